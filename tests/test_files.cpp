@@ -1,0 +1,85 @@
+#include "test_files.h"
+
+#include <algorithm>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+
+Bytes ReadBytes(const std::string &path) {
+  std::ifstream in(path, std::ios::binary);
+  EXPECT_TRUE(in) << path;
+  return Bytes(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+}
+
+void WriteBytes(const std::string &path, const Bytes &bytes) {
+  std::ofstream out(path, std::ios::binary | std::ios::trunc);
+  out.write(reinterpret_cast<const char *>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
+  ASSERT_TRUE(out) << path;
+}
+
+Bytes SampleSc4() {
+  Bytes sc4(4128);
+  for (std::size_t i = 0; i < sc4.size(); ++i) {
+    sc4[i] = static_cast<std::uint8_t>(i * 7 + i / 256 + 3);
+  }
+  return sc4;
+}
+
+static std::uint8_t MirrorPixels(std::uint8_t row) {
+  std::uint8_t mirrored = 0;
+  for (int pixel = 0; pixel < 8; ++pixel) {
+    if (row & (0x80 >> pixel)) {
+      mirrored = static_cast<std::uint8_t>(mirrored | (1 << pixel));
+    }
+  }
+  return mirrored;
+}
+
+Bytes ExpectedTvk(const Bytes &sc4) {
+  const auto palette = sc4.begin();
+  const auto patterns = palette + 32;
+  const auto colours = patterns + 2048;
+  Bytes tvk = {'T', 'A', 'V', 'I', 'K', 0x01, 0x00};
+  std::transform(patterns, colours, std::back_inserter(tvk), MirrorPixels);
+  std::transform(colours, sc4.end(), std::back_inserter(tvk), [](std::uint8_t colour) {
+    const int set = colour >> 4;
+    const int clear = colour & 0x0F;
+    return static_cast<std::uint8_t>(clear << 4 | set);
+  });
+  tvk.push_back(0x00);
+  tvk.insert(tvk.end(), palette, patterns);
+  tvk.insert(tvk.end(), 256, 0x00);
+  return tvk;
+}
+
+std::vector<std::string> NamesIn(const std::string &dir) {
+  std::vector<std::string> names;
+  for (const auto &entry : std::filesystem::directory_iterator(dir)) {
+    names.push_back(entry.path().filename().string());
+  }
+  std::sort(names.begin(), names.end());
+  return names;
+}
+
+void FileTest::SetUp() {
+  const char *tmp = std::getenv("TMPDIR");
+  std::string pattern = std::string(tmp && *tmp ? tmp : "/tmp") + "/zandrel-test-XXXXXX";
+  ASSERT_NE(mkdtemp(pattern.data()), nullptr);
+  dir_ = pattern;
+  // Runs under another user must be able to reach the files.
+  std::filesystem::permissions(dir_, std::filesystem::perms(0755));
+}
+
+void FileTest::TearDown() {
+  namespace fs = std::filesystem;
+  std::error_code ignored;
+  fs::permissions(dir_, fs::perms::owner_all, fs::perm_options::add, ignored);
+  for (auto it = fs::recursive_directory_iterator(dir_, ignored); it != fs::recursive_directory_iterator();
+       it.increment(ignored)) {
+    if (it->is_directory(ignored) && !it->is_symlink(ignored)) {
+      fs::permissions(it->path(), fs::perms::owner_all, fs::perm_options::add, ignored);
+    }
+  }
+  fs::remove_all(dir_, ignored);
+}
