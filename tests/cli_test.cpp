@@ -1,0 +1,229 @@
+#include <fstream>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include "run_zandrel.h"
+#include "test_files.h"
+
+namespace {
+
+const std::string kBanner = "MSX SC4 to TVK (Tavik 1.2) converter.\n";
+
+class CliTest : public FileTest {
+protected:
+  void SetUp() override {
+    FileTest::SetUp();
+    WriteBytes(Path("in.sc4"), SampleSc4());
+  }
+
+  // Expects the banner and then `message`, nothing on standard error, and status 1.
+  static void ExpectFailure(const RunOutcome &run, const std::string &message) {
+    EXPECT_EQ(run.out, kBanner + message);
+    EXPECT_EQ(run.err, "");
+    EXPECT_EQ(run.status, 1);
+  }
+
+  static void ExpectSuccess(const RunOutcome &run) {
+    EXPECT_EQ(run.out, kBanner);
+    EXPECT_EQ(run.err, "");
+    EXPECT_EQ(run.status, 0);
+  }
+
+  bool Exists(const std::string &name) const { return access(Path(name).c_str(), F_OK) == 0; }
+
+  const Bytes old_ = Bytes(100, 0xEE); // what an existing output holds before the run
+};
+
+TEST_F(CliTest, ShowsUsageWithFewerThanTwoPaths) {
+  for (const std::vector<std::string> &args : {std::vector<std::string>{}, {Path("in.sc4")}}) {
+    ExpectFailure(RunZandrel(args), "Command syntax is: Zandrel Infile.sc4 Outfile.tvk\n");
+  }
+  EXPECT_EQ(NamesIn(dir_), std::vector<std::string>{"in.sc4"});
+}
+
+TEST_F(CliTest, ConvertsATileSet) {
+  ExpectSuccess(RunZandrel({Path("in.sc4"), Path("out.tvk")}));
+  EXPECT_EQ(ReadBytes(Path("out.tvk")), ExpectedTvk(SampleSc4()));
+
+  ExpectSuccess(RunZandrel({Path("in.sc4"), Path("again.tvk")}));
+  EXPECT_EQ(ReadBytes(Path("again.tvk")), ReadBytes(Path("out.tvk")));
+  EXPECT_EQ(NamesIn(dir_), (std::vector<std::string>{"again.tvk", "in.sc4", "out.tvk"}));
+}
+
+TEST_F(CliTest, IgnoresArgumentsPastTheSecond) {
+  ExpectSuccess(RunZandrel({Path("in.sc4"), Path("out.tvk"), Path("third"), "--help"}));
+  EXPECT_EQ(ReadBytes(Path("out.tvk")), ExpectedTvk(SampleSc4()));
+  EXPECT_FALSE(Exists("third"));
+}
+
+TEST_F(CliTest, ReplacesTheInputWhenBothPathsAreTheSame) {
+  ExpectSuccess(RunZandrel({Path("in.sc4"), Path("in.sc4")}));
+  EXPECT_EQ(ReadBytes(Path("in.sc4")), ExpectedTvk(SampleSc4()));
+  EXPECT_EQ(NamesIn(dir_), std::vector<std::string>{"in.sc4"});
+}
+
+TEST_F(CliTest, ReportsAnInputThatCannotBeOpened) {
+  WriteBytes(Path("out.tvk"), old_);
+  ExpectFailure(RunZandrel({Path("missing.sc4"), Path("out.tvk")}),
+                "Unable to open SC4 file " + Path("missing.sc4") + "\n");
+  ExpectFailure(RunZandrel({Path("missing.sc4"), Path("new.tvk")}),
+                "Unable to open SC4 file " + Path("missing.sc4") + "\n");
+  EXPECT_EQ(ReadBytes(Path("out.tvk")), old_);
+  EXPECT_FALSE(Exists("new.tvk"));
+}
+
+TEST_F(CliTest, RejectsAnInputOfAnyOtherSize) {
+  for (const std::size_t size : {0u, 4127u, 4129u}) {
+    WriteBytes(Path("odd.sc4"), Bytes(size, 0x42));
+    WriteBytes(Path("out.tvk"), old_);
+    ExpectFailure(RunZandrel({Path("odd.sc4"), Path("out.tvk")}), "Input file is not a SC4 file.\n");
+    ExpectFailure(RunZandrel({Path("odd.sc4"), Path("new.tvk")}), "Input file is not a SC4 file.\n");
+    EXPECT_EQ(ReadBytes(Path("out.tvk")), old_) << size;
+    EXPECT_FALSE(Exists("new.tvk")) << size;
+  }
+}
+
+TEST_F(CliTest, PrintsPercentSignsInPathsLiterally) {
+  ExpectFailure(RunZandrel({Path("%s%d%n%%.sc4"), Path("out.tvk")}),
+                "Unable to open SC4 file " + Path("%s%d%n%%.sc4") + "\n");
+  ExpectFailure(RunZandrel({Path("in.sc4"), Path("no%s/%d%n.tvk")}),
+                "Unable to create TVK file " + Path("no%s/%d%n.tvk") + "\n");
+}
+
+TEST_F(CliTest, ReportsAShortReadAndLeavesTheOutputAlone) {
+  // The loader reads the palette, the patterns and the colours, in that order.
+  for (const char *read : {"1", "2", "3"}) {
+    SCOPED_TRACE(std::string("short read ") + read);
+    RunOptions options;
+    options.environment = {std::string("LD_PRELOAD=") + SHORT_READ_SHIM,
+                           std::string("ZANDREL_SHORT_READ_AT=") + read,
+                           "ASAN_OPTIONS=verify_asan_link_order=0"};
+    WriteBytes(Path("out.tvk"), old_);
+
+    ExpectFailure(RunZandrel({Path("in.sc4"), Path("out.tvk")}, options),
+                  "Unable to read SC4 file " + Path("in.sc4") + "\n");
+    ExpectFailure(RunZandrel({Path("in.sc4"), Path("in.sc4")}, options),
+                  "Unable to read SC4 file " + Path("in.sc4") + "\n");
+
+    EXPECT_EQ(ReadBytes(Path("out.tvk")), old_);
+    EXPECT_EQ(ReadBytes(Path("in.sc4")), SampleSc4());
+  }
+}
+
+TEST_F(CliTest, ReportsAFailedWriteAndKeepsWhatWasThere) {
+  // A limit of 0 fails the first write; one just short of the file fails the last flush,
+  // which only the close performs.
+  for (const rlim_t limit : {rlim_t{0}, rlim_t{2100}, rlim_t{4391}}) {
+    SCOPED_TRACE("file size limit " + std::to_string(limit));
+    RunOptions options;
+    options.fileSizeLimit = limit;
+    WriteBytes(Path("out.tvk"), old_);
+
+    for (const char *output : {"out.tvk", "new.tvk", "in.sc4"}) {
+      ExpectFailure(RunZandrel({Path("in.sc4"), Path(output)}, options),
+                    "Unable to write TVK file " + Path(output) + "\n");
+    }
+
+    EXPECT_EQ(ReadBytes(Path("out.tvk")), old_);
+    EXPECT_EQ(ReadBytes(Path("in.sc4")), SampleSc4());
+    EXPECT_EQ(NamesIn(dir_), (std::vector<std::string>{"in.sc4", "out.tvk"}));
+  }
+}
+
+TEST_F(CliTest, WritesDevicesDirectly) {
+  ExpectSuccess(RunZandrel({Path("in.sc4"), "/dev/null"}));
+  if (access("/dev/full", W_OK) == 0) {
+    ExpectFailure(RunZandrel({Path("in.sc4"), "/dev/full"}), "Unable to write TVK file /dev/full\n");
+  }
+}
+
+TEST_F(CliTest, ReportsAnOutputThatCannotBeCreated) {
+  ASSERT_EQ(mkdir(Path("dir").c_str(), 0755), 0);
+  for (const std::string &output : {Path("missing/out.tvk"), Path("dir")}) {
+    ExpectFailure(RunZandrel({Path("in.sc4"), output}), "Unable to create TVK file " + output + "\n");
+  }
+  EXPECT_TRUE(NamesIn(Path("dir")).empty());
+}
+
+// These need permissions that hold, so the runs go as an ordinary user.
+class PermissionTest : public CliTest {
+protected:
+  static RunOutcome RunUnprivileged(const std::vector<std::string> &args) {
+    RunOptions options;
+    options.unprivileged = true;
+    return RunZandrel(args, options);
+  }
+
+  // A directory the unprivileged user may write in, or only read and enter.
+  void MakeDirectory(const std::string &name, mode_t mode) {
+    ASSERT_EQ(mkdir(Path(name).c_str(), 0700), 0);
+    ASSERT_EQ(chown(Path(name).c_str(), UnprivilegedUid(), UnprivilegedGid()), 0);
+    ASSERT_EQ(chmod(Path(name).c_str(), mode), 0);
+  }
+
+  void MakeFile(const std::string &name, mode_t mode) {
+    WriteBytes(Path(name), old_);
+    ASSERT_EQ(chown(Path(name).c_str(), UnprivilegedUid(), UnprivilegedGid()), 0);
+    ASSERT_EQ(chmod(Path(name).c_str(), mode), 0);
+  }
+};
+
+TEST_F(PermissionTest, ReportsAnUnreadableInput) {
+  MakeFile("secret.sc4", 0200);
+  ExpectFailure(RunUnprivileged({Path("secret.sc4"), Path("out.tvk")}),
+                "Unable to open SC4 file " + Path("secret.sc4") + "\n");
+}
+
+TEST_F(PermissionTest, CannotCreateInAReadOnlyDirectory) {
+  MakeDirectory("ro", 0555);
+  ExpectFailure(RunUnprivileged({Path("in.sc4"), Path("ro/out.tvk")}),
+                "Unable to create TVK file " + Path("ro/out.tvk") + "\n");
+  EXPECT_TRUE(NamesIn(Path("ro")).empty());
+}
+
+TEST_F(PermissionTest, WritesAWritableFileInAReadOnlyDirectoryInPlace) {
+  MakeDirectory("ro", 0700);
+  MakeFile("ro/out.tvk", 0664);
+  ASSERT_EQ(chmod(Path("ro").c_str(), 0555), 0);
+
+  ExpectSuccess(RunUnprivileged({Path("in.sc4"), Path("ro/out.tvk")}));
+
+  EXPECT_EQ(ReadBytes(Path("ro/out.tvk")), ExpectedTvk(SampleSc4()));
+  EXPECT_EQ(NamesIn(Path("ro")), std::vector<std::string>{"out.tvk"});
+}
+
+TEST_F(PermissionTest, LeavesAReadOnlyFileAlone) {
+  MakeDirectory("rw", 0755);
+  MakeFile("rw/out.tvk", 0444);
+
+  ExpectFailure(RunUnprivileged({Path("in.sc4"), Path("rw/out.tvk")}),
+                "Unable to create TVK file " + Path("rw/out.tvk") + "\n");
+
+  EXPECT_EQ(ReadBytes(Path("rw/out.tvk")), old_);
+  EXPECT_EQ(NamesIn(Path("rw")), std::vector<std::string>{"out.tvk"});
+}
+
+// In a sticky directory a file of another user's cannot be renamed over, only written.
+TEST_F(PermissionTest, WritesAnotherUsersFileInAStickyDirectoryInPlace) {
+  std::ifstream protectedRegular("/proc/sys/fs/protected_regular");
+  int protection = 1;
+  protectedRegular >> protection;
+  if (geteuid() != 0 || protection != 0) {
+    GTEST_SKIP() << "needs root to own the file as another user, and fs.protected_regular = 0";
+  }
+  ASSERT_EQ(mkdir(Path("shared").c_str(), 0700), 0);
+  ASSERT_EQ(chmod(Path("shared").c_str(), 01777), 0);
+  WriteBytes(Path("shared/out.tvk"), old_);
+  ASSERT_EQ(chmod(Path("shared/out.tvk").c_str(), 0666), 0);
+  ASSERT_EQ(chown(Path("shared/out.tvk").c_str(), 1, 1), 0);
+
+  ExpectSuccess(RunUnprivileged({Path("in.sc4"), Path("shared/out.tvk")}));
+
+  struct stat status {};
+  ASSERT_EQ(stat(Path("shared/out.tvk").c_str(), &status), 0);
+  EXPECT_EQ(status.st_uid, 1u);
+  EXPECT_EQ(ReadBytes(Path("shared/out.tvk")), ExpectedTvk(SampleSc4()));
+  EXPECT_EQ(NamesIn(Path("shared")), std::vector<std::string>{"out.tvk"});
+}
+
+} // namespace
