@@ -17,25 +17,25 @@ protected:
   }
 
   // Expects the banner and then `message`, nothing on standard error, and status 1.
-  static void ExpectFailure(const RunOutcome &run, const std::string &message) {
+  static void ExpectFailure(const RunOutcome& run, const std::string& message) {
     EXPECT_EQ(run.out, kBanner + message);
     EXPECT_EQ(run.err, "");
     EXPECT_EQ(run.status, 1);
   }
 
-  static void ExpectSuccess(const RunOutcome &run) {
+  static void ExpectSuccess(const RunOutcome& run) {
     EXPECT_EQ(run.out, kBanner);
     EXPECT_EQ(run.err, "");
     EXPECT_EQ(run.status, 0);
   }
 
-  bool Exists(const std::string &name) const { return access(Path(name).c_str(), F_OK) == 0; }
+  bool Exists(const std::string& name) const { return access(Path(name).c_str(), F_OK) == 0; }
 
   const Bytes old_ = Bytes(100, 0xEE); // what an existing output holds before the run
 };
 
 TEST_F(CliTest, ShowsUsageWithFewerThanTwoPaths) {
-  for (const std::vector<std::string> &args : {std::vector<std::string>{}, {Path("in.sc4")}}) {
+  for (const std::vector<std::string>& args : {std::vector<std::string>{}, {Path("in.sc4")}}) {
     ExpectFailure(RunZandrel(args), "Command syntax is: Zandrel Infile.sc4 Outfile.tvk\n");
   }
   EXPECT_EQ(NamesIn(dir_), std::vector<std::string>{"in.sc4"});
@@ -92,7 +92,7 @@ TEST_F(CliTest, PrintsPercentSignsInPathsLiterally) {
 
 TEST_F(CliTest, ReportsAShortReadAndLeavesTheOutputAlone) {
   // The loader reads the palette, the patterns and the colours, in that order.
-  for (const char *read : {"1", "2", "3"}) {
+  for (const char* read : {"1", "2", "3"}) {
     SCOPED_TRACE(std::string("short read ") + read);
     RunOptions options;
     options.environment = {std::string("LD_PRELOAD=") + SHORT_READ_SHIM,
@@ -119,7 +119,7 @@ TEST_F(CliTest, ReportsAFailedWriteAndKeepsWhatWasThere) {
     options.fileSizeLimit = limit;
     WriteBytes(Path("out.tvk"), old_);
 
-    for (const char *output : {"out.tvk", "new.tvk", "in.sc4"}) {
+    for (const char* output : {"out.tvk", "new.tvk", "in.sc4"}) {
       ExpectFailure(RunZandrel({Path("in.sc4"), Path(output)}, options),
                     "Unable to write TVK file " + Path(output) + "\n");
     }
@@ -139,7 +139,7 @@ TEST_F(CliTest, WritesDevicesDirectly) {
 
 TEST_F(CliTest, ReportsAnOutputThatCannotBeCreated) {
   ASSERT_EQ(mkdir(Path("dir").c_str(), 0755), 0);
-  for (const std::string &output : {Path("missing/out.tvk"), Path("dir")}) {
+  for (const std::string& output : {Path("missing/out.tvk"), Path("dir")}) {
     ExpectFailure(RunZandrel({Path("in.sc4"), output}), "Unable to create TVK file " + output + "\n");
   }
   EXPECT_TRUE(NamesIn(Path("dir")).empty());
@@ -148,20 +148,20 @@ TEST_F(CliTest, ReportsAnOutputThatCannotBeCreated) {
 // These need permissions that hold, so the runs go as an ordinary user.
 class PermissionTest : public CliTest {
 protected:
-  static RunOutcome RunUnprivileged(const std::vector<std::string> &args) {
+  static RunOutcome RunUnprivileged(const std::vector<std::string>& args) {
     RunOptions options;
     options.unprivileged = true;
     return RunZandrel(args, options);
   }
 
   // A directory the unprivileged user may write in, or only read and enter.
-  void MakeDirectory(const std::string &name, mode_t mode) {
+  void MakeDirectory(const std::string& name, mode_t mode) {
     ASSERT_EQ(mkdir(Path(name).c_str(), 0700), 0);
     ASSERT_EQ(chown(Path(name).c_str(), UnprivilegedUid(), UnprivilegedGid()), 0);
     ASSERT_EQ(chmod(Path(name).c_str(), mode), 0);
   }
 
-  void MakeFile(const std::string &name, mode_t mode) {
+  void MakeFile(const std::string& name, mode_t mode) {
     WriteBytes(Path(name), old_);
     ASSERT_EQ(chown(Path(name).c_str(), UnprivilegedUid(), UnprivilegedGid()), 0);
     ASSERT_EQ(chmod(Path(name).c_str(), mode), 0);

@@ -22,7 +22,7 @@ void BecomeUnprivileged() {
 }
 
 // Runs in the child between fork and exec.
-[[noreturn]] void StartChild(const std::vector<std::string> &args, const RunOptions &options, int outPipe,
+[[noreturn]] void StartChild(const std::vector<std::string>& args, const RunOptions& options, int outPipe,
                              int errPipe) {
   dup2(outPipe, STDOUT_FILENO);
   dup2(errPipe, STDERR_FILENO);
@@ -35,21 +35,21 @@ void BecomeUnprivileged() {
     const rlimit limit = {options.fileSizeLimit, options.fileSizeLimit};
     setrlimit(RLIMIT_FSIZE, &limit);
   }
-  for (const std::string &setting : options.environment) {
-    putenv(const_cast<char *>(setting.c_str()));
+  for (const std::string& setting : options.environment) {
+    putenv(const_cast<char*>(setting.c_str()));
   }
-  std::vector<char *> argv = {const_cast<char *>(ZANDREL_EXE)};
-  for (const std::string &arg : args) {
-    argv.push_back(const_cast<char *>(arg.c_str()));
+  std::vector<char*> argv = {const_cast<char*>(ZANDREL_EXE)};
+  for (const std::string& arg : args) {
+    argv.push_back(const_cast<char*>(arg.c_str()));
   }
   argv.push_back(nullptr);
   execv(ZANDREL_EXE, argv.data());
   _exit(127);
 }
 
-void ReadBoth(int outFd, int errFd, RunOutcome &outcome) {
+void ReadBoth(int outFd, int errFd, RunOutcome& outcome) {
   pollfd fds[2] = {{outFd, POLLIN, 0}, {errFd, POLLIN, 0}};
-  std::string *sinks[2] = {&outcome.out, &outcome.err};
+  std::string* sinks[2] = {&outcome.out, &outcome.err};
   int open = 2;
   while (open > 0 && poll(fds, 2, -1) > 0) {
     for (int i = 0; i < 2; ++i) {
@@ -71,7 +71,7 @@ void ReadBoth(int outFd, int errFd, RunOutcome &outcome) {
 
 } // namespace
 
-RunOutcome RunZandrel(const std::vector<std::string> &args, const RunOptions &options) {
+RunOutcome RunZandrel(const std::vector<std::string>& args, const RunOptions& options) {
   int out[2];
   int err[2];
   RunOutcome outcome;

@@ -20,7 +20,7 @@ struct RunOutcome {
 };
 
 // Runs the zandrel executable with `args` after its name and waits for it.
-RunOutcome RunZandrel(const std::vector<std::string> &args, const RunOptions &options = {});
+RunOutcome RunZandrel(const std::vector<std::string>& args, const RunOptions& options = {});
 
 // The user unprivileged runs take, or the current one where that is not root.
 uid_t UnprivilegedUid();

@@ -54,7 +54,7 @@ protected:
     tiles.uColours.fill(0x5A);
     return tiles;
   }
-  bool StillMarked(const TileSet &tiles) {
+  bool StillMarked(const TileSet& tiles) {
     const auto marked = [](std::uint8_t b) { return b == 0x5A; };
     return std::all_of(tiles.uPalette.begin(), tiles.uPalette.end(), marked) &&
            std::all_of(tiles.uPatterns.begin(), tiles.uPatterns.end(), marked) &&

@@ -5,22 +5,22 @@
 #include <stdio.h>
 #include <stdlib.h>
 
-typedef size_t ReadFunction(void *, size_t, size_t, FILE *);
+typedef size_t ReadFunction(void*, size_t, size_t, FILE*);
 
 static size_t ShortenedCount(size_t count) {
   static unsigned long calls;
-  const char *at = getenv("ZANDREL_SHORT_READ_AT");
+  const char* at = getenv("ZANDREL_SHORT_READ_AT");
   ++calls;
   return at != NULL && calls == strtoul(at, NULL, 10) && count > 0 ? count - 1 : count;
 }
 
-size_t fread(void *buffer, size_t size, size_t count, FILE *stream) {
-  ReadFunction *real = (ReadFunction *)dlsym(RTLD_NEXT, "fread");
+size_t fread(void* buffer, size_t size, size_t count, FILE* stream) {
+  ReadFunction* real = (ReadFunction*)dlsym(RTLD_NEXT, "fread");
   return real(buffer, size, ShortenedCount(count), stream);
 }
 
 // What fread becomes where the build fortifies calls of known buffer size.
-size_t __fread_chk(void *buffer, size_t bufferSize, size_t size, size_t count, FILE *stream) {
+size_t __fread_chk(void* buffer, size_t bufferSize, size_t size, size_t count, FILE* stream) {
   (void)bufferSize;
   return fread(buffer, size, count, stream);
 }

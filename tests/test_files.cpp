@@ -6,15 +6,15 @@
 #include <fstream>
 #include <iterator>
 
-Bytes ReadBytes(const std::string &path) {
+Bytes ReadBytes(const std::string& path) {
   std::ifstream in(path, std::ios::binary);
   EXPECT_TRUE(in) << path;
   return Bytes(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
 }
 
-void WriteBytes(const std::string &path, const Bytes &bytes) {
+void WriteBytes(const std::string& path, const Bytes& bytes) {
   std::ofstream out(path, std::ios::binary | std::ios::trunc);
-  out.write(reinterpret_cast<const char *>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
+  out.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
   ASSERT_TRUE(out) << path;
 }
 
@@ -36,7 +36,7 @@ static std::uint8_t MirrorPixels(std::uint8_t row) {
   return mirrored;
 }
 
-Bytes ExpectedTvk(const Bytes &sc4) {
+Bytes ExpectedTvk(const Bytes& sc4) {
   const auto palette = sc4.begin();
   const auto patterns = palette + 32;
   const auto colours = patterns + 2048;
@@ -53,9 +53,9 @@ Bytes ExpectedTvk(const Bytes &sc4) {
   return tvk;
 }
 
-std::vector<std::string> NamesIn(const std::string &dir) {
+std::vector<std::string> NamesIn(const std::string& dir) {
   std::vector<std::string> names;
-  for (const auto &entry : std::filesystem::directory_iterator(dir)) {
+  for (const auto& entry : std::filesystem::directory_iterator(dir)) {
     names.push_back(entry.path().filename().string());
   }
   std::sort(names.begin(), names.end());
@@ -63,7 +63,7 @@ std::vector<std::string> NamesIn(const std::string &dir) {
 }
 
 void FileTest::SetUp() {
-  const char *tmp = std::getenv("TMPDIR");
+  const char* tmp = std::getenv("TMPDIR");
   std::string pattern = std::string(tmp && *tmp ? tmp : "/tmp") + "/zandrel-test-XXXXXX";
   ASSERT_NE(mkdtemp(pattern.data()), nullptr);
   dir_ = pattern;

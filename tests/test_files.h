@@ -8,24 +8,24 @@
 
 using Bytes = std::vector<std::uint8_t>;
 
-Bytes ReadBytes(const std::string &path);
-void WriteBytes(const std::string &path, const Bytes &bytes);
+Bytes ReadBytes(const std::string& path);
+void WriteBytes(const std::string& path, const Bytes& bytes);
 
 // A 4128-byte SC4 file in which the three blocks and their neighbouring bytes all differ.
 Bytes SampleSc4();
 
 // The TVK file for `sc4`, built pixel by pixel and field by field.
-Bytes ExpectedTvk(const Bytes &sc4);
+Bytes ExpectedTvk(const Bytes& sc4);
 
 // The names in `dir`, sorted, without "." and "..".
-std::vector<std::string> NamesIn(const std::string &dir);
+std::vector<std::string> NamesIn(const std::string& dir);
 
 // A fixture with an empty directory of its own, removed with everything in it afterwards.
 class FileTest : public ::testing::Test {
 protected:
   void SetUp() override;
   void TearDown() override;
-  std::string Path(const std::string &name) const { return dir_ + "/" + name; }
+  std::string Path(const std::string& name) const { return dir_ + "/" + name; }
 
   std::string dir_;
 };

@@ -22,21 +22,21 @@ TileSet SampleTileSet() {
   return tiles;
 }
 
-Bytes Slice(const Bytes &bytes, std::size_t offset, std::size_t size) {
+Bytes Slice(const Bytes& bytes, std::size_t offset, std::size_t size) {
   return Bytes(bytes.begin() + static_cast<long>(offset), bytes.begin() + static_cast<long>(offset + size));
 }
 
-template <std::size_t N> Bytes AsBytes(const std::array<std::uint8_t, N> &block) {
+template <std::size_t N> Bytes AsBytes(const std::array<std::uint8_t, N>& block) {
   return Bytes(block.begin(), block.end());
 }
 
-mode_t ModeOf(const std::string &path) {
+mode_t ModeOf(const std::string& path) {
   struct stat status {};
   EXPECT_EQ(stat(path.c_str(), &status), 0) << path;
   return status.st_mode & 07777;
 }
 
-bool IsLink(const std::string &path) {
+bool IsLink(const std::string& path) {
   struct stat status {};
   return lstat(path.c_str(), &status) == 0 && S_ISLNK(status.st_mode);
 }
@@ -97,9 +97,9 @@ struct Link {
 };
 
 struct LinkCase {
-  const char *name;
+  const char* name;
   std::vector<Link> links; // the first is the one written to
-  const char *target;      // the file that ends up holding the TVK bytes
+  const char* target;      // the file that ends up holding the TVK bytes
 };
 
 TEST_F(WriteTvkFileTest, ReplacesTheTargetOfASymbolicLinkAndKeepsTheLink) {
@@ -110,10 +110,10 @@ TEST_F(WriteTvkFileTest, ReplacesTheTargetOfASymbolicLinkAndKeepsTheLink) {
       {"absolute", {{"out.tvk", "@/sub/real.tvk"}}, "sub/real.tvk"},
       {"chain", {{"out.tvk", "sub/middle.tvk"}, {"sub/middle.tvk", "../real.tvk"}}, "real.tvk"},
   };
-  for (const LinkCase &c : cases) {
+  for (const LinkCase& c : cases) {
     for (const bool targetExists : {true, false}) {
       SCOPED_TRACE(std::string(c.name) + (targetExists ? ", target exists" : ", dangling"));
-      for (const Link &link : c.links) {
+      for (const Link& link : c.links) {
         const std::string target = link.target[0] == '@' ? dir_ + link.target.substr(1) : link.target;
         ASSERT_EQ(symlink(target.c_str(), Path(link.name).c_str()), 0);
       }
@@ -123,14 +123,14 @@ TEST_F(WriteTvkFileTest, ReplacesTheTargetOfASymbolicLinkAndKeepsTheLink) {
 
       ASSERT_EQ(WriteTvkFile(Path(c.links.front().name).c_str(), tiles_), WriteResult::Written);
 
-      for (const Link &link : c.links) {
+      for (const Link& link : c.links) {
         EXPECT_TRUE(IsLink(Path(link.name))) << link.name;
       }
       EXPECT_EQ(ReadBytes(Path(c.target)).size(), 4392u);
       const std::size_t files = NamesIn(dir_).size() + NamesIn(Path("sub")).size();
       EXPECT_EQ(files, c.links.size() + 2); // the links, sub and the target: no temporary file
 
-      for (const Link &link : c.links) {
+      for (const Link& link : c.links) {
         unlink(Path(link.name).c_str());
       }
       unlink(Path(c.target).c_str());
@@ -160,7 +160,7 @@ TEST_F(WriteTvkFileTest, WritesAFifoDirectly) {
 
 TEST_F(WriteTvkFileTest, CannotCreateWhereNoFileCanBe) {
   ASSERT_EQ(mkdir(Path("dir").c_str(), 0755), 0);
-  for (const std::string &path : {Path("missing/out.tvk"), Path("dir"), Path("dir/"), Path("missing/")}) {
+  for (const std::string& path : {Path("missing/out.tvk"), Path("dir"), Path("dir/"), Path("missing/")}) {
     EXPECT_EQ(WriteTvkFile(path.c_str(), tiles_), WriteResult::CannotCreate) << path;
   }
   EXPECT_EQ(NamesIn(dir_), std::vector<std::string>{"dir"});

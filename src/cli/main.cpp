@@ -14,7 +14,7 @@ namespace {
   std::exit(EXIT_FAILURE);
 }
 
-void Load(const char *path, TileSet &tiles) {
+void Load(const char* path, TileSet& tiles) {
   switch (LoadSc4File(path, tiles)) {
   case LoadResult::Loaded:
     return;
@@ -31,7 +31,7 @@ void Load(const char *path, TileSet &tiles) {
   std::exit(EXIT_FAILURE);
 }
 
-void Write(const char *path, const TileSet &tiles) {
+void Write(const char* path, const TileSet& tiles) {
   switch (WriteTvkFile(path, tiles)) {
   case WriteResult::Written:
     return;
@@ -47,7 +47,7 @@ void Write(const char *path, const TileSet &tiles) {
 
 } // namespace
 
-int main(int argc, char *argv[]) {
+int main(int argc, char* argv[]) {
   std::fputs("MSX SC4 to TVK (Tavik 1.2) converter.\n", stdout);
   if (argc < 3) {
     ShowUsage();

@@ -26,19 +26,19 @@ bool IsSeparator(char c) { return c == '/' || c == '\\' || c == ':'; }
 long ProcessId() { return _getpid(); }
 
 // Windows programs meet symbolic links rarely; a name is taken as final.
-bool ReadLink(const std::string &, std::string &) { return false; }
+bool ReadLink(const std::string&, std::string&) { return false; }
 
 // fopen's "x" is unknown to older C runtimes on Windows, so creation goes through _open.
-int OpenExclusive(const std::string &path) {
+int OpenExclusive(const std::string& path) {
   return _open(path.c_str(), _O_CREAT | _O_EXCL | _O_WRONLY | _O_BINARY, _S_IREAD | _S_IWRITE);
 }
 
-std::FILE *StreamOf(int fd) { return _fdopen(fd, "wb"); }
+std::FILE* StreamOf(int fd) { return _fdopen(fd, "wb"); }
 
 void CloseDescriptor(int fd) { _close(fd); }
 
 // Windows keeps only the read-only attribute, and a read-only file is never replaced.
-void SetPermissions(const std::string &, const struct stat &) {}
+void SetPermissions(const std::string&, const struct stat&) {}
 
 #else
 
@@ -46,7 +46,7 @@ bool IsSeparator(char c) { return c == '/'; }
 
 long ProcessId() { return static_cast<long>(getpid()); }
 
-bool ReadLink(const std::string &path, std::string &target) {
+bool ReadLink(const std::string& path, std::string& target) {
   char buffer[PATH_MAX];
   const ssize_t length = readlink(path.c_str(), buffer, sizeof buffer);
   if (length <= 0 || static_cast<std::size_t>(length) >= sizeof buffer) {
@@ -56,15 +56,15 @@ bool ReadLink(const std::string &path, std::string &target) {
   return true;
 }
 
-int OpenExclusive(const std::string &path) {
+int OpenExclusive(const std::string& path) {
   return open(path.c_str(), O_CREAT | O_EXCL | O_WRONLY | O_CLOEXEC, 0666);
 }
 
-std::FILE *StreamOf(int fd) { return fdopen(fd, "wb"); }
+std::FILE* StreamOf(int fd) { return fdopen(fd, "wb"); }
 
 void CloseDescriptor(int fd) { close(fd); }
 
-void SetPermissions(const std::string &path, const struct stat &like) {
+void SetPermissions(const std::string& path, const struct stat& like) {
   // Best effort: a file system without modes (FAT, some shares) refuses, and there the bits
   // mean nothing anyway.
   (void)chmod(path.c_str(), like.st_mode & 07777);
@@ -77,7 +77,7 @@ constexpr int kMaxLinkHops = 40;
 constexpr int kMaxCreateAttempts = 100;
 
 // Everything up to and including the last separator: "" for a name in the current directory.
-std::string DirectoryOf(const std::string &path) {
+std::string DirectoryOf(const std::string& path) {
   std::size_t end = path.size();
   while (end > 0 && !IsSeparator(path[end - 1])) {
     --end;
@@ -85,15 +85,15 @@ std::string DirectoryOf(const std::string &path) {
   return path.substr(0, end);
 }
 
-bool IsAbsolute(const std::string &path) { return !path.empty() && IsSeparator(path.front()); }
+bool IsAbsolute(const std::string& path) { return !path.empty() && IsSeparator(path.front()); }
 
 // Answers nullptr, with errno set, where the name is taken or nothing can be created.
-std::FILE *OpenNewFile(const std::string &path) {
+std::FILE* OpenNewFile(const std::string& path) {
   const int fd = OpenExclusive(path);
   if (fd < 0) {
     return nullptr;
   }
-  std::FILE *file = StreamOf(fd);
+  std::FILE* file = StreamOf(fd);
   if (file == nullptr) {
     CloseDescriptor(fd);
     std::remove(path.c_str());
@@ -103,7 +103,7 @@ std::FILE *OpenNewFile(const std::string &path) {
 
 } // namespace
 
-PathKind KindOfPath(const char *path) {
+PathKind KindOfPath(const char* path) {
 #ifdef _WIN32
   // stat knows nothing of devices such as NUL, so ask the handle what it is.
   const HANDLE handle = CreateFileA(path, 0, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
@@ -129,7 +129,7 @@ PathKind KindOfPath(const char *path) {
 #endif
 }
 
-std::string FinalTarget(const char *path) {
+std::string FinalTarget(const char* path) {
   std::string target = path;
   std::string next;
   for (int hop = 0; hop < kMaxLinkHops && ReadLink(target, next); ++hop) {
@@ -138,8 +138,8 @@ std::string FinalTarget(const char *path) {
   return target;
 }
 
-bool CanOpenForWriting(const std::string &path) {
-  std::FILE *file = std::fopen(path.c_str(), "ab");
+bool CanOpenForWriting(const std::string& path) {
+  std::FILE* file = std::fopen(path.c_str(), "ab");
   if (file == nullptr) {
     return false;
   }
@@ -147,12 +147,12 @@ bool CanOpenForWriting(const std::string &path) {
   return true;
 }
 
-std::FILE *CreateFileBeside(const std::string &target, std::string &tempPath) {
+std::FILE* CreateFileBeside(const std::string& target, std::string& tempPath) {
   const std::string prefix = DirectoryOf(target) + ".zandrel-" + std::to_string(ProcessId());
   for (int attempt = 0; attempt < kMaxCreateAttempts; ++attempt) {
     tempPath = prefix + "-" + std::to_string(attempt) + ".tmp";
     errno = 0;
-    if (std::FILE *file = OpenNewFile(tempPath)) {
+    if (std::FILE* file = OpenNewFile(tempPath)) {
       return file;
     }
     if (errno != EEXIST) {
@@ -162,14 +162,14 @@ std::FILE *CreateFileBeside(const std::string &target, std::string &tempPath) {
   return nullptr;
 }
 
-void CopyPermissions(const std::string &from, const std::string &to) {
+void CopyPermissions(const std::string& from, const std::string& to) {
   struct stat status {};
   if (stat(from.c_str(), &status) == 0) {
     SetPermissions(to, status);
   }
 }
 
-bool RenameOver(const std::string &from, const std::string &to) {
+bool RenameOver(const std::string& from, const std::string& to) {
 #ifdef _WIN32
   // Unlike rename there, this also replaces an existing file.
   return MoveFileExA(from.c_str(), to.c_str(), MOVEFILE_REPLACE_EXISTING) != 0;

@@ -8,23 +8,23 @@
 enum class PathKind { Missing, Regular, Other };
 
 // What the path names once the system has followed its symbolic links.
-PathKind KindOfPath(const char *path);
+PathKind KindOfPath(const char* path);
 
 // The name that the path finally stands for: a symbolic link in its last component is
 // followed to its target, even a target that does not exist yet, so that replacing that
 // name leaves the link a link.
-std::string FinalTarget(const char *path);
+std::string FinalTarget(const char* path);
 
 // Opens the existing file for writing without changing it, to learn whether it may be written.
-bool CanOpenForWriting(const std::string &path);
+bool CanOpenForWriting(const std::string& path);
 
 // Creates a new file with a name of its own in the directory of `target`, never opening an
 // existing one; the file gets the mode any new file gets. Answers nullptr where no file can
 // be created there, and otherwise sets `tempPath` to its name.
-std::FILE *CreateFileBeside(const std::string &target, std::string &tempPath);
+std::FILE* CreateFileBeside(const std::string& target, std::string& tempPath);
 
 // Gives `to` the permission bits of the existing file `from`, where the file system keeps them.
-void CopyPermissions(const std::string &from, const std::string &to);
+void CopyPermissions(const std::string& from, const std::string& to);
 
 // Renames `from` over `to` in one step, also where `to` exists.
-bool RenameOver(const std::string &from, const std::string &to);
+bool RenameOver(const std::string& from, const std::string& to);

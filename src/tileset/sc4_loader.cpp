@@ -5,7 +5,7 @@
 namespace {
 
 // A stream that cannot seek reports an error position, which fails the test as well.
-bool HasSc4Size(std::FILE *file) {
+bool HasSc4Size(std::FILE* file) {
   if (std::fseek(file, 0, SEEK_END) != 0) {
     return false;
   }
@@ -13,25 +13,25 @@ bool HasSc4Size(std::FILE *file) {
   return size >= 0 && static_cast<unsigned long>(size) == kSc4FileSize;
 }
 
-template <std::size_t N> bool ReadBlock(std::FILE *file, std::array<std::uint8_t, N> &block) {
+template <std::size_t N> bool ReadBlock(std::FILE* file, std::array<std::uint8_t, N>& block) {
   return std::fread(block.data(), 1, N, file) == N;
 }
 
-bool ReadBlocks(std::FILE *file, TileSet &out) {
+bool ReadBlocks(std::FILE* file, TileSet& out) {
   std::rewind(file);
   return ReadBlock(file, out.uPalette) && ReadBlock(file, out.uPatterns) && ReadBlock(file, out.uColours);
 }
 
-void ConvertToTvkOrder(TileSet &tiles) {
-  for (std::uint8_t &uPattern : tiles.uPatterns) {
+void ConvertToTvkOrder(TileSet& tiles) {
+  for (std::uint8_t& uPattern : tiles.uPatterns) {
     uPattern = ReverseBits(uPattern);
   }
-  for (std::uint8_t &uColour : tiles.uColours) {
+  for (std::uint8_t& uColour : tiles.uColours) {
     uColour = SwapNibbles(uColour);
   }
 }
 
-LoadResult LoadOpenFile(std::FILE *file, TileSet &out) {
+LoadResult LoadOpenFile(std::FILE* file, TileSet& out) {
   if (!HasSc4Size(file)) {
     return LoadResult::NotSc4;
   }
@@ -44,8 +44,8 @@ LoadResult LoadOpenFile(std::FILE *file, TileSet &out) {
 
 } // namespace
 
-LoadResult LoadSc4File(const char *path, TileSet &out) {
-  std::FILE *file = std::fopen(path, "rb");
+LoadResult LoadSc4File(const char* path, TileSet& out) {
+  std::FILE* file = std::fopen(path, "rb");
   if (file == nullptr) {
     return LoadResult::CannotOpen;
   }

@@ -29,4 +29,4 @@ constexpr std::uint8_t SwapNibbles(std::uint8_t uByte) {
 
 // Fills `out` in TVK byte order. On CannotOpen `out` is untouched; on NotSc4 nothing was
 // read; on CannotRead the file came up short after its size had been measured.
-LoadResult LoadSc4File(const char *path, TileSet &out);
+LoadResult LoadSc4File(const char* path, TileSet& out);

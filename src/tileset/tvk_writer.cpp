@@ -12,11 +12,11 @@ constexpr int kTrailingZeros = 256;
 
 enum class Replacement { Replaced, NotCreated, NotWritten, NotRenamed };
 
-template <std::size_t N> bool WriteBlock(std::FILE *file, const std::array<std::uint8_t, N> &block) {
+template <std::size_t N> bool WriteBlock(std::FILE* file, const std::array<std::uint8_t, N>& block) {
   return std::fwrite(block.data(), 1, N, file) == N;
 }
 
-bool WriteFields(std::FILE *file, const TileSet &tiles) {
+bool WriteFields(std::FILE* file, const TileSet& tiles) {
   const std::uint8_t uValue = 0;
   bool written = std::fwrite(uHeader, 1, sizeof uHeader, file) == sizeof uHeader &&
                  WriteBlock(file, tiles.uPatterns) && WriteBlock(file, tiles.uColours) &&
@@ -28,23 +28,23 @@ bool WriteFields(std::FILE *file, const TileSet &tiles) {
 }
 
 // A full disk often shows only when the close flushes the last bytes.
-bool WriteAndClose(std::FILE *file, const TileSet &tiles) {
+bool WriteAndClose(std::FILE* file, const TileSet& tiles) {
   const bool written = WriteFields(file, tiles);
   const bool closed = std::fclose(file) == 0;
   return written && closed;
 }
 
-WriteResult WriteInPlace(const char *path, const TileSet &tiles) {
-  std::FILE *file = std::fopen(path, "wb");
+WriteResult WriteInPlace(const char* path, const TileSet& tiles) {
+  std::FILE* file = std::fopen(path, "wb");
   if (file == nullptr) {
     return WriteResult::CannotCreate;
   }
   return WriteAndClose(file, tiles) ? WriteResult::Written : WriteResult::CannotWrite;
 }
 
-Replacement ReplaceThroughNewFile(const std::string &target, const TileSet &tiles) {
+Replacement ReplaceThroughNewFile(const std::string& target, const TileSet& tiles) {
   std::string tempPath;
-  std::FILE *file = CreateFileBeside(target, tempPath);
+  std::FILE* file = CreateFileBeside(target, tempPath);
   if (file == nullptr) {
     return Replacement::NotCreated;
   }
@@ -60,7 +60,7 @@ Replacement ReplaceThroughNewFile(const std::string &target, const TileSet &tile
   return Replacement::Replaced;
 }
 
-WriteResult WriteRegularFile(const char *path, PathKind kind, const TileSet &tiles) {
+WriteResult WriteRegularFile(const char* path, PathKind kind, const TileSet& tiles) {
   const std::string target = FinalTarget(path);
   const bool exists = kind == PathKind::Regular;
   if (exists && !CanOpenForWriting(target)) {
@@ -83,7 +83,7 @@ WriteResult WriteRegularFile(const char *path, PathKind kind, const TileSet &til
 
 } // namespace
 
-WriteResult WriteTvkFile(const char *path, const TileSet &tiles) {
+WriteResult WriteTvkFile(const char* path, const TileSet& tiles) {
   const PathKind kind = KindOfPath(path);
   if (kind == PathKind::Other) {
     return WriteInPlace(path, tiles); // /dev/null, a FIFO, a terminal; a directory fails here

@@ -25,4 +25,4 @@ constexpr std::size_t kTvkFileSize = 7 + kPatternsSize + kColoursSize + 1 + kPal
 //
 // CannotCreate: the output could be neither created nor opened, or is a file that may not be
 // written; it is unchanged. CannotWrite: a write, the close or the rename failed.
-WriteResult WriteTvkFile(const char *path, const TileSet &tiles);
+WriteResult WriteTvkFile(const char* path, const TileSet& tiles);
