@@ -1,6 +1,7 @@
 #include "tileset/tvk_writer.h"
 
 #include <algorithm>
+#include <cstdlib>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <thread>
@@ -82,6 +83,23 @@ TEST_F(WriteTvkFileTest, ReplacesALongerFileEntirelyAndKeepsItsPermissions) {
   }
 }
 
+TEST_F(WriteTvkFileTest, KeepsTheOwnerOfAReplacedFile) {
+  if (geteuid() != 0) {
+    GTEST_SKIP() << "needs root to give the file to another user";
+  }
+  WriteBytes(Path("out.tvk"), Bytes(10, 0xEE));
+  ASSERT_EQ(chown(Path("out.tvk").c_str(), 1, 1), 0);
+  ASSERT_EQ(chmod(Path("out.tvk").c_str(), 04750), 0);
+
+  ASSERT_EQ(WriteTvkFile(Path("out.tvk").c_str(), tiles_), WriteResult::Written);
+
+  struct stat status {};
+  ASSERT_EQ(stat(Path("out.tvk").c_str(), &status), 0);
+  EXPECT_EQ(status.st_uid, 1u);
+  EXPECT_EQ(status.st_gid, 1u);
+  EXPECT_EQ(status.st_mode & 07777, 04750u);
+}
+
 TEST_F(WriteTvkFileTest, GivesANewFileTheModeOfTheUmask) {
   const mode_t saved = umask(027);
   const WriteResult result = WriteTvkFile(Path("out.tvk").c_str(), tiles_);
@@ -160,9 +178,16 @@ TEST_F(WriteTvkFileTest, WritesAFifoDirectly) {
 
 TEST_F(WriteTvkFileTest, CannotCreateWhereNoFileCanBe) {
   ASSERT_EQ(mkdir(Path("dir").c_str(), 0755), 0);
-  for (const std::string& path : {Path("missing/out.tvk"), Path("dir"), Path("dir/"), Path("missing/")}) {
+  // The empty name and the overlong one stand in the current directory, where a new file
+  // beside them can be made but not renamed to them.
+  char* saved = getcwd(nullptr, 0);
+  ASSERT_EQ(chdir(dir_.c_str()), 0);
+  for (const std::string& path : {Path("missing/out.tvk"), Path("dir"), Path("dir/"), Path("missing/"),
+                                  std::string(), std::string(300, 'x')}) {
     EXPECT_EQ(WriteTvkFile(path.c_str(), tiles_), WriteResult::CannotCreate) << path;
   }
+  EXPECT_EQ(chdir(saved), 0);
+  std::free(saved);
   EXPECT_EQ(NamesIn(dir_), std::vector<std::string>{"dir"});
   EXPECT_TRUE(NamesIn(Path("dir")).empty());
 }

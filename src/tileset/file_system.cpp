@@ -38,7 +38,7 @@ std::FILE* StreamOf(int fd) { return _fdopen(fd, "wb"); }
 void CloseDescriptor(int fd) { _close(fd); }
 
 // Windows keeps only the read-only attribute, and a read-only file is never replaced.
-void SetPermissions(const std::string&, const struct stat&) {}
+void SetOwnerAndPermissions(std::FILE*, const struct stat&) {}
 
 #else
 
@@ -64,10 +64,13 @@ std::FILE* StreamOf(int fd) { return fdopen(fd, "wb"); }
 
 void CloseDescriptor(int fd) { close(fd); }
 
-void SetPermissions(const std::string& path, const struct stat& like) {
-  // Best effort: a file system without modes (FAT, some shares) refuses, and there the bits
-  // mean nothing anyway.
-  (void)chmod(path.c_str(), like.st_mode & 07777);
+// Through the descriptor, so that nobody can slip another file in under the name.
+void SetOwnerAndPermissions(std::FILE* file, const struct stat& like) {
+  // Best effort: only root may give a file away, and a file system without modes (FAT, some
+  // shares) refuses both, where they mean nothing anyway. The owner goes first, since a change
+  // of owner clears the set-user-ID bit.
+  (void)fchown(fileno(file), like.st_uid, like.st_gid);
+  (void)fchmod(fileno(file), like.st_mode & 07777);
 }
 
 #endif
@@ -162,10 +165,10 @@ std::FILE* CreateFileBeside(const std::string& target, std::string& tempPath) {
   return nullptr;
 }
 
-void CopyPermissions(const std::string& from, const std::string& to) {
+void CopyOwnerAndPermissions(const std::string& from, std::FILE* to) {
   struct stat status {};
   if (stat(from.c_str(), &status) == 0) {
-    SetPermissions(to, status);
+    SetOwnerAndPermissions(to, status);
   }
 }
 

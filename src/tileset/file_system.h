@@ -23,8 +23,9 @@ bool CanOpenForWriting(const std::string& path);
 // be created there, and otherwise sets `tempPath` to its name.
 std::FILE* CreateFileBeside(const std::string& target, std::string& tempPath);
 
-// Gives `to` the permission bits of the existing file `from`, where the file system keeps them.
-void CopyPermissions(const std::string& from, const std::string& to);
+// Gives the open file `to` the owner, group and permission bits of the existing file `from`, as
+// far as the file system keeps them and the user may set them; a missing `from` changes nothing.
+void CopyOwnerAndPermissions(const std::string& from, std::FILE* to);
 
 // Renames `from` over `to` in one step, also where `to` exists.
 bool RenameOver(const std::string& from, const std::string& to);

@@ -10,7 +10,8 @@ namespace {
 constexpr std::uint8_t uHeader[7] = {'T', 'A', 'V', 'I', 'K', 0x01, 0x00};
 constexpr int kTrailingZeros = 256;
 
-enum class Replacement { Replaced, NotCreated, NotWritten, NotRenamed };
+// CannotReplace: no new file could be created beside the target, or renamed over it.
+enum class Replacement { Replaced, WriteFailed, CannotReplace };
 
 template <std::size_t N> bool WriteBlock(std::FILE* file, const std::array<std::uint8_t, N>& block) {
   return std::fwrite(block.data(), 1, N, file) == N;
@@ -46,16 +47,16 @@ Replacement ReplaceThroughNewFile(const std::string& target, const TileSet& tile
   std::string tempPath;
   std::FILE* file = CreateFileBeside(target, tempPath);
   if (file == nullptr) {
-    return Replacement::NotCreated;
+    return Replacement::CannotReplace;
   }
+  CopyOwnerAndPermissions(target, file);
   if (!WriteAndClose(file, tiles)) {
     std::remove(tempPath.c_str());
-    return Replacement::NotWritten;
+    return Replacement::WriteFailed;
   }
-  CopyPermissions(target, tempPath);
   if (!RenameOver(tempPath, target)) {
     std::remove(tempPath.c_str());
-    return Replacement::NotRenamed;
+    return Replacement::CannotReplace;
   }
   return Replacement::Replaced;
 }
@@ -69,14 +70,12 @@ WriteResult WriteRegularFile(const char* path, PathKind kind, const TileSet& til
   switch (ReplaceThroughNewFile(target, tiles)) {
   case Replacement::Replaced:
     return WriteResult::Written;
-  case Replacement::NotWritten:
+  case Replacement::WriteFailed:
     return WriteResult::CannotWrite;
-  case Replacement::NotCreated:
-    // A writable file in a directory that takes no new files.
+  case Replacement::CannotReplace:
+    // A directory that takes no new files, or another user's file in a sticky directory,
+    // can still hold a writable file; a new name that cannot be made is not created.
     return exists ? WriteInPlace(target.c_str(), tiles) : WriteResult::CannotCreate;
-  case Replacement::NotRenamed:
-    // Such as a file of another user's in a sticky directory.
-    return exists ? WriteInPlace(target.c_str(), tiles) : WriteResult::CannotWrite;
   }
   return WriteResult::CannotWrite;
 }
