@@ -178,18 +178,22 @@ TEST_F(WriteTvkFileTest, WritesAFifoDirectly) {
 
 TEST_F(WriteTvkFileTest, CannotCreateWhereNoFileCanBe) {
   ASSERT_EQ(mkdir(Path("dir").c_str(), 0755), 0);
+  ASSERT_EQ(symlink("loop-b", Path("dir/loop-a").c_str()), 0);
+  ASSERT_EQ(symlink("loop-a", Path("dir/loop-b").c_str()), 0);
   // The empty name and the overlong one stand in the current directory, where a new file
   // beside them can be made but not renamed to them.
   char* saved = getcwd(nullptr, 0);
   ASSERT_EQ(chdir(dir_.c_str()), 0);
   for (const std::string& path : {Path("missing/out.tvk"), Path("dir"), Path("dir/"), Path("missing/"),
-                                  std::string(), std::string(300, 'x')}) {
+                                  Path("dir/loop-a"), std::string(), std::string(300, 'x')}) {
     EXPECT_EQ(WriteTvkFile(path.c_str(), tiles_), WriteResult::CannotCreate) << path;
   }
   EXPECT_EQ(chdir(saved), 0);
   std::free(saved);
   EXPECT_EQ(NamesIn(dir_), std::vector<std::string>{"dir"});
-  EXPECT_TRUE(NamesIn(Path("dir")).empty());
+  EXPECT_EQ(NamesIn(Path("dir")), (std::vector<std::string>{"loop-a", "loop-b"}));
+  EXPECT_TRUE(IsLink(Path("dir/loop-a")));
+  EXPECT_TRUE(IsLink(Path("dir/loop-b")));
 }
 
 } // namespace

@@ -46,13 +46,13 @@ bool IsSeparator(char c) { return c == '/'; }
 
 long ProcessId() { return static_cast<long>(getpid()); }
 
-bool ReadLink(const std::string& path, std::string& target) {
+bool ReadLink(const std::string& link, std::string& linked) {
   char buffer[PATH_MAX];
-  const ssize_t length = readlink(path.c_str(), buffer, sizeof buffer);
+  const ssize_t length = readlink(link.c_str(), buffer, sizeof buffer);
   if (length <= 0 || static_cast<std::size_t>(length) >= sizeof buffer) {
     return false;
   }
-  target.assign(buffer, static_cast<std::size_t>(length));
+  linked.assign(buffer, static_cast<std::size_t>(length));
   return true;
 }
 
@@ -132,13 +132,16 @@ PathKind KindOfPath(const char* path) {
 #endif
 }
 
-std::string FinalTarget(const char* path) {
-  std::string target = path;
+bool FinalTarget(const char* path, std::string& target) {
+  target = path;
   std::string next;
-  for (int hop = 0; hop < kMaxLinkHops && ReadLink(target, next); ++hop) {
+  for (int hop = 0; ReadLink(target, next); ++hop) {
+    if (hop == kMaxLinkHops) {
+      return false;
+    }
     target = IsAbsolute(next) ? next : DirectoryOf(target) + next;
   }
-  return target;
+  return true;
 }
 
 bool CanOpenForWriting(const std::string& path) {

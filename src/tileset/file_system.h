@@ -10,10 +10,10 @@ enum class PathKind { Missing, Regular, Other };
 // What the path names once the system has followed its symbolic links.
 PathKind KindOfPath(const char* path);
 
-// The name that the path finally stands for: a symbolic link in its last component is
-// followed to its target, even a target that does not exist yet, so that replacing that
-// name leaves the link a link.
-std::string FinalTarget(const char* path);
+// Sets `target` to the name that the path finally stands for: a symbolic link in its last
+// component is followed to its target, even one that does not exist yet, so that replacing
+// that name leaves the link a link. False where the links go round in a loop.
+bool FinalTarget(const char* path, std::string& target);
 
 // Opens the existing file for writing without changing it, to learn whether it may be written.
 bool CanOpenForWriting(const std::string& path);

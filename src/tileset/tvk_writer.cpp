@@ -62,9 +62,9 @@ Replacement ReplaceThroughNewFile(const std::string& target, const TileSet& tile
 }
 
 WriteResult WriteRegularFile(const char* path, PathKind kind, const TileSet& tiles) {
-  const std::string target = FinalTarget(path);
+  std::string target;
   const bool exists = kind == PathKind::Regular;
-  if (exists && !CanOpenForWriting(target)) {
+  if (!FinalTarget(path, target) || (exists && !CanOpenForWriting(target))) {
     return WriteResult::CannotCreate;
   }
   switch (ReplaceThroughNewFile(target, tiles)) {
