@@ -1,3 +1,4 @@
+#include <filesystem>
 #include <fstream>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -148,8 +149,17 @@ TEST_F(CliTest, ReportsAnOutputThatCannotBeCreated) {
 // These need permissions that hold, so the runs go as an ordinary user.
 class PermissionTest : public CliTest {
 protected:
-  static RunOutcome RunUnprivileged(const std::vector<std::string>& args) {
+  void SetUp() override {
+    CliTest::SetUp();
+    // The build tree may lie where that user cannot reach, such as under /root.
+    ASSERT_EQ(mkdir(Path("bin").c_str(), 0755), 0);
+    std::filesystem::copy_file(ZANDREL_EXE, Path("bin/zandrel"));
+    std::filesystem::permissions(Path("bin/zandrel"), std::filesystem::perms(0755));
+  }
+
+  RunOutcome RunUnprivileged(const std::vector<std::string>& args) const {
     RunOptions options;
+    options.executable = Path("bin/zandrel");
     options.unprivileged = true;
     return RunZandrel(args, options);
   }

@@ -38,12 +38,12 @@ void BecomeUnprivileged() {
   for (const std::string& setting : options.environment) {
     putenv(const_cast<char*>(setting.c_str()));
   }
-  std::vector<char*> argv = {const_cast<char*>(ZANDREL_EXE)};
+  std::vector<char*> argv = {const_cast<char*>(options.executable.c_str())};
   for (const std::string& arg : args) {
     argv.push_back(const_cast<char*>(arg.c_str()));
   }
   argv.push_back(nullptr);
-  execv(ZANDREL_EXE, argv.data());
+  execv(options.executable.c_str(), argv.data());
   _exit(127);
 }
 

@@ -5,6 +5,8 @@
 #include <vector>
 
 struct RunOptions {
+  // The program to run: the one built, or a copy of it.
+  std::string executable = ZANDREL_EXE;
   // Run as an ordinary user, so that permissions count even where the tests run as root.
   bool unprivileged = false;
   // Limit, in bytes, on the size of any file the run writes.
