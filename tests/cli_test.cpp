@@ -92,6 +92,9 @@ TEST_F(CliTest, PrintsPercentSignsInPathsLiterally) {
 }
 
 TEST_F(CliTest, ReportsAShortReadAndLeavesTheOutputAlone) {
+#ifndef __linux__
+  GTEST_SKIP() << "preloads a library the way of the Linux dynamic linker";
+#endif
   // The loader reads the palette, the patterns and the colours, in that order.
   for (const char* read : {"1", "2", "3"}) {
     SCOPED_TRACE(std::string("short read ") + read);

@@ -75,8 +75,11 @@ RunOutcome RunZandrel(const std::vector<std::string>& args, const RunOptions& op
   int out[2];
   int err[2];
   RunOutcome outcome;
-  if (pipe2(out, O_CLOEXEC) != 0 || pipe2(err, O_CLOEXEC) != 0) {
+  if (pipe(out) != 0 || pipe(err) != 0) {
     return outcome;
+  }
+  for (const int fd : {out[0], out[1], err[0], err[1]}) {
+    fcntl(fd, F_SETFD, FD_CLOEXEC);
   }
   const pid_t child = fork();
   if (child == 0) {
