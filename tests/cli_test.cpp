@@ -115,8 +115,8 @@ TEST_F(CliTest, ReportsAShortReadAndLeavesTheOutputAlone) {
 }
 
 TEST_F(CliTest, ReportsAFailedWriteAndKeepsWhatWasThere) {
-  // A limit of 0 fails the first write; one just short of the file fails the last flush,
-  // which only the close performs.
+  // A limit of 0 fails the first write, 2100 one in the middle, and one just short of the
+  // file the last flush, which only the close performs.
   for (const rlim_t limit : {rlim_t{0}, rlim_t{2100}, rlim_t{4391}}) {
     SCOPED_TRACE("file size limit " + std::to_string(limit));
     RunOptions options;
