@@ -1,14 +1,24 @@
 #include <filesystem>
 #include <fstream>
-#include <sys/stat.h>
-#include <unistd.h>
 
+#include "posix_host.h"
 #include "run_zandrel.h"
 #include "test_files.h"
 
 namespace {
 
-const std::string kBanner = "MSX SC4 to TVK (Tavik 1.2) converter.\n";
+namespace fs = std::filesystem;
+
+// Standard output is in text mode on Windows, so a line there ends as Windows programs' do.
+#ifdef _WIN32
+const std::string kNewline = "\r\n";
+const std::string kNullDevice = "NUL";
+#else
+const std::string kNewline = "\n";
+const std::string kNullDevice = "/dev/null";
+#endif
+
+const std::string kBanner = "MSX SC4 to TVK (Tavik 1.2) converter." + kNewline;
 
 class CliTest : public FileTest {
 protected:
@@ -17,9 +27,9 @@ protected:
     WriteBytes(Path("in.sc4"), SampleSc4());
   }
 
-  // Expects the banner and then `message`, nothing on standard error, and status 1.
+  // Expects the banner and then the line `message`, nothing on standard error, and status 1.
   static void ExpectFailure(const RunOutcome& run, const std::string& message) {
-    EXPECT_EQ(run.out, kBanner + message);
+    EXPECT_EQ(run.out, kBanner + message + kNewline);
     EXPECT_EQ(run.err, "");
     EXPECT_EQ(run.status, 1);
   }
@@ -30,14 +40,14 @@ protected:
     EXPECT_EQ(run.status, 0);
   }
 
-  bool Exists(const std::string& name) const { return access(Path(name).c_str(), F_OK) == 0; }
+  bool Exists(const std::string& name) const { return fs::exists(Path(name)); }
 
   const Bytes old_ = Bytes(100, 0xEE); // what an existing output holds before the run
 };
 
 TEST_F(CliTest, ShowsUsageWithFewerThanTwoPaths) {
   for (const std::vector<std::string>& args : {std::vector<std::string>{}, {Path("in.sc4")}}) {
-    ExpectFailure(RunZandrel(args), "Command syntax is: Zandrel Infile.sc4 Outfile.tvk\n");
+    ExpectFailure(RunZandrel(args), "Command syntax is: Zandrel Infile.sc4 Outfile.tvk");
   }
   EXPECT_EQ(NamesIn(dir_), std::vector<std::string>{"in.sc4"});
 }
@@ -49,6 +59,19 @@ TEST_F(CliTest, ConvertsATileSet) {
   ExpectSuccess(RunZandrel({Path("in.sc4"), Path("again.tvk")}));
   EXPECT_EQ(ReadBytes(Path("again.tvk")), ReadBytes(Path("out.tvk")));
   EXPECT_EQ(NamesIn(dir_), (std::vector<std::string>{"again.tvk", "in.sc4", "out.tvk"}));
+}
+
+TEST_F(CliTest, ReplacesALongerOutputEntirely) {
+  WriteBytes(Path("out.tvk"), Bytes(10000, 0xEE));
+  ExpectSuccess(RunZandrel({Path("in.sc4"), Path("out.tvk")}));
+  EXPECT_EQ(ReadBytes(Path("out.tvk")), ExpectedTvk(SampleSc4()));
+  EXPECT_EQ(NamesIn(dir_), (std::vector<std::string>{"in.sc4", "out.tvk"}));
+}
+
+TEST_F(CliTest, TakesPathsWithSpaces) {
+  WriteBytes(Path("my tiles.sc4"), SampleSc4());
+  ExpectSuccess(RunZandrel({Path("my tiles.sc4"), Path("my tiles.tvk")}));
+  EXPECT_EQ(ReadBytes(Path("my tiles.tvk")), ExpectedTvk(SampleSc4()));
 }
 
 TEST_F(CliTest, IgnoresArgumentsPastTheSecond) {
@@ -66,9 +89,9 @@ TEST_F(CliTest, ReplacesTheInputWhenBothPathsAreTheSame) {
 TEST_F(CliTest, ReportsAnInputThatCannotBeOpened) {
   WriteBytes(Path("out.tvk"), old_);
   ExpectFailure(RunZandrel({Path("missing.sc4"), Path("out.tvk")}),
-                "Unable to open SC4 file " + Path("missing.sc4") + "\n");
+                "Unable to open SC4 file " + Path("missing.sc4"));
   ExpectFailure(RunZandrel({Path("missing.sc4"), Path("new.tvk")}),
-                "Unable to open SC4 file " + Path("missing.sc4") + "\n");
+                "Unable to open SC4 file " + Path("missing.sc4"));
   EXPECT_EQ(ReadBytes(Path("out.tvk")), old_);
   EXPECT_FALSE(Exists("new.tvk"));
 }
@@ -77,8 +100,8 @@ TEST_F(CliTest, RejectsAnInputOfAnyOtherSize) {
   for (const std::size_t size : {0u, 4127u, 4129u}) {
     WriteBytes(Path("odd.sc4"), Bytes(size, 0x42));
     WriteBytes(Path("out.tvk"), old_);
-    ExpectFailure(RunZandrel({Path("odd.sc4"), Path("out.tvk")}), "Input file is not a SC4 file.\n");
-    ExpectFailure(RunZandrel({Path("odd.sc4"), Path("new.tvk")}), "Input file is not a SC4 file.\n");
+    ExpectFailure(RunZandrel({Path("odd.sc4"), Path("out.tvk")}), "Input file is not a SC4 file.");
+    ExpectFailure(RunZandrel({Path("odd.sc4"), Path("new.tvk")}), "Input file is not a SC4 file.");
     EXPECT_EQ(ReadBytes(Path("out.tvk")), old_) << size;
     EXPECT_FALSE(Exists("new.tvk")) << size;
   }
@@ -86,9 +109,9 @@ TEST_F(CliTest, RejectsAnInputOfAnyOtherSize) {
 
 TEST_F(CliTest, PrintsPercentSignsInPathsLiterally) {
   ExpectFailure(RunZandrel({Path("%s%d%n%%.sc4"), Path("out.tvk")}),
-                "Unable to open SC4 file " + Path("%s%d%n%%.sc4") + "\n");
+                "Unable to open SC4 file " + Path("%s%d%n%%.sc4"));
   ExpectFailure(RunZandrel({Path("in.sc4"), Path("no%s/%d%n.tvk")}),
-                "Unable to create TVK file " + Path("no%s/%d%n.tvk") + "\n");
+                "Unable to create TVK file " + Path("no%s/%d%n.tvk"));
 }
 
 TEST_F(CliTest, ReportsAShortReadAndLeavesTheOutputAlone) {
@@ -105,9 +128,9 @@ TEST_F(CliTest, ReportsAShortReadAndLeavesTheOutputAlone) {
     WriteBytes(Path("out.tvk"), old_);
 
     ExpectFailure(RunZandrel({Path("in.sc4"), Path("out.tvk")}, options),
-                  "Unable to read SC4 file " + Path("in.sc4") + "\n");
+                  "Unable to read SC4 file " + Path("in.sc4"));
     ExpectFailure(RunZandrel({Path("in.sc4"), Path("in.sc4")}, options),
-                  "Unable to read SC4 file " + Path("in.sc4") + "\n");
+                  "Unable to read SC4 file " + Path("in.sc4"));
 
     EXPECT_EQ(ReadBytes(Path("out.tvk")), old_);
     EXPECT_EQ(ReadBytes(Path("in.sc4")), SampleSc4());
@@ -115,9 +138,10 @@ TEST_F(CliTest, ReportsAShortReadAndLeavesTheOutputAlone) {
 }
 
 TEST_F(CliTest, ReportsAFailedWriteAndKeepsWhatWasThere) {
+  SKIP_WITHOUT_POSIX("fails writes through a file size limit, as ulimit -f does");
   // A limit of 0 fails the first write, 2100 one in the middle, and one just short of the
   // file the last flush, which only the close performs.
-  for (const rlim_t limit : {rlim_t{0}, rlim_t{2100}, rlim_t{4391}}) {
+  for (const long long limit : {0LL, 2100LL, 4391LL}) {
     SCOPED_TRACE("file size limit " + std::to_string(limit));
     RunOptions options;
     options.fileSizeLimit = limit;
@@ -125,7 +149,7 @@ TEST_F(CliTest, ReportsAFailedWriteAndKeepsWhatWasThere) {
 
     for (const char* output : {"out.tvk", "new.tvk", "in.sc4"}) {
       ExpectFailure(RunZandrel({Path("in.sc4"), Path(output)}, options),
-                    "Unable to write TVK file " + Path(output) + "\n");
+                    "Unable to write TVK file " + Path(output));
     }
 
     EXPECT_EQ(ReadBytes(Path("out.tvk")), old_);
@@ -134,17 +158,23 @@ TEST_F(CliTest, ReportsAFailedWriteAndKeepsWhatWasThere) {
   }
 }
 
-TEST_F(CliTest, WritesDevicesDirectly) {
-  ExpectSuccess(RunZandrel({Path("in.sc4"), "/dev/null"}));
-  if (access("/dev/full", W_OK) == 0) {
-    ExpectFailure(RunZandrel({Path("in.sc4"), "/dev/full"}), "Unable to write TVK file /dev/full\n");
+TEST_F(CliTest, WritesTheNullDeviceDirectly) {
+  ExpectSuccess(RunZandrel({Path("in.sc4"), kNullDevice}));
+  EXPECT_EQ(NamesIn(dir_), std::vector<std::string>{"in.sc4"});
+}
+
+TEST_F(CliTest, ReportsAFullDevice) {
+  SKIP_WITHOUT_POSIX("writes to /dev/full");
+  if (!fs::exists("/dev/full")) {
+    GTEST_SKIP() << "this host has no /dev/full";
   }
+  ExpectFailure(RunZandrel({Path("in.sc4"), "/dev/full"}), "Unable to write TVK file /dev/full");
 }
 
 TEST_F(CliTest, ReportsAnOutputThatCannotBeCreated) {
-  ASSERT_EQ(mkdir(Path("dir").c_str(), 0755), 0);
+  ASSERT_TRUE(fs::create_directory(Path("dir")));
   for (const std::string& output : {Path("missing/out.tvk"), Path("dir")}) {
-    ExpectFailure(RunZandrel({Path("in.sc4"), output}), "Unable to create TVK file " + output + "\n");
+    ExpectFailure(RunZandrel({Path("in.sc4"), output}), "Unable to create TVK file " + output);
   }
   EXPECT_TRUE(NamesIn(Path("dir")).empty());
 }
@@ -153,11 +183,12 @@ TEST_F(CliTest, ReportsAnOutputThatCannotBeCreated) {
 class PermissionTest : public CliTest {
 protected:
   void SetUp() override {
+    SKIP_WITHOUT_POSIX("runs as another user and sets file modes");
     CliTest::SetUp();
     // The build tree may lie where that user cannot reach, such as under /root.
-    ASSERT_EQ(mkdir(Path("bin").c_str(), 0755), 0);
-    std::filesystem::copy_file(ZANDREL_EXE, Path("bin/zandrel"));
-    std::filesystem::permissions(Path("bin/zandrel"), std::filesystem::perms(0755));
+    ASSERT_TRUE(fs::create_directory(Path("bin")));
+    fs::copy_file(ZANDREL_EXE, Path("bin/zandrel"));
+    fs::permissions(Path("bin/zandrel"), fs::perms(0755));
   }
 
   RunOutcome RunUnprivileged(const std::vector<std::string>& args) const {
@@ -168,36 +199,39 @@ protected:
   }
 
   // A directory the unprivileged user may write in, or only read and enter.
-  void MakeDirectory(const std::string& name, mode_t mode) {
-    ASSERT_EQ(mkdir(Path(name).c_str(), 0700), 0);
-    ASSERT_EQ(chown(Path(name).c_str(), UnprivilegedUid(), UnprivilegedGid()), 0);
-    ASSERT_EQ(chmod(Path(name).c_str(), mode), 0);
+  void MakeDirectory(const std::string& name, unsigned mode) {
+    ASSERT_TRUE(fs::create_directory(Path(name)));
+    GiveToUnprivileged(name, mode);
   }
 
-  void MakeFile(const std::string& name, mode_t mode) {
+  void MakeFile(const std::string& name, unsigned mode) {
     WriteBytes(Path(name), old_);
-    ASSERT_EQ(chown(Path(name).c_str(), UnprivilegedUid(), UnprivilegedGid()), 0);
-    ASSERT_EQ(chmod(Path(name).c_str(), mode), 0);
+    GiveToUnprivileged(name, mode);
+  }
+
+  void GiveToUnprivileged(const std::string& name, unsigned mode) {
+    ASSERT_TRUE(SetOwner(Path(name), UnprivilegedOwner()));
+    fs::permissions(Path(name), fs::perms(mode));
   }
 };
 
 TEST_F(PermissionTest, ReportsAnUnreadableInput) {
   MakeFile("secret.sc4", 0200);
   ExpectFailure(RunUnprivileged({Path("secret.sc4"), Path("out.tvk")}),
-                "Unable to open SC4 file " + Path("secret.sc4") + "\n");
+                "Unable to open SC4 file " + Path("secret.sc4"));
 }
 
 TEST_F(PermissionTest, CannotCreateInAReadOnlyDirectory) {
   MakeDirectory("ro", 0555);
   ExpectFailure(RunUnprivileged({Path("in.sc4"), Path("ro/out.tvk")}),
-                "Unable to create TVK file " + Path("ro/out.tvk") + "\n");
+                "Unable to create TVK file " + Path("ro/out.tvk"));
   EXPECT_TRUE(NamesIn(Path("ro")).empty());
 }
 
 TEST_F(PermissionTest, WritesAWritableFileInAReadOnlyDirectoryInPlace) {
   MakeDirectory("ro", 0700);
   MakeFile("ro/out.tvk", 0664);
-  ASSERT_EQ(chmod(Path("ro").c_str(), 0555), 0);
+  fs::permissions(Path("ro"), fs::perms(0555));
 
   ExpectSuccess(RunUnprivileged({Path("in.sc4"), Path("ro/out.tvk")}));
 
@@ -210,7 +244,7 @@ TEST_F(PermissionTest, LeavesAReadOnlyFileAlone) {
   MakeFile("rw/out.tvk", 0444);
 
   ExpectFailure(RunUnprivileged({Path("in.sc4"), Path("rw/out.tvk")}),
-                "Unable to create TVK file " + Path("rw/out.tvk") + "\n");
+                "Unable to create TVK file " + Path("rw/out.tvk"));
 
   EXPECT_EQ(ReadBytes(Path("rw/out.tvk")), old_);
   EXPECT_EQ(NamesIn(Path("rw")), std::vector<std::string>{"out.tvk"});
@@ -221,20 +255,18 @@ TEST_F(PermissionTest, WritesAnotherUsersFileInAStickyDirectoryInPlace) {
   std::ifstream protectedRegular("/proc/sys/fs/protected_regular");
   int protection = 1;
   protectedRegular >> protection;
-  if (geteuid() != 0 || protection != 0) {
+  if (!IsRoot() || protection != 0) {
     GTEST_SKIP() << "needs root to own the file as another user, and fs.protected_regular = 0";
   }
-  ASSERT_EQ(mkdir(Path("shared").c_str(), 0700), 0);
-  ASSERT_EQ(chmod(Path("shared").c_str(), 01777), 0);
+  ASSERT_TRUE(fs::create_directory(Path("shared")));
+  fs::permissions(Path("shared"), fs::perms(01777));
   WriteBytes(Path("shared/out.tvk"), old_);
-  ASSERT_EQ(chmod(Path("shared/out.tvk").c_str(), 0666), 0);
-  ASSERT_EQ(chown(Path("shared/out.tvk").c_str(), 1, 1), 0);
+  fs::permissions(Path("shared/out.tvk"), fs::perms(0666));
+  ASSERT_TRUE(SetOwner(Path("shared/out.tvk"), {1, 1}));
 
   ExpectSuccess(RunUnprivileged({Path("in.sc4"), Path("shared/out.tvk")}));
 
-  struct stat status {};
-  ASSERT_EQ(stat(Path("shared/out.tvk").c_str(), &status), 0);
-  EXPECT_EQ(status.st_uid, 1u);
+  EXPECT_EQ(OwnerOf(Path("shared/out.tvk")).uid, 1u);
   EXPECT_EQ(ReadBytes(Path("shared/out.tvk")), ExpectedTvk(SampleSc4()));
   EXPECT_EQ(NamesIn(Path("shared")), std::vector<std::string>{"out.tvk"});
 }

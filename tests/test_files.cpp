@@ -1,10 +1,10 @@
 #include "test_files.h"
 
 #include <algorithm>
-#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <random>
 
 Bytes ReadBytes(const std::string& path) {
   std::ifstream in(path, std::ios::binary);
@@ -63,12 +63,20 @@ std::vector<std::string> NamesIn(const std::string& dir) {
 }
 
 void FileTest::SetUp() {
-  const char* tmp = std::getenv("TMPDIR");
-  std::string pattern = std::string(tmp && *tmp ? tmp : "/tmp") + "/zandrel-test-XXXXXX";
-  ASSERT_NE(mkdtemp(pattern.data()), nullptr);
-  dir_ = pattern;
+  namespace fs = std::filesystem;
+  // The system's temporary directory: TMPDIR on POSIX hosts, TEMP on Windows.
+  const fs::path base = fs::temp_directory_path();
+  std::random_device seed;
+  for (int attempt = 0; attempt < 100 && dir_.empty(); ++attempt) {
+    const fs::path dir = base / ("zandrel-test-" + std::to_string(seed()));
+    std::error_code taken;
+    if (fs::create_directory(dir, taken)) {
+      dir_ = dir.string();
+    }
+  }
+  ASSERT_FALSE(dir_.empty()) << "no test directory could be made in " << base;
   // Runs under another user must be able to reach the files.
-  std::filesystem::permissions(dir_, std::filesystem::perms(0755));
+  fs::permissions(dir_, fs::perms(0755));
 }
 
 void FileTest::TearDown() {

@@ -1,15 +1,20 @@
 #include "tileset/tvk_writer.h"
 
-#include <algorithm>
-#include <cstdlib>
-#include <fcntl.h>
-#include <sys/stat.h>
+#include <filesystem>
 #include <thread>
-#include <unistd.h>
 
+#include "posix_host.h"
 #include "test_files.h"
 
 namespace {
+
+namespace fs = std::filesystem;
+
+#ifdef _WIN32
+const char* const kNullDevice = "NUL";
+#else
+const char* const kNullDevice = "/dev/null";
+#endif
 
 TileSet SampleTileSet() {
   TileSet tiles;
@@ -31,16 +36,9 @@ template <std::size_t N> Bytes AsBytes(const std::array<std::uint8_t, N>& block)
   return Bytes(block.begin(), block.end());
 }
 
-mode_t ModeOf(const std::string& path) {
-  struct stat status {};
-  EXPECT_EQ(stat(path.c_str(), &status), 0) << path;
-  return status.st_mode & 07777;
-}
+fs::perms ModeOf(const std::string& path) { return fs::status(path).permissions() & fs::perms::mask; }
 
-bool IsLink(const std::string& path) {
-  struct stat status {};
-  return lstat(path.c_str(), &status) == 0 && S_ISLNK(status.st_mode);
-}
+bool IsLink(const std::string& path) { return fs::is_symlink(fs::symlink_status(path)); }
 
 class WriteTvkFileTest : public FileTest {
 protected:
@@ -70,43 +68,53 @@ TEST_F(WriteTvkFileTest, WritesOnlyZerosAfterTheHeaderOfAnEmptyTileSet) {
   EXPECT_EQ(ReadBytes(Path("out.tvk")), expected);
 }
 
-TEST_F(WriteTvkFileTest, ReplacesALongerFileEntirelyAndKeepsItsPermissions) {
-  for (const mode_t mode : {0600u, 0640u, 0754u}) {
+TEST_F(WriteTvkFileTest, ReplacesALongerFileEntirely) {
+  WriteBytes(Path("out.tvk"), Bytes(10000, 0xEE));
+
+  ASSERT_EQ(WriteTvkFile(Path("out.tvk").c_str(), tiles_), WriteResult::Written);
+
+  EXPECT_EQ(ReadBytes(Path("out.tvk")).size(), 4392u);
+  EXPECT_EQ(NamesIn(dir_), std::vector<std::string>{"out.tvk"});
+}
+
+TEST_F(WriteTvkFileTest, KeepsThePermissionsOfAReplacedFile) {
+  SKIP_WITHOUT_POSIX("file modes");
+  for (const unsigned mode : {0600u, 0640u, 0754u}) {
     WriteBytes(Path("out.tvk"), Bytes(10000, 0xEE));
-    ASSERT_EQ(chmod(Path("out.tvk").c_str(), mode), 0);
+    fs::permissions(Path("out.tvk"), fs::perms(mode));
 
     ASSERT_EQ(WriteTvkFile(Path("out.tvk").c_str(), tiles_), WriteResult::Written);
 
     EXPECT_EQ(ReadBytes(Path("out.tvk")).size(), 4392u);
-    EXPECT_EQ(ModeOf(Path("out.tvk")), mode);
+    EXPECT_EQ(ModeOf(Path("out.tvk")), fs::perms(mode));
     EXPECT_EQ(NamesIn(dir_), std::vector<std::string>{"out.tvk"});
   }
 }
 
 TEST_F(WriteTvkFileTest, KeepsTheOwnerOfAReplacedFile) {
-  if (geteuid() != 0) {
+  SKIP_WITHOUT_POSIX("file owners");
+  if (!IsRoot()) {
     GTEST_SKIP() << "needs root to give the file to another user";
   }
   WriteBytes(Path("out.tvk"), Bytes(10, 0xEE));
-  ASSERT_EQ(chown(Path("out.tvk").c_str(), 1, 1), 0);
-  ASSERT_EQ(chmod(Path("out.tvk").c_str(), 04750), 0);
+  ASSERT_TRUE(SetOwner(Path("out.tvk"), {1, 1}));
+  fs::permissions(Path("out.tvk"), fs::perms(04750));
 
   ASSERT_EQ(WriteTvkFile(Path("out.tvk").c_str(), tiles_), WriteResult::Written);
 
-  struct stat status {};
-  ASSERT_EQ(stat(Path("out.tvk").c_str(), &status), 0);
-  EXPECT_EQ(status.st_uid, 1u);
-  EXPECT_EQ(status.st_gid, 1u);
-  EXPECT_EQ(status.st_mode & 07777, 04750u);
+  EXPECT_EQ(OwnerOf(Path("out.tvk")).uid, 1u);
+  EXPECT_EQ(OwnerOf(Path("out.tvk")).gid, 1u);
+  EXPECT_EQ(ModeOf(Path("out.tvk")), fs::perms(04750));
 }
 
 TEST_F(WriteTvkFileTest, GivesANewFileTheModeOfTheUmask) {
-  const mode_t saved = umask(027);
+  SKIP_WITHOUT_POSIX("the umask");
+  const unsigned saved = SetUmask(027);
   const WriteResult result = WriteTvkFile(Path("out.tvk").c_str(), tiles_);
-  umask(saved);
+  SetUmask(saved);
 
   ASSERT_EQ(result, WriteResult::Written);
-  EXPECT_EQ(ModeOf(Path("out.tvk")), 0640u);
+  EXPECT_EQ(ModeOf(Path("out.tvk")), fs::perms(0640));
 }
 
 struct Link {
@@ -121,7 +129,8 @@ struct LinkCase {
 };
 
 TEST_F(WriteTvkFileTest, ReplacesTheTargetOfASymbolicLinkAndKeepsTheLink) {
-  ASSERT_EQ(mkdir(Path("sub").c_str(), 0755), 0);
+  SKIP_WITHOUT_POSIX("symbolic links, which Windows programs do not follow");
+  ASSERT_TRUE(fs::create_directory(Path("sub")));
   const LinkCase cases[] = {
       {"relative", {{"out.tvk", "sub/real.tvk"}}, "sub/real.tvk"},
       {"relative from a subdirectory", {{"sub/out.tvk", "real.tvk"}}, "sub/real.tvk"},
@@ -133,7 +142,7 @@ TEST_F(WriteTvkFileTest, ReplacesTheTargetOfASymbolicLinkAndKeepsTheLink) {
       SCOPED_TRACE(std::string(c.name) + (targetExists ? ", target exists" : ", dangling"));
       for (const Link& link : c.links) {
         const std::string target = link.target[0] == '@' ? dir_ + link.target.substr(1) : link.target;
-        ASSERT_EQ(symlink(target.c_str(), Path(link.name).c_str()), 0);
+        fs::create_symlink(target, Path(link.name));
       }
       if (targetExists) {
         WriteBytes(Path(c.target), Bytes(5000, 0xEE));
@@ -149,22 +158,23 @@ TEST_F(WriteTvkFileTest, ReplacesTheTargetOfASymbolicLinkAndKeepsTheLink) {
       EXPECT_EQ(files, c.links.size() + 2); // the links, sub and the target: no temporary file
 
       for (const Link& link : c.links) {
-        unlink(Path(link.name).c_str());
+        fs::remove(Path(link.name));
       }
-      unlink(Path(c.target).c_str());
+      fs::remove(Path(c.target));
     }
   }
 }
 
 TEST_F(WriteTvkFileTest, WritesADeviceDirectly) {
-  EXPECT_EQ(WriteTvkFile("/dev/null", tiles_), WriteResult::Written);
-  if (access("/dev/full", W_OK) == 0) {
+  EXPECT_EQ(WriteTvkFile(kNullDevice, tiles_), WriteResult::Written);
+  if (fs::exists("/dev/full")) {
     EXPECT_EQ(WriteTvkFile("/dev/full", tiles_), WriteResult::CannotWrite);
   }
 }
 
 TEST_F(WriteTvkFileTest, WritesAFifoDirectly) {
-  ASSERT_EQ(mkfifo(Path("pipe").c_str(), 0600), 0);
+  SKIP_WITHOUT_POSIX("FIFOs");
+  ASSERT_TRUE(MakeFifo(Path("pipe")));
   Bytes received;
   std::thread reader([&] { received = ReadBytes(Path("pipe")); });
 
@@ -177,23 +187,30 @@ TEST_F(WriteTvkFileTest, WritesAFifoDirectly) {
 }
 
 TEST_F(WriteTvkFileTest, CannotCreateWhereNoFileCanBe) {
-  ASSERT_EQ(mkdir(Path("dir").c_str(), 0755), 0);
-  ASSERT_EQ(symlink("loop-b", Path("dir/loop-a").c_str()), 0);
-  ASSERT_EQ(symlink("loop-a", Path("dir/loop-b").c_str()), 0);
+  ASSERT_TRUE(fs::create_directory(Path("dir")));
   // The empty name and the overlong one stand in the current directory, where a new file
   // beside them can be made but not renamed to them.
-  char* saved = getcwd(nullptr, 0);
-  ASSERT_EQ(chdir(dir_.c_str()), 0);
+  const fs::path saved = fs::current_path();
+  fs::current_path(dir_);
   for (const std::string& path : {Path("missing/out.tvk"), Path("dir"), Path("dir/"), Path("missing/"),
-                                  Path("dir/loop-a"), std::string(), std::string(300, 'x')}) {
+                                  std::string(), std::string(300, 'x')}) {
     EXPECT_EQ(WriteTvkFile(path.c_str(), tiles_), WriteResult::CannotCreate) << path;
   }
-  EXPECT_EQ(chdir(saved), 0);
-  std::free(saved);
+  fs::current_path(saved);
   EXPECT_EQ(NamesIn(dir_), std::vector<std::string>{"dir"});
-  EXPECT_EQ(NamesIn(Path("dir")), (std::vector<std::string>{"loop-a", "loop-b"}));
-  EXPECT_TRUE(IsLink(Path("dir/loop-a")));
-  EXPECT_TRUE(IsLink(Path("dir/loop-b")));
+  EXPECT_TRUE(NamesIn(Path("dir")).empty());
+}
+
+TEST_F(WriteTvkFileTest, CannotCreateThroughALoopOfLinks) {
+  SKIP_WITHOUT_POSIX("symbolic links");
+  fs::create_symlink("loop-b", Path("loop-a"));
+  fs::create_symlink("loop-a", Path("loop-b"));
+
+  EXPECT_EQ(WriteTvkFile(Path("loop-a").c_str(), tiles_), WriteResult::CannotCreate);
+
+  EXPECT_EQ(NamesIn(dir_), (std::vector<std::string>{"loop-a", "loop-b"}));
+  EXPECT_TRUE(IsLink(Path("loop-a")));
+  EXPECT_TRUE(IsLink(Path("loop-b")));
 }
 
 } // namespace

@@ -5,18 +5,20 @@
 #include <fcntl.h>
 #include <grp.h>
 #include <poll.h>
+#include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include "posix_host.h"
+
 namespace {
 
-constexpr uid_t kNobody = 65534;
-
 void BecomeUnprivileged() {
-  if (geteuid() != 0) {
+  if (!IsRoot()) {
     return;
   }
-  if (setgroups(0, nullptr) != 0 || setgid(kNobody) != 0 || setuid(kNobody) != 0) {
+  const Owner nobody = UnprivilegedOwner();
+  if (setgroups(0, nullptr) != 0 || setgid(nobody.gid) != 0 || setuid(nobody.uid) != 0) {
     _exit(126);
   }
 }
@@ -29,10 +31,11 @@ void BecomeUnprivileged() {
   if (options.unprivileged) {
     BecomeUnprivileged();
   }
-  if (options.fileSizeLimit != RLIM_INFINITY) {
+  if (options.fileSizeLimit >= 0) {
     // Ignored, the signal turns an oversized write into a failed one, as a full disk does.
     std::signal(SIGXFSZ, SIG_IGN);
-    const rlimit limit = {options.fileSizeLimit, options.fileSizeLimit};
+    const auto bytes = static_cast<rlim_t>(options.fileSizeLimit);
+    const rlimit limit = {bytes, bytes};
     setrlimit(RLIMIT_FSIZE, &limit);
   }
   for (const std::string& setting : options.environment) {
@@ -94,6 +97,3 @@ RunOutcome RunZandrel(const std::vector<std::string>& args, const RunOptions& op
   }
   return outcome;
 }
-
-uid_t UnprivilegedUid() { return geteuid() == 0 ? kNobody : geteuid(); }
-gid_t UnprivilegedGid() { return geteuid() == 0 ? kNobody : getegid(); }

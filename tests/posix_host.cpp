@@ -1,0 +1,39 @@
+#include "posix_host.h"
+
+#ifdef _WIN32
+
+bool IsRoot() { return false; }
+Owner UnprivilegedOwner() { return {}; }
+bool SetOwner(const std::string&, Owner) { return false; }
+Owner OwnerOf(const std::string&) { return {}; }
+unsigned SetUmask(unsigned) { return 0; }
+bool MakeFifo(const std::string&) { return false; }
+
+#else
+
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace {
+constexpr unsigned kNobody = 65534;
+}
+
+bool IsRoot() { return geteuid() == 0; }
+
+Owner UnprivilegedOwner() { return IsRoot() ? Owner{kNobody, kNobody} : Owner{geteuid(), getegid()}; }
+
+bool SetOwner(const std::string& path, Owner owner) { return chown(path.c_str(), owner.uid, owner.gid) == 0; }
+
+Owner OwnerOf(const std::string& path) {
+  struct stat status {};
+  if (stat(path.c_str(), &status) != 0) {
+    return {~0u, ~0u};
+  }
+  return {status.st_uid, status.st_gid};
+}
+
+unsigned SetUmask(unsigned mask) { return umask(static_cast<mode_t>(mask)); }
+
+bool MakeFifo(const std::string& path) { return mkfifo(path.c_str(), 0600) == 0; }
+
+#endif

@@ -1,0 +1,30 @@
+#pragma once
+
+#include <string>
+
+// What the tests need of a POSIX host beyond std::filesystem: users, owners, the umask and
+// FIFOs. Elsewhere each of these answers failure; the cases that need them skip there first.
+
+#ifdef _WIN32
+#define SKIP_WITHOUT_POSIX(what) GTEST_SKIP() << "needs a POSIX host: " << (what)
+#else
+#define SKIP_WITHOUT_POSIX(what) static_cast<void>(0)
+#endif
+
+struct Owner {
+  unsigned uid = 0;
+  unsigned gid = 0;
+};
+
+bool IsRoot();
+
+// The user that unprivileged runs take: nobody where the tests run as root, else the user itself.
+Owner UnprivilegedOwner();
+
+bool SetOwner(const std::string& path, Owner owner);
+Owner OwnerOf(const std::string& path);
+
+// Sets the process umask and answers the one before.
+unsigned SetUmask(unsigned mask);
+
+bool MakeFifo(const std::string& path);

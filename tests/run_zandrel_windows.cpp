@@ -1,0 +1,93 @@
+#include "run_zandrel.h"
+
+#ifndef WIN32_LEAN_AND_MEAN
+#define WIN32_LEAN_AND_MEAN
+#endif
+#include <windows.h>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+// Quotes one argument the way the C runtime of the child splits its command line again.
+std::string Quoted(const std::string& arg) {
+  std::string quoted = "\"";
+  std::size_t backslashes = 0;
+  for (const char c : arg) {
+    if (c == '\\') {
+      ++backslashes;
+      continue;
+    }
+    // Backslashes count double only before a quote.
+    quoted.append(c == '"' ? backslashes * 2 + 1 : backslashes, '\\');
+    backslashes = 0;
+    quoted += c;
+  }
+  quoted.append(backslashes * 2, '\\');
+  return quoted + "\"";
+}
+
+std::string CommandLine(const std::vector<std::string>& args, const RunOptions& options) {
+  std::string line = Quoted(options.executable);
+  for (const std::string& arg : args) {
+    line += " " + Quoted(arg);
+  }
+  return line;
+}
+
+std::string ReadAll(HANDLE pipe) {
+  std::string all;
+  char buffer[4096];
+  DWORD got = 0;
+  while (ReadFile(pipe, buffer, sizeof buffer, &got, nullptr) && got > 0) {
+    all.append(buffer, got);
+  }
+  CloseHandle(pipe);
+  return all;
+}
+
+bool MakePipe(HANDLE& readEnd, HANDLE& writeEnd) {
+  SECURITY_ATTRIBUTES inherited = {sizeof inherited, nullptr, TRUE};
+  return CreatePipe(&readEnd, &writeEnd, &inherited, 0) && SetHandleInformation(readEnd, HANDLE_FLAG_INHERIT, 0);
+}
+
+} // namespace
+
+RunOutcome RunZandrel(const std::vector<std::string>& args, const RunOptions& options) {
+  RunOutcome outcome;
+  if (options.unprivileged || options.fileSizeLimit >= 0 || !options.environment.empty()) {
+    ADD_FAILURE() << "users, file size limits and environments are only set up on POSIX hosts";
+    return outcome;
+  }
+  HANDLE outRead = nullptr, outWrite = nullptr, errRead = nullptr, errWrite = nullptr;
+  if (!MakePipe(outRead, outWrite) || !MakePipe(errRead, errWrite)) {
+    return outcome;
+  }
+  STARTUPINFOA startup = {};
+  startup.cb = sizeof startup;
+  startup.dwFlags = STARTF_USESTDHANDLES;
+  startup.hStdInput = GetStdHandle(STD_INPUT_HANDLE);
+  startup.hStdOutput = outWrite;
+  startup.hStdError = errWrite;
+  PROCESS_INFORMATION process = {};
+  std::string line = CommandLine(args, options);
+  const bool started = CreateProcessA(options.executable.c_str(), line.data(), nullptr, nullptr, TRUE, 0,
+                                      nullptr, nullptr, &startup, &process);
+  CloseHandle(outWrite);
+  CloseHandle(errWrite);
+  // The program writes a line or two, far less than a pipe holds, so reading one pipe to its
+  // end before the other cannot leave the child waiting.
+  outcome.out = ReadAll(outRead);
+  outcome.err = ReadAll(errRead);
+  if (!started) {
+    return outcome;
+  }
+  DWORD status = 0;
+  if (WaitForSingleObject(process.hProcess, INFINITE) == WAIT_OBJECT_0 &&
+      GetExitCodeProcess(process.hProcess, &status)) {
+    outcome.status = static_cast<int>(status);
+  }
+  CloseHandle(process.hThread);
+  CloseHandle(process.hProcess);
+  return outcome;
+}
