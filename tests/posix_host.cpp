@@ -4,10 +4,10 @@
 
 bool IsRoot() { return false; }
 Owner UnprivilegedOwner() { return {}; }
-bool SetOwner(const std::string&, Owner) { return false; }
-Owner OwnerOf(const std::string&) { return {}; }
-unsigned SetUmask(unsigned) { return 0; }
-bool MakeFifo(const std::string&) { return false; }
+bool SetOwner(const std::string& /*path*/, Owner /*owner*/) { return false; }
+Owner OwnerOf(const std::string& /*path*/) { return {}; }
+unsigned SetUmask(unsigned /*mask*/) { return 0; }
+bool MakeFifo(const std::string& /*path*/) { return false; }
 
 #else
 

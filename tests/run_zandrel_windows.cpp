@@ -39,7 +39,7 @@ std::string ReadAll(HANDLE pipe) {
   std::string all;
   char buffer[4096];
   DWORD got = 0;
-  while (ReadFile(pipe, buffer, sizeof buffer, &got, nullptr) && got > 0) {
+  while (ReadFile(pipe, buffer, sizeof buffer, &got, nullptr) != 0 && got > 0) {
     all.append(buffer, got);
   }
   CloseHandle(pipe);
@@ -48,7 +48,8 @@ std::string ReadAll(HANDLE pipe) {
 
 bool MakePipe(HANDLE& readEnd, HANDLE& writeEnd) {
   SECURITY_ATTRIBUTES inherited = {sizeof inherited, nullptr, TRUE};
-  return CreatePipe(&readEnd, &writeEnd, &inherited, 0) && SetHandleInformation(readEnd, HANDLE_FLAG_INHERIT, 0);
+  return CreatePipe(&readEnd, &writeEnd, &inherited, 0) != 0 &&
+         SetHandleInformation(readEnd, HANDLE_FLAG_INHERIT, 0) != 0;
 }
 
 } // namespace
@@ -59,7 +60,10 @@ RunOutcome RunZandrel(const std::vector<std::string>& args, const RunOptions& op
     ADD_FAILURE() << "users, file size limits and environments are only set up on POSIX hosts";
     return outcome;
   }
-  HANDLE outRead = nullptr, outWrite = nullptr, errRead = nullptr, errWrite = nullptr;
+  HANDLE outRead = nullptr;
+  HANDLE outWrite = nullptr;
+  HANDLE errRead = nullptr;
+  HANDLE errWrite = nullptr;
   if (!MakePipe(outRead, outWrite) || !MakePipe(errRead, errWrite)) {
     return outcome;
   }
@@ -72,7 +76,7 @@ RunOutcome RunZandrel(const std::vector<std::string>& args, const RunOptions& op
   PROCESS_INFORMATION process = {};
   std::string line = CommandLine(args, options);
   const bool started = CreateProcessA(options.executable.c_str(), line.data(), nullptr, nullptr, TRUE, 0,
-                                      nullptr, nullptr, &startup, &process);
+                                      nullptr, nullptr, &startup, &process) != 0;
   CloseHandle(outWrite);
   CloseHandle(errWrite);
   // The program writes a line or two, far less than a pipe holds, so reading one pipe to its
@@ -84,7 +88,7 @@ RunOutcome RunZandrel(const std::vector<std::string>& args, const RunOptions& op
   }
   DWORD status = 0;
   if (WaitForSingleObject(process.hProcess, INFINITE) == WAIT_OBJECT_0 &&
-      GetExitCodeProcess(process.hProcess, &status)) {
+      GetExitCodeProcess(process.hProcess, &status) != 0) {
     outcome.status = static_cast<int>(status);
   }
   CloseHandle(process.hThread);

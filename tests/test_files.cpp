@@ -29,7 +29,7 @@ Bytes SampleSc4() {
 static std::uint8_t MirrorPixels(std::uint8_t row) {
   std::uint8_t mirrored = 0;
   for (int pixel = 0; pixel < 8; ++pixel) {
-    if (row & (0x80 >> pixel)) {
+    if ((row & (0x80 >> pixel)) != 0) {
       mirrored = static_cast<std::uint8_t>(mirrored | (1 << pixel));
     }
   }

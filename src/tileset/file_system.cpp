@@ -26,7 +26,7 @@ bool IsSeparator(char c) { return c == '/' || c == '\\' || c == ':'; }
 long ProcessId() { return _getpid(); }
 
 // Windows programs meet symbolic links rarely; a name is taken as final.
-bool ReadLink(const std::string&, std::string&) { return false; }
+bool ReadLink(const std::string& /*link*/, std::string& /*linked*/) { return false; }
 
 // fopen's "x" is unknown to older C runtimes on Windows, so creation goes through _open.
 int OpenExclusive(const std::string& path) {
@@ -38,7 +38,7 @@ std::FILE* StreamOf(int fd) { return _fdopen(fd, "wb"); }
 void CloseDescriptor(int fd) { _close(fd); }
 
 // Windows keeps only the read-only attribute, and a read-only file is never replaced.
-void SetOwnerAndPermissions(std::FILE*, const struct stat&) {}
+void SetOwnerAndPermissions(std::FILE* /*file*/, const struct stat& /*like*/) {}
 
 #else
 
@@ -109,8 +109,8 @@ std::FILE* OpenNewFile(const std::string& path) {
 PathKind KindOfPath(const char* path) {
 #ifdef _WIN32
   // stat knows nothing of devices such as NUL, so ask the handle what it is.
-  const HANDLE handle = CreateFileA(path, 0, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
-                                    OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr);
+  HANDLE handle = CreateFileA(path, 0, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
+                              OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr);
   if (handle == INVALID_HANDLE_VALUE) {
     const DWORD error = GetLastError();
     // Something that is there but cannot be looked at is left to the open to refuse.
@@ -119,7 +119,7 @@ PathKind KindOfPath(const char* path) {
   }
   BY_HANDLE_FILE_INFORMATION information{};
   const bool isFile = GetFileType(handle) == FILE_TYPE_DISK &&
-                      GetFileInformationByHandle(handle, &information) &&
+                      GetFileInformationByHandle(handle, &information) != 0 &&
                       (information.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) == 0;
   CloseHandle(handle);
   return isFile ? PathKind::Regular : PathKind::Other;

@@ -18,6 +18,10 @@ struct TileSet {
   std::array<std::uint8_t, kColoursSize> uColours;
 };
 
-enum class LoadResult { Loaded, CannotOpen, NotSc4, CannotRead };
+// An outcome that is dropped is a failure that goes unreported, so the compiler warns of it.
+// (clang-format 14 takes the attribute for the start of a braced initialiser.)
+// clang-format off
+enum class [[nodiscard]] LoadResult { Loaded, CannotOpen, NotSc4, CannotRead };
 
-enum class WriteResult { Written, CannotCreate, CannotWrite };
+enum class [[nodiscard]] WriteResult { Written, CannotCreate, CannotWrite };
+// clang-format on
