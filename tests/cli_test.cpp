@@ -61,6 +61,15 @@ TEST_F(CliTest, ConvertsATileSet) {
   EXPECT_EQ(NamesIn(dir_), (std::vector<std::string>{"again.tvk", "in.sc4", "out.tvk"}));
 }
 
+// The sample pair in tests/data is also what the installed program is checked against.
+TEST_F(CliTest, ConvertsTheSampleByteForByte) {
+  const std::string sample = std::string(ZANDREL_SAMPLES) + "/sample";
+  ASSERT_EQ(ReadBytes(sample + ".tvk"), ExpectedTvk(ReadBytes(sample + ".sc4")));
+
+  ExpectSuccess(RunZandrel({sample + ".sc4", Path("sample.tvk")}));
+  EXPECT_EQ(ReadBytes(Path("sample.tvk")), ReadBytes(sample + ".tvk"));
+}
+
 TEST_F(CliTest, ReplacesALongerOutputEntirely) {
   WriteBytes(Path("out.tvk"), Bytes(10000, 0xEE));
   ExpectSuccess(RunZandrel({Path("in.sc4"), Path("out.tvk")}));
