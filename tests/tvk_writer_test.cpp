@@ -1,5 +1,6 @@
 #include "tileset/tvk_writer.h"
 
+#include <cstdio>
 #include <filesystem>
 #include <thread>
 
@@ -89,6 +90,24 @@ TEST_F(WriteTvkFileTest, KeepsThePermissionsOfAReplacedFile) {
     EXPECT_EQ(ModeOf(Path("out.tvk")), fs::perms(mode));
     EXPECT_EQ(NamesIn(dir_), std::vector<std::string>{"out.tvk"});
   }
+}
+
+TEST_F(WriteTvkFileTest, LeavesAReadOnlyFileAlone) {
+  const Bytes old(100, 0xEE);
+  WriteBytes(Path("out.tvk"), old);
+  const fs::perms readOnly = fs::perms::owner_read | fs::perms::group_read | fs::perms::others_read;
+  fs::permissions(Path("out.tvk"), readOnly);
+  if (std::FILE* probe = std::fopen(Path("out.tvk").c_str(), "ab")) {
+    std::fclose(probe);
+    // cli_tests covers the case on POSIX hosts as an ordinary user.
+    GTEST_SKIP() << "this user may write read-only files (root, or wine run by root)";
+  }
+
+  EXPECT_EQ(WriteTvkFile(Path("out.tvk").c_str(), tiles_), WriteResult::CannotCreate);
+
+  fs::permissions(Path("out.tvk"), fs::perms::owner_write, fs::perm_options::add);
+  EXPECT_EQ(ReadBytes(Path("out.tvk")), old);
+  EXPECT_EQ(NamesIn(dir_), std::vector<std::string>{"out.tvk"});
 }
 
 TEST_F(WriteTvkFileTest, KeepsTheOwnerOfAReplacedFile) {
