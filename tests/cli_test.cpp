@@ -12,10 +12,8 @@ namespace fs = std::filesystem;
 // Standard output is in text mode on Windows, so a line there ends as Windows programs' do.
 #ifdef _WIN32
 const std::string kNewline = "\r\n";
-const std::string kNullDevice = "NUL";
 #else
 const std::string kNewline = "\n";
-const std::string kNullDevice = "/dev/null";
 #endif
 
 const std::string kBanner = "MSX SC4 to TVK (Tavik 1.2) converter." + kNewline;

@@ -2,6 +2,8 @@
 
 #include <string>
 
+#include <gtest/gtest.h>
+
 // What the tests need of a POSIX host beyond std::filesystem: users, owners, the umask and
 // FIFOs. Elsewhere each of these answers failure; the cases that need them skip there first.
 

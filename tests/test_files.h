@@ -8,6 +8,13 @@
 
 using Bytes = std::vector<std::uint8_t>;
 
+// The device that takes any bytes and keeps none.
+#ifdef _WIN32
+inline constexpr const char* kNullDevice = "NUL";
+#else
+inline constexpr const char* kNullDevice = "/dev/null";
+#endif
+
 Bytes ReadBytes(const std::string& path);
 void WriteBytes(const std::string& path, const Bytes& bytes);
 

@@ -11,12 +11,6 @@ namespace {
 
 namespace fs = std::filesystem;
 
-#ifdef _WIN32
-const char* const kNullDevice = "NUL";
-#else
-const char* const kNullDevice = "/dev/null";
-#endif
-
 TileSet SampleTileSet() {
   TileSet tiles;
   for (std::size_t i = 0; i < kPatternsSize; ++i) {
