@@ -18,6 +18,13 @@ const std::string kNewline = "\n";
 
 const std::string kBanner = "MSX SC4 to TVK (Tavik 1.2) converter." + kNewline;
 
+// Windows refuses to open a directory as a file at all, for lack of access.
+#ifdef _WIN32
+const std::string kIsADirectoryOnOpen = "Permission denied";
+#else
+const std::string kIsADirectoryOnOpen = "Is a directory";
+#endif
+
 class CliTest : public FileTest {
 protected:
   void SetUp() override {
@@ -25,10 +32,12 @@ protected:
     WriteBytes(Path("in.sc4"), SampleSc4());
   }
 
-  // Expects the banner and then the line `message`, nothing on standard error, and status 1.
-  static void ExpectFailure(const RunOutcome& run, const std::string& message) {
+  // Expects the banner and then the line `message`, the line "zandrel: PATH: REASON" on
+  // standard error, and status 1.
+  static void ExpectFailure(const RunOutcome& run, const std::string& message, const std::string& path,
+                            const std::string& reason) {
     EXPECT_EQ(run.out, kBanner + message + kNewline);
-    EXPECT_EQ(run.err, "");
+    EXPECT_EQ(run.err, "zandrel: " + path + ": " + reason + kNewline);
     EXPECT_EQ(run.status, 1);
   }
 
@@ -45,7 +54,10 @@ protected:
 
 TEST_F(CliTest, ShowsUsageWithFewerThanTwoPaths) {
   for (const std::vector<std::string>& args : {std::vector<std::string>{}, {Path("in.sc4")}}) {
-    ExpectFailure(RunZandrel(args), "Command syntax is: Zandrel Infile.sc4 Outfile.tvk");
+    const RunOutcome run = RunZandrel(args);
+    EXPECT_EQ(run.out, kBanner + "Command syntax is: Zandrel Infile.sc4 Outfile.tvk" + kNewline);
+    EXPECT_EQ(run.err, "");
+    EXPECT_EQ(run.status, 1);
   }
   EXPECT_EQ(NamesIn(dir_), std::vector<std::string>{"in.sc4"});
 }
@@ -95,10 +107,14 @@ TEST_F(CliTest, ReplacesTheInputWhenBothPathsAreTheSame) {
 
 TEST_F(CliTest, ReportsAnInputThatCannotBeOpened) {
   WriteBytes(Path("out.tvk"), old_);
-  ExpectFailure(RunZandrel({Path("missing.sc4"), Path("out.tvk")}),
-                "Unable to open SC4 file " + Path("missing.sc4"));
-  ExpectFailure(RunZandrel({Path("missing.sc4"), Path("new.tvk")}),
-                "Unable to open SC4 file " + Path("missing.sc4"));
+  for (const char* output : {"out.tvk", "new.tvk"}) {
+    ExpectFailure(RunZandrel({Path("missing.sc4"), Path(output)}),
+                  "Unable to open SC4 file " + Path("missing.sc4"), Path("missing.sc4"),
+                  "No such file or directory");
+  }
+  ASSERT_TRUE(fs::create_directory(Path("dir.sc4")));
+  ExpectFailure(RunZandrel({Path("dir.sc4"), Path("out.tvk")}), "Unable to open SC4 file " + Path("dir.sc4"),
+                Path("dir.sc4"), kIsADirectoryOnOpen);
   EXPECT_EQ(ReadBytes(Path("out.tvk")), old_);
   EXPECT_FALSE(Exists("new.tvk"));
 }
@@ -107,8 +123,11 @@ TEST_F(CliTest, RejectsAnInputOfAnyOtherSize) {
   for (const std::size_t size : {0u, 4127u, 4129u}) {
     WriteBytes(Path("odd.sc4"), Bytes(size, 0x42));
     WriteBytes(Path("out.tvk"), old_);
-    ExpectFailure(RunZandrel({Path("odd.sc4"), Path("out.tvk")}), "Input file is not a SC4 file.");
-    ExpectFailure(RunZandrel({Path("odd.sc4"), Path("new.tvk")}), "Input file is not a SC4 file.");
+    const std::string reason = std::to_string(size) + " bytes; an SC4 file has exactly 4128";
+    ExpectFailure(RunZandrel({Path("odd.sc4"), Path("out.tvk")}), "Input file is not a SC4 file.",
+                  Path("odd.sc4"), reason);
+    ExpectFailure(RunZandrel({Path("odd.sc4"), Path("new.tvk")}), "Input file is not a SC4 file.",
+                  Path("odd.sc4"), reason);
     EXPECT_EQ(ReadBytes(Path("out.tvk")), old_) << size;
     EXPECT_FALSE(Exists("new.tvk")) << size;
   }
@@ -116,9 +135,11 @@ TEST_F(CliTest, RejectsAnInputOfAnyOtherSize) {
 
 TEST_F(CliTest, PrintsPercentSignsInPathsLiterally) {
   ExpectFailure(RunZandrel({Path("%s%d%n%%.sc4"), Path("out.tvk")}),
-                "Unable to open SC4 file " + Path("%s%d%n%%.sc4"));
+                "Unable to open SC4 file " + Path("%s%d%n%%.sc4"), Path("%s%d%n%%.sc4"),
+                "No such file or directory");
   ExpectFailure(RunZandrel({Path("in.sc4"), Path("no%s/%d%n.tvk")}),
-                "Unable to create TVK file " + Path("no%s/%d%n.tvk"));
+                "Unable to create TVK file " + Path("no%s/%d%n.tvk"), Path("no%s/%d%n.tvk"),
+                "No such file or directory");
 }
 
 TEST_F(CliTest, ReportsAShortReadAndLeavesTheOutputAlone) {
@@ -134,10 +155,10 @@ TEST_F(CliTest, ReportsAShortReadAndLeavesTheOutputAlone) {
                            "ASAN_OPTIONS=verify_asan_link_order=0"};
     WriteBytes(Path("out.tvk"), old_);
 
-    ExpectFailure(RunZandrel({Path("in.sc4"), Path("out.tvk")}, options),
-                  "Unable to read SC4 file " + Path("in.sc4"));
-    ExpectFailure(RunZandrel({Path("in.sc4"), Path("in.sc4")}, options),
-                  "Unable to read SC4 file " + Path("in.sc4"));
+    for (const char* output : {"out.tvk", "in.sc4"}) {
+      ExpectFailure(RunZandrel({Path("in.sc4"), Path(output)}, options),
+                    "Unable to read SC4 file " + Path("in.sc4"), Path("in.sc4"), "the file ended early");
+    }
 
     EXPECT_EQ(ReadBytes(Path("out.tvk")), old_);
     EXPECT_EQ(ReadBytes(Path("in.sc4")), SampleSc4());
@@ -156,7 +177,7 @@ TEST_F(CliTest, ReportsAFailedWriteAndKeepsWhatWasThere) {
 
     for (const char* output : {"out.tvk", "new.tvk", "in.sc4"}) {
       ExpectFailure(RunZandrel({Path("in.sc4"), Path(output)}, options),
-                    "Unable to write TVK file " + Path(output));
+                    "Unable to write TVK file " + Path(output), Path(output), "File too large");
     }
 
     EXPECT_EQ(ReadBytes(Path("out.tvk")), old_);
@@ -175,13 +196,17 @@ TEST_F(CliTest, ReportsAFullDevice) {
   if (!fs::exists("/dev/full")) {
     GTEST_SKIP() << "this host has no /dev/full";
   }
-  ExpectFailure(RunZandrel({Path("in.sc4"), "/dev/full"}), "Unable to write TVK file /dev/full");
+  ExpectFailure(RunZandrel({Path("in.sc4"), "/dev/full"}), "Unable to write TVK file /dev/full", "/dev/full",
+                "No space left on device");
 }
 
 TEST_F(CliTest, ReportsAnOutputThatCannotBeCreated) {
   ASSERT_TRUE(fs::create_directory(Path("dir")));
-  for (const std::string& output : {Path("missing/out.tvk"), Path("dir")}) {
-    ExpectFailure(RunZandrel({Path("in.sc4"), output}), "Unable to create TVK file " + output);
+  const std::pair<std::string, std::string> cases[] = {{Path("missing/out.tvk"), "No such file or directory"},
+                                                       {Path("dir"), "Is a directory"}};
+  for (const auto& [output, reason] : cases) {
+    ExpectFailure(RunZandrel({Path("in.sc4"), output}), "Unable to create TVK file " + output, output,
+                  reason);
   }
   EXPECT_TRUE(NamesIn(Path("dir")).empty());
 }
@@ -225,13 +250,13 @@ protected:
 TEST_F(PermissionTest, ReportsAnUnreadableInput) {
   MakeFile("secret.sc4", 0200);
   ExpectFailure(RunUnprivileged({Path("secret.sc4"), Path("out.tvk")}),
-                "Unable to open SC4 file " + Path("secret.sc4"));
+                "Unable to open SC4 file " + Path("secret.sc4"), Path("secret.sc4"), "Permission denied");
 }
 
 TEST_F(PermissionTest, CannotCreateInAReadOnlyDirectory) {
   MakeDirectory("ro", 0555);
   ExpectFailure(RunUnprivileged({Path("in.sc4"), Path("ro/out.tvk")}),
-                "Unable to create TVK file " + Path("ro/out.tvk"));
+                "Unable to create TVK file " + Path("ro/out.tvk"), Path("ro/out.tvk"), "Permission denied");
   EXPECT_TRUE(NamesIn(Path("ro")).empty());
 }
 
@@ -251,7 +276,7 @@ TEST_F(PermissionTest, LeavesAReadOnlyFileAlone) {
   MakeFile("rw/out.tvk", 0444);
 
   ExpectFailure(RunUnprivileged({Path("in.sc4"), Path("rw/out.tvk")}),
-                "Unable to create TVK file " + Path("rw/out.tvk"));
+                "Unable to create TVK file " + Path("rw/out.tvk"), Path("rw/out.tvk"), "Permission denied");
 
   EXPECT_EQ(ReadBytes(Path("rw/out.tvk")), old_);
   EXPECT_EQ(NamesIn(Path("rw")), std::vector<std::string>{"out.tvk"});

@@ -46,6 +46,8 @@ TEST(SwapNibblesTest, ExchangesHalves) {
 
 class LoadSc4FileTest : public FileTest {
 protected:
+  FileFault fault_;
+
   // Filled with a mark, so that a load that must not touch it can be checked.
   static TileSet MarkedTileSet() {
     TileSet tiles;
@@ -69,7 +71,7 @@ TEST_F(LoadSc4FileTest, ConvertsEveryBlockToTvkOrder) {
   WriteBytes(Path("in.sc4"), sc4);
   TileSet tiles = MarkedTileSet();
 
-  ASSERT_EQ(LoadSc4File(Path("in.sc4").c_str(), tiles), LoadResult::Loaded);
+  ASSERT_EQ(LoadSc4File(Path("in.sc4").c_str(), tiles, fault_), LoadResult::Loaded);
 
   EXPECT_EQ(tiles.uPatterns[0], 0x80);
   EXPECT_EQ(tiles.uColours[0], 0xF1);
@@ -87,7 +89,7 @@ TEST_F(LoadSc4FileTest, LeavesSymmetricBlocksUnchanged) {
   WriteBytes(Path("in.sc4"), sc4);
   TileSet tiles;
 
-  ASSERT_EQ(LoadSc4File(Path("in.sc4").c_str(), tiles), LoadResult::Loaded);
+  ASSERT_EQ(LoadSc4File(Path("in.sc4").c_str(), tiles, fault_), LoadResult::Loaded);
 
   EXPECT_TRUE(std::equal(tiles.uPatterns.begin(), tiles.uPatterns.end(), sc4.begin() + 32));
   EXPECT_TRUE(std::equal(tiles.uColours.begin(), tiles.uColours.end(), sc4.begin() + 2080));
@@ -96,21 +98,21 @@ TEST_F(LoadSc4FileTest, LeavesSymmetricBlocksUnchanged) {
 TEST_F(LoadSc4FileTest, AcceptsAnyFileOfTheRightSize) {
   WriteBytes(Path("notes.txt"), Bytes(4128, 'x'));
   TileSet tiles;
-  EXPECT_EQ(LoadSc4File(Path("notes.txt").c_str(), tiles), LoadResult::Loaded);
+  EXPECT_EQ(LoadSc4File(Path("notes.txt").c_str(), tiles, fault_), LoadResult::Loaded);
 }
 
 TEST_F(LoadSc4FileTest, RejectsEveryOtherSizeWithoutReading) {
   for (const std::size_t size : {0u, 1u, 4127u, 4129u, 4392u, 8256u}) {
     WriteBytes(Path("in.sc4"), Bytes(size, 0x42));
     TileSet tiles = MarkedTileSet();
-    EXPECT_EQ(LoadSc4File(Path("in.sc4").c_str(), tiles), LoadResult::NotSc4) << size;
+    EXPECT_EQ(LoadSc4File(Path("in.sc4").c_str(), tiles, fault_), LoadResult::NotSc4) << size;
     EXPECT_TRUE(StillMarked(tiles)) << size;
   }
 }
 
 TEST_F(LoadSc4FileTest, CannotOpenAMissingFile) {
   TileSet tiles = MarkedTileSet();
-  EXPECT_EQ(LoadSc4File(Path("missing.sc4").c_str(), tiles), LoadResult::CannotOpen);
+  EXPECT_EQ(LoadSc4File(Path("missing.sc4").c_str(), tiles, fault_), LoadResult::CannotOpen);
   EXPECT_TRUE(StillMarked(tiles));
 }
 

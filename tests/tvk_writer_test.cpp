@@ -38,10 +38,11 @@ bool IsLink(const std::string& path) { return fs::is_symlink(fs::symlink_status(
 class WriteTvkFileTest : public FileTest {
 protected:
   const TileSet tiles_ = SampleTileSet();
+  FileFault fault_;
 };
 
 TEST_F(WriteTvkFileTest, LaysOutTheTvkFile) {
-  ASSERT_EQ(WriteTvkFile(Path("out.tvk").c_str(), tiles_), WriteResult::Written);
+  ASSERT_EQ(WriteTvkFile(Path("out.tvk").c_str(), tiles_, fault_), WriteResult::Written);
 
   const Bytes tvk = ReadBytes(Path("out.tvk"));
   ASSERT_EQ(tvk.size(), 4392u);
@@ -56,7 +57,7 @@ TEST_F(WriteTvkFileTest, LaysOutTheTvkFile) {
 
 TEST_F(WriteTvkFileTest, WritesOnlyZerosAfterTheHeaderOfAnEmptyTileSet) {
   const TileSet zeros{};
-  ASSERT_EQ(WriteTvkFile(Path("out.tvk").c_str(), zeros), WriteResult::Written);
+  ASSERT_EQ(WriteTvkFile(Path("out.tvk").c_str(), zeros, fault_), WriteResult::Written);
 
   Bytes expected = {'T', 'A', 'V', 'I', 'K', 0x01, 0x00};
   expected.resize(4392, 0x00);
@@ -66,7 +67,7 @@ TEST_F(WriteTvkFileTest, WritesOnlyZerosAfterTheHeaderOfAnEmptyTileSet) {
 TEST_F(WriteTvkFileTest, ReplacesALongerFileEntirely) {
   WriteBytes(Path("out.tvk"), Bytes(10000, 0xEE));
 
-  ASSERT_EQ(WriteTvkFile(Path("out.tvk").c_str(), tiles_), WriteResult::Written);
+  ASSERT_EQ(WriteTvkFile(Path("out.tvk").c_str(), tiles_, fault_), WriteResult::Written);
 
   EXPECT_EQ(ReadBytes(Path("out.tvk")).size(), 4392u);
   EXPECT_EQ(NamesIn(dir_), std::vector<std::string>{"out.tvk"});
@@ -78,7 +79,7 @@ TEST_F(WriteTvkFileTest, KeepsThePermissionsOfAReplacedFile) {
     WriteBytes(Path("out.tvk"), Bytes(10000, 0xEE));
     fs::permissions(Path("out.tvk"), fs::perms(mode));
 
-    ASSERT_EQ(WriteTvkFile(Path("out.tvk").c_str(), tiles_), WriteResult::Written);
+    ASSERT_EQ(WriteTvkFile(Path("out.tvk").c_str(), tiles_, fault_), WriteResult::Written);
 
     EXPECT_EQ(ReadBytes(Path("out.tvk")).size(), 4392u);
     EXPECT_EQ(ModeOf(Path("out.tvk")), fs::perms(mode));
@@ -97,7 +98,7 @@ TEST_F(WriteTvkFileTest, LeavesAReadOnlyFileAlone) {
     GTEST_SKIP() << "this user may write read-only files (root, or wine run by root)";
   }
 
-  EXPECT_EQ(WriteTvkFile(Path("out.tvk").c_str(), tiles_), WriteResult::CannotCreate);
+  EXPECT_EQ(WriteTvkFile(Path("out.tvk").c_str(), tiles_, fault_), WriteResult::CannotCreate);
 
   fs::permissions(Path("out.tvk"), fs::perms::owner_write, fs::perm_options::add);
   EXPECT_EQ(ReadBytes(Path("out.tvk")), old);
@@ -113,7 +114,7 @@ TEST_F(WriteTvkFileTest, KeepsTheOwnerOfAReplacedFile) {
   ASSERT_TRUE(SetOwner(Path("out.tvk"), {1, 1}));
   fs::permissions(Path("out.tvk"), fs::perms(04750));
 
-  ASSERT_EQ(WriteTvkFile(Path("out.tvk").c_str(), tiles_), WriteResult::Written);
+  ASSERT_EQ(WriteTvkFile(Path("out.tvk").c_str(), tiles_, fault_), WriteResult::Written);
 
   EXPECT_EQ(OwnerOf(Path("out.tvk")).uid, 1u);
   EXPECT_EQ(OwnerOf(Path("out.tvk")).gid, 1u);
@@ -123,7 +124,7 @@ TEST_F(WriteTvkFileTest, KeepsTheOwnerOfAReplacedFile) {
 TEST_F(WriteTvkFileTest, GivesANewFileTheModeOfTheUmask) {
   SKIP_WITHOUT_POSIX("the umask");
   const unsigned saved = SetUmask(027);
-  const WriteResult result = WriteTvkFile(Path("out.tvk").c_str(), tiles_);
+  const WriteResult result = WriteTvkFile(Path("out.tvk").c_str(), tiles_, fault_);
   SetUmask(saved);
 
   ASSERT_EQ(result, WriteResult::Written);
@@ -161,7 +162,7 @@ TEST_F(WriteTvkFileTest, ReplacesTheTargetOfASymbolicLinkAndKeepsTheLink) {
         WriteBytes(Path(c.target), Bytes(5000, 0xEE));
       }
 
-      ASSERT_EQ(WriteTvkFile(Path(c.links.front().name).c_str(), tiles_), WriteResult::Written);
+      ASSERT_EQ(WriteTvkFile(Path(c.links.front().name).c_str(), tiles_, fault_), WriteResult::Written);
 
       for (const Link& link : c.links) {
         EXPECT_TRUE(IsLink(Path(link.name))) << link.name;
@@ -179,9 +180,9 @@ TEST_F(WriteTvkFileTest, ReplacesTheTargetOfASymbolicLinkAndKeepsTheLink) {
 }
 
 TEST_F(WriteTvkFileTest, WritesADeviceDirectly) {
-  EXPECT_EQ(WriteTvkFile(kNullDevice, tiles_), WriteResult::Written);
+  EXPECT_EQ(WriteTvkFile(kNullDevice, tiles_, fault_), WriteResult::Written);
   if (fs::exists("/dev/full")) {
-    EXPECT_EQ(WriteTvkFile("/dev/full", tiles_), WriteResult::CannotWrite);
+    EXPECT_EQ(WriteTvkFile("/dev/full", tiles_, fault_), WriteResult::CannotWrite);
   }
 }
 
@@ -191,7 +192,7 @@ TEST_F(WriteTvkFileTest, WritesAFifoDirectly) {
   Bytes received;
   std::thread reader([&] { received = ReadBytes(Path("pipe")); });
 
-  const WriteResult result = WriteTvkFile(Path("pipe").c_str(), tiles_);
+  const WriteResult result = WriteTvkFile(Path("pipe").c_str(), tiles_, fault_);
   reader.join();
 
   EXPECT_EQ(result, WriteResult::Written);
@@ -207,7 +208,7 @@ TEST_F(WriteTvkFileTest, CannotCreateWhereNoFileCanBe) {
   fs::current_path(dir_);
   for (const std::string& path : {Path("missing/out.tvk"), Path("dir"), Path("dir/"), Path("missing/"),
                                   std::string(), std::string(300, 'x')}) {
-    EXPECT_EQ(WriteTvkFile(path.c_str(), tiles_), WriteResult::CannotCreate) << path;
+    EXPECT_EQ(WriteTvkFile(path.c_str(), tiles_, fault_), WriteResult::CannotCreate) << path;
   }
   fs::current_path(saved);
   EXPECT_EQ(NamesIn(dir_), std::vector<std::string>{"dir"});
@@ -219,7 +220,7 @@ TEST_F(WriteTvkFileTest, CannotCreateThroughALoopOfLinks) {
   fs::create_symlink("loop-b", Path("loop-a"));
   fs::create_symlink("loop-a", Path("loop-b"));
 
-  EXPECT_EQ(WriteTvkFile(Path("loop-a").c_str(), tiles_), WriteResult::CannotCreate);
+  EXPECT_EQ(WriteTvkFile(Path("loop-a").c_str(), tiles_, fault_), WriteResult::CannotCreate);
 
   EXPECT_EQ(NamesIn(dir_), (std::vector<std::string>{"loop-a", "loop-b"}));
   EXPECT_TRUE(IsLink(Path("loop-a")));

@@ -1,11 +1,13 @@
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 
 #include "tileset/sc4_loader.h"
 #include "tileset/tvk_writer.h"
 
-// Every text goes to standard output; a failure message is always the second line, after
-// the banner. Paths go in through %s, so a % in one is printed as it stands.
+// Every message goes to standard output, as the second line after the banner; the reason
+// behind a failure follows on standard error as "zandrel: PATH: REASON", as cp and gzip
+// give theirs. Paths go in through %s, so a % in one is printed as it stands.
 
 namespace {
 
@@ -14,25 +16,48 @@ namespace {
   std::exit(EXIT_FAILURE);
 }
 
+// The message comes first on the terminal, where both streams meet.
+[[noreturn]] void Fail(const char* path, const char* reason) {
+  std::fflush(stdout);
+  std::fprintf(stderr, "zandrel: %s: %s\n", path, reason);
+  std::exit(EXIT_FAILURE);
+}
+
+const char* SystemReason(int error) { return std::strerror(error); }
+
+[[noreturn]] void FailWrongSize(const char* path, const FileFault& fault) {
+  char reason[128];
+  if (fault.size >= 0) {
+    std::snprintf(reason, sizeof reason, "%lld bytes; an SC4 file has exactly %zu", fault.size, kSc4FileSize);
+  } else {
+    std::snprintf(reason, sizeof reason,
+                  "its size cannot be measured (%s); an SC4 file has exactly %zu bytes",
+                  SystemReason(fault.error), kSc4FileSize);
+  }
+  Fail(path, reason);
+}
+
 void Load(const char* path, TileSet& tiles) {
-  switch (LoadSc4File(path, tiles)) {
+  FileFault fault;
+  switch (LoadSc4File(path, tiles, fault)) {
   case LoadResult::Loaded:
     return;
   case LoadResult::CannotOpen:
     std::printf("Unable to open SC4 file %s\n", path);
-    break;
+    Fail(path, SystemReason(fault.error));
   case LoadResult::NotSc4:
+  case LoadResult::NotTvk:
     std::fputs("Input file is not a SC4 file.\n", stdout);
-    break;
+    FailWrongSize(path, fault);
   case LoadResult::CannotRead:
     std::printf("Unable to read SC4 file %s\n", path);
-    break;
+    Fail(path, fault.error != 0 ? SystemReason(fault.error) : "the file ended early");
   }
-  std::exit(EXIT_FAILURE);
 }
 
 void Write(const char* path, const TileSet& tiles) {
-  switch (WriteTvkFile(path, tiles)) {
+  FileFault fault;
+  switch (WriteTvkFile(path, tiles, fault)) {
   case WriteResult::Written:
     return;
   case WriteResult::CannotCreate:
@@ -42,7 +67,7 @@ void Write(const char* path, const TileSet& tiles) {
     std::printf("Unable to write TVK file %s\n", path);
     break;
   }
-  std::exit(EXIT_FAILURE);
+  Fail(path, SystemReason(fault.error));
 }
 
 } // namespace

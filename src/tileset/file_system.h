@@ -1,31 +1,28 @@
 #pragma once
 
+#include <cstddef>
+#include <cstdint>
 #include <cstdio>
-#include <string>
 
-// The few file-system steps that replacing a file needs beyond the C streams.
+#include "tileset/tile_set.h"
 
-enum class PathKind { Missing, Regular, Other };
+// The file steps every program here shares. Paths are UTF-8 on every system; each system has
+// a file of its own behind this header.
 
-// What the path names once the system has followed its symbolic links.
-PathKind KindOfPath(const char* path);
+// Opens the file at `path` for reading bytes unchanged; nullptr, with errno set, where it cannot.
+std::FILE* OpenForReading(const char* path);
 
-// Sets `target` to the name that the path finally stands for: a symbolic link in its last
-// component is followed to its target, even one that does not exist yet, so that replacing
-// that name leaves the link a link. False where the links go round in a loop.
-bool FinalTarget(const char* path, std::string& target);
-
-// Opens the existing file for writing without changing it, to learn whether it may be written.
-bool CanOpenForWriting(const std::string& path);
-
-// Creates a new file with a name of its own in the directory of `target`, never opening an
-// existing one; the file gets the mode any new file gets. Answers nullptr where no file can
-// be created there, and otherwise sets `tempPath` to its name.
-std::FILE* CreateFileBeside(const std::string& target, std::string& tempPath);
-
-// Gives the open file `to` the owner, group and permission bits of the existing file `from`, as
-// far as the file system keeps them and the user may set them; a missing `from` changes nothing.
-void CopyOwnerAndPermissions(const std::string& from, std::FILE* to);
-
-// Renames `from` over `to` in one step, also where `to` exists.
-bool RenameOver(const std::string& from, const std::string& to);
+// Makes `size` bytes the whole content of the file at `path`.
+//
+// A regular file is replaced through a new file beside the one the path finally names (its
+// symbolic links followed): created exclusively under a random name, readable by its owner
+// only, written, given the old file's owner and mode (or those of any new file), flushed to
+// disk and renamed over the old one. So on any failure, or when the run is interrupted, the
+// path keeps its old bytes and no new file is left behind. Only where the directory refuses a
+// new file, or the rename, for lack of permission is an existing writable file written in
+// place. Devices and FIFOs are written directly.
+//
+// CannotCreate: the output could be neither created nor opened, or may not be written; it is
+// unchanged. CannotWrite: a write, the flush, the close or the rename failed. `fault.error`
+// holds the system's error number of the step that failed.
+WriteResult WriteFileSafely(const char* path, const std::uint8_t* bytes, std::size_t size, FileFault& fault);

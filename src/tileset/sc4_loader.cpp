@@ -1,16 +1,18 @@
 #include "tileset/sc4_loader.h"
 
+#include <cerrno>
 #include <cstdio>
+
+#include "tileset/file_system.h"
 
 namespace {
 
-// A stream that cannot seek reports an error position, which fails the test as well.
-bool HasSc4Size(std::FILE* file) {
+// A stream that cannot seek reports an error position, which leaves the size unknown (-1).
+long long SizeOf(std::FILE* file) {
   if (std::fseek(file, 0, SEEK_END) != 0) {
-    return false;
+    return -1;
   }
-  const long size = std::ftell(file);
-  return size >= 0 && static_cast<unsigned long>(size) == kSc4FileSize;
+  return std::ftell(file);
 }
 
 template <std::size_t N> bool ReadBlock(std::FILE* file, std::array<std::uint8_t, N>& block) {
@@ -22,6 +24,7 @@ bool ReadBlocks(std::FILE* file, TileSet& out) {
   return ReadBlock(file, out.uPalette) && ReadBlock(file, out.uPatterns) && ReadBlock(file, out.uColours);
 }
 
+// Plain loops over whole blocks, which the compiler turns into vector code.
 void ConvertToTvkOrder(TileSet& tiles) {
   for (std::uint8_t& uPattern : tiles.uPatterns) {
     uPattern = ReverseBits(uPattern);
@@ -31,11 +34,17 @@ void ConvertToTvkOrder(TileSet& tiles) {
   }
 }
 
-LoadResult LoadOpenFile(std::FILE* file, TileSet& out) {
-  if (!HasSc4Size(file)) {
+LoadResult LoadOpenFile(std::FILE* file, TileSet& out, FileFault& fault) {
+  errno = 0;
+  const long long size = SizeOf(file);
+  if (size != static_cast<long long>(kSc4FileSize)) {
+    fault.size = size;
+    fault.error = size < 0 ? errno : 0;
     return LoadResult::NotSc4;
   }
+  errno = 0;
   if (!ReadBlocks(file, out)) {
+    fault.error = std::ferror(file) != 0 ? errno : 0;
     return LoadResult::CannotRead;
   }
   ConvertToTvkOrder(out);
@@ -44,12 +53,13 @@ LoadResult LoadOpenFile(std::FILE* file, TileSet& out) {
 
 } // namespace
 
-LoadResult LoadSc4File(const char* path, TileSet& out) {
-  std::FILE* file = std::fopen(path, "rb");
+LoadResult LoadSc4File(const char* path, TileSet& out, FileFault& fault) {
+  std::FILE* file = OpenForReading(path);
   if (file == nullptr) {
+    fault.error = errno;
     return LoadResult::CannotOpen;
   }
-  const LoadResult result = LoadOpenFile(file, out);
+  const LoadResult result = LoadOpenFile(file, out, fault);
   std::fclose(file);
   return result;
 }

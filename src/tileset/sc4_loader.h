@@ -16,11 +16,14 @@
 // TVK stores the rows mirrored and the nibbles exchanged, so the loader converts both.
 
 // Bit i of the result is bit 7 - i of uByte.
+// Exchanges halves, then pairs, then neighbours: shifts and masks only, so that a loop over a
+// block becomes vector code.
 constexpr std::uint8_t ReverseBits(std::uint8_t uByte) {
-  // The multiply-and-mask bit reversal for 32-bit arithmetic; the bits lost to the last
-  // product's overflow never reach the kept byte.
-  const std::uint32_t uSpread = ((uByte * 0x802u) & 0x22110u) | ((uByte * 0x8020u) & 0x88440u);
-  return static_cast<std::uint8_t>((uSpread * 0x10101u) >> 16);
+  unsigned uBits = uByte;
+  uBits = ((uBits & 0xF0u) >> 4) | ((uBits & 0x0Fu) << 4);
+  uBits = ((uBits & 0xCCu) >> 2) | ((uBits & 0x33u) << 2);
+  uBits = ((uBits & 0xAAu) >> 1) | ((uBits & 0x55u) << 1);
+  return static_cast<std::uint8_t>(uBits);
 }
 
 constexpr std::uint8_t SwapNibbles(std::uint8_t uByte) {
@@ -28,5 +31,6 @@ constexpr std::uint8_t SwapNibbles(std::uint8_t uByte) {
 }
 
 // Fills `out` in TVK byte order. On CannotOpen `out` is untouched; on NotSc4 nothing was
-// read; on CannotRead the file came up short after its size had been measured.
-LoadResult LoadSc4File(const char* path, TileSet& out);
+// read and `fault.size` holds the size found; on CannotRead the file came up short after its
+// size had been measured. `fault.error` holds the system's error number where a call failed.
+LoadResult LoadSc4File(const char* path, TileSet& out, FileFault& fault);

@@ -21,7 +21,13 @@ struct TileSet {
 // An outcome that is dropped is a failure that goes unreported, so the compiler warns of it.
 // (clang-format 14 takes the attribute for the start of a braced initialiser.)
 // clang-format off
-enum class [[nodiscard]] LoadResult { Loaded, CannotOpen, NotSc4, CannotRead };
+enum class [[nodiscard]] LoadResult { Loaded, CannotOpen, NotSc4, NotTvk, CannotRead };
 
 enum class [[nodiscard]] WriteResult { Written, CannotCreate, CannotWrite };
 // clang-format on
+
+// Why a load or a write failed, beside its outcome, for the message that names the cause.
+struct FileFault {
+  int error = 0;       // the errno of the call that failed; 0 where none did (a short file)
+  long long size = -1; // NotSc4, NotTvk: the size found, or -1 where it could not be measured
+};

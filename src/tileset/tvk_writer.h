@@ -15,14 +15,13 @@
 //     4136   256  0x00
 constexpr std::size_t kTvkFileSize = 7 + kPatternsSize + kColoursSize + 1 + kPaletteSize + 256;
 
-// Writes `tiles`, already in TVK byte order, as the TVK file at `path`.
-//
-// A regular file is never truncated in place while another way exists: the bytes go to a new
-// file beside the one the path finally names (following symbolic links), which is renamed over
-// it once every write and the close have succeeded. So on any failure the path keeps its old
-// bytes, even when it also named the input. A path that names a device or a FIFO is written
-// directly, and so is an existing file in a directory where nothing can be created.
-//
-// CannotCreate: the output could be neither created nor opened, or is a file that may not be
-// written; it is unchanged. CannotWrite: a write, the close or the rename failed.
-WriteResult WriteTvkFile(const char* path, const TileSet& tiles);
+inline constexpr std::uint8_t uTvkHeader[7] = {'T', 'A', 'V', 'I', 'K', 0x01, 0x00};
+
+using TvkImage = std::array<std::uint8_t, kTvkFileSize>;
+
+// The whole TVK file for `tiles`, which are already in TVK byte order.
+TvkImage TvkImageOf(const TileSet& tiles);
+
+// Writes `tiles` as the TVK file at `path`, in one piece and the safe way file_system.h
+// describes, so on any failure the path keeps its old bytes, even when it also named the input.
+WriteResult WriteTvkFile(const char* path, const TileSet& tiles, FileFault& fault);
