@@ -9,17 +9,32 @@ struct RunOptions {
   // Added to the environment, as NAME=value.
   std::vector<std::string> environment;
 
+  // POSIX only. A command that runs the program, such as strace with its options.
+  std::vector<std::string> wrapper;
   // POSIX only. Run as an ordinary user, so that permissions count even where the tests run as root.
   bool unprivileged = false;
   // POSIX only. Limit, in bytes, on the size of any file the run writes; negative for none.
   long long fileSizeLimit = -1;
+  // POSIX only. Start with SIGXFSZ ignored, as some shells and make do; else it has its default.
+  bool ignoreFileSizeSignal = true;
 };
 
 struct RunOutcome {
   std::string out;
   std::string err;
   int status = -1; // the exit status, or -1 where the process did not exit
+  int signal = 0;  // the signal that ended the process, where one did
 };
 
 // Runs the zandrel executable with `args` after its name and waits for it.
 RunOutcome RunZandrel(const std::vector<std::string>& args, const RunOptions& options = {});
+
+// POSIX only. A run that goes on while the test acts on it.
+struct StartedRun {
+  int pid = -1;
+  int out = -1;
+  int err = -1;
+};
+
+StartedRun StartZandrel(const std::vector<std::string>& args, const RunOptions& options = {});
+RunOutcome FinishZandrel(StartedRun& run);

@@ -1,5 +1,6 @@
 #include "run_zandrel.h"
 
+#include <algorithm>
 #include <csignal>
 #include <cstdlib>
 #include <fcntl.h>
@@ -11,43 +12,92 @@
 
 #include "posix_host.h"
 
+extern char** environ;
+
 namespace {
 
-void BecomeUnprivileged() {
+// Everything the child needs, made before the fork: between fork and exec a process of
+// several threads may only make calls that take no locks.
+struct Launch {
+  std::vector<std::string> words;
+  std::vector<char*> argv;
+  std::vector<std::string> settings;
+  std::vector<char*> envp;
+  Owner owner = UnprivilegedOwner();
+};
+
+void Prepare(const std::vector<std::string>& args, const RunOptions& options, Launch& launch) {
+  launch.words = options.wrapper;
+  launch.words.push_back(options.executable);
+  launch.words.insert(launch.words.end(), args.begin(), args.end());
+  for (std::string& word : launch.words) {
+    launch.argv.push_back(word.data());
+  }
+  launch.argv.push_back(nullptr);
+  for (char** setting = environ; *setting != nullptr; ++setting) {
+    launch.settings.emplace_back(*setting);
+  }
+  launch.settings.insert(launch.settings.end(), options.environment.begin(), options.environment.end());
+  for (std::string& setting : launch.settings) {
+    launch.envp.push_back(setting.data());
+  }
+  launch.envp.push_back(nullptr);
+}
+
+void BecomeUnprivileged(Owner nobody) {
   if (!IsRoot()) {
     return;
   }
-  const Owner nobody = UnprivilegedOwner();
   if (setgroups(0, nullptr) != 0 || setgid(nobody.gid) != 0 || setuid(nobody.uid) != 0) {
     _exit(126);
   }
 }
 
 // Runs in the child between fork and exec.
-[[noreturn]] void StartChild(const std::vector<std::string>& args, const RunOptions& options, int outPipe,
-                             int errPipe) {
+[[noreturn]] void StartChild(const Launch& launch, const RunOptions& options, int outPipe, int errPipe) {
   dup2(outPipe, STDOUT_FILENO);
   dup2(errPipe, STDERR_FILENO);
   if (options.unprivileged) {
-    BecomeUnprivileged();
+    BecomeUnprivileged(launch.owner);
   }
+  // As from an interactive shell, whatever the test runner ignores or blocks.
+  struct sigaction action {};
+  action.sa_handler = SIG_DFL;
+  for (const int signal : {SIGINT, SIGTERM, SIGHUP}) {
+    sigaction(signal, &action, nullptr);
+  }
+  sigset_t none;
+  sigemptyset(&none);
+  sigprocmask(SIG_SETMASK, &none, nullptr);
+  // Ignored, the signal turns an oversized write into a failed one, as a full disk does.
+  action.sa_handler = options.ignoreFileSizeSignal && options.fileSizeLimit >= 0 ? SIG_IGN : SIG_DFL;
+  sigaction(SIGXFSZ, &action, nullptr);
   if (options.fileSizeLimit >= 0) {
-    // Ignored, the signal turns an oversized write into a failed one, as a full disk does.
-    std::signal(SIGXFSZ, SIG_IGN);
     const auto bytes = static_cast<rlim_t>(options.fileSizeLimit);
     const rlimit limit = {bytes, bytes};
     setrlimit(RLIMIT_FSIZE, &limit);
   }
-  for (const std::string& setting : options.environment) {
-    putenv(const_cast<char*>(setting.c_str()));
-  }
-  std::vector<char*> argv = {const_cast<char*>(options.executable.c_str())};
-  for (const std::string& arg : args) {
-    argv.push_back(const_cast<char*>(arg.c_str()));
-  }
-  argv.push_back(nullptr);
-  execv(options.executable.c_str(), argv.data());
+  execve(launch.argv[0], launch.argv.data(), launch.envp.data());
   _exit(127);
+}
+
+// A wrapper is looked for on PATH, as a shell would.
+std::string Located(const std::string& command) {
+  if (command.find('/') != std::string::npos) {
+    return command;
+  }
+  const char* path = std::getenv("PATH");
+  std::string directories = path != nullptr ? path : "/usr/bin:/bin";
+  std::size_t start = 0;
+  while (start <= directories.size()) {
+    const std::size_t end = std::min(directories.find(':', start), directories.size());
+    const std::string candidate = directories.substr(start, end - start) + "/" + command;
+    if (access(candidate.c_str(), X_OK) == 0) {
+      return candidate;
+    }
+    start = end + 1;
+  }
+  return command;
 }
 
 void ReadBoth(int outFd, int errFd, RunOutcome& outcome) {
@@ -74,26 +124,48 @@ void ReadBoth(int outFd, int errFd, RunOutcome& outcome) {
 
 } // namespace
 
-RunOutcome RunZandrel(const std::vector<std::string>& args, const RunOptions& options) {
+StartedRun StartZandrel(const std::vector<std::string>& args, const RunOptions& options) {
+  RunOptions located = options;
+  if (!located.wrapper.empty()) {
+    located.wrapper.front() = Located(located.wrapper.front());
+  }
+  Launch launch;
+  Prepare(args, located, launch);
   int out[2];
   int err[2];
-  RunOutcome outcome;
-  if (pipe(out) != 0 || pipe(err) != 0) {
-    return outcome;
-  }
-  for (const int fd : {out[0], out[1], err[0], err[1]}) {
-    fcntl(fd, F_SETFD, FD_CLOEXEC);
+  StartedRun run;
+  // Made close-on-exec at once, so that a run started meanwhile on another thread holds none.
+  if (pipe2(out, O_CLOEXEC) != 0 || pipe2(err, O_CLOEXEC) != 0) {
+    return run;
   }
   const pid_t child = fork();
   if (child == 0) {
-    StartChild(args, options, out[1], err[1]);
+    StartChild(launch, located, out[1], err[1]);
   }
   close(out[1]);
   close(err[1]);
-  ReadBoth(out[0], err[0], outcome);
+  run.pid = child;
+  run.out = out[0];
+  run.err = err[0];
+  return run;
+}
+
+RunOutcome FinishZandrel(StartedRun& run) {
+  RunOutcome outcome;
+  ReadBoth(run.out, run.err, outcome);
   int status = 0;
-  if (child > 0 && waitpid(child, &status, 0) == child && WIFEXITED(status)) {
-    outcome.status = WEXITSTATUS(status);
+  if (run.pid > 0 && waitpid(run.pid, &status, 0) == run.pid) {
+    if (WIFEXITED(status)) {
+      outcome.status = WEXITSTATUS(status);
+    } else if (WIFSIGNALED(status)) {
+      outcome.signal = WTERMSIG(status);
+    }
   }
+  run = StartedRun{};
   return outcome;
+}
+
+RunOutcome RunZandrel(const std::vector<std::string>& args, const RunOptions& options) {
+  StartedRun run = StartZandrel(args, options);
+  return FinishZandrel(run);
 }

@@ -56,8 +56,9 @@ bool MakePipe(HANDLE& readEnd, HANDLE& writeEnd) {
 
 RunOutcome RunZandrel(const std::vector<std::string>& args, const RunOptions& options) {
   RunOutcome outcome;
-  if (options.unprivileged || options.fileSizeLimit >= 0 || !options.environment.empty()) {
-    ADD_FAILURE() << "users, file size limits and environments are only set up on POSIX hosts";
+  if (options.unprivileged || options.fileSizeLimit >= 0 || !options.environment.empty() ||
+      !options.wrapper.empty()) {
+    ADD_FAILURE() << "users, file size limits, environments and wrappers are only set up on POSIX hosts";
     return outcome;
   }
   HANDLE outRead = nullptr;
@@ -95,3 +96,10 @@ RunOutcome RunZandrel(const std::vector<std::string>& args, const RunOptions& op
   CloseHandle(process.hProcess);
   return outcome;
 }
+
+StartedRun StartZandrel(const std::vector<std::string>& /*args*/, const RunOptions& /*options*/) {
+  ADD_FAILURE() << "runs that go on while the test acts are only started on POSIX hosts";
+  return {};
+}
+
+RunOutcome FinishZandrel(StartedRun& /*run*/) { return {}; }

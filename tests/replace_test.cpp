@@ -1,0 +1,361 @@
+// How the output is replaced, seen from outside the program: strace fails, holds and logs its
+// system calls, and signals reach it while it is held inside the flush.
+
+#include <algorithm>
+#include <chrono>
+#include <csignal>
+#include <filesystem>
+#include <fstream>
+#include <regex>
+#include <thread>
+
+#include "posix_host.h"
+#include "run_zandrel.h"
+#include "test_files.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+#ifdef _WIN32
+const std::string kNewline = "\r\n";
+#else
+const std::string kNewline = "\n";
+#endif
+
+const std::string kBanner = "MSX SC4 to TVK (Tavik 1.2) converter." + kNewline;
+
+bool IsNewFile(const std::string& name) { return name.rfind(".zandrel-", 0) == 0; }
+
+class ReplaceTest : public FileTest {
+protected:
+  void SetUp() override {
+    FileTest::SetUp();
+    WriteBytes(Path("in.sc4"), SampleSc4());
+    WriteBytes(Path("out.tvk"), old_);
+  }
+
+  // Skips the test where strace cannot run the program.
+  void NeedStrace() {
+    SKIP_WITHOUT_POSIX("strace");
+    if (RunZandrel({}, Traced({})).status != 1) {
+      GTEST_SKIP() << "strace is not installed, or cannot trace here";
+    }
+  }
+
+  void TearDown() override {
+    std::error_code ignored;
+    fs::remove(Log(), ignored);
+    FileTest::TearDown();
+  }
+
+  // Beside the test's directory, so that its listings stay as the program left them.
+  std::string Log() const { return dir_ + ".log"; }
+
+  // Runs under strace, which logs to Log().
+  RunOptions Traced(const std::vector<std::string>& straceOptions) const {
+    RunOptions options;
+    options.wrapper = {"strace", "-qq", "-o", Log()};
+    options.wrapper.insert(options.wrapper.end(), straceOptions.begin(), straceOptions.end());
+    options.wrapper.emplace_back("--");
+    return options;
+  }
+
+  std::vector<std::string> LogLines() const {
+    std::vector<std::string> lines;
+    std::ifstream in(Log());
+    for (std::string line; std::getline(in, line);) {
+      lines.push_back(line);
+    }
+    return lines;
+  }
+
+  // The index of the first line of the log that holds `text`, or -1.
+  long FirstLineWith(const std::string& text) const {
+    const std::vector<std::string> lines = LogLines();
+    for (std::size_t i = 0; i < lines.size(); ++i) {
+      if (lines[i].find(text) != std::string::npos) {
+        return static_cast<long>(i);
+      }
+    }
+    return -1;
+  }
+
+  void ExpectOldOutputAlone() const {
+    EXPECT_EQ(ReadBytes(Path("out.tvk")), old_);
+    EXPECT_EQ(NamesIn(dir_), (std::vector<std::string>{"in.sc4", "out.tvk"}));
+  }
+
+  const Bytes old_ = Bytes(100, 0xEE);
+};
+
+struct FailureCase {
+  const char* name;
+  std::vector<std::string> strace; // injects the failure
+  const char* message;             // the line after the banner, before the path
+  const char* reason;
+};
+
+// Only a lack of permission may send the write to the old file in place; any other failure
+// keeps the old bytes.
+TEST_F(ReplaceTest, NeverWritesInPlaceAfterAnyOtherFailure) {
+  NeedStrace();
+  // The second call naming the directory is the new file's creation; the first opens it.
+  const auto create = [this](const char* error) {
+    return std::vector<std::string>{
+        "-P", dir_, "-e", "trace=openat", "-e", std::string("inject=openat:error=") + error + ":when=2"};
+  };
+  const auto rename = [](const char* error) {
+    return std::vector<std::string>{"-e", std::string("inject=renameat,renameat2:error=") + error};
+  };
+  const FailureCase cases[] = {
+      {"create EIO", create("EIO"), "Unable to create TVK file ", "Input/output error"},
+      {"create ENOSPC", create("ENOSPC"), "Unable to create TVK file ", "No space left on device"},
+      {"create ENAMETOOLONG", create("ENAMETOOLONG"), "Unable to create TVK file ", "File name too long"},
+      {"create EROFS", create("EROFS"), "Unable to create TVK file ", "Read-only file system"},
+      {"rename EXDEV", rename("EXDEV"), "Unable to write TVK file ", "Invalid cross-device link"},
+      {"rename EBUSY", rename("EBUSY"), "Unable to write TVK file ", "Device or resource busy"},
+      {"rename EIO", rename("EIO"), "Unable to write TVK file ", "Input/output error"},
+      {"flush EIO", {"-e", "inject=fsync:error=EIO"}, "Unable to write TVK file ", "Input/output error"},
+      {"write ENOSPC",
+       {"-e", "inject=write:error=ENOSPC:when=1"},
+       "Unable to write TVK file ",
+       "No space left on device"},
+  };
+  for (const FailureCase& c : cases) {
+    SCOPED_TRACE(c.name);
+    const RunOutcome run = RunZandrel({Path("in.sc4"), Path("out.tvk")}, Traced(c.strace));
+    EXPECT_EQ(run.out, kBanner + c.message + Path("out.tvk") + kNewline);
+    EXPECT_EQ(run.err, "zandrel: " + Path("out.tvk") + ": " + c.reason + kNewline);
+    EXPECT_EQ(run.status, 1);
+    ExpectOldOutputAlone();
+  }
+}
+
+TEST_F(ReplaceTest, WritesInPlaceWhereOnlyPermissionIsLacking) {
+  NeedStrace();
+  const std::vector<std::string> cases[] = {
+      {"-P", dir_, "-e", "trace=openat", "-e", "inject=openat:error=EACCES:when=2"},
+      {"-e", "trace=openat,renameat,renameat2", "-e", "inject=renameat,renameat2:error=EPERM"},
+  };
+  for (const std::vector<std::string>& strace : cases) {
+    SCOPED_TRACE(strace.back());
+    WriteBytes(Path("out.tvk"), old_);
+    const RunOutcome run = RunZandrel({Path("in.sc4"), Path("out.tvk")}, Traced(strace));
+    EXPECT_EQ(run.out, kBanner);
+    EXPECT_EQ(run.status, 0);
+    EXPECT_EQ(ReadBytes(Path("out.tvk")), ExpectedTvk(SampleSc4()));
+    EXPECT_EQ(NamesIn(dir_), (std::vector<std::string>{"in.sc4", "out.tvk"}));
+    // Never created in place: the old file may have gone, and the kernel refuses O_CREAT on
+    // another user's file in a sticky directory.
+    const long open = FirstLineWith("\"out.tvk\", O_WRONLY");
+    ASSERT_GE(open, 0);
+    EXPECT_EQ(LogLines()[static_cast<std::size_t>(open)].find("O_CREAT"), std::string::npos);
+  }
+}
+
+// The names of the new files that the run tried to create, as its log shows them.
+std::vector<std::string> CreatedNames(const std::vector<std::string>& lines) {
+  const std::regex create(
+      R"re(openat\(\d+, "(\.zandrel-[^"]*)", O_WRONLY\|O_CREAT\|O_EXCL\|O_NOFOLLOW\|O_CLOEXEC, 0600\))re");
+  std::vector<std::string> names;
+  for (const std::string& line : lines) {
+    std::smatch match;
+    if (std::regex_search(line, match, create)) {
+      names.push_back(match[1]);
+    }
+  }
+  return names;
+}
+
+TEST_F(ReplaceTest, CreatesTheNewFileExclusivelyUnderARandomName) {
+  NeedStrace();
+  const std::vector<std::string> trace = {"-P", dir_, "-e", "trace=openat"};
+  ASSERT_EQ(RunZandrel({Path("in.sc4"), Path("out.tvk")}, Traced(trace)).status, 0);
+  const std::vector<std::string> first = CreatedNames(LogLines());
+  ASSERT_EQ(RunZandrel({Path("in.sc4"), Path("out.tvk")}, Traced(trace)).status, 0);
+  const std::vector<std::string> second = CreatedNames(LogLines());
+
+  ASSERT_EQ(first.size(), 1u);
+  ASSERT_EQ(second.size(), 1u);
+  const std::regex random(R"(\.zandrel-[A-Za-z0-9]{10}\.tmp)");
+  EXPECT_TRUE(std::regex_match(first[0], random)) << first[0];
+  EXPECT_NE(first[0], second[0]);
+}
+
+TEST_F(ReplaceTest, TriesAnotherNameWhereOneIsTaken) {
+  NeedStrace();
+  std::vector<std::string> taken = {"-P",           dir_, "-e",
+                                    "trace=openat", "-e", "inject=openat:error=EEXIST:when=2"};
+  const RunOutcome run = RunZandrel({Path("in.sc4"), Path("out.tvk")}, Traced(taken));
+  EXPECT_EQ(run.status, 0) << run.err;
+  const std::vector<std::string> names = CreatedNames(LogLines());
+  ASSERT_EQ(names.size(), 2u);
+  EXPECT_NE(names[0], names[1]);
+  EXPECT_EQ(ReadBytes(Path("out.tvk")), ExpectedTvk(SampleSc4()));
+
+  // Every name taken: the run gives up, and the old file stays.
+  WriteBytes(Path("out.tvk"), old_);
+  taken.back() = "inject=openat:error=EEXIST:when=2+";
+  const RunOutcome full = RunZandrel({Path("in.sc4"), Path("out.tvk")}, Traced(taken));
+  EXPECT_EQ(full.err, "zandrel: " + Path("out.tvk") + ": File exists" + kNewline);
+  EXPECT_EQ(full.status, 1);
+  ExpectOldOutputAlone();
+}
+
+// The new file is private while it is written, takes the old file's mode once written, and
+// is on disk before it takes the old file's name.
+TEST_F(ReplaceTest, FlushesTheNewFileAndGivesItsModeLastBeforeTheRename) {
+  NeedStrace();
+  fs::permissions(Path("out.tvk"), fs::perms(0644));
+  const RunOutcome run =
+      RunZandrel({Path("in.sc4"), Path("out.tvk")},
+                 Traced({"-e", "trace=openat,write,fchmod,fsync,close,renameat,renameat2"}));
+  ASSERT_EQ(run.status, 0);
+
+  const long create = FirstLineWith("O_CREAT|O_EXCL");
+  const long write = FirstLineWith("write(");
+  const long mode = FirstLineWith("fchmod(");
+  const long flush = FirstLineWith("fsync(");
+  const long rename = FirstLineWith("rename");
+  EXPECT_GE(create, 0);
+  EXPECT_LT(create, write);
+  EXPECT_LT(write, mode);
+  EXPECT_LT(mode, flush);
+  EXPECT_LT(flush, rename);
+  ASSERT_GE(mode, 0);
+  EXPECT_NE(LogLines()[static_cast<std::size_t>(mode)].find(", 0644)"), std::string::npos);
+}
+
+// The name of the new file in `dir`, once the run has made it.
+std::string NewFileOnceMade(const std::string& dir) {
+  for (int wait = 0; wait < 400; ++wait) {
+    for (const std::string& name : NamesIn(dir)) {
+      if (IsNewFile(name)) {
+        return name;
+      }
+    }
+    std::this_thread::sleep_for(std::chrono::milliseconds(25));
+  }
+  return "";
+}
+
+// The process strace started, found through the kernel's list of its children.
+int TracedChild(int strace) {
+  std::ifstream children("/proc/" + std::to_string(strace) + "/task/" + std::to_string(strace) + "/children");
+  int child = -1;
+  children >> child;
+  return child;
+}
+
+TEST_F(ReplaceTest, IsPrivateWhileItIsWritten) {
+  NeedStrace();
+  fs::permissions(Path("out.tvk"), fs::perms(0644));
+  const unsigned saved = SetUmask(0);
+  // Held in the write of its bytes, the one write to the new file.
+  StartedRun started =
+      StartZandrel({Path("in.sc4"), Path("out.tvk")},
+                   Traced({"-e", "trace=write", "-e", "inject=write:delay_enter=1s:when=1"}));
+  SetUmask(saved);
+  const std::string name = NewFileOnceMade(dir_);
+  ASSERT_FALSE(name.empty());
+  EXPECT_EQ(fs::status(Path(name)).permissions() & fs::perms::mask, fs::perms(0600));
+  EXPECT_EQ(FinishZandrel(started).status, 0);
+  EXPECT_EQ(fs::status(Path("out.tvk")).permissions() & fs::perms::mask, fs::perms(0644));
+}
+
+TEST_F(ReplaceTest, SignalsDuringTheFlushLeaveTheOldOutputAndNoNewFile) {
+  NeedStrace();
+  for (const int signal : {SIGINT, SIGTERM, SIGHUP}) {
+    SCOPED_TRACE("signal " + std::to_string(signal));
+    StartedRun started = StartZandrel({Path("in.sc4"), Path("out.tvk")},
+                                      Traced({"-e", "trace=fsync", "-e", "inject=fsync:delay_enter=1s"}));
+    ASSERT_FALSE(NewFileOnceMade(dir_).empty());
+    const int child = TracedChild(started.pid);
+    ASSERT_GT(child, 0);
+    kill(child, signal);
+    const RunOutcome run = FinishZandrel(started);
+
+    EXPECT_EQ(run.signal, signal); // strace ends itself by the signal that ended the program
+    ExpectOldOutputAlone();
+  }
+}
+
+TEST_F(ReplaceTest, FailsAWriteOverASizeLimitEvenWhereItsSignalWouldEndTheRun) {
+  SKIP_WITHOUT_POSIX("file size limits");
+  RunOptions options;
+  options.fileSizeLimit = 2100;
+  options.ignoreFileSizeSignal = false;
+  const RunOutcome run = RunZandrel({Path("in.sc4"), Path("out.tvk")}, options);
+  EXPECT_EQ(run.out, kBanner + "Unable to write TVK file " + Path("out.tvk") + kNewline);
+  EXPECT_EQ(run.err, "zandrel: " + Path("out.tvk") + ": File too large" + kNewline);
+  EXPECT_EQ(run.status, 1);
+  ExpectOldOutputAlone();
+}
+
+// The new file's name is short and relative to the directory, so any output whose own name
+// can be opened can be replaced.
+TEST_F(ReplaceTest, ReplacesAnOutputWhosePathIsNearTheLongestThereIs) {
+  SKIP_WITHOUT_POSIX("paths of 4000 characters");
+  std::string deep = dir_;
+  while (deep.size() < 3800) {
+    deep += "/" + std::string(200, 'd');
+  }
+  ASSERT_TRUE(fs::create_directories(deep));
+  const std::string output = deep + "/" + std::string(4050 - deep.size(), 'o');
+  WriteBytes(output, old_);
+  fs::create_hard_link(output, Path("other-name"));
+  ASSERT_EQ(fs::hard_link_count(output), 2u);
+
+  const RunOutcome run = RunZandrel({Path("in.sc4"), output});
+
+  EXPECT_EQ(run.out, kBanner);
+  EXPECT_EQ(run.status, 0) << run.err;
+  EXPECT_EQ(ReadBytes(output), ExpectedTvk(SampleSc4()));
+  EXPECT_EQ(fs::hard_link_count(output), 1u);     // a new file took the name...
+  EXPECT_EQ(ReadBytes(Path("other-name")), old_); // ...and the old one is untouched
+  EXPECT_EQ(NamesIn(deep).size(), 1u);
+}
+
+TEST_F(ReplaceTest, NeverOpensTheOldFileToLearnWhetherItMayBeWritten) {
+  NeedStrace();
+  ASSERT_EQ(RunZandrel({Path("in.sc4"), Path("out.tvk")}, Traced({"-e", "trace=open,openat,creat"})).status,
+            0);
+  EXPECT_EQ(FirstLineWith("out.tvk"), -1);
+}
+
+// Twenty runs at once onto one output, as make -j may start them.
+TEST_F(ReplaceTest, ManyRunsOntoOneOutputLeaveOneWholeFile) {
+  constexpr int kRuns = 20;
+  std::vector<Bytes> tvks;
+  std::vector<std::string> names = {"out.tvk"};
+  for (int i = 0; i < kRuns; ++i) {
+    Bytes sc4 = SampleSc4();
+    sc4[100] = static_cast<std::uint8_t>(i);
+    const std::string name = "in" + std::to_string(100 + i) + ".sc4";
+    WriteBytes(Path(name), sc4);
+    tvks.push_back(ExpectedTvk(sc4));
+    names.push_back(name);
+  }
+  std::vector<RunOutcome> runs(kRuns);
+  std::vector<std::thread> threads;
+  for (int i = 0; i < kRuns; ++i) {
+    threads.emplace_back([&, i] {
+      runs[i] = RunZandrel({Path("in" + std::to_string(100 + i) + ".sc4"), Path("out.tvk")});
+    });
+  }
+  for (std::thread& thread : threads) {
+    thread.join();
+  }
+
+  for (const RunOutcome& run : runs) {
+    EXPECT_EQ(run.status, 0) << run.out << run.err;
+  }
+  const Bytes out = ReadBytes(Path("out.tvk"));
+  EXPECT_NE(std::find(tvks.begin(), tvks.end(), out), tvks.end());
+  names.push_back("in.sc4");
+  std::sort(names.begin(), names.end());
+  EXPECT_EQ(NamesIn(dir_), names);
+}
+
+} // namespace
