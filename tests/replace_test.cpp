@@ -297,12 +297,16 @@ TEST_F(ReplaceTest, FailsAWriteOverASizeLimitEvenWhereItsSignalWouldEndTheRun) {
 // can be opened can be replaced.
 TEST_F(ReplaceTest, ReplacesAnOutputWhosePathIsNearTheLongestThereIs) {
   SKIP_WITHOUT_POSIX("paths of 4000 characters");
+  // A short name at the end of a path of 4094 characters, the longest the system takes.
+  const std::string name = "o.tvk";
   std::string deep = dir_;
   while (deep.size() < 3800) {
     deep += "/" + std::string(200, 'd');
   }
+  deep += "/" + std::string(4094 - deep.size() - 2 - name.size(), 'e');
   ASSERT_TRUE(fs::create_directories(deep));
-  const std::string output = deep + "/" + std::string(4050 - deep.size(), 'o');
+  const std::string output = deep + "/" + name;
+  ASSERT_EQ(output.size(), 4094u);
   WriteBytes(output, old_);
   fs::create_hard_link(output, Path("other-name"));
   ASSERT_EQ(fs::hard_link_count(output), 2u);
