@@ -8,9 +8,12 @@ bool SetOwner(const std::string& /*path*/, Owner /*owner*/) { return false; }
 Owner OwnerOf(const std::string& /*path*/) { return {}; }
 unsigned SetUmask(unsigned /*mask*/) { return 0; }
 bool MakeFifo(const std::string& /*path*/) { return false; }
+std::vector<int> EndingSignals() { return {}; }
+bool SendSignal(int /*pid*/, int /*signal*/) { return false; }
 
 #else
 
+#include <csignal>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -35,5 +38,9 @@ Owner OwnerOf(const std::string& path) {
 unsigned SetUmask(unsigned mask) { return umask(static_cast<mode_t>(mask)); }
 
 bool MakeFifo(const std::string& path) { return mkfifo(path.c_str(), 0600) == 0; }
+
+std::vector<int> EndingSignals() { return {SIGINT, SIGTERM, SIGHUP}; }
+
+bool SendSignal(int pid, int signal) { return kill(pid, signal) == 0; }
 
 #endif

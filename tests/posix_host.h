@@ -1,6 +1,7 @@
 #pragma once
 
 #include <string>
+#include <vector>
 
 #include <gtest/gtest.h>
 
@@ -30,3 +31,7 @@ Owner OwnerOf(const std::string& path);
 unsigned SetUmask(unsigned mask);
 
 bool MakeFifo(const std::string& path);
+
+// The signals that end a run from outside: SIGINT, SIGTERM and SIGHUP.
+std::vector<int> EndingSignals();
+bool SendSignal(int pid, int signal);

@@ -3,7 +3,6 @@
 
 #include <algorithm>
 #include <chrono>
-#include <csignal>
 #include <filesystem>
 #include <fstream>
 #include <regex>
@@ -25,6 +24,15 @@ const std::string kNewline = "\n";
 
 const std::string kBanner = "MSX SC4 to TVK (Tavik 1.2) converter." + kNewline;
 
+// Skips the test where strace cannot run the program.
+#define SKIP_WITHOUT_STRACE()                                                                                \
+  do {                                                                                                       \
+    SKIP_WITHOUT_POSIX("strace");                                                                            \
+    if (!StraceRuns()) {                                                                                     \
+      GTEST_SKIP() << "strace is not installed, or cannot trace here";                                       \
+    }                                                                                                        \
+  } while (false)
+
 bool IsNewFile(const std::string& name) { return name.rfind(".zandrel-", 0) == 0; }
 
 class ReplaceTest : public FileTest {
@@ -35,13 +43,7 @@ protected:
     WriteBytes(Path("out.tvk"), old_);
   }
 
-  // Skips the test where strace cannot run the program.
-  void NeedStrace() {
-    SKIP_WITHOUT_POSIX("strace");
-    if (RunZandrel({}, Traced({})).status != 1) {
-      GTEST_SKIP() << "strace is not installed, or cannot trace here";
-    }
-  }
+  bool StraceRuns() const { return RunZandrel({}, Traced({})).status == 1; }
 
   void TearDown() override {
     std::error_code ignored;
@@ -99,7 +101,7 @@ struct FailureCase {
 // Only a lack of permission may send the write to the old file in place; any other failure
 // keeps the old bytes.
 TEST_F(ReplaceTest, NeverWritesInPlaceAfterAnyOtherFailure) {
-  NeedStrace();
+  SKIP_WITHOUT_STRACE();
   // The second call naming the directory is the new file's creation; the first opens it.
   const auto create = [this](const char* error) {
     return std::vector<std::string>{
@@ -133,7 +135,7 @@ TEST_F(ReplaceTest, NeverWritesInPlaceAfterAnyOtherFailure) {
 }
 
 TEST_F(ReplaceTest, WritesInPlaceWhereOnlyPermissionIsLacking) {
-  NeedStrace();
+  SKIP_WITHOUT_STRACE();
   const std::vector<std::string> cases[] = {
       {"-P", dir_, "-e", "trace=openat", "-e", "inject=openat:error=EACCES:when=2"},
       {"-e", "trace=openat,renameat,renameat2", "-e", "inject=renameat,renameat2:error=EPERM"},
@@ -169,7 +171,7 @@ std::vector<std::string> CreatedNames(const std::vector<std::string>& lines) {
 }
 
 TEST_F(ReplaceTest, CreatesTheNewFileExclusivelyUnderARandomName) {
-  NeedStrace();
+  SKIP_WITHOUT_STRACE();
   const std::vector<std::string> trace = {"-P", dir_, "-e", "trace=openat"};
   ASSERT_EQ(RunZandrel({Path("in.sc4"), Path("out.tvk")}, Traced(trace)).status, 0);
   const std::vector<std::string> first = CreatedNames(LogLines());
@@ -184,7 +186,7 @@ TEST_F(ReplaceTest, CreatesTheNewFileExclusivelyUnderARandomName) {
 }
 
 TEST_F(ReplaceTest, TriesAnotherNameWhereOneIsTaken) {
-  NeedStrace();
+  SKIP_WITHOUT_STRACE();
   std::vector<std::string> taken = {"-P",           dir_, "-e",
                                     "trace=openat", "-e", "inject=openat:error=EEXIST:when=2"};
   const RunOutcome run = RunZandrel({Path("in.sc4"), Path("out.tvk")}, Traced(taken));
@@ -206,7 +208,7 @@ TEST_F(ReplaceTest, TriesAnotherNameWhereOneIsTaken) {
 // The new file is private while it is written, takes the old file's mode once written, and
 // is on disk before it takes the old file's name.
 TEST_F(ReplaceTest, FlushesTheNewFileAndGivesItsModeLastBeforeTheRename) {
-  NeedStrace();
+  SKIP_WITHOUT_STRACE();
   fs::permissions(Path("out.tvk"), fs::perms(0644));
   const RunOutcome run =
       RunZandrel({Path("in.sc4"), Path("out.tvk")},
@@ -249,7 +251,7 @@ int TracedChild(int strace) {
 }
 
 TEST_F(ReplaceTest, IsPrivateWhileItIsWritten) {
-  NeedStrace();
+  SKIP_WITHOUT_STRACE();
   fs::permissions(Path("out.tvk"), fs::perms(0644));
   const unsigned saved = SetUmask(0);
   // Held in the write of its bytes, the one write to the new file.
@@ -265,15 +267,15 @@ TEST_F(ReplaceTest, IsPrivateWhileItIsWritten) {
 }
 
 TEST_F(ReplaceTest, SignalsDuringTheFlushLeaveTheOldOutputAndNoNewFile) {
-  NeedStrace();
-  for (const int signal : {SIGINT, SIGTERM, SIGHUP}) {
+  SKIP_WITHOUT_STRACE();
+  for (const int signal : EndingSignals()) {
     SCOPED_TRACE("signal " + std::to_string(signal));
     StartedRun started = StartZandrel({Path("in.sc4"), Path("out.tvk")},
                                       Traced({"-e", "trace=fsync", "-e", "inject=fsync:delay_enter=1s"}));
     ASSERT_FALSE(NewFileOnceMade(dir_).empty());
     const int child = TracedChild(started.pid);
     ASSERT_GT(child, 0);
-    kill(child, signal);
+    ASSERT_TRUE(SendSignal(child, signal));
     const RunOutcome run = FinishZandrel(started);
 
     EXPECT_EQ(run.signal, signal); // strace ends itself by the signal that ended the program
@@ -322,7 +324,7 @@ TEST_F(ReplaceTest, ReplacesAnOutputWhosePathIsNearTheLongestThereIs) {
 }
 
 TEST_F(ReplaceTest, NeverOpensTheOldFileToLearnWhetherItMayBeWritten) {
-  NeedStrace();
+  SKIP_WITHOUT_STRACE();
   ASSERT_EQ(RunZandrel({Path("in.sc4"), Path("out.tvk")}, Traced({"-e", "trace=open,openat,creat"})).status,
             0);
   EXPECT_EQ(FirstLineWith("out.tvk"), -1);
