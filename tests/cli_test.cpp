@@ -93,6 +93,37 @@ TEST_F(CliTest, TakesPathsWithSpaces) {
   EXPECT_EQ(ReadBytes(Path("my tiles.tvk")), ExpectedTvk(SampleSc4()));
 }
 
+// Tile sets are drawn in Japan and well beyond any one code page.
+TEST_F(CliTest, TakesNamesInAnyScript) {
+  for (const std::string name : {"タイル", "плитки", "Éléphant à café ñ"}) {
+    SCOPED_TRACE(name);
+    WriteBytes(Path(name + ".sc4"), SampleSc4());
+    ExpectSuccess(RunZandrel({Path(name + ".sc4"), Path(name + ".tvk")}));
+    EXPECT_EQ(ReadBytes(Path(name + ".tvk")), ExpectedTvk(SampleSc4()));
+    // The name comes back as it was given.
+    const std::string missing = Path(name + " missing.sc4");
+    ExpectFailure(RunZandrel({missing, Path("out.tvk")}), "Unable to open SC4 file " + missing, missing,
+                  "No such file or directory");
+  }
+}
+
+// Longer than the 260 characters that old Windows calls take.
+TEST_F(CliTest, TakesPathsOfAnyLength) {
+  std::string deep = dir_;
+  while (deep.size() < 300) {
+    deep += "/" + std::string(60, 'd');
+  }
+  fs::create_directories(fs::u8path(deep));
+  WriteBytes(deep + "/in.sc4", SampleSc4());
+  for (int run = 0; run < 2; ++run) { // a new output, then one replaced
+    ExpectSuccess(RunZandrel({deep + "/in.sc4", deep + "/タイル.tvk"}));
+  }
+  EXPECT_EQ(ReadBytes(deep + "/タイル.tvk"), ExpectedTvk(SampleSc4()));
+#ifndef _WIN32 // MinGW's directory listing stops at 260 characters
+  EXPECT_EQ(NamesIn(deep), (std::vector<std::string>{"in.sc4", "タイル.tvk"}));
+#endif
+}
+
 TEST_F(CliTest, IgnoresArgumentsPastTheSecond) {
   ExpectSuccess(RunZandrel({Path("in.sc4"), Path("out.tvk"), Path("third"), "--help"}));
   EXPECT_EQ(ReadBytes(Path("out.tvk")), ExpectedTvk(SampleSc4()));

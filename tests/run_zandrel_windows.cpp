@@ -9,6 +9,14 @@
 
 namespace {
 
+// Arguments are UTF-8 here and UTF-16 to the system, so that any name reaches the program.
+std::wstring Wide(const std::string& text) {
+  const int size = MultiByteToWideChar(CP_UTF8, 0, text.data(), static_cast<int>(text.size()), nullptr, 0);
+  std::wstring wide(static_cast<std::size_t>(size), L'\0');
+  MultiByteToWideChar(CP_UTF8, 0, text.data(), static_cast<int>(text.size()), wide.data(), size);
+  return wide;
+}
+
 // Quotes one argument the way the C runtime of the child splits its command line again.
 std::string Quoted(const std::string& arg) {
   std::string quoted = "\"";
@@ -68,16 +76,16 @@ RunOutcome RunZandrel(const std::vector<std::string>& args, const RunOptions& op
   if (!MakePipe(outRead, outWrite) || !MakePipe(errRead, errWrite)) {
     return outcome;
   }
-  STARTUPINFOA startup = {};
+  STARTUPINFOW startup = {};
   startup.cb = sizeof startup;
   startup.dwFlags = STARTF_USESTDHANDLES;
   startup.hStdInput = GetStdHandle(STD_INPUT_HANDLE);
   startup.hStdOutput = outWrite;
   startup.hStdError = errWrite;
   PROCESS_INFORMATION process = {};
-  std::string line = CommandLine(args, options);
-  const bool started = CreateProcessA(options.executable.c_str(), line.data(), nullptr, nullptr, TRUE, 0,
-                                      nullptr, nullptr, &startup, &process) != 0;
+  std::wstring line = Wide(CommandLine(args, options));
+  const bool started = CreateProcessW(Wide(options.executable).c_str(), line.data(), nullptr, nullptr, TRUE,
+                                      0, nullptr, nullptr, &startup, &process) != 0;
   CloseHandle(outWrite);
   CloseHandle(errWrite);
   // The program writes a line or two, far less than a pipe holds, so reading one pipe to its

@@ -7,13 +7,13 @@
 #include <random>
 
 Bytes ReadBytes(const std::string& path) {
-  std::ifstream in(path, std::ios::binary);
+  std::ifstream in(std::filesystem::u8path(path), std::ios::binary);
   EXPECT_TRUE(in) << path;
   return Bytes(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
 }
 
 void WriteBytes(const std::string& path, const Bytes& bytes) {
-  std::ofstream out(path, std::ios::binary | std::ios::trunc);
+  std::ofstream out(std::filesystem::u8path(path), std::ios::binary | std::ios::trunc);
   out.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
   ASSERT_TRUE(out) << path;
 }
@@ -55,8 +55,8 @@ Bytes ExpectedTvk(const Bytes& sc4) {
 
 std::vector<std::string> NamesIn(const std::string& dir) {
   std::vector<std::string> names;
-  for (const auto& entry : std::filesystem::directory_iterator(dir)) {
-    names.push_back(entry.path().filename().string());
+  for (const auto& entry : std::filesystem::directory_iterator(std::filesystem::u8path(dir))) {
+    names.push_back(entry.path().filename().u8string());
   }
   std::sort(names.begin(), names.end());
   return names;
@@ -71,7 +71,7 @@ void FileTest::SetUp() {
     const fs::path dir = base / ("zandrel-test-" + std::to_string(seed()));
     std::error_code taken;
     if (fs::create_directory(dir, taken)) {
-      dir_ = dir.string();
+      dir_ = dir.u8string();
     }
   }
   ASSERT_FALSE(dir_.empty()) << "no test directory could be made in " << base;

@@ -15,6 +15,7 @@ inline constexpr const char* kNullDevice = "NUL";
 inline constexpr const char* kNullDevice = "/dev/null";
 #endif
 
+// Paths here are UTF-8 on every system, as the programs take them.
 Bytes ReadBytes(const std::string& path);
 void WriteBytes(const std::string& path, const Bytes& bytes);
 

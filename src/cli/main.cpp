@@ -2,6 +2,7 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "cli/console.h"
 #include "tileset/sc4_loader.h"
 #include "tileset/tvk_writer.h"
 
@@ -19,7 +20,7 @@ namespace {
 // The message comes first on the terminal, where both streams meet.
 [[noreturn]] void Fail(const char* path, const char* reason) {
   std::fflush(stdout);
-  std::fprintf(stderr, "zandrel: %s: %s\n", path, reason);
+  Print(stderr, "zandrel: %s: %s\n", path, reason);
   std::exit(EXIT_FAILURE);
 }
 
@@ -43,14 +44,14 @@ void Load(const char* path, TileSet& tiles) {
   case LoadResult::Loaded:
     return;
   case LoadResult::CannotOpen:
-    std::printf("Unable to open SC4 file %s\n", path);
+    Print(stdout, "Unable to open SC4 file %s\n", path);
     Fail(path, SystemReason(fault.error));
   case LoadResult::NotSc4:
   case LoadResult::NotTvk:
     std::fputs("Input file is not a SC4 file.\n", stdout);
     FailWrongSize(path, fault);
   case LoadResult::CannotRead:
-    std::printf("Unable to read SC4 file %s\n", path);
+    Print(stdout, "Unable to read SC4 file %s\n", path);
     Fail(path, fault.error != 0 ? SystemReason(fault.error) : "the file ended early");
   }
 }
@@ -61,10 +62,10 @@ void Write(const char* path, const TileSet& tiles) {
   case WriteResult::Written:
     return;
   case WriteResult::CannotCreate:
-    std::printf("Unable to create TVK file %s\n", path);
+    Print(stdout, "Unable to create TVK file %s\n", path);
     break;
   case WriteResult::CannotWrite:
-    std::printf("Unable to write TVK file %s\n", path);
+    Print(stdout, "Unable to write TVK file %s\n", path);
     break;
   }
   Fail(path, SystemReason(fault.error));
@@ -77,8 +78,9 @@ int main(int argc, char* argv[]) {
   if (argc < 3) {
     ShowUsage();
   }
+  char** paths = Utf8Arguments(argc, argv);
   TileSet tiles;
-  Load(argv[1], tiles);
-  Write(argv[2], tiles);
+  Load(paths[1], tiles);
+  Write(paths[2], tiles);
   return EXIT_SUCCESS;
 }

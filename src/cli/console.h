@@ -1,0 +1,16 @@
+#pragma once
+
+#include <cstdio>
+
+// What the programs need of their system's console. Text is UTF-8 on every system; each
+// system has a file of its own behind this header.
+
+// The program's arguments as UTF-8, whatever form the system hands them over in.
+char** Utf8Arguments(int argc, char** argv);
+
+// Prints like std::fprintf, so that a console shows every character of the text, where it can.
+void Print(std::FILE* stream, const char* format, ...)
+#ifdef __GNUC__
+    __attribute__((format(printf, 2, 3)))
+#endif
+    ;
