@@ -7,6 +7,16 @@ WINEPREFIX=${ZANDREL_WINEPREFIX:-${XDG_CACHE_HOME:-$HOME/.cache}/zandrel-wine}
 export WINEDEBUG WINEDLLOVERRIDES WINEPREFIX
 unset DISPLAY WAYLAND_DISPLAY
 mkdir -p "$(dirname "$WINEPREFIX")"
+# Many tests start at once, and the first would each make the prefix, which takes a while
+# and must happen once: one makes it under a lock while the others wait for it.
+if [ ! -f "$WINEPREFIX/.zandrel-ready" ]; then
+  (
+    flock 9
+    if [ ! -f "$WINEPREFIX/.zandrel-ready" ]; then
+      wineboot --init </dev/null >/dev/null 2>&1 && wineserver -w && touch "$WINEPREFIX/.zandrel-ready"
+    fi
+  ) 9>"$WINEPREFIX.lock"
+fi
 # Wine keeps a server and a few helper programs running between programs. Started by the
 # program under test, they would hold its output open after it ends, and CTest would wait
 # for them; so they are started here, away from that output, and wait a little for the
