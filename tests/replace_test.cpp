@@ -345,6 +345,7 @@ TEST_F(ReplaceTest, ManyRunsOntoOneOutputLeaveOneWholeFile) {
   }
   std::vector<RunOutcome> runs(kRuns);
   std::vector<std::thread> threads;
+  threads.reserve(kRuns);
   for (int i = 0; i < kRuns; ++i) {
     threads.emplace_back([&, i] {
       runs[i] = RunZandrel({Path("in" + std::to_string(100 + i) + ".sc4"), Path("out.tvk")});
@@ -359,7 +360,7 @@ TEST_F(ReplaceTest, ManyRunsOntoOneOutputLeaveOneWholeFile) {
   }
   const Bytes out = ReadBytes(Path("out.tvk"));
   EXPECT_NE(std::find(tvks.begin(), tvks.end(), out), tvks.end());
-  names.push_back("in.sc4");
+  names.emplace_back("in.sc4");
   std::sort(names.begin(), names.end());
   EXPECT_EQ(NamesIn(dir_), names);
 }

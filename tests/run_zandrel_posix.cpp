@@ -12,8 +12,6 @@
 
 #include "posix_host.h"
 
-extern char** environ;
-
 namespace {
 
 // Everything the child needs, made before the fork: between fork and exec a process of
@@ -91,7 +89,7 @@ std::string Located(const std::string& command) {
   std::size_t start = 0;
   while (start <= directories.size()) {
     const std::size_t end = std::min(directories.find(':', start), directories.size());
-    const std::string candidate = directories.substr(start, end - start) + "/" + command;
+    std::string candidate = directories.substr(start, end - start) + "/" + command;
     if (access(candidate.c_str(), X_OK) == 0) {
       return candidate;
     }

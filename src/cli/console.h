@@ -9,7 +9,8 @@
 char** Utf8Arguments(int argc, char** argv);
 
 // Prints like std::fprintf, so that a console shows every character of the text, where it can.
-void Print(std::FILE* stream, const char* format, ...)
+// A printf-style list, which the compiler checks against the format.
+void Print(std::FILE* stream, const char* format, ...) // NOLINT(cert-dcl50-cpp)
 #ifdef __GNUC__
     __attribute__((format(printf, 2, 3)))
 #endif

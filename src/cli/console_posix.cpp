@@ -6,7 +6,7 @@
 
 char** Utf8Arguments(int /*argc*/, char** argv) { return argv; }
 
-void Print(std::FILE* stream, const char* format, ...) {
+void Print(std::FILE* stream, const char* format, ...) { // NOLINT(cert-dcl50-cpp): see the header
   va_list arguments;
   va_start(arguments, format);
   std::vfprintf(stream, format, arguments);

@@ -33,7 +33,9 @@ std::wstring WideOf(const std::string& text) {
 }
 
 HANDLE ConsoleOf(std::FILE* stream) {
-  const auto handle = reinterpret_cast<HANDLE>(_get_osfhandle(_fileno(stream)));
+  // The C runtime hands out its handles as integers.
+  auto* const handle =
+      reinterpret_cast<HANDLE>(_get_osfhandle(_fileno(stream))); // NOLINT(performance-no-int-to-ptr)
   DWORD mode = 0;
   return handle != INVALID_HANDLE_VALUE && GetConsoleMode(handle, &mode) != 0 ? handle : nullptr;
 }
@@ -48,6 +50,8 @@ char** Utf8Arguments(int argc, char** argv) {
   if (wide == nullptr || count != argc) {
     return argv; // the C runtime's own split, which is better than none
   }
+  texts.reserve(static_cast<std::size_t>(count));
+  pointers.reserve(static_cast<std::size_t>(count) + 1);
   for (int i = 0; i < count; ++i) {
     texts.push_back(Utf8Of(wide[i]));
   }
@@ -59,7 +63,7 @@ char** Utf8Arguments(int argc, char** argv) {
   return pointers.data();
 }
 
-void Print(std::FILE* stream, const char* format, ...) {
+void Print(std::FILE* stream, const char* format, ...) { // NOLINT(cert-dcl50-cpp): see the header
   va_list arguments;
   va_start(arguments, format);
   va_list again;

@@ -69,7 +69,7 @@ bool Enter(int base, const char* path, Destination& to) {
     return false;
   }
   to.directory = directory;
-  std::strcpy(to.name, name); // NOLINT(clang-analyzer-security.insecureAPI.strcpy): length checked
+  std::memcpy(to.name, name, std::strlen(name) + 1);
   return true;
 }
 
@@ -129,7 +129,7 @@ constexpr std::size_t kRandomLength = 10;
 // Read by the signal handler, so only plain data of fixed size.
 volatile std::sig_atomic_t gNewFileExists = 0;
 int gNewFileDirectory = -1;
-char gNewFileName[sizeof kNewFilePrefix + kRandomLength + 4] = {};
+char gNewFileName[sizeof kNewFilePrefix - 1 + kRandomLength + sizeof ".tmp"] = {};
 
 struct SignalState {
   struct sigaction ending[sizeof kEndingSignals / sizeof kEndingSignals[0]];
@@ -183,11 +183,13 @@ bool PickNewFileName() {
   if (getentropy(random, sizeof random) != 0) {
     return false;
   }
-  char* next = std::strcpy(gNewFileName, kNewFilePrefix) + sizeof kNewFilePrefix - 1;
+  constexpr char kSuffix[] = ".tmp";
+  std::memcpy(gNewFileName, kNewFilePrefix, sizeof kNewFilePrefix - 1);
+  char* next = gNewFileName + sizeof kNewFilePrefix - 1;
   for (const unsigned char r : random) {
     *next++ = kLetters[r % (sizeof kLetters - 1)];
   }
-  std::strcpy(next, ".tmp");
+  std::memcpy(next, kSuffix, sizeof kSuffix);
   return true;
 }
 
@@ -215,14 +217,19 @@ int CreateNewFile(int directory) {
   return -1;
 }
 
-// Removes the new file unless `renamed`; either way it is no longer ours to remove.
-void ForgetNewFile(int directory, bool renamed) {
+// Gives the new file the old one's name, or removes it; either way it is no longer ours to
+// remove. Answers whether it was renamed, with errno set where not.
+bool RenameOrRemoveNewFile(const Destination& to, bool rename) {
   BlockEndingSignals(true);
+  const bool renamed = rename && renameat(to.directory, gNewFileName, to.directory, to.name) == 0;
+  const int error = errno;
   if (!renamed) {
-    unlinkat(directory, gNewFileName, 0);
+    unlinkat(to.directory, gNewFileName, 0);
   }
   gNewFileExists = 0;
   BlockEndingSignals(false);
+  errno = error;
+  return renamed;
 }
 
 // The old file's owner and mode, or those of any new file, set last through the descriptor.
@@ -257,22 +264,17 @@ Replacement Replace(const Destination& to, const struct stat* old, const std::ui
   const bool closed = close(fd) == 0;
   if (!done || !closed) {
     fault.error = done ? errno : writeError;
-    ForgetNewFile(to.directory, false);
+    RenameOrRemoveNewFile(to, false);
     result = WriteResult::CannotWrite;
     return Replacement::Failed;
   }
-  BlockEndingSignals(true);
-  const bool renamed = renameat(to.directory, gNewFileName, to.directory, to.name) == 0;
-  const int renameError = errno;
-  BlockEndingSignals(false);
-  ForgetNewFile(to.directory, renamed);
-  if (renamed) {
+  if (RenameOrRemoveNewFile(to, true)) {
     result = WriteResult::Written;
     return Replacement::Replaced;
   }
-  fault.error = renameError;
+  fault.error = errno;
   result = WriteResult::CannotWrite;
-  return renameError == EACCES || renameError == EPERM ? Replacement::Refused : Replacement::Failed;
+  return errno == EACCES || errno == EPERM ? Replacement::Refused : Replacement::Failed;
 }
 
 // Writes through an open descriptor; `flush` for a regular file, which devices and FIFOs are not.

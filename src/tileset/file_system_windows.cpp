@@ -230,9 +230,10 @@ void ForgetNewFile(bool renamed) {
 }
 
 // A file held open by another program refuses the rename for a moment only, as a rule.
-bool RenameOver(const wchar_t* target, DWORD& error) {
+bool RenameOver(const wchar_t* output, DWORD& error) {
+  const wchar_t* written = gNewFileName;
   for (int attempt = 0;; ++attempt) {
-    if (MoveFileExW(gNewFileName, target, MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH) != 0) {
+    if (MoveFileExW(written, output, MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH) != 0) {
       return true;
     }
     error = GetLastError();
