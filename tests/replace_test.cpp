@@ -60,6 +60,8 @@ protected:
     options.wrapper = {"strace", "-qq", "-o", Log()};
     options.wrapper.insert(options.wrapper.end(), straceOptions.begin(), straceOptions.end());
     options.wrapper.emplace_back("--");
+    // LeakSanitizer refuses to run under a tracer.
+    options.environment = {"ASAN_OPTIONS=detect_leaks=0"};
     return options;
   }
 
