@@ -7,7 +7,12 @@ cd "$(dirname "$0")/.."
 command -v hyperfine >/dev/null || { echo "bench/flush.sh needs hyperfine (apt-get install hyperfine)" >&2; exit 1; }
 
 work=$(mktemp -d "${TMPDIR:-/tmp}/zandrel-flush.XXXXXX")
-trap 'git worktree remove --force "$work/with" "$work/without" >/dev/null 2>&1 || true; rm -rf "$work"' EXIT
+out=""
+cleanup() {
+  rm -rf "$work" ${out:+"$out"}
+  git worktree prune
+}
+trap cleanup EXIT
 git worktree add -q --detach "$work/with" HEAD
 git worktree add -q --detach "$work/without" HEAD
 sed -i 's/    done = fsync(fd) == 0;/    done = true;/' "$work/without/src/tileset/file_system_posix.cpp"
@@ -20,7 +25,6 @@ done
 
 # The output goes where the user's files would: beside this checkout, not in a RAM disk.
 out=$(mktemp -d ./zandrel-flush.XXXXXX)
-trap 'rm -rf "$out"; git worktree remove --force "$work/with" "$work/without" >/dev/null 2>&1 || true; rm -rf "$work"' EXIT
 hyperfine -N --warmup 20 --runs "${RUNS:-300}" \
   -n "with the flush" "$work/with/build/zandrel tests/data/sample.sc4 $out/out.tvk" \
   -n "without the flush" "$work/without/build/zandrel tests/data/sample.sc4 $out/out.tvk"
