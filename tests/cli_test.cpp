@@ -125,6 +125,9 @@ TEST_F(CliTest, ReportsAShortReadAndLeavesTheOutputAlone) {
 #ifndef __linux__
   GTEST_SKIP() << "preloads a library the way of the Linux dynamic linker";
 #endif
+#ifdef ZANDREL_STATIC_PROGRAM
+  GTEST_SKIP() << "preloads a library, which a static program never loads; the debug build runs it";
+#endif
   // The loader reads the palette, the patterns and the colours, in that order.
   for (const char* read : {"1", "2", "3"}) {
     SCOPED_TRACE(std::string("short read ") + read);
