@@ -32,8 +32,9 @@ protected:
     EXPECT_EQ(run.status, 1);
   }
 
-  static void ExpectSuccess(const RunOutcome& run) {
-    EXPECT_EQ(run.out, kBanner);
+  // Expects the banner and then `more`, nothing on standard error, and status 0.
+  static void ExpectSuccess(const RunOutcome& run, const std::string& more = "") {
+    EXPECT_EQ(run.out, kBanner + more);
     EXPECT_EQ(run.err, "");
     EXPECT_EQ(run.status, 0);
   }
@@ -46,6 +47,31 @@ protected:
 TEST_F(CliTest, ShowsUsageWithFewerThanTwoPaths) {
   for (const std::vector<std::string>& args : {std::vector<std::string>{}, {Path("in.sc4")}}) {
     ExpectFailure(RunZandrel(args), "Command syntax is: Zandrel Infile.sc4 Outfile.tvk");
+  }
+  EXPECT_EQ(NamesIn(dir_), std::vector<std::string>{"in.sc4"});
+}
+
+TEST_F(CliTest, AnswersHelpAndVersionAsTheOnlyArgument) {
+  for (const char* help : {"--help", "-h"}) {
+    SCOPED_TRACE(help);
+    const RunOutcome run = RunZandrel({help});
+    const std::string start = kBanner + "Command syntax is: Zandrel Infile.sc4 Outfile.tvk" + kNewline;
+    EXPECT_EQ(run.out.substr(0, start.size()), start);
+    EXPECT_NE(run.out.find("--version  print the version" + kNewline), std::string::npos);
+    EXPECT_EQ(run.err, "");
+    EXPECT_EQ(run.status, 0);
+  }
+  ExpectSuccess(RunZandrel({"--version"}), "zandrel " ZANDREL_VERSION + kNewline);
+  EXPECT_EQ(NamesIn(dir_), std::vector<std::string>{"in.sc4"});
+}
+
+// Anything else alone, or with a second path, is taken as before.
+TEST_F(CliTest, TakesOtherArgumentsAsPaths) {
+  for (const char* arg : {"--HELP", "-help", "--help=1", "-H", "-v", "-V", "--versions", "--", "-"}) {
+    ExpectFailure(RunZandrel({arg}), "Command syntax is: Zandrel Infile.sc4 Outfile.tvk");
+  }
+  for (const char* arg : {"--help", "-h", "--version"}) {
+    ExpectFailure(RunZandrel({arg, Path("out.tvk")}), std::string("Unable to open SC4 file ") + arg);
   }
   EXPECT_EQ(NamesIn(dir_), std::vector<std::string>{"in.sc4"});
 }
