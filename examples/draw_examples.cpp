@@ -200,45 +200,50 @@ void PutPalette(std::FILE* file) {
   }
 }
 
+// A row as the one byte that a block of the file gives it.
+using RowByte = int (*)(const Row&);
+
 // The leftmost pixel in bit 7; the ink in the high nibble.
-void PutSc4(std::FILE* file, const Drawing& drawing) {
-  PutPalette(file);
-  for (const Pattern& pattern : drawing) {
-    for (const Row& row : pattern) {
-      int bits = 0;
-      for (int x = 0; x < kRowPixels; ++x) {
-        bits |= row.set[x] ? 0x80 >> x : 0;
-      }
-      std::fputc(bits, file);
-    }
+int Sc4Pixels(const Row& row) {
+  int bits = 0;
+  for (int x = 0; x < kRowPixels; ++x) {
+    bits |= row.set[x] ? 0x80 >> x : 0;
   }
+  return bits;
+}
+int Sc4Colours(const Row& row) { return row.ink << 4 | row.paper; }
+
+// The leftmost pixel in bit 0; the ink in the low nibble.
+int TvkPixels(const Row& row) {
+  int bits = 0;
+  for (int x = 0; x < kRowPixels; ++x) {
+    bits |= row.set[x] ? 1 << x : 0;
+  }
+  return bits;
+}
+int TvkColours(const Row& row) { return row.paper << 4 | row.ink; }
+
+void PutRows(std::FILE* file, const Drawing& drawing, RowByte byteOf) {
   for (const Pattern& pattern : drawing) {
     for (const Row& row : pattern) {
-      std::fputc(row.ink << 4 | row.paper, file);
+      std::fputc(byteOf(row), file);
     }
   }
 }
 
-// The header, the leftmost pixel in bit 0, the ink in the low nibble, a zero, the palette and
-// 256 zeros.
+void PutSc4(std::FILE* file, const Drawing& drawing) {
+  PutPalette(file);
+  PutRows(file, drawing, Sc4Pixels);
+  PutRows(file, drawing, Sc4Colours);
+}
+
+// The header, the patterns, the colours, a zero, the palette and 256 zeros.
 void PutTvk(std::FILE* file, const Drawing& drawing) {
   std::fputs("TAVIK", file);
   std::fputc(0x01, file);
   std::fputc(0x00, file);
-  for (const Pattern& pattern : drawing) {
-    for (const Row& row : pattern) {
-      int bits = 0;
-      for (int x = 0; x < kRowPixels; ++x) {
-        bits |= row.set[x] ? 1 << x : 0;
-      }
-      std::fputc(bits, file);
-    }
-  }
-  for (const Pattern& pattern : drawing) {
-    for (const Row& row : pattern) {
-      std::fputc(row.paper << 4 | row.ink, file);
-    }
-  }
+  PutRows(file, drawing, TvkPixels);
+  PutRows(file, drawing, TvkColours);
   std::fputc(0x00, file);
   PutPalette(file);
   for (int zero = 0; zero < 256; ++zero) {
