@@ -6,15 +6,16 @@
 //   draw_examples DIRECTORY    writes font.sc4, font.tvk, bricks.sc4 and bricks.tvk there
 
 #include <array>
+#include <cstddef>
 #include <cstdint>
 #include <cstdio>
 #include <string>
 
 namespace {
 
-constexpr int kPatternCount = 256;
-constexpr int kPatternRows = 8;
-constexpr int kRowPixels = 8;
+constexpr std::size_t kPatternCount = 256;
+constexpr std::size_t kPatternRows = 8;
+constexpr std::size_t kRowPixels = 8;
 
 // The sixteen colours of the MSX2 palette, by number.
 enum Colour : std::uint8_t {
@@ -56,14 +57,14 @@ using Pattern = std::array<Row, kPatternRows>;
 using Drawing = std::array<Pattern, kPatternCount>;
 
 // Sets the pixels of `row` from a picture of them, '#' for a set pixel, from column `left` on.
-void DrawRow(Row& row, const char* picture, int left = 0) {
-  for (int x = 0; picture[x] != '\0' && left + x < kRowPixels; ++x) {
+void DrawRow(Row& row, const char* picture, std::size_t left = 0) {
+  for (std::size_t x = 0; picture[x] != '\0' && left + x < kRowPixels; ++x) {
     row.set[left + x] = picture[x] == '#';
   }
 }
 
 void Draw(Pattern& pattern, const std::array<const char*, kPatternRows>& picture) {
-  for (int y = 0; y < kPatternRows; ++y) {
+  for (std::size_t y = 0; y < kPatternRows; ++y) {
     DrawRow(pattern[y], picture[y]);
   }
 }
@@ -127,14 +128,14 @@ Drawing DrawFont() {
                                                 kLightRed,    kLightRed,    kMediumRed,  kMediumRed};
   Drawing font{};
   for (Pattern& pattern : font) {
-    for (int y = 0; y < kPatternRows; ++y) {
+    for (std::size_t y = 0; y < kPatternRows; ++y) {
       pattern[y].ink = kInks[y];
       pattern[y].paper = kDarkBlue;
     }
   }
   for (const Glyph& glyph : kGlyphs) {
     Pattern& pattern = font[static_cast<unsigned char>(glyph.code)];
-    for (int y = 0; y < 7; ++y) {
+    for (std::size_t y = 0; y < glyph.rows.size(); ++y) {
       DrawRow(pattern[y], glyph.rows[y], 1);
     }
   }
@@ -157,7 +158,7 @@ Drawing DrawBricks() {
                                                    kLightGreen, kCyan,     kLightBlue,  kMagenta};
 
   Drawing bricks{};
-  for (int kind = 0; kind < 3; ++kind) {
+  for (std::size_t kind = 0; kind < 3; ++kind) {
     Pattern& wall = bricks[1 + kind];
     Draw(wall, kWall);
     Paint(wall, kBricks[kind].shaded, kBricks[kind].mortar);
@@ -165,15 +166,15 @@ Drawing DrawBricks() {
     wall[0].ink = kBricks[kind].lit;
     wall[4].ink = kBricks[kind].lit;
   }
-  for (int colour = 0; colour < 16; ++colour) {
+  for (std::size_t colour = 0; colour < 16; ++colour) {
     Pattern& tile = bricks[16 + colour];
     Draw(tile,
          {"########", "########", "########", "########", "########", "########", "########", "########"});
     Paint(tile, static_cast<std::uint8_t>(colour), kBlack);
   }
-  for (int shift = 0; shift < kPatternRows; ++shift) {
+  for (std::size_t shift = 0; shift < kPatternRows; ++shift) {
     Pattern& stripes = bricks[32 + shift];
-    for (int y = 0; y < kPatternRows; ++y) {
+    for (std::size_t y = 0; y < kPatternRows; ++y) {
       DrawRow(stripes[y], "########");
       stripes[y].ink = kRainbow[(y + shift) % kPatternRows];
     }
@@ -206,7 +207,7 @@ using RowByte = int (*)(const Row&);
 // The leftmost pixel in bit 7; the ink in the high nibble.
 int Sc4Pixels(const Row& row) {
   int bits = 0;
-  for (int x = 0; x < kRowPixels; ++x) {
+  for (std::size_t x = 0; x < kRowPixels; ++x) {
     bits |= row.set[x] ? 0x80 >> x : 0;
   }
   return bits;
@@ -216,7 +217,7 @@ int Sc4Colours(const Row& row) { return row.ink << 4 | row.paper; }
 // The leftmost pixel in bit 0; the ink in the low nibble.
 int TvkPixels(const Row& row) {
   int bits = 0;
-  for (int x = 0; x < kRowPixels; ++x) {
+  for (std::size_t x = 0; x < kRowPixels; ++x) {
     bits |= row.set[x] ? 1 << x : 0;
   }
   return bits;
