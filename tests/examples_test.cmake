@@ -2,7 +2,7 @@
 #
 #   CHECK=draw      DRAW draws them again in WORK, and each file is the one in EXAMPLES
 #   CHECK=convert   ZANDREL converts each SC4 file in EXAMPLES to the TVK file beside it
-#   CHECK=failures  DRAW refuses to run without a directory, and reports one it cannot write in
+#   CHECK=failures  DRAW refuses to run without a directory, and reports a file it cannot write
 #
 # The programs run through EMULATOR where one is given, as wine runs the Windows build.
 
@@ -62,6 +62,12 @@ elseif(CHECK STREQUAL "convert")
 elseif(CHECK STREQUAL "failures")
   expect_failure("usage: draw_examples DIRECTORY" ${DRAW})
   expect_failure("cannot write ${WORK}/missing/font.sc4" ${DRAW} ${WORK}/missing)
+  # A file that opens but takes no bytes, as on a full disk; wine would not see the device.
+  if(EXISTS /dev/full AND NOT EMULATOR)
+    file(MAKE_DIRECTORY ${WORK}/full)
+    file(CREATE_LINK /dev/full ${WORK}/full/font.sc4 SYMBOLIC)
+    expect_failure("cannot write ${WORK}/full/font.sc4" ${DRAW} ${WORK}/full)
+  endif()
 else()
   message(FATAL_ERROR "no check named \"${CHECK}\"")
 endif()
