@@ -142,6 +142,33 @@ Drawing DrawFont() {
   return font;
 }
 
+struct Picture {
+  std::size_t pattern;
+  std::array<const char*, kPatternRows> rows;
+  std::uint8_t ink;
+  std::uint8_t paper;
+};
+
+// Vertical stripes, a chequerboard, a diagonal from the top left, and a top left corner.
+constexpr Picture kPictures[] = {
+    {48,
+     {"#.#.#.#.", "#.#.#.#.", "#.#.#.#.", "#.#.#.#.", "#.#.#.#.", "#.#.#.#.", "#.#.#.#.", "#.#.#.#."},
+     kWhite,
+     kMagenta},
+    {49,
+     {"#.#.#.#.", ".#.#.#.#", "#.#.#.#.", ".#.#.#.#", "#.#.#.#.", ".#.#.#.#", "#.#.#.#.", ".#.#.#.#"},
+     kWhite,
+     kBlack},
+    {50,
+     {"#.......", ".#......", "..#.....", "...#....", "....#...", ".....#..", "......#.", ".......#"},
+     kLightGreen,
+     kBlack},
+    {51,
+     {"###.....", "##......", "#.......", "........", "........", "........", "........", "........"},
+     kLightYellow,
+     kDarkRed},
+};
+
 // Walls of three kinds of brick, a tile of each colour, colour stripes, and a few pictures
 // that tell left from right and top from bottom.
 Drawing DrawBricks() {
@@ -179,18 +206,10 @@ Drawing DrawBricks() {
       stripes[y].ink = kRainbow[(y + shift) % kPatternRows];
     }
   }
-  Draw(bricks[48],
-       {"#.#.#.#.", "#.#.#.#.", "#.#.#.#.", "#.#.#.#.", "#.#.#.#.", "#.#.#.#.", "#.#.#.#.", "#.#.#.#."});
-  Paint(bricks[48], kWhite, kMagenta);
-  Draw(bricks[49],
-       {"#.#.#.#.", ".#.#.#.#", "#.#.#.#.", ".#.#.#.#", "#.#.#.#.", ".#.#.#.#", "#.#.#.#.", ".#.#.#.#"});
-  Paint(bricks[49], kWhite, kBlack);
-  Draw(bricks[50],
-       {"#.......", ".#......", "..#.....", "...#....", "....#...", ".....#..", "......#.", ".......#"});
-  Paint(bricks[50], kLightGreen, kBlack);
-  Draw(bricks[51],
-       {"###.....", "##......", "#.......", "........", "........", "........", "........", "........"});
-  Paint(bricks[51], kLightYellow, kDarkRed);
+  for (const Picture& picture : kPictures) {
+    Draw(bricks[picture.pattern], picture.rows);
+    Paint(bricks[picture.pattern], picture.ink, picture.paper);
+  }
   return bricks;
 }
 
