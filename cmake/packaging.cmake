@@ -1,27 +1,59 @@
-# Install rules and the release archives made by CPack.
+# Install rules and the release packages made by CPack.
 #
-# POSIX systems get the usual tree: bin/zandrel, its man page, and README and LICENSE among
-# the docs. A Windows archive holds zandrel.exe beside README and LICENSE, as it is unpacked.
+# POSIX systems get the usual tree: bin/zandrel, its man page, and README and LICENSE among the
+# docs. The Debian package (debian.cmake) holds the same under /usr, with Debian's copyright
+# file in place of LICENSE. A Windows archive holds zandrel.exe beside README and LICENSE.
 include(GNUInstallDirs)
 
-# The man page names the version in its title line, which must follow the project's.
-file(STRINGS ${PROJECT_SOURCE_DIR}/doc/zandrel.1 man_title REGEX "^\\.TH ")
-if(NOT man_title MATCHES "\"zandrel ${PROJECT_VERSION}\"")
-  message(FATAL_ERROR "doc/zandrel.1 does not name version ${PROJECT_VERSION} in: ${man_title}")
-endif()
+# Fails the configuration unless a line of `file` that matches `line_regex` names the version.
+function(zandrel_expect_version file line_regex version_regex)
+  file(STRINGS ${file} line REGEX "${line_regex}" LIMIT_COUNT 1)
+  if(NOT line MATCHES "${version_regex}")
+    message(FATAL_ERROR "${file} does not name version ${PROJECT_VERSION} in: ${line}")
+  endif()
+endfunction()
 
-set(docs ${PROJECT_SOURCE_DIR}/README.md ${PROJECT_SOURCE_DIR}/LICENSE)
+# Sets `out` to a gzipped copy of `file` in the build tree, made by every build. -n leaves out
+# the name and time of the file, so that every build packs the same bytes.
+function(zandrel_gzip file out)
+  get_filename_component(name ${file} NAME)
+  set(copy ${PROJECT_BINARY_DIR}/gzip/${name})
+  add_custom_command(OUTPUT ${copy}.gz
+                     COMMAND ${CMAKE_COMMAND} -E copy ${file} ${copy}
+                     COMMAND gzip -9nf ${copy}
+                     DEPENDS ${file}
+                     COMMENT "Compressing ${name}")
+  add_custom_target(gzip_${name} ALL DEPENDS ${copy}.gz)
+  set(${out} ${copy}.gz PARENT_SCOPE)
+endfunction()
+
+# Installs a program and, on POSIX systems, its man page, gzipped as Debian wants it and as
+# man reads it anywhere. The page's title line must name the project's version.
+function(zandrel_install_program target man_page)
+  if(WIN32)
+    install(TARGETS ${target} RUNTIME DESTINATION . COMPONENT program)
+    return()
+  endif()
+  install(TARGETS ${target} COMPONENT program)
+  zandrel_expect_version(${man_page} "^\\.TH " "\"${PROJECT_NAME} ${PROJECT_VERSION}\"")
+  string(REGEX REPLACE ".*\\." "" section ${man_page})
+  zandrel_gzip(${man_page} gzipped)
+  install(FILES ${gzipped} DESTINATION ${CMAKE_INSTALL_MANDIR}/man${section} COMPONENT program)
+endfunction()
+
+zandrel_install_program(zandrel ${PROJECT_SOURCE_DIR}/doc/zandrel.1)
+
 if(WIN32)
-  install(TARGETS zandrel RUNTIME DESTINATION .)
-  install(FILES ${docs} DESTINATION .)
+  set(doc_dir .)
 else()
-  install(TARGETS zandrel)
-  install(FILES ${PROJECT_SOURCE_DIR}/doc/zandrel.1 DESTINATION ${CMAKE_INSTALL_MANDIR}/man1)
-  install(FILES ${docs} DESTINATION ${CMAKE_INSTALL_DOCDIR})
+  set(doc_dir ${CMAKE_INSTALL_DOCDIR})
 endif()
+install(FILES ${PROJECT_SOURCE_DIR}/README.md DESTINATION ${doc_dir} COMPONENT readme)
+install(FILES ${PROJECT_SOURCE_DIR}/LICENSE DESTINATION ${doc_dir} COMPONENT license)
 
 set(CPACK_PACKAGE_VENDOR "The zandrel developers")
-set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "Converts MSX screen 4 tile sets from SC4 to Tavik 1.2 TVK files")
+set(CPACK_PACKAGE_CONTACT "The zandrel developers <zandrel@example.org>")
+set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "convert MSX screen 4 tile sets from SC4 to Tavik 1.2 TVK files")
 set(CPACK_RESOURCE_FILE_LICENSE ${PROJECT_SOURCE_DIR}/LICENSE)
 set(CPACK_RESOURCE_FILE_README ${PROJECT_SOURCE_DIR}/README.md)
 set(CPACK_PACKAGE_DIRECTORY ${PROJECT_BINARY_DIR}/packages)
@@ -30,6 +62,8 @@ if(WIN32)
   set(CPACK_GENERATOR ZIP)
   set(CPACK_SYSTEM_NAME win64)
 else()
-  set(CPACK_GENERATOR TGZ)
+  set(CPACK_GENERATOR TGZ DEB)
+  set(CPACK_SYSTEM_NAME ${CMAKE_SYSTEM_NAME}-${CMAKE_SYSTEM_PROCESSOR})
+  include(${CMAKE_CURRENT_LIST_DIR}/debian.cmake)
 endif()
 include(CPack)

@@ -41,8 +41,9 @@ protected:
     EXPECT_EQ(run.status, 1);
   }
 
-  static void ExpectSuccess(const RunOutcome& run) {
-    EXPECT_EQ(run.out, kBanner);
+  // Expects the banner and then `more`, nothing on standard error, and status 0.
+  static void ExpectSuccess(const RunOutcome& run, const std::string& more = "") {
+    EXPECT_EQ(run.out, kBanner + more);
     EXPECT_EQ(run.err, "");
     EXPECT_EQ(run.status, 0);
   }
@@ -58,6 +59,31 @@ TEST_F(CliTest, ShowsUsageWithFewerThanTwoPaths) {
     EXPECT_EQ(run.out, kBanner + "Command syntax is: Zandrel Infile.sc4 Outfile.tvk" + kNewline);
     EXPECT_EQ(run.err, "");
     EXPECT_EQ(run.status, 1);
+  }
+  EXPECT_EQ(NamesIn(dir_), std::vector<std::string>{"in.sc4"});
+}
+
+TEST_F(CliTest, AnswersHelpAndVersionAsTheOnlyArgument) {
+  for (const char* help : {"--help", "-h"}) {
+    SCOPED_TRACE(help);
+    const RunOutcome run = RunZandrel({help});
+    const std::string start = kBanner + "Command syntax is: Zandrel Infile.sc4 Outfile.tvk" + kNewline;
+    EXPECT_EQ(run.out.substr(0, start.size()), start);
+    EXPECT_NE(run.out.find("--version  print the version" + kNewline), std::string::npos);
+    EXPECT_EQ(run.err, "");
+    EXPECT_EQ(run.status, 0);
+  }
+  ExpectSuccess(RunZandrel({"--version"}), "zandrel " ZANDREL_VERSION + kNewline);
+  EXPECT_EQ(NamesIn(dir_), std::vector<std::string>{"in.sc4"});
+}
+
+// Anything else alone, or with a second path, is taken as before.
+TEST_F(CliTest, TakesOtherArgumentsAsPaths) {
+  for (const char* arg : {"--HELP", "-help", "--help=1", "-H", "-v", "-V", "--versions", "--", "-"}) {
+    ExpectFailure(RunZandrel({arg}), "Command syntax is: Zandrel Infile.sc4 Outfile.tvk");
+  }
+  for (const char* arg : {"--help", "-h", "--version"}) {
+    ExpectFailure(RunZandrel({arg, Path("out.tvk")}), std::string("Unable to open SC4 file ") + arg);
   }
   EXPECT_EQ(NamesIn(dir_), std::vector<std::string>{"in.sc4"});
 }
@@ -176,6 +202,9 @@ TEST_F(CliTest, PrintsPercentSignsInPathsLiterally) {
 TEST_F(CliTest, ReportsAShortReadAndLeavesTheOutputAlone) {
 #ifndef __linux__
   GTEST_SKIP() << "preloads a library the way of the Linux dynamic linker";
+#endif
+#ifdef ZANDREL_STATIC_PROGRAM
+  GTEST_SKIP() << "preloads a library, which a static program never loads; the debug build runs it";
 #endif
   // The loader reads the palette, the patterns and the colours, in that order.
   for (const char* read : {"1", "2", "3"}) {

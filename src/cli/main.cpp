@@ -12,8 +12,10 @@
 
 namespace {
 
+constexpr char kUsage[] = "Command syntax is: Zandrel Infile.sc4 Outfile.tvk\n";
+
 [[noreturn]] void ShowUsage() {
-  std::fputs("Command syntax is: Zandrel Infile.sc4 Outfile.tvk\n", stdout);
+  std::fputs(kUsage, stdout);
   std::exit(EXIT_FAILURE);
 }
 
@@ -71,10 +73,36 @@ void Write(const char* path, const TileSet& tiles) {
   Fail(path, SystemReason(fault.error));
 }
 
+// Only the single argument asks for these, so any other run converts as it always has.
+void AnswerHelpOrVersion(const char* arg) {
+  if (std::strcmp(arg, "--help") == 0 || std::strcmp(arg, "-h") == 0) {
+    std::fputs(kUsage, stdout);
+    std::fputs("\n"
+               "Converts the MSX screen 4 tile set in Infile.sc4, a file of exactly 4128 bytes,\n"
+               "into the 4392-byte Tavik 1.2 TVK file Outfile.tvk, which may be the same file.\n"
+               "Nothing more is printed on success (status 0); on a failure one line says what\n"
+               "failed, and one more on standard error says why (status 1).\n"
+               "\n"
+               "  -h, --help     print this help\n"
+               "      --version  print the version\n"
+               "\n"
+               "More in the manual: man zandrel\n",
+               stdout);
+    std::exit(EXIT_SUCCESS);
+  }
+  if (std::strcmp(arg, "--version") == 0) {
+    std::fputs("zandrel " ZANDREL_VERSION "\n", stdout);
+    std::exit(EXIT_SUCCESS);
+  }
+}
+
 } // namespace
 
 int main(int argc, char* argv[]) {
   std::fputs("MSX SC4 to TVK (Tavik 1.2) converter.\n", stdout);
+  if (argc == 2) {
+    AnswerHelpOrVersion(argv[1]);
+  }
   if (argc < 3) {
     ShowUsage();
   }

@@ -1,0 +1,52 @@
+# The Debian package, zandrel_VERSION_ARCH.deb: the programs and their man pages under /usr,
+# README, and what Debian asks of a package beside them: the copyright file in place of
+# LICENSE, the changelog, and the reason the programs are linked statically.
+set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
+set(CPACK_DEBIAN_PACKAGE_SECTION graphics)
+set(CPACK_DEBIAN_PACKAGE_PRIORITY optional)
+# Follows the summary in the package's description.
+string(CONCAT CPACK_PACKAGE_DESCRIPTION
+       "zandrel converts one MSX screen 4 tile set, stored as a 4128-byte SC4\n"
+       "file, into the 4392-byte TVK file of the tile editor Tavik 1.2. An\n"
+       "existing output is replaced only once the new file is complete.")
+set(debian_doc_dir ${CMAKE_INSTALL_DOCDIR})
+
+# The copyright file in Debian's machine-readable form, with the licence text of LICENSE.
+file(STRINGS ${PROJECT_SOURCE_DIR}/LICENSE license_lines)
+list(FILTER license_lines EXCLUDE REGEX "^MIT License$")
+list(POP_FRONT license_lines copyright_line)
+while(copyright_line STREQUAL "")
+  list(POP_FRONT license_lines copyright_line)
+endwhile()
+string(REGEX REPLACE "^Copyright \\(c\\) " "" copyright_holders "${copyright_line}")
+set(license_text "")
+foreach(line IN LISTS license_lines)
+  if(line STREQUAL "")
+    set(line ".")
+  endif()
+  string(APPEND license_text " ${line}\n")
+endforeach()
+string(REGEX REPLACE "^ \\.\n" "" license_text "${license_text}")
+file(WRITE ${PROJECT_BINARY_DIR}/debian/copyright
+     "Format: https://www.debian.org/doc/packaging-manuals/copyright-format/1.0/\n"
+     "Upstream-Name: ${PROJECT_NAME}\n\n"
+     "Files: *\n"
+     "Copyright: ${copyright_holders}\n"
+     "License: Expat\n"
+     "${license_text}")
+
+zandrel_expect_version(${CMAKE_CURRENT_LIST_DIR}/debian/changelog "^${PROJECT_NAME} " "\\(${PROJECT_VERSION}\\)")
+zandrel_gzip(${CMAKE_CURRENT_LIST_DIR}/debian/changelog changelog)
+
+# Installed only into the Debian package, which names this component below.
+install(FILES ${PROJECT_BINARY_DIR}/debian/copyright ${changelog} DESTINATION ${debian_doc_dir}
+        COMPONENT debian EXCLUDE_FROM_ALL)
+install(FILES ${CMAKE_CURRENT_LIST_DIR}/debian/lintian-overrides DESTINATION ${CMAKE_INSTALL_DATAROOTDIR}/lintian/overrides
+        RENAME ${PROJECT_NAME} COMPONENT debian EXCLUDE_FROM_ALL)
+
+# The components each package is made of, read by cpack_generators.cmake.
+set(CPACK_ZANDREL_DEB_PROJECTS)
+foreach(component program readme debian)
+  list(APPEND CPACK_ZANDREL_DEB_PROJECTS ${PROJECT_BINARY_DIR} ${PROJECT_NAME} ${component} /)
+endforeach()
+set(CPACK_PROJECT_CONFIG_FILE ${CMAKE_CURRENT_LIST_DIR}/cpack_generators.cmake)

@@ -1,0 +1,306 @@
+// Draws the example tile sets and writes each one twice, as its SC4 file and as the TVK file
+// that must come of it. Both files are made from the same pixels and colours, each in its own
+// layout, so that a conversion of the one is checked against the drawing rather than against
+// another conversion. The output is the same on every run:
+//
+//   draw_examples DIRECTORY    writes font.sc4, font.tvk, bricks.sc4 and bricks.tvk there
+
+#include <array>
+#include <cstddef>
+#include <cstdint>
+#include <cstdio>
+#include <string>
+
+namespace {
+
+constexpr std::size_t kPatternCount = 256;
+constexpr std::size_t kPatternRows = 8;
+constexpr std::size_t kRowPixels = 8;
+
+// The sixteen colours of the MSX2 palette, by number.
+enum Colour : std::uint8_t {
+  kTransparent,
+  kBlack,
+  kMediumGreen,
+  kLightGreen,
+  kDarkBlue,
+  kLightBlue,
+  kDarkRed,
+  kCyan,
+  kMediumRed,
+  kLightRed,
+  kDarkYellow,
+  kLightYellow,
+  kDarkGreen,
+  kMagenta,
+  kGrey,
+  kWhite
+};
+
+struct Level {
+  std::uint8_t red;
+  std::uint8_t green;
+  std::uint8_t blue;
+};
+
+// The palette an MSX2 starts with, in levels of 0 to 7.
+constexpr Level kPalette[16] = {{0, 0, 0}, {0, 0, 0}, {1, 6, 1}, {3, 7, 3}, {1, 1, 7}, {2, 3, 7},
+                                {5, 1, 1}, {2, 6, 7}, {7, 1, 1}, {7, 3, 3}, {6, 6, 1}, {6, 6, 4},
+                                {1, 4, 1}, {6, 2, 5}, {5, 5, 5}, {7, 7, 7}};
+
+struct Row {
+  std::array<bool, kRowPixels> set{}; // left to right
+  std::uint8_t ink = kWhite;          // the colour of the set pixels
+  std::uint8_t paper = kBlack;        // the colour of the clear ones
+};
+using Pattern = std::array<Row, kPatternRows>;
+using Drawing = std::array<Pattern, kPatternCount>;
+
+// Sets the pixels of `row` from a picture of them, '#' for a set pixel, from column `left` on.
+void DrawRow(Row& row, const char* picture, std::size_t left = 0) {
+  for (std::size_t x = 0; picture[x] != '\0' && left + x < kRowPixels; ++x) {
+    row.set[left + x] = picture[x] == '#';
+  }
+}
+
+void Draw(Pattern& pattern, const std::array<const char*, kPatternRows>& picture) {
+  for (std::size_t y = 0; y < kPatternRows; ++y) {
+    DrawRow(pattern[y], picture[y]);
+  }
+}
+
+void Paint(Pattern& pattern, std::uint8_t ink, std::uint8_t paper) {
+  for (Row& row : pattern) {
+    row.ink = ink;
+    row.paper = paper;
+  }
+}
+
+struct Glyph {
+  char code;
+  std::array<const char*, 7> rows;
+};
+
+// Digits and capitals of 5 by 7 pixels.
+constexpr Glyph kGlyphs[] = {
+    {'0', {" ### ", "#   #", "#  ##", "# # #", "##  #", "#   #", " ### "}},
+    {'1', {"  #  ", " ##  ", "  #  ", "  #  ", "  #  ", "  #  ", " ### "}},
+    {'2', {" ### ", "#   #", "    #", "   # ", "  #  ", " #   ", "#####"}},
+    {'3', {"#####", "   # ", "  #  ", "   # ", "    #", "#   #", " ### "}},
+    {'4', {"   # ", "  ## ", " # # ", "#  # ", "#####", "   # ", "   # "}},
+    {'5', {"#####", "#    ", "#### ", "    #", "    #", "#   #", " ### "}},
+    {'6', {"  ## ", " #   ", "#    ", "#### ", "#   #", "#   #", " ### "}},
+    {'7', {"#####", "    #", "   # ", "  #  ", " #   ", " #   ", " #   "}},
+    {'8', {" ### ", "#   #", "#   #", " ### ", "#   #", "#   #", " ### "}},
+    {'9', {" ### ", "#   #", "#   #", " ####", "    #", "   # ", " ##  "}},
+    {'A', {" ### ", "#   #", "#   #", "#####", "#   #", "#   #", "#   #"}},
+    {'B', {"#### ", "#   #", "#   #", "#### ", "#   #", "#   #", "#### "}},
+    {'C', {" ### ", "#   #", "#    ", "#    ", "#    ", "#   #", " ### "}},
+    {'D', {"###  ", "#  # ", "#   #", "#   #", "#   #", "#  # ", "###  "}},
+    {'E', {"#####", "#    ", "#    ", "#### ", "#    ", "#    ", "#####"}},
+    {'F', {"#####", "#    ", "#    ", "#### ", "#    ", "#    ", "#    "}},
+    {'G', {" ### ", "#   #", "#    ", "# ###", "#   #", "#   #", " ####"}},
+    {'H', {"#   #", "#   #", "#   #", "#####", "#   #", "#   #", "#   #"}},
+    {'I', {" ### ", "  #  ", "  #  ", "  #  ", "  #  ", "  #  ", " ### "}},
+    {'J', {"  ###", "   # ", "   # ", "   # ", "   # ", "#  # ", " ##  "}},
+    {'K', {"#   #", "#  # ", "# #  ", "##   ", "# #  ", "#  # ", "#   #"}},
+    {'L', {"#    ", "#    ", "#    ", "#    ", "#    ", "#    ", "#####"}},
+    {'M', {"#   #", "## ##", "# # #", "# # #", "#   #", "#   #", "#   #"}},
+    {'N', {"#   #", "#   #", "##  #", "# # #", "#  ##", "#   #", "#   #"}},
+    {'O', {" ### ", "#   #", "#   #", "#   #", "#   #", "#   #", " ### "}},
+    {'P', {"#### ", "#   #", "#   #", "#### ", "#    ", "#    ", "#    "}},
+    {'Q', {" ### ", "#   #", "#   #", "#   #", "# # #", "#  # ", " ## #"}},
+    {'R', {"#### ", "#   #", "#   #", "#### ", "# #  ", "#  # ", "#   #"}},
+    {'S', {" ####", "#    ", "#    ", " ### ", "    #", "    #", "#### "}},
+    {'T', {"#####", "  #  ", "  #  ", "  #  ", "  #  ", "  #  ", "  #  "}},
+    {'U', {"#   #", "#   #", "#   #", "#   #", "#   #", "#   #", " ### "}},
+    {'V', {"#   #", "#   #", "#   #", "#   #", "#   #", " # # ", "  #  "}},
+    {'W', {"#   #", "#   #", "#   #", "# # #", "# # #", "# # #", " # # "}},
+    {'X', {"#   #", "#   #", " # # ", "  #  ", " # # ", "#   #", "#   #"}},
+    {'Y', {"#   #", "#   #", " # # ", "  #  ", "  #  ", "  #  ", "  #  "}},
+    {'Z', {"#####", "    #", "   # ", "  #  ", " #   ", "#    ", "#####"}},
+};
+
+// The glyphs at their ASCII codes, one pixel in from the left, on dark blue; the ink runs from
+// yellow at the top to red at the bottom.
+Drawing DrawFont() {
+  constexpr std::uint8_t kInks[kPatternRows] = {kLightYellow, kLightYellow, kDarkYellow, kDarkYellow,
+                                                kLightRed,    kLightRed,    kMediumRed,  kMediumRed};
+  Drawing font{};
+  for (Pattern& pattern : font) {
+    for (std::size_t y = 0; y < kPatternRows; ++y) {
+      pattern[y].ink = kInks[y];
+      pattern[y].paper = kDarkBlue;
+    }
+  }
+  for (const Glyph& glyph : kGlyphs) {
+    Pattern& pattern = font[static_cast<unsigned char>(glyph.code)];
+    for (std::size_t y = 0; y < glyph.rows.size(); ++y) {
+      DrawRow(pattern[y], glyph.rows[y], 1);
+    }
+  }
+  return font;
+}
+
+struct Picture {
+  std::size_t pattern;
+  std::array<const char*, kPatternRows> rows;
+  std::uint8_t ink;
+  std::uint8_t paper;
+};
+
+// Vertical stripes, a chequerboard, a diagonal from the top left, and a top left corner.
+constexpr Picture kPictures[] = {
+    {48,
+     {"#.#.#.#.", "#.#.#.#.", "#.#.#.#.", "#.#.#.#.", "#.#.#.#.", "#.#.#.#.", "#.#.#.#.", "#.#.#.#."},
+     kWhite,
+     kMagenta},
+    {49,
+     {"#.#.#.#.", ".#.#.#.#", "#.#.#.#.", ".#.#.#.#", "#.#.#.#.", ".#.#.#.#", "#.#.#.#.", ".#.#.#.#"},
+     kWhite,
+     kBlack},
+    {50,
+     {"#.......", ".#......", "..#.....", "...#....", "....#...", ".....#..", "......#.", ".......#"},
+     kLightGreen,
+     kBlack},
+    {51,
+     {"###.....", "##......", "#.......", "........", "........", "........", "........", "........"},
+     kLightYellow,
+     kDarkRed},
+};
+
+// Walls of three kinds of brick, a tile of each colour, colour stripes, and a few pictures
+// that tell left from right and top from bottom.
+Drawing DrawBricks() {
+  constexpr std::array<const char*, kPatternRows> kWall = {"#######.", "#######.", "#######.", "........",
+                                                           "###.####", "###.####", "###.####", "........"};
+  struct Brick {
+    std::uint8_t lit;
+    std::uint8_t shaded;
+    std::uint8_t mortar;
+  };
+  constexpr Brick kBricks[] = {
+      {kLightRed, kMediumRed, kGrey}, {kLightBlue, kDarkBlue, kGrey}, {kMediumGreen, kDarkGreen, kBlack}};
+  constexpr std::uint8_t kRainbow[kPatternRows] = {kMediumRed,  kLightRed, kDarkYellow, kLightYellow,
+                                                   kLightGreen, kCyan,     kLightBlue,  kMagenta};
+
+  Drawing bricks{};
+  for (std::size_t kind = 0; kind < 3; ++kind) {
+    Pattern& wall = bricks[1 + kind];
+    Draw(wall, kWall);
+    Paint(wall, kBricks[kind].shaded, kBricks[kind].mortar);
+    // The top row of each brick catches the light.
+    wall[0].ink = kBricks[kind].lit;
+    wall[4].ink = kBricks[kind].lit;
+  }
+  for (std::size_t colour = 0; colour < 16; ++colour) {
+    Pattern& tile = bricks[16 + colour];
+    Draw(tile,
+         {"########", "########", "########", "########", "########", "########", "########", "########"});
+    Paint(tile, static_cast<std::uint8_t>(colour), kBlack);
+  }
+  for (std::size_t shift = 0; shift < kPatternRows; ++shift) {
+    Pattern& stripes = bricks[32 + shift];
+    for (std::size_t y = 0; y < kPatternRows; ++y) {
+      DrawRow(stripes[y], "########");
+      stripes[y].ink = kRainbow[(y + shift) % kPatternRows];
+    }
+  }
+  for (const Picture& picture : kPictures) {
+    Draw(bricks[picture.pattern], picture.rows);
+    Paint(bricks[picture.pattern], picture.ink, picture.paper);
+  }
+  return bricks;
+}
+
+void PutPalette(std::FILE* file) {
+  for (const Level& level : kPalette) {
+    std::fputc(level.red << 4 | level.blue, file);
+    std::fputc(level.green, file);
+  }
+}
+
+// A row as the one byte that a block of the file gives it.
+using RowByte = int (*)(const Row&);
+
+// The leftmost pixel in bit 7; the ink in the high nibble.
+int Sc4Pixels(const Row& row) {
+  int bits = 0;
+  for (std::size_t x = 0; x < kRowPixels; ++x) {
+    bits |= row.set[x] ? 0x80 >> x : 0;
+  }
+  return bits;
+}
+int Sc4Colours(const Row& row) { return row.ink << 4 | row.paper; }
+
+// The leftmost pixel in bit 0; the ink in the low nibble.
+int TvkPixels(const Row& row) {
+  int bits = 0;
+  for (std::size_t x = 0; x < kRowPixels; ++x) {
+    bits |= row.set[x] ? 1 << x : 0;
+  }
+  return bits;
+}
+int TvkColours(const Row& row) { return row.paper << 4 | row.ink; }
+
+void PutRows(std::FILE* file, const Drawing& drawing, RowByte byteOf) {
+  for (const Pattern& pattern : drawing) {
+    for (const Row& row : pattern) {
+      std::fputc(byteOf(row), file);
+    }
+  }
+}
+
+void PutSc4(std::FILE* file, const Drawing& drawing) {
+  PutPalette(file);
+  PutRows(file, drawing, Sc4Pixels);
+  PutRows(file, drawing, Sc4Colours);
+}
+
+// The header, the patterns, the colours, a zero, the palette and 256 zeros.
+void PutTvk(std::FILE* file, const Drawing& drawing) {
+  std::fputs("TAVIK", file);
+  std::fputc(0x01, file);
+  std::fputc(0x00, file);
+  PutRows(file, drawing, TvkPixels);
+  PutRows(file, drawing, TvkColours);
+  std::fputc(0x00, file);
+  PutPalette(file);
+  for (int zero = 0; zero < 256; ++zero) {
+    std::fputc(0x00, file);
+  }
+}
+
+bool WriteFile(const std::string& path, void (*put)(std::FILE*, const Drawing&), const Drawing& drawing) {
+  std::FILE* file = std::fopen(path.c_str(), "wb");
+  if (file != nullptr) {
+    put(file, drawing);
+    const bool written = std::ferror(file) == 0;
+    if (std::fclose(file) == 0 && written) {
+      return true;
+    }
+  }
+  std::fprintf(stderr, "draw_examples: cannot write %s\n", path.c_str());
+  return false;
+}
+
+} // namespace
+
+int main(int argc, char* argv[]) {
+  if (argc != 2) {
+    std::fputs("usage: draw_examples DIRECTORY\n", stderr);
+    return 1;
+  }
+  const struct {
+    const char* name;
+    Drawing drawing;
+  } examples[] = {{"font", DrawFont()}, {"bricks", DrawBricks()}};
+  for (const auto& example : examples) {
+    const std::string path = std::string(argv[1]) + "/" + example.name;
+    if (!WriteFile(path + ".sc4", PutSc4, example.drawing) ||
+        !WriteFile(path + ".tvk", PutTvk, example.drawing)) {
+      return 1;
+    }
+  }
+  return 0;
+}

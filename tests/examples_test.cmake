@@ -1,0 +1,73 @@
+# The checks of the example tile sets, run by CTest as `cmake -DCHECK=... -P examples_test.cmake`:
+#
+#   CHECK=draw      DRAW draws them again in WORK, and each file is the one in EXAMPLES
+#   CHECK=convert   ZANDREL converts each SC4 file in EXAMPLES to the TVK file beside it
+#   CHECK=failures  DRAW refuses to run without a directory, and reports a file it cannot write
+#
+# The programs run through EMULATOR where one is given, as wine runs the Windows build.
+
+# Runs a program, and sets `status` and `errors` in the caller.
+function(run)
+  execute_process(COMMAND ${EMULATOR} ${ARGN} RESULT_VARIABLE result OUTPUT_QUIET ERROR_VARIABLE err)
+  set(status "${result}" PARENT_SCOPE)
+  set(errors "${err}" PARENT_SCOPE)
+endfunction()
+
+function(expect_same_file made committed)
+  execute_process(COMMAND ${CMAKE_COMMAND} -E compare_files ${made} ${committed} RESULT_VARIABLE differ)
+  if(differ)
+    message(SEND_ERROR "${made} differs from ${committed}")
+  endif()
+endfunction()
+
+function(expect_failure expected_errors)
+  run(${ARGN})
+  string(FIND "${errors}" "${expected_errors}" at)
+  if(NOT status EQUAL 1 OR at EQUAL -1)
+    message(SEND_ERROR "${ARGN}: expected status 1 and \"${expected_errors}\", got ${status} and \"${errors}\"")
+  endif()
+endfunction()
+
+file(REMOVE_RECURSE ${WORK})
+file(MAKE_DIRECTORY ${WORK})
+file(GLOB committed RELATIVE ${EXAMPLES} ${EXAMPLES}/*.sc4 ${EXAMPLES}/*.tvk)
+if(NOT committed)
+  message(FATAL_ERROR "${EXAMPLES} holds no tile sets")
+endif()
+
+if(CHECK STREQUAL "draw")
+  run(${DRAW} ${WORK})
+  if(NOT status EQUAL 0)
+    message(FATAL_ERROR "${DRAW} ended with ${status}: ${errors}")
+  endif()
+  file(GLOB drawn RELATIVE ${WORK} ${WORK}/*)
+  list(SORT drawn)
+  list(SORT committed)
+  if(NOT drawn STREQUAL committed)
+    message(FATAL_ERROR "drew ${drawn}, but ${EXAMPLES} holds ${committed}")
+  endif()
+  foreach(name IN LISTS drawn)
+    expect_same_file(${WORK}/${name} ${EXAMPLES}/${name})
+  endforeach()
+elseif(CHECK STREQUAL "convert")
+  list(FILTER committed INCLUDE REGEX "\\.sc4$")
+  foreach(sc4 IN LISTS committed)
+    string(REGEX REPLACE "\\.sc4$" ".tvk" tvk ${sc4})
+    run(${ZANDREL} ${EXAMPLES}/${sc4} ${WORK}/${tvk})
+    if(NOT status EQUAL 0)
+      message(SEND_ERROR "converting ${sc4} ended with ${status}")
+    endif()
+    expect_same_file(${WORK}/${tvk} ${EXAMPLES}/${tvk})
+  endforeach()
+elseif(CHECK STREQUAL "failures")
+  expect_failure("usage: draw_examples DIRECTORY" ${DRAW})
+  expect_failure("cannot write ${WORK}/missing/font.sc4" ${DRAW} ${WORK}/missing)
+  # A file that opens but takes no bytes, as on a full disk; wine would not see the device.
+  if(EXISTS /dev/full AND NOT EMULATOR)
+    file(MAKE_DIRECTORY ${WORK}/full)
+    file(CREATE_LINK /dev/full ${WORK}/full/font.sc4 SYMBOLIC)
+    expect_failure("cannot write ${WORK}/full/font.sc4" ${DRAW} ${WORK}/full)
+  endif()
+else()
+  message(FATAL_ERROR "no check named \"${CHECK}\"")
+endif()
