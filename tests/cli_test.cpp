@@ -42,6 +42,13 @@ protected:
   }
 
   // Expects the banner and then `more`, nothing on standard error, and status 0.
+  // The usage line alone: nothing on standard error.
+  static void ExpectUsage(const RunOutcome& run) {
+    EXPECT_EQ(run.out, kBanner + "Command syntax is: Zandrel Infile.sc4 Outfile.tvk" + kNewline);
+    EXPECT_EQ(run.err, "");
+    EXPECT_EQ(run.status, 1);
+  }
+
   static void ExpectSuccess(const RunOutcome& run, const std::string& more = "") {
     EXPECT_EQ(run.out, kBanner + more);
     EXPECT_EQ(run.err, "");
@@ -55,10 +62,7 @@ protected:
 
 TEST_F(CliTest, ShowsUsageWithFewerThanTwoPaths) {
   for (const std::vector<std::string>& args : {std::vector<std::string>{}, {Path("in.sc4")}}) {
-    const RunOutcome run = RunZandrel(args);
-    EXPECT_EQ(run.out, kBanner + "Command syntax is: Zandrel Infile.sc4 Outfile.tvk" + kNewline);
-    EXPECT_EQ(run.err, "");
-    EXPECT_EQ(run.status, 1);
+    ExpectUsage(RunZandrel(args));
   }
   EXPECT_EQ(NamesIn(dir_), std::vector<std::string>{"in.sc4"});
 }
@@ -80,10 +84,11 @@ TEST_F(CliTest, AnswersHelpAndVersionAsTheOnlyArgument) {
 // Anything else alone, or with a second path, is taken as before.
 TEST_F(CliTest, TakesOtherArgumentsAsPaths) {
   for (const char* arg : {"--HELP", "-help", "--help=1", "-H", "-v", "-V", "--versions", "--", "-"}) {
-    ExpectFailure(RunZandrel({arg}), "Command syntax is: Zandrel Infile.sc4 Outfile.tvk");
+    ExpectUsage(RunZandrel({arg}));
   }
   for (const char* arg : {"--help", "-h", "--version"}) {
-    ExpectFailure(RunZandrel({arg, Path("out.tvk")}), std::string("Unable to open SC4 file ") + arg);
+    ExpectFailure(RunZandrel({arg, Path("out.tvk")}), std::string("Unable to open SC4 file ") + arg, arg,
+                  "No such file or directory");
   }
   EXPECT_EQ(NamesIn(dir_), std::vector<std::string>{"in.sc4"});
 }
