@@ -350,7 +350,8 @@ TEST_F(ReplaceTest, ManyRunsOntoOneOutputLeaveOneWholeFile) {
   threads.reserve(kRuns);
   for (int i = 0; i < kRuns; ++i) {
     threads.emplace_back([&, i] {
-      runs[i] = RunZandrel({Path("in" + std::to_string(100 + i) + ".sc4"), Path("out.tvk")});
+      runs[static_cast<std::size_t>(i)] =
+          RunZandrel({Path("in" + std::to_string(100 + i) + ".sc4"), Path("out.tvk")});
     });
   }
   for (std::thread& thread : threads) {
