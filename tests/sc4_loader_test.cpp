@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "marked_tile_set.h"
 #include "test_files.h"
 
 namespace {
@@ -47,21 +48,6 @@ TEST(SwapNibblesTest, ExchangesHalves) {
 class LoadSc4FileTest : public FileTest {
 protected:
   FileFault fault_;
-
-  // Filled with a mark, so that a load that must not touch it can be checked.
-  static TileSet MarkedTileSet() {
-    TileSet tiles;
-    tiles.uPalette.fill(0x5A);
-    tiles.uPatterns.fill(0x5A);
-    tiles.uColours.fill(0x5A);
-    return tiles;
-  }
-  static bool StillMarked(const TileSet& tiles) {
-    const auto marked = [](std::uint8_t b) { return b == 0x5A; };
-    return std::all_of(tiles.uPalette.begin(), tiles.uPalette.end(), marked) &&
-           std::all_of(tiles.uPatterns.begin(), tiles.uPatterns.end(), marked) &&
-           std::all_of(tiles.uColours.begin(), tiles.uColours.end(), marked);
-  }
 };
 
 TEST_F(LoadSc4FileTest, ConvertsEveryBlockToTvkOrder) {

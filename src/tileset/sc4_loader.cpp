@@ -4,16 +4,9 @@
 #include <cstdio>
 
 #include "tileset/file_system.h"
+#include "tileset/stream_size.h"
 
 namespace {
-
-// A stream that cannot seek reports an error position, which leaves the size unknown (-1).
-long long SizeOf(std::FILE* file) {
-  if (std::fseek(file, 0, SEEK_END) != 0) {
-    return -1;
-  }
-  return std::ftell(file);
-}
 
 template <std::size_t N> bool ReadBlock(std::FILE* file, std::array<std::uint8_t, N>& block) {
   return std::fread(block.data(), 1, N, file) == N;
