@@ -1,0 +1,100 @@
+#include "expected_picture.h"
+
+#include <cmath>
+#include <sstream>
+
+namespace {
+
+constexpr std::size_t kPatternsAt = 32;
+constexpr std::size_t kColoursAt = 32 + 2048;
+
+void SetRows(Bytes& sc4, int tile, const std::array<std::uint8_t, 8>& patterns,
+             const std::array<std::uint8_t, 8>& colours) {
+  for (std::size_t row = 0; row < 8; ++row) {
+    const std::size_t at = static_cast<std::size_t>(tile) * 8 + row;
+    sc4[kPatternsAt + at] = patterns[row];
+    sc4[kColoursAt + at] = colours[row];
+  }
+}
+
+std::uint8_t Level(int bits) { return static_cast<std::uint8_t>(std::lround(bits * 255.0 / 7.0)); }
+
+std::string Describe(const Rgba& pixel) {
+  std::ostringstream text;
+  text << '(' << int{pixel[0]} << ',' << int{pixel[1]} << ',' << int{pixel[2]} << ',' << int{pixel[3]} << ')';
+  return text.str();
+}
+
+} // namespace
+
+Bytes KnownTilesSc4() {
+  Bytes sc4(4128);
+  for (std::size_t i = kPatternsAt; i < sc4.size(); ++i) {
+    sc4[i] = static_cast<std::uint8_t>(i * 37 + i / 97);
+  }
+  const std::uint8_t palette[32] = {
+      0x77, 0x07, // 0: white, but transparent all the same
+      0x70, 0x00, // 1: red
+      0x07, 0x00, // 2: blue
+      0x00, 0x07, // 3: green
+      0x12, 0x03, // 4: levels 1, 3, 2
+      0x45, 0x06, // 5: levels 4, 6, 5
+      0xFF, 0xF8, // 6: red and blue at 7, green at 0, the bits that mean nothing set
+      0x31, 0x14, 0x62, 0x25, 0x53, 0x36, 0x24, 0x41, 0x16, 0x52, 0x35, 0x63, 0x44, 0x44, // 7-13
+      0x66, 0x06,                                                                         // 14: grey
+      0x77, 0x07,                                                                         // 15: white
+  };
+  std::copy(std::begin(palette), std::end(palette), sc4.begin());
+  SetRows(sc4, 0, {0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF},
+          {0x10, 0x20, 0x30, 0x40, 0x50, 0x60, 0x70, 0x00}); // set rows
+  SetRows(sc4, 1, {0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00},
+          {0xF3, 0xF3, 0x0F, 0x01, 0x02, 0x03, 0x04, 0x10}); // clear rows
+  SetRows(sc4, 2, {0x80, 0x01, 0xA5, 0x5A, 0xF0, 0x0F, 0xC3, 0x3C},
+          {0x12, 0x21, 0x40, 0x04, 0x56, 0x65, 0xF6, 0x6F}); // mixed rows
+  SetRows(sc4, 17, {0x81, 0x42, 0x24, 0x18, 0x18, 0x24, 0x42, 0x81},
+          {0xF5, 0x5F, 0xF5, 0x5F, 0xF5, 0x5F, 0xF5, 0x5F}); // column 1 of row 1
+  SetRows(sc4, 255, {0x01, 0x01, 0x01, 0x01, 0x01, 0x01, 0x01, 0x01},
+          {0x60, 0x60, 0x60, 0x60, 0x60, 0x60, 0x60, 0x60}); // the last tile
+  return sc4;
+}
+
+Rgba ExpectedPixel(const Bytes& sc4, int x, int y) {
+  const auto tile = static_cast<std::size_t>(y / 8 * 16 + x / 8);
+  const std::size_t row = tile * 8 + static_cast<std::size_t>(y % 8);
+  const bool set = (sc4[kPatternsAt + row] & (0x80 >> (x % 8))) != 0;
+  const std::uint8_t colour = sc4[kColoursAt + row];
+  const std::size_t index = set ? colour >> 4 : colour & 0x0F;
+  if (index == 0) {
+    return {0, 0, 0, 0};
+  }
+  const std::uint8_t first = sc4[2 * index];
+  const std::uint8_t second = sc4[2 * index + 1];
+  return {Level((first >> 4) & 7), Level(second & 7), Level(first & 7), 255};
+}
+
+::testing::AssertionResult IsPictureOf(const Bytes& sc4, int scale, int width, int height,
+                                       const std::uint8_t* rgba) {
+  if (width != 128 * scale || height != 128 * scale) {
+    return ::testing::AssertionFailure() << width << " x " << height << " pixels at scale " << scale;
+  }
+  int wrong = 0;
+  std::ostringstream first;
+  for (int y = 0; y < height; ++y) {
+    for (int x = 0; x < width; ++x) {
+      const std::uint8_t* at =
+          rgba +
+          (static_cast<std::size_t>(y) * static_cast<std::size_t>(width) + static_cast<std::size_t>(x)) * 4;
+      const Rgba found = {at[0], at[1], at[2], at[3]};
+      const Rgba expected = ExpectedPixel(sc4, x / scale, y / scale);
+      if (found != expected && ++wrong <= 5) {
+        first << "\n  pixel (" << x << ", " << y << ") is " << Describe(found) << ", not "
+              << Describe(expected);
+      }
+    }
+  }
+  if (wrong > 0) {
+    return ::testing::AssertionFailure()
+           << wrong << " pixels differ at scale " << scale << ":" << first.str();
+  }
+  return ::testing::AssertionSuccess();
+}
