@@ -1,0 +1,49 @@
+#include "messages.h"
+
+#include <cstdio>
+#include <cstdlib>
+
+// Paths and arguments go in through %s, so a % in one is printed as it stands.
+
+namespace {
+
+constexpr char kUsage[] = "usage: zandrel-preview [--scale N] INPUT OUTPUT.png\n";
+
+} // namespace
+
+void ShowHelp() {
+  std::fputs(kUsage, stdout);
+  std::fputs("\n"
+             "Draws the 256 tiles of the MSX screen 4 tile set in INPUT, an SC4 file (4128 bytes)\n"
+             "or a TVK file (4392 bytes), as the PNG picture OUTPUT.png: 16 tiles across and down,\n"
+             "each of 8 x 8 pixels, colour 0 transparent. Nothing is printed on success (status 0);\n"
+             "on a failure one line says what failed and why (status 1).\n"
+             "\n"
+             "  --scale N      draw each pixel as an N x N square, N from 1 to 16 (default 4)\n"
+             "  -h, --help     print this help\n"
+             "      --version  print the version\n"
+             "\n"
+             "More in the manual: man zandrel-preview\n",
+             stdout);
+  std::exit(EXIT_SUCCESS);
+}
+
+void ShowVersion() {
+  std::fputs("zandrel-preview " ZANDREL_VERSION "\n", stdout);
+  std::exit(EXIT_SUCCESS);
+}
+
+void FailUsage(const char* problem, const char* argument) {
+  if (argument != nullptr) {
+    std::fprintf(stderr, "zandrel-preview: %s '%s'\n", problem, argument);
+  } else {
+    std::fprintf(stderr, "zandrel-preview: %s\n", problem);
+  }
+  std::fputs(kUsage, stderr);
+  std::exit(EXIT_FAILURE);
+}
+
+void Fail(const char* path, const char* reason) {
+  std::fprintf(stderr, "zandrel-preview: %s: %s\n", path, reason);
+  std::exit(EXIT_FAILURE);
+}
