@@ -2,6 +2,7 @@
 
 #include <cmath>
 #include <sstream>
+#include <vector>
 
 namespace {
 
@@ -77,6 +78,12 @@ Rgba ExpectedPixel(const Bytes& sc4, int x, int y) {
   if (width != 128 * scale || height != 128 * scale) {
     return ::testing::AssertionFailure() << width << " x " << height << " pixels at scale " << scale;
   }
+  std::vector<Rgba> unscaled;
+  for (int y = 0; y < 128; ++y) {
+    for (int x = 0; x < 128; ++x) {
+      unscaled.push_back(ExpectedPixel(sc4, x, y));
+    }
+  }
   int wrong = 0;
   std::ostringstream first;
   for (int y = 0; y < height; ++y) {
@@ -85,7 +92,7 @@ Rgba ExpectedPixel(const Bytes& sc4, int x, int y) {
           rgba +
           (static_cast<std::size_t>(y) * static_cast<std::size_t>(width) + static_cast<std::size_t>(x)) * 4;
       const Rgba found = {at[0], at[1], at[2], at[3]};
-      const Rgba expected = ExpectedPixel(sc4, x / scale, y / scale);
+      const Rgba& expected = unscaled[static_cast<std::size_t>(y / scale * 128 + x / scale)];
       if (found != expected && ++wrong <= 5) {
         first << "\n  pixel (" << x << ", " << y << ") is " << Describe(found) << ", not "
               << Describe(expected);
