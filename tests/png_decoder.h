@@ -1,0 +1,13 @@
+#pragma once
+
+#include "test_files.h"
+
+struct DecodedPng {
+  int width = 0;
+  int height = 0;
+  int channels = 0; // as stored in the file; `rgba` has all four either way
+  Bytes rgba;       // rows from the top, 4 bytes a pixel; empty where `png` is no PNG
+};
+
+// Decodes the PNG file `png` with a decoder that is not ours, stb_image's.
+DecodedPng DecodePng(const Bytes& png);

@@ -1,0 +1,269 @@
+// zandrel-preview, run as users run it.
+
+#include <filesystem>
+
+#include "expected_picture.h"
+#include "png_decoder.h"
+#include "posix_host.h"
+#include "run_zandrel.h"
+#include "test_files.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+// Standard output is in text mode on Windows, so a line there ends as Windows programs' do.
+#ifdef _WIN32
+const std::string kNewline = "\r\n";
+const std::string kIsADirectoryOnOpen = "Permission denied"; // Windows opens no directory as a file
+#else
+const std::string kNewline = "\n";
+const std::string kIsADirectoryOnOpen = "Is a directory";
+#endif
+
+const std::string kUsage = "usage: zandrel-preview [--scale N] INPUT OUTPUT.png" + kNewline;
+const std::string kBadScale = "--scale takes a whole number from 1 to 16, not ";
+
+class PreviewTest : public FileTest {
+protected:
+  void SetUp() override {
+    FileTest::SetUp();
+    WriteBytes(Path("in.sc4"), sc4_);
+  }
+
+  static RunOutcome RunPreview(const std::vector<std::string>& args, RunOptions options = {}) {
+    options.executable = ZANDREL_PREVIEW_EXE;
+    return RunZandrel(args, options);
+  }
+
+  static void ExpectSuccess(const RunOutcome& run) {
+    EXPECT_EQ(run.out, "");
+    EXPECT_EQ(run.err, "");
+    EXPECT_EQ(run.status, 0);
+  }
+
+  // Expects "zandrel-preview: PATH: REASON" on standard error and status 1.
+  static void ExpectFailure(const RunOutcome& run, const std::string& path, const std::string& reason) {
+    EXPECT_EQ(run.out, "");
+    EXPECT_EQ(run.err, "zandrel-preview: " + path + ": " + reason + kNewline);
+    EXPECT_EQ(run.status, 1);
+  }
+
+  // Whether the PNG file `name` holds the picture of `sc4` at `scale`, read by another decoder.
+  ::testing::AssertionResult HoldsPictureOf(const std::string& name, const Bytes& sc4, int scale) const {
+    const DecodedPng png = DecodePng(ReadBytes(Path(name)));
+    if (png.channels != 4) {
+      return ::testing::AssertionFailure() << name << " has " << png.channels << " channels, not RGBA";
+    }
+    return IsPictureOf(sc4, scale, png.width, png.height, png.rgba.data());
+  }
+
+  // Runs with out.png holding old bytes and new.png absent, and expects both as they were.
+  void ExpectRefusal(const std::vector<std::string>& before, const std::string& input,
+                     const std::string& reason, const RunOptions& options = {}) {
+    WriteBytes(Path("out.png"), old_);
+    for (const char* output : {"out.png", "new.png"}) {
+      std::vector<std::string> args = before;
+      args.insert(args.end(), {input, Path(output)});
+      ExpectFailure(RunPreview(args, options), input, reason);
+    }
+    EXPECT_EQ(ReadBytes(Path("out.png")), old_);
+    EXPECT_FALSE(fs::exists(Path("new.png")));
+  }
+
+  const Bytes sc4_ = KnownTilesSc4();
+  const Bytes old_ = Bytes(100, 0xEE); // what an existing output holds before the run
+};
+
+TEST_F(PreviewTest, DrawsAnSc4FileAndTheTvkFileZandrelMakesOfItAlike) {
+  ASSERT_EQ(RunZandrel({Path("in.sc4"), Path("in.tvk")}).status, 0);
+  ASSERT_EQ(ReadBytes(Path("in.tvk")), ExpectedTvk(sc4_));
+  const std::pair<std::vector<std::string>, int> scales[] = {
+      {{"--scale", "1"}, 1}, {{"--scale=3"}, 3}, {{}, 4}};
+  for (const auto& [options, scale] : scales) {
+    SCOPED_TRACE("scale " + std::to_string(scale));
+    for (const char* input : {"in.sc4", "in.tvk"}) {
+      std::vector<std::string> args = options;
+      args.insert(args.end(), {Path(input), Path(std::string(input) + ".png")});
+      ExpectSuccess(RunPreview(args));
+      EXPECT_TRUE(HoldsPictureOf(std::string(input) + ".png", sc4_, scale)) << input;
+    }
+    EXPECT_EQ(ReadBytes(Path("in.tvk.png")), ReadBytes(Path("in.sc4.png")));
+  }
+  EXPECT_EQ(NamesIn(dir_), (std::vector<std::string>{"in.sc4", "in.sc4.png", "in.tvk", "in.tvk.png"}));
+}
+
+TEST_F(PreviewTest, TakesTheScaleInEitherFormAnywhere) {
+  const std::pair<std::vector<std::string>, int> cases[] = {
+      {{"--scale", "16", Path("in.sc4"), Path("out.png")}, 16},
+      {{Path("in.sc4"), Path("out.png"), "--scale", "2"}, 2},
+      {{Path("in.sc4"), "--scale=02", Path("out.png")}, 2},
+      {{"--scale", "5", "--", Path("in.sc4"), Path("out.png")}, 5},
+  };
+  for (const auto& [args, scale] : cases) {
+    ExpectSuccess(RunPreview(args));
+    EXPECT_TRUE(HoldsPictureOf("out.png", sc4_, scale));
+  }
+}
+
+TEST_F(PreviewTest, ReplacesAnExistingPictureEntirely) {
+  WriteBytes(Path("out.png"), Bytes(100000, 0xEE));
+  ExpectSuccess(RunPreview({"--scale", "1", Path("in.sc4"), Path("out.png")}));
+  EXPECT_TRUE(HoldsPictureOf("out.png", sc4_, 1));
+  EXPECT_EQ(NamesIn(dir_), (std::vector<std::string>{"in.sc4", "out.png"}));
+}
+
+// The picture committed beside the sample is the one the program makes of it.
+TEST_F(PreviewTest, DrawsTheSampleAsTheCommittedPicture) {
+  const std::string sample = std::string(ZANDREL_SAMPLES) + "/sample";
+  ExpectSuccess(RunPreview({sample + ".sc4", Path("sample.png")}));
+  const DecodedPng made = DecodePng(ReadBytes(Path("sample.png")));
+  const DecodedPng committed = DecodePng(ReadBytes(sample + ".png"));
+  ASSERT_EQ(committed.width, 512);
+  EXPECT_EQ(made.width, committed.width);
+  EXPECT_EQ(made.height, committed.height);
+  EXPECT_TRUE(made.rgba == committed.rgba);
+  EXPECT_TRUE(HoldsPictureOf("sample.png", ReadBytes(sample + ".sc4"), 4));
+}
+
+TEST_F(PreviewTest, AnswersHelpAndVersionAndWritesNothing) {
+  for (const std::vector<std::string>& args : {std::vector<std::string>{"--help"},
+                                               {"-h"},
+                                               {"--scale", "2", Path("in.sc4"), Path("out.png"), "--help"}}) {
+    const RunOutcome run = RunPreview(args);
+    EXPECT_EQ(run.out.substr(0, kUsage.size()), kUsage);
+    EXPECT_NE(run.out.find("--scale N"), std::string::npos);
+    EXPECT_EQ(run.err, "");
+    EXPECT_EQ(run.status, 0);
+  }
+  const RunOutcome version = RunPreview({"--version", Path("in.sc4"), Path("out.png")});
+  EXPECT_EQ(version.out, "zandrel-preview " ZANDREL_VERSION + kNewline);
+  EXPECT_EQ(version.err, "");
+  EXPECT_EQ(version.status, 0);
+  EXPECT_EQ(NamesIn(dir_), std::vector<std::string>{"in.sc4"});
+}
+
+TEST_F(PreviewTest, RefusesWrongUsageWithTheUsageLine) {
+  const std::string in = Path("in.sc4");
+  const std::string out = Path("out.png");
+  const std::pair<std::vector<std::string>, std::string> cases[] = {
+      {{}, "missing INPUT and OUTPUT.png"},
+      {{in}, "missing OUTPUT.png"},
+      {{"--scale", "2", in}, "missing OUTPUT.png"},
+      {{in, out, "third"}, "one path too many: 'third'"},
+      {{in, out, "--scale"}, "--scale needs a whole number from 1 to 16"},
+      {{"--scale", "", in, out}, kBadScale + "''"},
+      {{"--scale", "0", in, out}, kBadScale + "'0'"},
+      {{"--scale", "17", in, out}, kBadScale + "'17'"},
+      {{"--scale", "3x", in, out}, kBadScale + "'3x'"},
+      {{"--scale", "-1", in, out}, kBadScale + "'-1'"},
+      {{"--scale", " 3", in, out}, kBadScale + "' 3'"},
+      {{"--scale", "+3", in, out}, kBadScale + "'+3'"},
+      {{"--scale", "2.5", in, out}, kBadScale + "'2.5'"},
+      {{"--scale", "99999999999999999999", in, out}, kBadScale + "'99999999999999999999'"},
+      {{"--scale=", in, out}, kBadScale + "''"},
+      {{"--scale", "2", "--scale=2", in, out}, "--scale given twice"},
+      {{"--sca", "2", in, out}, "unknown option '--sca'"},
+      {{"-s", "2", in, out}, "unknown option '-s'"},
+  };
+  for (const auto& [args, problem] : cases) {
+    const RunOutcome run = RunPreview(args);
+    EXPECT_EQ(run.out, "");
+    EXPECT_EQ(run.err, "zandrel-preview: " + problem + kNewline + kUsage);
+    EXPECT_EQ(run.status, 1);
+  }
+  EXPECT_EQ(NamesIn(dir_), std::vector<std::string>{"in.sc4"});
+}
+
+TEST_F(PreviewTest, TakesAnArgumentAfterTwoDashesForAPath) {
+  ExpectRefusal({"--"}, "--help", "No such file or directory");
+}
+
+TEST_F(PreviewTest, RefusesAnInputThatCannotBeOpened) {
+  ASSERT_TRUE(fs::create_directory(Path("dir.sc4")));
+  ExpectRefusal({}, Path("missing.sc4"), "No such file or directory");
+  ExpectRefusal({}, Path("%s%d%n%%.sc4"), "No such file or directory");
+  ExpectRefusal({}, Path("dir.sc4"), kIsADirectoryOnOpen);
+}
+
+TEST_F(PreviewTest, RefusesAnInputThatIsNoTileSet) {
+  for (const std::size_t size : {0u, 4127u, 4129u, 4391u, 4393u}) {
+    SCOPED_TRACE(size);
+    WriteBytes(Path("odd"), Bytes(size, 0x42));
+    ExpectRefusal({}, Path("odd"),
+                  std::to_string(size) + " bytes; an SC4 file has exactly 4128 and a TVK file 4392");
+  }
+  Bytes tvk = ExpectedTvk(sc4_);
+  tvk[0] = 't';
+  WriteBytes(Path("odd"), tvk);
+  ExpectRefusal({}, Path("odd"), "4392 bytes but no TVK header");
+}
+
+TEST_F(PreviewTest, RefusesAnInputWhoseSizeCannotBeMeasured) {
+  SKIP_WITHOUT_POSIX("reads a pipe through /dev/stdin");
+  RunOptions options;
+  options.wrapper = {"sh", "-c", "echo tiles | \"$0\" \"$@\""};
+  ExpectRefusal({}, "/dev/stdin",
+                "its size cannot be measured (Illegal seek); an SC4 file has exactly 4128 bytes and a TVK "
+                "file 4392",
+                options);
+}
+
+TEST_F(PreviewTest, ReportsAShortReadAndLeavesTheOutputAlone) {
+  if (std::string(SHORT_READ_SHIM).empty()) {
+    GTEST_SKIP() << "preloads a library the way of the Linux dynamic linker";
+  }
+  ASSERT_EQ(RunZandrel({Path("in.sc4"), Path("in.tvk")}).status, 0);
+  // The SC4 loader reads three blocks; the TVK loader reads its file in one piece.
+  const std::pair<const char*, const char*> cases[] = {
+      {"in.sc4", "1"}, {"in.sc4", "2"}, {"in.sc4", "3"}, {"in.tvk", "1"}};
+  for (const auto& [input, read] : cases) {
+    SCOPED_TRACE(std::string(input) + ", short read " + read);
+    RunOptions options;
+    options.environment = {std::string("LD_PRELOAD=") + SHORT_READ_SHIM,
+                           std::string("ZANDREL_SHORT_READ_AT=") + read,
+                           "ASAN_OPTIONS=verify_asan_link_order=0"};
+    ExpectRefusal({}, Path(input), "the file ended early", options);
+  }
+}
+
+TEST_F(PreviewTest, ReportsAnOutputThatCannotBeCreated) {
+  ASSERT_TRUE(fs::create_directory(Path("dir")));
+  ExpectFailure(RunPreview({Path("in.sc4"), Path("missing/out.png")}), Path("missing/out.png"),
+                "No such file or directory");
+  ExpectFailure(RunPreview({Path("in.sc4"), Path("dir")}), Path("dir"), "Is a directory");
+  EXPECT_TRUE(NamesIn(Path("dir")).empty());
+  EXPECT_EQ(NamesIn(dir_), (std::vector<std::string>{"dir", "in.sc4"}));
+}
+
+TEST_F(PreviewTest, ReportsAFailedWriteAndKeepsWhatWasThere) {
+  SKIP_WITHOUT_POSIX("fails writes through a file size limit, as ulimit -f does");
+  for (const long long limit : {0LL, 5000LL}) {
+    SCOPED_TRACE("file size limit " + std::to_string(limit));
+    RunOptions options;
+    options.fileSizeLimit = limit;
+    WriteBytes(Path("out.png"), old_);
+    for (const char* output : {"out.png", "new.png"}) {
+      ExpectFailure(RunPreview({Path("in.sc4"), Path(output)}, options), Path(output), "File too large");
+    }
+    EXPECT_EQ(ReadBytes(Path("out.png")), old_);
+    EXPECT_EQ(NamesIn(dir_), (std::vector<std::string>{"in.sc4", "out.png"}));
+  }
+}
+
+TEST_F(PreviewTest, ReportsAnEncoderWithoutMemoryAndKeepsWhatWasThere) {
+  if (std::string(FAILING_MALLOC_SHIM).empty()) {
+    GTEST_SKIP() << "preloads a library the way of the Linux dynamic linker, beside no sanitizer";
+  }
+  RunOptions options;
+  // The encoder's first buffer at scale 1: a filter byte and 4 bytes a pixel for each of 128 rows.
+  options.environment = {std::string("LD_PRELOAD=") + FAILING_MALLOC_SHIM,
+                         "ZANDREL_FAIL_MALLOC_OF=" + std::to_string((128 * 4 + 1) * 128)};
+  WriteBytes(Path("out.png"), old_);
+  ExpectFailure(RunPreview({"--scale", "1", Path("in.sc4"), Path("out.png")}, options), Path("out.png"),
+                "Cannot allocate memory");
+  EXPECT_EQ(ReadBytes(Path("out.png")), old_);
+  EXPECT_EQ(NamesIn(dir_), (std::vector<std::string>{"in.sc4", "out.png"}));
+}
+
+} // namespace
