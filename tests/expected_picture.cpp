@@ -60,8 +60,8 @@ Bytes KnownTilesSc4() {
 }
 
 Rgba ExpectedPixel(const Bytes& sc4, int x, int y) {
-  const auto tile = static_cast<std::size_t>(y / 8 * 16 + x / 8);
-  const std::size_t row = tile * 8 + static_cast<std::size_t>(y % 8);
+  const int tile = y / 8 * 16 + x / 8;
+  const auto row = static_cast<std::size_t>(tile * 8 + y % 8);
   const bool set = (sc4[kPatternsAt + row] & (0x80 >> (x % 8))) != 0;
   const std::uint8_t colour = sc4[kColoursAt + row];
   const std::size_t index = set ? colour >> 4 : colour & 0x0F;
@@ -92,7 +92,8 @@ Rgba ExpectedPixel(const Bytes& sc4, int x, int y) {
           rgba +
           (static_cast<std::size_t>(y) * static_cast<std::size_t>(width) + static_cast<std::size_t>(x)) * 4;
       const Rgba found = {at[0], at[1], at[2], at[3]};
-      const Rgba& expected = unscaled[static_cast<std::size_t>(y / scale * 128 + x / scale)];
+      const int unscaledAt = y / scale * 128 + x / scale;
+      const Rgba& expected = unscaled[static_cast<std::size_t>(unscaledAt)];
       if (found != expected && ++wrong <= 5) {
         first << "\n  pixel (" << x << ", " << y << ") is " << Describe(found) << ", not "
               << Describe(expected);

@@ -202,7 +202,7 @@ TEST_F(PreviewTest, RefusesAnInputThatIsNoTileSet) {
 TEST_F(PreviewTest, RefusesAnInputWhoseSizeCannotBeMeasured) {
   SKIP_WITHOUT_POSIX("reads a pipe through /dev/stdin");
   RunOptions options;
-  options.wrapper = {"sh", "-c", "echo tiles | \"$0\" \"$@\""};
+  options.wrapper = {"sh", "-c", R"(echo tiles | "$0" "$@")"};
   ExpectRefusal({}, "/dev/stdin",
                 "its size cannot be measured (Illegal seek); an SC4 file has exactly 4128 bytes and a TVK "
                 "file 4392",
