@@ -1,8 +1,9 @@
 # Install rules and the release packages made by CPack.
 #
-# POSIX systems get the usual tree: bin/zandrel, its man page, and README and LICENSE among the
-# docs. The Debian package (debian.cmake) holds the same under /usr, with Debian's copyright
-# file in place of LICENSE. A Windows archive holds zandrel.exe beside README and LICENSE.
+# POSIX systems get the usual tree: bin/zandrel and bin/zandrel-preview, their man pages, and
+# README and LICENSE among the docs. The Debian package (debian.cmake) holds the same under /usr,
+# with Debian's copyright file in place of LICENSE. A Windows archive holds zandrel.exe and
+# zandrel-preview.exe beside README and LICENSE.
 include(GNUInstallDirs)
 
 # Fails the configuration unless a line of `file` that matches `line_regex` names the version.
@@ -42,6 +43,7 @@ function(zandrel_install_program target man_page)
 endfunction()
 
 zandrel_install_program(zandrel ${PROJECT_SOURCE_DIR}/doc/zandrel.1)
+zandrel_install_program(zandrel-preview ${PROJECT_SOURCE_DIR}/doc/zandrel-preview.1)
 
 if(WIN32)
   set(doc_dir .)
