@@ -61,7 +61,8 @@ Bytes KnownTilesSc4() {
 
 Rgba ExpectedPixel(const Bytes& sc4, int x, int y) {
   const int tile = y / 8 * 16 + x / 8;
-  const auto row = static_cast<std::size_t>(tile * 8 + y % 8);
+  const int tileRow = tile * 8 + y % 8;
+  const auto row = static_cast<std::size_t>(tileRow);
   const bool set = (sc4[kPatternsAt + row] & (0x80 >> (x % 8))) != 0;
   const std::uint8_t colour = sc4[kColoursAt + row];
   const std::size_t index = set ? colour >> 4 : colour & 0x0F;
