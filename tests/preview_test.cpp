@@ -211,7 +211,8 @@ TEST_F(PreviewTest, RefusesAnInputWhoseSizeCannotBeMeasured) {
 
 TEST_F(PreviewTest, ReportsAShortReadAndLeavesTheOutputAlone) {
   if (std::string(SHORT_READ_SHIM).empty()) {
-    GTEST_SKIP() << "preloads a library the way of the Linux dynamic linker";
+    GTEST_SKIP() << "preloads a library the way of the Linux dynamic linker, into a program linked "
+                    "dynamically";
   }
   ASSERT_EQ(RunZandrel({Path("in.sc4"), Path("in.tvk")}).status, 0);
   // The SC4 loader reads three blocks; the TVK loader reads its file in one piece.
@@ -253,7 +254,8 @@ TEST_F(PreviewTest, ReportsAFailedWriteAndKeepsWhatWasThere) {
 
 TEST_F(PreviewTest, ReportsAnEncoderWithoutMemoryAndKeepsWhatWasThere) {
   if (std::string(FAILING_MALLOC_SHIM).empty()) {
-    GTEST_SKIP() << "preloads a library the way of the Linux dynamic linker, beside no sanitizer";
+    GTEST_SKIP() << "preloads a library the way of the Linux dynamic linker, into a program linked "
+                    "dynamically and without sanitizers";
   }
   RunOptions options;
   // The encoder's first buffer at scale 1: a filter byte and 4 bytes a pixel for each of 128 rows.
