@@ -14,7 +14,7 @@ using Bytes = std::vector<std::uint8_t>;
 
 constexpr int kRgba = 4; // bytes a pixel
 
-// Takes the PNG bytes from the encoder, which gives them in one piece after the last.
+// Takes the PNG bytes from the encoder, which hands them over in one piece once it has made them.
 void Append(void* context, void* data, int size) {
   auto* png = static_cast<Bytes*>(context);
   const auto* bytes = static_cast<const std::uint8_t*>(data);
