@@ -113,17 +113,33 @@ TEST_F(PreviewTest, ReplacesAnExistingPictureEntirely) {
   EXPECT_EQ(NamesIn(dir_), (std::vector<std::string>{"in.sc4", "out.png"}));
 }
 
-// The picture committed beside the sample is the one the program makes of it.
-TEST_F(PreviewTest, DrawsTheSampleAsTheCommittedPicture) {
-  const std::string sample = std::string(ZANDREL_SAMPLES) + "/sample";
-  ExpectSuccess(RunPreview({sample + ".sc4", Path("sample.png")}));
-  const DecodedPng made = DecodePng(ReadBytes(Path("sample.png")));
-  const DecodedPng committed = DecodePng(ReadBytes(sample + ".png"));
-  ASSERT_EQ(committed.width, 512);
-  EXPECT_EQ(made.width, committed.width);
-  EXPECT_EQ(made.height, committed.height);
-  EXPECT_TRUE(made.rgba == committed.rgba);
-  EXPECT_TRUE(HoldsPictureOf("sample.png", ReadBytes(sample + ".sc4"), 4));
+TEST_F(PreviewTest, TakesNamesInAnyScript) {
+  for (const std::string name : {"タイル", "плитки", "Éléphant à café ñ"}) {
+    SCOPED_TRACE(name);
+    WriteBytes(Path(name + ".sc4"), sc4_);
+    ExpectSuccess(RunPreview({"--scale", "1", Path(name + ".sc4"), Path(name + ".png")}));
+    EXPECT_TRUE(HoldsPictureOf(name + ".png", sc4_, 1));
+    const std::string missing = Path(name + " missing.sc4");
+    ExpectFailure(RunPreview({missing, Path("out.png")}), missing, "No such file or directory");
+  }
+}
+
+// The pictures committed beside the sample and the examples, which README shows, are the
+// ones the program makes of them.
+TEST_F(PreviewTest, DrawsTheSampleAndTheExamplesAsTheCommittedPictures) {
+  for (const std::string& sample :
+       {std::string(ZANDREL_SAMPLES) + "/sample", std::string(ZANDREL_EXAMPLES) + "/font",
+        std::string(ZANDREL_EXAMPLES) + "/bricks"}) {
+    SCOPED_TRACE(sample);
+    ExpectSuccess(RunPreview({sample + ".sc4", Path("made.png")}));
+    const DecodedPng made = DecodePng(ReadBytes(Path("made.png")));
+    const DecodedPng committed = DecodePng(ReadBytes(sample + ".png"));
+    ASSERT_EQ(committed.width, 512);
+    EXPECT_EQ(made.width, committed.width);
+    EXPECT_EQ(made.height, committed.height);
+    EXPECT_TRUE(made.rgba == committed.rgba);
+    EXPECT_TRUE(HoldsPictureOf("made.png", ReadBytes(sample + ".sc4"), 4));
+  }
 }
 
 TEST_F(PreviewTest, AnswersHelpAndVersionAndWritesNothing) {

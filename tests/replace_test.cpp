@@ -268,20 +268,24 @@ TEST_F(ReplaceTest, IsPrivateWhileItIsWritten) {
   EXPECT_EQ(fs::status(Path("out.tvk")).permissions() & fs::perms::mask, fs::perms(0644));
 }
 
+// Both programs write through the same steps; the picture goes to out.tvk as well as any name.
 TEST_F(ReplaceTest, SignalsDuringTheFlushLeaveTheOldOutputAndNoNewFile) {
   SKIP_WITHOUT_STRACE();
-  for (const int signal : EndingSignals()) {
-    SCOPED_TRACE("signal " + std::to_string(signal));
-    StartedRun started = StartZandrel({Path("in.sc4"), Path("out.tvk")},
-                                      Traced({"-e", "trace=fsync", "-e", "inject=fsync:delay_enter=1s"}));
-    ASSERT_FALSE(NewFileOnceMade(dir_).empty());
-    const int child = TracedChild(started.pid);
-    ASSERT_GT(child, 0);
-    ASSERT_TRUE(SendSignal(child, signal));
-    const RunOutcome run = FinishZandrel(started);
+  for (const char* program : {ZANDREL_EXE, ZANDREL_PREVIEW_EXE}) {
+    for (const int signal : EndingSignals()) {
+      SCOPED_TRACE(std::string(program) + ", signal " + std::to_string(signal));
+      RunOptions options = Traced({"-e", "trace=fsync", "-e", "inject=fsync:delay_enter=1s"});
+      options.executable = program;
+      StartedRun started = StartZandrel({Path("in.sc4"), Path("out.tvk")}, options);
+      ASSERT_FALSE(NewFileOnceMade(dir_).empty());
+      const int child = TracedChild(started.pid);
+      ASSERT_GT(child, 0);
+      ASSERT_TRUE(SendSignal(child, signal));
+      const RunOutcome run = FinishZandrel(started);
 
-    EXPECT_EQ(run.signal, signal); // strace ends itself by the signal that ended the program
-    ExpectOldOutputAlone();
+      EXPECT_EQ(run.signal, signal); // strace ends itself by the signal that ended the program
+      ExpectOldOutputAlone();
+    }
   }
 }
 

@@ -3,6 +3,7 @@
 #include <cstring>
 
 #include "arguments.h"
+#include "cli/console.h"
 #include "messages.h"
 #include "png/png_writer.h"
 #include "tileset/sc4_loader.h"
@@ -64,7 +65,7 @@ void Write(const char* path, const TilePicture& picture) {
 } // namespace
 
 int main(int argc, char* argv[]) {
-  const Arguments arguments = ParseArguments(argc, argv);
+  const Arguments arguments = ParseArguments(argc, Utf8Arguments(argc, argv));
   TileSet tiles;
   Load(arguments.input, tiles);
   Write(arguments.output, DrawTileSet(tiles, arguments.scale));

@@ -3,6 +3,8 @@
 #include <cstdio>
 #include <cstdlib>
 
+#include "cli/console.h"
+
 // Paths and arguments go in through %s, so a % in one is printed as it stands.
 
 namespace {
@@ -35,15 +37,15 @@ void ShowVersion() {
 
 void FailUsage(const char* problem, const char* argument) {
   if (argument != nullptr) {
-    std::fprintf(stderr, "zandrel-preview: %s '%s'\n", problem, argument);
+    Print(stderr, "zandrel-preview: %s '%s'\n", problem, argument);
   } else {
-    std::fprintf(stderr, "zandrel-preview: %s\n", problem);
+    Print(stderr, "zandrel-preview: %s\n", problem);
   }
   std::fputs(kUsage, stderr);
   std::exit(EXIT_FAILURE);
 }
 
 void Fail(const char* path, const char* reason) {
-  std::fprintf(stderr, "zandrel-preview: %s: %s\n", path, reason);
+  Print(stderr, "zandrel-preview: %s: %s\n", path, reason);
   std::exit(EXIT_FAILURE);
 }
