@@ -8,7 +8,9 @@ set(CPACK_DEBIAN_PACKAGE_PRIORITY optional)
 string(CONCAT CPACK_PACKAGE_DESCRIPTION
        "zandrel converts one MSX screen 4 tile set, stored as a 4128-byte SC4\n"
        "file, into the 4392-byte TVK file of the tile editor Tavik 1.2. An\n"
-       "existing output is replaced only once the new file is complete.")
+       "existing output is replaced only once the new file is complete.\n"
+       "zandrel-preview draws the tile set of an SC4 or a TVK file as a PNG\n"
+       "picture, so that the two can be compared by eye.")
 set(debian_doc_dir ${CMAKE_INSTALL_DOCDIR})
 
 # The copyright file in Debian's machine-readable form, with the licence text of LICENSE.
