@@ -9,21 +9,7 @@ namespace {
 
 namespace fs = std::filesystem;
 
-// Standard output is in text mode on Windows, so a line there ends as Windows programs' do.
-#ifdef _WIN32
-const std::string kNewline = "\r\n";
-#else
-const std::string kNewline = "\n";
-#endif
-
 const std::string kBanner = "MSX SC4 to TVK (Tavik 1.2) converter." + kNewline;
-
-// Windows refuses to open a directory as a file at all, for lack of access.
-#ifdef _WIN32
-const std::string kIsADirectoryOnOpen = "Permission denied";
-#else
-const std::string kIsADirectoryOnOpen = "Is a directory";
-#endif
 
 class CliTest : public FileTest {
 protected:

@@ -12,15 +12,6 @@ namespace {
 
 namespace fs = std::filesystem;
 
-// Standard output is in text mode on Windows, so a line there ends as Windows programs' do.
-#ifdef _WIN32
-const std::string kNewline = "\r\n";
-const std::string kIsADirectoryOnOpen = "Permission denied"; // Windows opens no directory as a file
-#else
-const std::string kNewline = "\n";
-const std::string kIsADirectoryOnOpen = "Is a directory";
-#endif
-
 const std::string kUsage = "usage: zandrel-preview [--scale N] INPUT OUTPUT.png" + kNewline;
 const std::string kBadScale = "--scale takes a whole number from 1 to 16, not ";
 

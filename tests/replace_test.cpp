@@ -16,12 +16,6 @@ namespace {
 
 namespace fs = std::filesystem;
 
-#ifdef _WIN32
-const std::string kNewline = "\r\n";
-#else
-const std::string kNewline = "\n";
-#endif
-
 const std::string kBanner = "MSX SC4 to TVK (Tavik 1.2) converter." + kNewline;
 
 // Skips the test where strace cannot run the program.

@@ -1,20 +1,19 @@
 #include "tileset/sc4_loader.h"
 
-#include <cerrno>
 #include <cstdio>
 
-#include "tileset/file_system.h"
-#include "tileset/stream_size.h"
+#include "tileset/file_of_size.h"
 
 namespace {
 
-template <std::size_t N> bool ReadBlock(std::FILE* file, std::array<std::uint8_t, N>& block) {
-  return std::fread(block.data(), 1, N, file) == N;
+template <std::size_t N>
+bool ReadBlock(std::FILE* file, std::array<std::uint8_t, N>& block, FileFault& fault) {
+  return ReadExactly(file, block.data(), N, fault);
 }
 
-bool ReadBlocks(std::FILE* file, TileSet& out) {
-  std::rewind(file);
-  return ReadBlock(file, out.uPalette) && ReadBlock(file, out.uPatterns) && ReadBlock(file, out.uColours);
+bool ReadBlocks(std::FILE* file, TileSet& out, FileFault& fault) {
+  return ReadBlock(file, out.uPalette, fault) && ReadBlock(file, out.uPatterns, fault) &&
+         ReadBlock(file, out.uColours, fault);
 }
 
 // Plain loops over whole blocks, which the compiler turns into vector code.
@@ -27,32 +26,14 @@ void ConvertToTvkOrder(TileSet& tiles) {
   }
 }
 
-LoadResult LoadOpenFile(std::FILE* file, TileSet& out, FileFault& fault) {
-  errno = 0;
-  const long long size = SizeOf(file);
-  if (size != static_cast<long long>(kSc4FileSize)) {
-    fault.size = size;
-    fault.error = size < 0 ? errno : 0;
-    return LoadResult::NotSc4;
-  }
-  errno = 0;
-  if (!ReadBlocks(file, out)) {
-    fault.error = std::ferror(file) != 0 ? errno : 0;
-    return LoadResult::CannotRead;
-  }
-  ConvertToTvkOrder(out);
-  return LoadResult::Loaded;
-}
-
 } // namespace
 
 LoadResult LoadSc4File(const char* path, TileSet& out, FileFault& fault) {
-  std::FILE* file = OpenForReading(path);
-  if (file == nullptr) {
-    fault.error = errno;
-    return LoadResult::CannotOpen;
-  }
-  const LoadResult result = LoadOpenFile(file, out, fault);
-  std::fclose(file);
-  return result;
+  return LoadFileOfSize(path, kSc4FileSize, LoadResult::NotSc4, fault, [&](std::FILE* file) {
+    if (!ReadBlocks(file, out, fault)) {
+      return LoadResult::CannotRead;
+    }
+    ConvertToTvkOrder(out);
+    return LoadResult::Loaded;
+  });
 }

@@ -1,11 +1,9 @@
 #include "tileset/tvk_loader.h"
 
 #include <algorithm>
-#include <cerrno>
 #include <cstdio>
 
-#include "tileset/file_system.h"
-#include "tileset/stream_size.h"
+#include "tileset/file_of_size.h"
 #include "tileset/tvk_writer.h"
 
 namespace {
@@ -23,41 +21,22 @@ bool HasTvkHeader(const TvkImage& image) {
   return std::equal(std::begin(uTvkHeader), std::end(uTvkHeader), image.begin());
 }
 
-// The whole file goes into `image` first, so that `out` is left alone on any failure.
-LoadResult LoadOpenFile(std::FILE* file, TileSet& out, FileFault& fault) {
-  errno = 0;
-  const long long size = SizeOf(file);
-  if (size != static_cast<long long>(kTvkFileSize)) {
-    fault.size = size;
-    fault.error = size < 0 ? errno : 0;
-    return LoadResult::NotTvk;
-  }
-  TvkImage image;
-  std::rewind(file);
-  errno = 0;
-  if (std::fread(image.data(), 1, image.size(), file) != image.size()) {
-    fault.error = std::ferror(file) != 0 ? errno : 0;
-    return LoadResult::CannotRead;
-  }
-  if (!HasTvkHeader(image)) {
-    fault.size = size;
-    return LoadResult::NotTvk;
-  }
-  Take(image, kPatternsAt, out.uPatterns);
-  Take(image, kColoursAt, out.uColours);
-  Take(image, kPaletteAt, out.uPalette);
-  return LoadResult::Loaded;
-}
-
 } // namespace
 
+// The whole file goes into `image` first, so that `out` is left alone on any failure.
 LoadResult LoadTvkFile(const char* path, TileSet& out, FileFault& fault) {
-  std::FILE* file = OpenForReading(path);
-  if (file == nullptr) {
-    fault.error = errno;
-    return LoadResult::CannotOpen;
-  }
-  const LoadResult result = LoadOpenFile(file, out, fault);
-  std::fclose(file);
-  return result;
+  return LoadFileOfSize(path, kTvkFileSize, LoadResult::NotTvk, fault, [&](std::FILE* file) {
+    TvkImage image;
+    if (!ReadExactly(file, image.data(), image.size(), fault)) {
+      return LoadResult::CannotRead;
+    }
+    if (!HasTvkHeader(image)) {
+      fault.size = static_cast<long long>(kTvkFileSize);
+      return LoadResult::NotTvk;
+    }
+    Take(image, kPatternsAt, out.uPatterns);
+    Take(image, kColoursAt, out.uColours);
+    Take(image, kPaletteAt, out.uPalette);
+    return LoadResult::Loaded;
+  });
 }
