@@ -181,6 +181,17 @@ TEST_F(CliTest, RejectsAnInputOfAnyOtherSize) {
   }
 }
 
+TEST_F(CliTest, RejectsAnInputWhoseSizeCannotBeMeasured) {
+  SKIP_WITHOUT_POSIX("reads a pipe through /dev/stdin");
+  RunOptions options;
+  options.wrapper = {"sh", "-c", R"(head -c 4128 /dev/zero | "$0" "$@")"};
+  WriteBytes(Path("out.tvk"), old_);
+  ExpectFailure(RunZandrel({"/dev/stdin", Path("out.tvk")}, options), "Input file is not a SC4 file.",
+                "/dev/stdin",
+                "its size cannot be measured (Illegal seek); an SC4 file has exactly 4128 bytes");
+  EXPECT_EQ(ReadBytes(Path("out.tvk")), old_);
+}
+
 TEST_F(CliTest, PrintsPercentSignsInPathsLiterally) {
   ExpectFailure(RunZandrel({Path("%s%d%n%%.sc4"), Path("out.tvk")}),
                 "Unable to open SC4 file " + Path("%s%d%n%%.sc4"), Path("%s%d%n%%.sc4"),
