@@ -160,11 +160,21 @@ TEST_F(CliTest, ReportsAnInputThatCannotBeOpened) {
                   "Unable to open SC4 file " + Path("missing.sc4"), Path("missing.sc4"),
                   "No such file or directory");
   }
-  ASSERT_TRUE(fs::create_directory(Path("dir.sc4")));
-  ExpectFailure(RunZandrel({Path("dir.sc4"), Path("out.tvk")}), "Unable to open SC4 file " + Path("dir.sc4"),
-                Path("dir.sc4"), kIsADirectoryOnOpen);
   EXPECT_EQ(ReadBytes(Path("out.tvk")), old_);
   EXPECT_FALSE(Exists("new.tvk"));
+}
+
+// A directory opens on POSIX systems, and is then no file of 4128 bytes, as it always was.
+TEST_F(CliTest, ReportsADirectoryGivenAsTheInput) {
+  ASSERT_TRUE(fs::create_directory(Path("dir.sc4")));
+  const RunOutcome run = RunZandrel({Path("dir.sc4"), Path("out.tvk")});
+  if (kDirectoriesOpen) {
+    ExpectFailure(run, "Input file is not a SC4 file.", Path("dir.sc4"),
+                  "its size cannot be measured (Is a directory); an SC4 file has exactly 4128 bytes");
+  } else {
+    ExpectFailure(run, "Unable to open SC4 file " + Path("dir.sc4"), Path("dir.sc4"), "Permission denied");
+  }
+  EXPECT_FALSE(Exists("out.tvk"));
 }
 
 TEST_F(CliTest, RejectsAnInputOfAnyOtherSize) {
@@ -250,6 +260,18 @@ TEST_F(CliTest, ReportsAFailedWriteAndKeepsWhatWasThere) {
 
 TEST_F(CliTest, WritesTheNullDeviceDirectly) {
   ExpectSuccess(RunZandrel({Path("in.sc4"), kNullDevice}));
+  EXPECT_EQ(NamesIn(dir_), std::vector<std::string>{"in.sc4"});
+}
+
+// /dev/stdout and the /dev/fd names of a shell's process substitution lead to a pipe.
+TEST_F(CliTest, WritesStandardOutputDirectly) {
+  SKIP_WITHOUT_POSIX("/dev/stdout");
+  const RunOutcome run = RunZandrel({Path("in.sc4"), "/dev/stdout"});
+  const Bytes tvk = ExpectedTvk(SampleSc4());
+  // The TVK bytes go out at once, the banner when the run ends.
+  EXPECT_EQ(run.out, std::string(tvk.begin(), tvk.end()) + kBanner);
+  EXPECT_EQ(run.err, "");
+  EXPECT_EQ(run.status, 0);
   EXPECT_EQ(NamesIn(dir_), std::vector<std::string>{"in.sc4"});
 }
 
@@ -344,13 +366,11 @@ TEST_F(PermissionTest, LeavesAReadOnlyFileAlone) {
   EXPECT_EQ(NamesIn(Path("rw")), std::vector<std::string>{"out.tvk"});
 }
 
-// In a sticky directory a file of another user's cannot be renamed over, only written.
+// In a sticky directory a file of another user's cannot be renamed over, only written; and
+// where the kernel protects such files (fs.protected_regular), only opened without O_CREAT.
 TEST_F(PermissionTest, WritesAnotherUsersFileInAStickyDirectoryInPlace) {
-  std::ifstream protectedRegular("/proc/sys/fs/protected_regular");
-  int protection = 1;
-  protectedRegular >> protection;
-  if (!IsRoot() || protection != 0) {
-    GTEST_SKIP() << "needs root to own the file as another user, and fs.protected_regular = 0";
+  if (!IsRoot()) {
+    GTEST_SKIP() << "needs root to own the file as another user";
   }
   ASSERT_TRUE(fs::create_directory(Path("shared")));
   fs::permissions(Path("shared"), fs::perms(01777));

@@ -190,7 +190,11 @@ TEST_F(PreviewTest, RefusesAnInputThatCannotBeOpened) {
   ASSERT_TRUE(fs::create_directory(Path("dir.sc4")));
   ExpectRefusal({}, Path("missing.sc4"), "No such file or directory");
   ExpectRefusal({}, Path("%s%d%n%%.sc4"), "No such file or directory");
-  ExpectRefusal({}, Path("dir.sc4"), kIsADirectoryOnOpen);
+  ExpectRefusal({}, Path("dir.sc4"),
+                kDirectoriesOpen
+                    ? "its size cannot be measured (Is a directory); an SC4 file has exactly 4128 "
+                      "bytes and a TVK file 4392"
+                    : "Permission denied");
 }
 
 TEST_F(PreviewTest, RefusesAnInputThatIsNoTileSet) {

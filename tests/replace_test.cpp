@@ -152,6 +152,19 @@ TEST_F(ReplaceTest, WritesInPlaceWhereOnlyPermissionIsLacking) {
   }
 }
 
+// Written in place, the old file is flushed like a new one, and a failing flush is reported.
+TEST_F(ReplaceTest, ReportsAFailedFlushInPlace) {
+  SKIP_WITHOUT_STRACE();
+  const RunOutcome run =
+      RunZandrel({Path("in.sc4"), Path("out.tvk")},
+                 Traced({"-P", dir_, "-P", Path("out.tvk"), "-e", "trace=openat,fsync", "-e",
+                         "inject=openat:error=EACCES:when=2", "-e", "inject=fsync:error=EIO"}));
+  EXPECT_EQ(run.out, kBanner + "Unable to write TVK file " + Path("out.tvk") + kNewline);
+  EXPECT_EQ(run.err, "zandrel: " + Path("out.tvk") + ": Input/output error" + kNewline);
+  EXPECT_EQ(run.status, 1);
+  EXPECT_NE(FirstLineWith("\"out.tvk\", O_WRONLY"), -1);
+}
+
 // The names of the new files that the run tried to create, as its log shows them.
 std::vector<std::string> CreatedNames(const std::vector<std::string>& lines) {
   const std::regex create(

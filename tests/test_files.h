@@ -9,16 +9,16 @@
 using Bytes = std::vector<std::uint8_t>;
 
 // The device that takes any bytes and keeps none; how a line of the programs' output ends
-// (standard output and error are in text mode on Windows); and the reason a directory given
-// as an input gets, as Windows refuses to open one as a file at all.
+// (standard output and error are in text mode on Windows); and whether a directory opens
+// for reading, as it does on POSIX systems and Windows refuses for lack of access.
 #ifdef _WIN32
 inline constexpr const char* kNullDevice = "NUL";
 inline const std::string kNewline = "\r\n";
-inline const std::string kIsADirectoryOnOpen = "Permission denied";
+inline constexpr bool kDirectoriesOpen = false;
 #else
 inline constexpr const char* kNullDevice = "/dev/null";
 inline const std::string kNewline = "\n";
-inline const std::string kIsADirectoryOnOpen = "Is a directory";
+inline constexpr bool kDirectoriesOpen = true;
 #endif
 
 // Paths here are UTF-8 on every system, as the programs take them.

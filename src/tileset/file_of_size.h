@@ -2,6 +2,7 @@
 
 #include <cerrno>
 #include <cstdio>
+#include <sys/stat.h>
 
 #include "tileset/file_system.h"
 #include "tileset/tile_set.h"
@@ -9,8 +10,14 @@
 // What both loaders do around reading their blocks: a tile-set file is known by its exact size.
 
 // The size of the file behind `file`, found by seeking to its end. A stream that cannot seek
-// gives -1, the size unknown, with errno set.
+// gives -1, the size unknown, with errno set, and so does a directory, which POSIX systems
+// open for reading but whose end is no size.
 inline long long SizeOf(std::FILE* file) {
+  struct stat status {};
+  if (fstat(fileno(file), &status) == 0 && S_ISDIR(status.st_mode)) {
+    errno = EISDIR;
+    return -1;
+  }
   if (std::fseek(file, 0, SEEK_END) != 0) {
     return -1;
   }

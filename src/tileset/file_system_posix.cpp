@@ -326,23 +326,21 @@ WriteResult WriteResolved(const Destination& to, const std::uint8_t* bytes, std:
   return result;
 }
 
-} // namespace
-
-std::FILE* OpenForReading(const char* path) {
-  std::FILE* file = std::fopen(path, "rb");
+// A path that names a directory, or leads to something other than a regular file, such as
+// /dev/null or /dev/stdout, whose links end in no real name, is opened as it stands.
+bool IsWrittenDirectly(const char* path) {
+  const char* slash = std::strrchr(path, '/');
   struct stat status {};
-  // A directory opens for reading here, but holds no bytes to read.
-  if (file != nullptr && fstat(fileno(file), &status) == 0 && S_ISDIR(status.st_mode)) {
-    std::fclose(file);
-    errno = EISDIR;
-    return nullptr;
-  }
-  return file;
+  return NamesDirectory(slash == nullptr ? path : slash + 1) ||
+         (stat(path, &status) == 0 && !S_ISREG(status.st_mode));
 }
 
+} // namespace
+
+std::FILE* OpenForReading(const char* path) { return std::fopen(path, "rb"); }
+
 WriteResult WriteFileSafely(const char* path, const std::uint8_t* bytes, std::size_t size, FileFault& fault) {
-  const char* slash = std::strrchr(path, '/');
-  if (NamesDirectory(slash == nullptr ? path : slash + 1)) {
+  if (IsWrittenDirectly(path)) {
     const int fd = open(path, O_WRONLY | O_NOCTTY | O_CLOEXEC);
     if (fd < 0) {
       return Fail(WriteResult::CannotCreate, errno, fault);

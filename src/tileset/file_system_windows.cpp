@@ -20,6 +20,8 @@ namespace {
 // The longest path the wide calls take.
 constexpr DWORD kMaxWidePath = 32768;
 constexpr int kMaxNameAttempts = 100;
+// ".zandrel-", ten random characters, ".tmp"
+constexpr DWORD kNewFileNameLength = 23;
 // How long a file held open by another program, such as a virus scanner, is waited for.
 constexpr int kRenameRetries = 20;
 constexpr DWORD kRenameRetryMilliseconds = 50;
@@ -69,21 +71,22 @@ int ErrnoOf(DWORD error) {
 
 bool IsSeparator(wchar_t c) { return c == L'/' || c == L'\\'; }
 
-// The UTF-16 form of a UTF-8 path, made full and given the \\?\ prefix once it is long (the
-// prefix turns off the system's own handling of "." and "..", which the full path has done).
+// The UTF-16 form of a UTF-8 path, made full and given the \\?\ prefix once it, or the name of
+// a new file beside it, would pass the old limit of 260 characters (the prefix turns off the
+// system's own handling of "." and "..", which the full path has done).
 bool WidePath(const char* path, wchar_t (&wide)[kMaxWidePath]) {
   wchar_t given[kMaxWidePath];
   if (MultiByteToWideChar(CP_UTF8, MB_ERR_INVALID_CHARS, path, -1, given, kMaxWidePath) == 0) {
     SetLastError(ERROR_INVALID_NAME);
     return false;
   }
-  if (std::wcslen(given) < MAX_PATH - 12 || std::wcsncmp(given, L"\\\\?\\", 4) == 0) {
+  wchar_t full[kMaxWidePath];
+  const DWORD length = GetFullPathNameW(given, kMaxWidePath, full, nullptr);
+  if (length + kNewFileNameLength < MAX_PATH || std::wcsncmp(given, L"\\\\?\\", 4) == 0) {
     std::wcscpy(wide, given);
     return true;
   }
-  wchar_t full[kMaxWidePath];
-  const DWORD length = GetFullPathNameW(given, kMaxWidePath, full, nullptr);
-  if (length == 0 || length >= kMaxWidePath - 8) {
+  if (length >= kMaxWidePath - 8) {
     SetLastError(ERROR_FILENAME_EXCED_RANGE);
     return false;
   }
@@ -269,9 +272,11 @@ Replacement Replace(const wchar_t* target, const std::uint8_t* bytes, std::size_
   if (renamed) {
     return Replacement::Replaced;
   }
+  // The directory took the new file, so a refused rename means the old file is held open or
+  // kept read-only by another program: writing it in place might cut it short.
   fault.error = ErrnoOf(error);
   result = WriteResult::CannotWrite;
-  return error == ERROR_ACCESS_DENIED ? Replacement::Refused : Replacement::Failed;
+  return Replacement::Failed;
 }
 
 // The longest name one directory holds.

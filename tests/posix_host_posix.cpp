@@ -1,18 +1,5 @@
 #include "posix_host.h"
 
-#ifdef _WIN32
-
-bool IsRoot() { return false; }
-Owner UnprivilegedOwner() { return {}; }
-bool SetOwner(const std::string& /*path*/, Owner /*owner*/) { return false; }
-Owner OwnerOf(const std::string& /*path*/) { return {}; }
-unsigned SetUmask(unsigned /*mask*/) { return 0; }
-bool MakeFifo(const std::string& /*path*/) { return false; }
-std::vector<int> EndingSignals() { return {}; }
-bool SendSignal(int /*pid*/, int /*signal*/) { return false; }
-
-#else
-
 #include <csignal>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -42,5 +29,3 @@ bool MakeFifo(const std::string& path) { return mkfifo(path.c_str(), 0600) == 0;
 std::vector<int> EndingSignals() { return {SIGINT, SIGTERM, SIGHUP}; }
 
 bool SendSignal(int pid, int signal) { return kill(pid, signal) == 0; }
-
-#endif
