@@ -31,7 +31,11 @@ endforeach()
 string(REGEX REPLACE "^ \\.\n" "" license_text "${license_text}")
 file(WRITE ${PROJECT_BINARY_DIR}/debian/copyright
      "Format: https://www.debian.org/doc/packaging-manuals/copyright-format/1.0/\n"
-     "Upstream-Name: ${PROJECT_NAME}\n\n"
+     "Upstream-Name: ${PROJECT_NAME}\n"
+     "Comment: zandrel-preview holds the PNG encoder stb_image_write.h, by Sean\n"
+     " Barrett, from Debian's libstb-dev, which its author offers under the MIT\n"
+     " (Expat) licence or in the public domain. Both programs are linked\n"
+     " statically, so they also hold code of Debian's glibc and gcc-12 (libstdc++).\n\n"
      "Files: *\n"
      "Copyright: ${copyright_holders}\n"
      "License: Expat\n"
