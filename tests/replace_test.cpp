@@ -268,9 +268,12 @@ TEST_F(ReplaceTest, IsPrivateWhileItIsWritten) {
       StartZandrel({Path("in.sc4"), Path("out.tvk")},
                    Traced({"-e", "trace=write", "-e", "inject=write:delay_enter=1s:when=1"}));
   SetUmask(saved);
+  // Every path waits for the run, so that none outlives the test.
   const std::string name = NewFileOnceMade(dir_);
-  ASSERT_FALSE(name.empty());
-  EXPECT_EQ(fs::status(Path(name)).permissions() & fs::perms::mask, fs::perms(0600));
+  EXPECT_FALSE(name.empty());
+  if (!name.empty()) {
+    EXPECT_EQ(fs::status(Path(name)).permissions() & fs::perms::mask, fs::perms(0600));
+  }
   EXPECT_EQ(FinishZandrel(started).status, 0);
   EXPECT_EQ(fs::status(Path("out.tvk")).permissions() & fs::perms::mask, fs::perms(0644));
 }
@@ -284,10 +287,11 @@ TEST_F(ReplaceTest, SignalsDuringTheFlushLeaveTheOldOutputAndNoNewFile) {
       RunOptions options = Traced({"-e", "trace=fsync", "-e", "inject=fsync:delay_enter=1s"});
       options.executable = program;
       StartedRun started = StartZandrel({Path("in.sc4"), Path("out.tvk")}, options);
-      ASSERT_FALSE(NewFileOnceMade(dir_).empty());
+      // Every path waits for the run, so that none outlives the test.
+      EXPECT_FALSE(NewFileOnceMade(dir_).empty());
       const int child = TracedChild(started.pid);
-      ASSERT_GT(child, 0);
-      ASSERT_TRUE(SendSignal(child, signal));
+      EXPECT_GT(child, 0);
+      EXPECT_TRUE(SendSignal(child > 0 ? child : started.pid, signal));
       const RunOutcome run = FinishZandrel(started);
 
       EXPECT_EQ(run.signal, signal); // strace ends itself by the signal that ended the program
