@@ -1,0 +1,33 @@
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <vector>
+
+#include "png/image.h"
+
+// PNG files to and from pictures, through the system's own PNG library: libpng on POSIX
+// systems, the Windows Imaging Component on Windows. Nothing here touches a file.
+
+// clang-format off
+enum class [[nodiscard]] PngResult { Done, NotPng, Damaged, TooLarge, NoMemory };
+// clang-format on
+
+// Why a picture could not be encoded or decoded, in words for the user.
+struct PngFault {
+  char reason[160] = {};
+};
+
+// A palette picture of 4 bits a pixel, its palette of 16 entries, entry 0 transparent through
+// a tRNS chunk of one entry, and no other chunks, so the bytes depend on the picture alone.
+PngResult EncodePng(const IndexedImage& image, std::vector<std::uint8_t>& png, PngFault& fault);
+
+// An 8-bit RGBA picture.
+PngResult EncodePng(const RgbaImage& image, std::vector<std::uint8_t>& png, PngFault& fault);
+
+// Any PNG: palette pictures of any depth keep their indices and palette; every other kind
+// (grey, grey and alpha, RGB, RGBA, 16 bits, interlaced, with or without tRNS) becomes 8-bit
+// RGBA. A picture wider than `maxWidth` or higher than `maxHeight` is TooLarge before any of
+// its pixel memory is taken. NotPng: no PNG signature; Damaged: a bad chunk, CRC or stream.
+PngResult DecodePng(const std::uint8_t* bytes, std::size_t size, int maxWidth, int maxHeight,
+                    DecodedImage& image, PngFault& fault);
