@@ -1,0 +1,258 @@
+// The codec through libpng. libpng reports an error by calling back and then jumping out of
+// its own frames with longjmp; each step that may jump runs in a function of its own below
+// (the ones that call setjmp), whose frame holds plain values only, so the jump skips no
+// destructor. Everything that owns memory lives in the callers around them.
+#include <csetjmp>
+#include <cstdlib>
+#include <cstring>
+
+#include <png.h>
+
+#include "png/png_codec.h"
+#include "png/png_rules.h"
+
+namespace {
+
+using Bytes = std::vector<std::uint8_t>;
+
+// What the callbacks report back, as they cannot return it.
+struct Session {
+  PngFault* fault = nullptr;
+  bool outOfMemory = false;
+  bool overLimit = false;
+  const std::uint8_t* bytes = nullptr; // the file read, and how far
+  std::size_t size = 0;
+  std::size_t at = 0;
+  Bytes* png = nullptr; // the file written
+};
+
+Session& SessionOf(png_structp png) { return *static_cast<Session*>(png_get_error_ptr(png)); }
+
+// Keeps the first error's words, which name the fault; later ones follow from it.
+[[noreturn]] void OnError(png_structp png, png_const_charp message) {
+  Session& session = SessionOf(png);
+  if (session.fault->reason[0] == '\0') {
+    (void)Refuse(PngResult::Damaged, *session.fault, message);
+  }
+  png_longjmp(png, 1);
+}
+
+// libpng goes on after a warning, and a picture it reads is the caller's to judge; only the
+// refusal of a size over png_set_user_limits' limits is told by a warning.
+void OnWarning(png_structp png, png_const_charp message) {
+  if (std::strstr(message, "exceeds user limit") != nullptr) {
+    SessionOf(png).overLimit = true;
+  }
+}
+
+png_voidp Allocate(png_structp png, png_alloc_size_t size) {
+  void* memory = std::malloc(size);
+  if (memory == nullptr) {
+    static_cast<Session*>(png_get_mem_ptr(png))->outOfMemory = true;
+  }
+  return memory;
+}
+
+void Free(png_structp /*png*/, png_voidp memory) { std::free(memory); }
+
+void ReadBytes(png_structp png, png_bytep data, std::size_t size) {
+  Session& session = SessionOf(png);
+  if (session.size - session.at < size) {
+    png_error(png, kEndsEarly);
+  }
+  std::memcpy(data, session.bytes + session.at, size);
+  session.at += size;
+}
+
+void WriteBytes(png_structp png, png_bytep data, std::size_t size) {
+  Session& session = SessionOf(png);
+  if (!Append(*session.png, data, size)) {
+    session.outOfMemory = true;
+    png_error(png, kOutOfMemory);
+  }
+}
+
+void Flush(png_structp /*png*/) {}
+
+PngResult Failure(const Session& session) {
+  if (session.outOfMemory) {
+    return Refuse(PngResult::NoMemory, *session.fault, kOutOfMemory);
+  }
+  return PngResult::Damaged;
+}
+
+// Reads the chunks up to the pixels, and sets the reading up to give either one index a byte
+// or 8-bit RGBA.
+bool ReadHeader(png_structp png, png_infop info, int maxWidth, int maxHeight) {
+  // NOLINTNEXTLINE(cert-err52-cpp): libpng's only way back from an error; see the top of the file
+  if (setjmp(png_jmpbuf(png)) != 0) {
+    return false;
+  }
+  png_set_user_limits(png, static_cast<png_uint_32>(maxWidth), static_cast<png_uint_32>(maxHeight));
+  png_read_info(png, info);
+  if (png_get_color_type(png, info) == PNG_COLOR_TYPE_PALETTE) {
+    png_set_packing(png);
+  } else {
+    png_set_expand(png); // grey of under 8 bits to 8, a tRNS colour to alpha
+    png_set_scale_16(png);
+    png_set_gray_to_rgb(png);
+    png_set_add_alpha(png, 0xFF, PNG_FILLER_AFTER); // where there is none yet
+  }
+  (void)png_set_interlace_handling(png);
+  png_read_update_info(png, info);
+  return true;
+}
+
+bool ReadPixels(png_structp png, png_bytepp rows) {
+  // NOLINTNEXTLINE(cert-err52-cpp): libpng's only way back from an error; see the top of the file
+  if (setjmp(png_jmpbuf(png)) != 0) {
+    return false;
+  }
+  png_read_image(png, rows);
+  png_read_end(png, nullptr);
+  return true;
+}
+
+bool TakePalette(png_structp png, png_infop info, DecodedImage& image) {
+  png_colorp colours = nullptr;
+  int count = 0;
+  png_get_PLTE(png, info, &colours, &count);
+  png_bytep alphas = nullptr;
+  int alphaCount = 0;
+  png_get_tRNS(png, info, &alphas, &alphaCount, nullptr);
+  if (!Resize(image.palette, static_cast<std::size_t>(count))) {
+    return false;
+  }
+  for (int i = 0; i < count; ++i) {
+    const png_color& colour = colours[i];
+    image.palette[static_cast<std::size_t>(i)] = {colour.red, colour.green, colour.blue,
+                                                  i < alphaCount ? alphas[i] : std::uint8_t{0xFF}};
+  }
+  return true;
+}
+
+PngResult Decode(png_structp png, png_infop info, Session& session, int maxWidth, int maxHeight,
+                 DecodedImage& image) {
+  if (!ReadHeader(png, info, maxWidth, maxHeight)) {
+    return session.overLimit ? RefuseSize(maxWidth, maxHeight, *session.fault) : Failure(session);
+  }
+  const png_uint_32 width = png_get_image_width(png, info);
+  const png_uint_32 height = png_get_image_height(png, info);
+  const std::size_t rowBytes = png_get_rowbytes(png, info);
+  image.width = static_cast<int>(width);
+  image.height = static_cast<int>(height);
+  image.indexed = png_get_color_type(png, info) == PNG_COLOR_TYPE_PALETTE;
+  std::vector<png_bytep> rows;
+  if ((image.indexed && !TakePalette(png, info, image)) || !Resize(image.uPixels, rowBytes * height) ||
+      !Resize(rows, height)) {
+    return Refuse(PngResult::NoMemory, *session.fault, kOutOfMemory);
+  }
+  for (std::size_t y = 0; y < height; ++y) {
+    rows[y] = image.uPixels.data() + y * rowBytes;
+  }
+  return ReadPixels(png, rows.data()) ? PngResult::Done : Failure(session);
+}
+
+bool WriteIndexed(png_structp png, png_infop info, const IndexedImage& image, png_bytepp rows) {
+  // NOLINTNEXTLINE(cert-err52-cpp): libpng's only way back from an error; see the top of the file
+  if (setjmp(png_jmpbuf(png)) != 0) {
+    return false;
+  }
+  png_color colours[kIndexedColours];
+  for (int i = 0; i < kIndexedColours; ++i) {
+    const Rgba& colour = image.palette[static_cast<std::size_t>(i)];
+    colours[i] = {colour.red, colour.green, colour.blue};
+  }
+  png_byte transparent = 0;
+  png_set_IHDR(png, info, static_cast<png_uint_32>(image.width), static_cast<png_uint_32>(image.height), 4,
+               PNG_COLOR_TYPE_PALETTE, PNG_INTERLACE_NONE, PNG_COMPRESSION_TYPE_DEFAULT,
+               PNG_FILTER_TYPE_DEFAULT);
+  png_set_PLTE(png, info, colours, kIndexedColours);
+  png_set_tRNS(png, info, &transparent, 1, nullptr);
+  png_set_filter(png, PNG_FILTER_TYPE_BASE, PNG_FILTER_NONE);
+  png_set_compression_level(png, 9);
+  png_write_info(png, info);
+  png_write_image(png, rows);
+  png_write_end(png, nullptr);
+  return true;
+}
+
+bool WriteRgba(png_structp png, png_infop info, const RgbaImage& image, png_bytepp rows) {
+  // NOLINTNEXTLINE(cert-err52-cpp): libpng's only way back from an error; see the top of the file
+  if (setjmp(png_jmpbuf(png)) != 0) {
+    return false;
+  }
+  png_set_IHDR(png, info, static_cast<png_uint_32>(image.width), static_cast<png_uint_32>(image.height), 8,
+               PNG_COLOR_TYPE_RGBA, PNG_INTERLACE_NONE, PNG_COMPRESSION_TYPE_DEFAULT,
+               PNG_FILTER_TYPE_DEFAULT);
+  png_write_info(png, info);
+  png_write_image(png, rows);
+  png_write_end(png, nullptr);
+  return true;
+}
+
+// Runs `write` on a libpng writer that appends to `png`, with the rows of `pixels`, each of
+// `rowBytes` bytes; libpng takes them as writable though it only reads them.
+template <typename Image, typename Write>
+PngResult Encode(const Image& image, const Bytes& pixels, std::size_t rowBytes, Write write, Bytes& png,
+                 PngFault& fault) {
+  fault = {};
+  png.clear();
+  Session session;
+  session.fault = &fault;
+  session.png = &png;
+  std::vector<png_bytep> rows;
+  if (!Resize(rows, static_cast<std::size_t>(image.height))) {
+    return Refuse(PngResult::NoMemory, fault, kOutOfMemory);
+  }
+  for (std::size_t y = 0; y < rows.size(); ++y) {
+    // NOLINTNEXTLINE(cppcoreguidelines-pro-type-const-cast): libpng's rows are not const, but only read
+    rows[y] = const_cast<png_bytep>(pixels.data() + y * rowBytes);
+  }
+  png_structp writer = png_create_write_struct_2(PNG_LIBPNG_VER_STRING, &session, OnError, OnWarning,
+                                                 &session, Allocate, Free);
+  png_infop info = writer == nullptr ? nullptr : png_create_info_struct(writer);
+  if (info == nullptr) {
+    png_destroy_write_struct(&writer, &info);
+    return Refuse(PngResult::NoMemory, fault, kOutOfMemory);
+  }
+  png_set_write_fn(writer, &session, WriteBytes, Flush);
+  const PngResult result = write(writer, info, image, rows.data()) ? PngResult::Done : Failure(session);
+  png_destroy_write_struct(&writer, &info);
+  return result;
+}
+
+} // namespace
+
+PngResult EncodePng(const IndexedImage& image, Bytes& png, PngFault& fault) {
+  return Encode(image, image.uRows, (static_cast<std::size_t>(image.width) + 1) / 2, WriteIndexed, png,
+                fault);
+}
+
+PngResult EncodePng(const RgbaImage& image, Bytes& png, PngFault& fault) {
+  return Encode(image, image.uRgba, static_cast<std::size_t>(image.width) * 4, WriteRgba, png, fault);
+}
+
+PngResult DecodePng(const std::uint8_t* bytes, std::size_t size, int maxWidth, int maxHeight,
+                    DecodedImage& image, PngFault& fault) {
+  fault = {};
+  image = {};
+  if (CheckSignature(bytes, size, fault) != PngResult::Done) {
+    return PngResult::NotPng;
+  }
+  Session session;
+  session.fault = &fault;
+  session.bytes = bytes;
+  session.size = size;
+  png_structp reader =
+      png_create_read_struct_2(PNG_LIBPNG_VER_STRING, &session, OnError, OnWarning, &session, Allocate, Free);
+  png_infop info = reader == nullptr ? nullptr : png_create_info_struct(reader);
+  if (info == nullptr) {
+    png_destroy_read_struct(&reader, &info, nullptr);
+    return Refuse(PngResult::NoMemory, fault, kOutOfMemory);
+  }
+  png_set_read_fn(reader, &session, ReadBytes);
+  const PngResult result = Decode(reader, info, session, maxWidth, maxHeight, image);
+  png_destroy_read_struct(&reader, &info, nullptr);
+  return result;
+}

@@ -1,0 +1,435 @@
+// The PNG codec against files made by the tests' own writer: every colour type a paint program
+// may save, decoded; the pictures encoded, taken apart chunk by chunk and decoded back; and
+// damaged or oversized files refused with a reason.
+
+#include "png/png_codec.h"
+
+#include <algorithm>
+#include <ostream>
+#include <string>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "memory_limit.h"
+#include "png_fixtures.h"
+
+// Found beside Rgba, in the global namespace, by GoogleTest and the standard library.
+bool operator==(const Rgba& a, const Rgba& b) {
+  return a.red == b.red && a.green == b.green && a.blue == b.blue && a.alpha == b.alpha;
+}
+
+void PrintTo(const Rgba& colour, std::ostream* out) {
+  *out << '(' << int{colour.red} << ", " << int{colour.green} << ", " << int{colour.blue} << ", "
+       << int{colour.alpha} << ')';
+}
+
+namespace {
+
+constexpr int kLimit = 4096;
+
+// A 16-bit sample whose high byte is `high` and whose low byte is not, so a decoder that keeps
+// the wrong byte, or rounds the whole sample to 8 bits wrongly, gives another value.
+constexpr unsigned Wide(unsigned high) { return (high << 8) | (high ^ 0x25u); }
+
+// One colour of a picture: its samples in the file, and what it must decode to (for a palette
+// picture, the index is the sample).
+struct Colour {
+  std::vector<unsigned> samples;
+  Rgba rgba;
+};
+
+struct DecodeCase {
+  const char* name;
+  PngLayout layout;
+  PngBytes palette;      // PLTE, for palette pictures
+  PngBytes transparency; // tRNS, if any
+  std::vector<Colour> colours;
+};
+
+// Pixel (x, y) takes colour (x + 3 y) mod n, so neighbours, rows and passes all differ.
+std::size_t ColourAt(const DecodeCase& test, int x, int y) {
+  return static_cast<std::size_t>(x + 3 * y) % test.colours.size();
+}
+
+PngBytes FileOf(const DecodeCase& test) {
+  std::vector<PngChunk> chunks = {HeaderChunk(test.layout)};
+  if (!test.palette.empty()) {
+    chunks.push_back({"PLTE", test.palette});
+  }
+  if (!test.transparency.empty()) {
+    chunks.push_back({"tRNS", test.transparency});
+  }
+  const PngBytes raw =
+      Scanlines(test.layout, [&test](int x, int y) { return test.colours[ColourAt(test, x, y)].samples; });
+  chunks.push_back({"IDAT", ZlibStored(raw)});
+  chunks.push_back({"IEND", {}});
+  return PngFile(chunks);
+}
+
+std::vector<Rgba> PaletteOf(const DecodeCase& test) {
+  std::vector<Rgba> palette;
+  for (std::size_t i = 0; i < test.palette.size() / 3; ++i) {
+    const std::uint8_t alpha = i < test.transparency.size() ? test.transparency[i] : 0xFF;
+    palette.push_back({test.palette[3 * i], test.palette[3 * i + 1], test.palette[3 * i + 2], alpha});
+  }
+  return palette;
+}
+
+std::vector<std::uint8_t> PixelsOf(const DecodeCase& test) {
+  std::vector<std::uint8_t> pixels;
+  for (int y = 0; y < test.layout.height; ++y) {
+    for (int x = 0; x < test.layout.width; ++x) {
+      const Colour& colour = test.colours[ColourAt(test, x, y)];
+      if (test.layout.colourType == kPalette) {
+        pixels.push_back(static_cast<std::uint8_t>(colour.samples[0]));
+      } else {
+        pixels.insert(pixels.end(),
+                      {colour.rgba.red, colour.rgba.green, colour.rgba.blue, colour.rgba.alpha});
+      }
+    }
+  }
+  return pixels;
+}
+
+PngLayout Layout(int colourType, int depth, bool interlaced = false) {
+  return {13, 9, depth, colourType, interlaced};
+}
+
+PngBytes Palette(int entries) {
+  PngBytes palette;
+  for (int i = 0; i < entries; ++i) {
+    palette.insert(palette.end(), {static_cast<std::uint8_t>(i * 13), static_cast<std::uint8_t>(255 - i),
+                                   static_cast<std::uint8_t>(i * 7 + 1)});
+  }
+  return palette;
+}
+
+std::vector<Colour> Indices(std::initializer_list<unsigned> indices) {
+  std::vector<Colour> colours;
+  for (const unsigned index : indices) {
+    colours.push_back({{index}, {}});
+  }
+  return colours;
+}
+
+Rgba Grey(std::uint8_t level, std::uint8_t alpha = 0xFF) { return {level, level, level, alpha}; }
+
+const DecodeCase kDecodeCases[] = {
+    {"palette 1 bit", Layout(kPalette, 1), Palette(2), {}, Indices({0, 1})},
+    {"palette 2 bits with tRNS", Layout(kPalette, 2), Palette(4), {0, 128}, Indices({0, 1, 2, 3})},
+    {"palette 4 bits", Layout(kPalette, 4), Palette(16), {}, Indices({0, 5, 9, 15, 1})},
+    {"palette 4 bits, entry 0 transparent", Layout(kPalette, 4), Palette(16), {0}, Indices({0, 15, 3, 8})},
+    {"palette 8 bits with tRNS", Layout(kPalette, 8), Palette(40), {10, 0, 200}, Indices({0, 1, 2, 39, 17})},
+    {"palette 2 bits, interlaced", Layout(kPalette, 2, true), Palette(3), {}, Indices({0, 1, 2})},
+    {"palette 8 bits, interlaced", Layout(kPalette, 8, true), Palette(40), {7}, Indices({0, 20, 39})},
+    {"grey 1 bit", Layout(kGrey, 1), {}, {}, {{{0}, Grey(0)}, {{1}, Grey(255)}}},
+    {"grey 2 bits",
+     Layout(kGrey, 2),
+     {},
+     {},
+     {{{0}, Grey(0)}, {{1}, Grey(85)}, {{2}, Grey(170)}, {{3}, Grey(255)}}},
+    {"grey 4 bits",
+     Layout(kGrey, 4),
+     {},
+     {},
+     {{{0}, Grey(0)}, {{5}, Grey(85)}, {{9}, Grey(153)}, {{15}, Grey(255)}}},
+    {"grey 8 bits", Layout(kGrey, 8), {}, {}, {{{0}, Grey(0)}, {{77}, Grey(77)}, {{255}, Grey(255)}}},
+    {"grey 8 bits, a tRNS colour",
+     Layout(kGrey, 8),
+     {},
+     {0, 77},
+     {{{0}, Grey(0)}, {{77}, Grey(77, 0)}, {{78}, Grey(78)}}},
+    {"grey 16 bits",
+     Layout(kGrey, 16),
+     {},
+     {},
+     {{{Wide(0)}, Grey(0)}, {{Wide(0x12)}, Grey(0x12)}, {{Wide(0xFF)}, Grey(0xFF)}}},
+    {"grey 16 bits, interlaced",
+     Layout(kGrey, 16, true),
+     {},
+     {},
+     {{{Wide(3)}, Grey(3)},
+      {{Wide(0x80)}, Grey(0x80)},
+      {{Wide(0xFE)}, Grey(0xFE)},
+      {{Wide(0x41)}, Grey(0x41)}}},
+    {"grey and alpha 8 bits",
+     Layout(kGreyAlpha, 8),
+     {},
+     {},
+     {{{10, 200}, Grey(10, 200)}, {{255, 0}, Grey(255, 0)}}},
+    {"grey and alpha 16 bits",
+     Layout(kGreyAlpha, 16),
+     {},
+     {},
+     {{{Wide(10), Wide(200)}, Grey(10, 200)}, {{Wide(0xFF), Wide(0)}, Grey(0xFF, 0)}}},
+    {"RGB 8 bits",
+     Layout(kRgb, 8),
+     {},
+     {},
+     {{{1, 2, 3}, {1, 2, 3, 255}}, {{250, 128, 0}, {250, 128, 0, 255}}}},
+    {"RGB 8 bits, a tRNS colour",
+     Layout(kRgb, 8),
+     {},
+     {0, 1, 0, 2, 0, 3},
+     {{{1, 2, 3}, {1, 2, 3, 0}}, {{1, 2, 4}, {1, 2, 4, 255}}, {{3, 2, 1}, {3, 2, 1, 255}}}},
+    {"RGB 16 bits",
+     Layout(kRgb, 16),
+     {},
+     {},
+     {{{Wide(1), Wide(2), Wide(3)}, {1, 2, 3, 255}}, {{Wide(250), Wide(128), Wide(0)}, {250, 128, 0, 255}}}},
+    // The key is the whole 16-bit colour: one that differs only in its low bytes stays opaque.
+    {"RGB 16 bits, a tRNS colour",
+     Layout(kRgb, 16),
+     {},
+     {0x12, 0x34, 0x56, 0x78, 0x9A, 0xBC},
+     {{{0x1234, 0x5678, 0x9ABC}, {0x12, 0x56, 0x9A, 0}},
+      {{0x1235, 0x5678, 0x9ABC}, {0x12, 0x56, 0x9A, 255}},
+      {{Wide(7), Wide(8), Wide(9)}, {7, 8, 9, 255}}}},
+    {"RGBA 8 bits",
+     Layout(kRgbAlpha, 8),
+     {},
+     {},
+     {{{1, 2, 3, 4}, {1, 2, 3, 4}}, {{250, 128, 0, 255}, {250, 128, 0, 255}}, {{9, 9, 9, 0}, {9, 9, 9, 0}}}},
+    {"RGBA 8 bits, interlaced",
+     Layout(kRgbAlpha, 8, true),
+     {},
+     {},
+     {{{1, 2, 3, 4}, {1, 2, 3, 4}}, {{250, 128, 0, 255}, {250, 128, 0, 255}}, {{9, 9, 9, 0}, {9, 9, 9, 0}}}},
+    {"RGBA 16 bits",
+     Layout(kRgbAlpha, 16),
+     {},
+     {},
+     {{{Wide(1), Wide(2), Wide(3), Wide(4)}, {1, 2, 3, 4}},
+      {{Wide(250), Wide(128), Wide(0), Wide(255)}, {250, 128, 0, 255}}}},
+};
+
+TEST(PngCodecTest, DecodesEveryColourTypeToItsIndicesOrRgba) {
+  for (const DecodeCase& test : kDecodeCases) {
+    SCOPED_TRACE(test.name);
+    const PngBytes png = FileOf(test);
+    DecodedImage image;
+    PngFault fault;
+    ASSERT_EQ(DecodePng(png.data(), png.size(), kLimit, kLimit, image, fault), PngResult::Done)
+        << fault.reason;
+    EXPECT_EQ(image.width, test.layout.width);
+    EXPECT_EQ(image.height, test.layout.height);
+    EXPECT_EQ(image.indexed, test.layout.colourType == kPalette);
+    EXPECT_EQ(image.palette, PaletteOf(test));
+    EXPECT_EQ(image.uPixels, PixelsOf(test));
+  }
+}
+
+// The chunk types of `png`, in order, each with its CRC checked.
+std::vector<std::string> ChunkTypes(const std::vector<PngChunk>& chunks) {
+  std::vector<std::string> types;
+  for (const PngChunk& chunk : chunks) {
+    EXPECT_TRUE(chunk.crcGood) << chunk.type;
+    types.push_back(chunk.type);
+  }
+  return types;
+}
+
+IndexedImage SampleIndexed() {
+  IndexedImage image;
+  image.width = 13; // odd, so each row ends in half a byte
+  image.height = 5;
+  for (int i = 0; i < kIndexedColours; ++i) {
+    image.palette[static_cast<std::size_t>(i)] = {static_cast<std::uint8_t>(17 * i),
+                                                  static_cast<std::uint8_t>(255 - 9 * i),
+                                                  static_cast<std::uint8_t>(i * i), 0x80};
+  }
+  const int rowBytes = (image.width + 1) / 2;
+  for (int y = 0; y < image.height; ++y) {
+    for (int x = 0; x < rowBytes; ++x) {
+      const int left = (2 * x * 7 + y) % kIndexedColours;
+      const int right = 2 * x + 1 < image.width ? ((2 * x + 1) * 7 + y) % kIndexedColours : 0;
+      image.uRows.push_back(static_cast<std::uint8_t>(left << 4 | right));
+    }
+  }
+  return image;
+}
+
+TEST(PngCodecTest, WritesAnIndexedPictureAsFourBitPaletteWithEntryZeroTransparentAndNoOtherChunks) {
+  const IndexedImage image = SampleIndexed();
+  PngBytes png;
+  PngFault fault;
+  ASSERT_EQ(EncodePng(image, png, fault), PngResult::Done) << fault.reason;
+
+  const std::vector<PngChunk> chunks = ChunksOf(png);
+  std::vector<std::string> types = ChunkTypes(chunks);
+  ASSERT_GE(types.size(), 5u);
+  const auto firstData = types.begin() + 3;
+  EXPECT_NE(std::find(firstData, types.end() - 1, "IDAT"), types.end() - 1);
+  types.erase(std::remove(firstData, types.end() - 1, "IDAT"), types.end() - 1);
+  EXPECT_EQ(types, (std::vector<std::string>{"IHDR", "PLTE", "tRNS", "IEND"}));
+  PngBytes header = BigEndian32(13);
+  const PngBytes height = BigEndian32(5);
+  header.insert(header.end(), height.begin(), height.end());
+  header.insert(header.end(), {4, kPalette, 0, 0, 0}); // 4 bits, no interlace
+  EXPECT_EQ(chunks[0].data, header);
+  PngBytes palette;
+  for (const Rgba& colour : image.palette) {
+    palette.insert(palette.end(), {colour.red, colour.green, colour.blue});
+  }
+  EXPECT_EQ(chunks[1].data, palette);
+  EXPECT_EQ(chunks[2].data, PngBytes{0});
+
+  DecodedImage decoded;
+  ASSERT_EQ(DecodePng(png.data(), png.size(), kLimit, kLimit, decoded, fault), PngResult::Done)
+      << fault.reason;
+  ASSERT_TRUE(decoded.indexed);
+  ASSERT_EQ(decoded.palette.size(), 16u);
+  for (std::size_t i = 0; i < decoded.palette.size(); ++i) {
+    Rgba expected = image.palette[i];
+    expected.alpha = i == 0 ? 0 : 0xFF; // the palette's own alphas are not written
+    EXPECT_EQ(decoded.palette[i], expected) << "entry " << i;
+  }
+  ASSERT_EQ(decoded.uPixels.size(), 13u * 5u);
+  for (std::size_t i = 0; i < decoded.uPixels.size(); ++i) {
+    const std::size_t x = i % 13;
+    const std::uint8_t packed = image.uRows[i / 13 * 7 + x / 2];
+    EXPECT_EQ(decoded.uPixels[i], x % 2 == 0 ? packed >> 4 : packed & 0x0F) << "pixel " << i;
+  }
+}
+
+TEST(PngCodecTest, WritesAnRgbaPictureThatDecodesToTheSamePixels) {
+  RgbaImage image;
+  image.width = 7;
+  image.height = 3;
+  for (int i = 0; i < image.width * image.height * 4; ++i) {
+    image.uRgba.push_back(static_cast<std::uint8_t>(i * 37));
+  }
+  PngBytes png;
+  PngFault fault;
+  ASSERT_EQ(EncodePng(image, png, fault), PngResult::Done) << fault.reason;
+  const std::vector<PngChunk> chunks = ChunksOf(png);
+  ASSERT_FALSE(chunks.empty());
+  EXPECT_EQ(chunks[0].data[8], 8);
+  EXPECT_EQ(chunks[0].data[9], kRgbAlpha);
+
+  DecodedImage decoded;
+  ASSERT_EQ(DecodePng(png.data(), png.size(), kLimit, kLimit, decoded, fault), PngResult::Done)
+      << fault.reason;
+  EXPECT_FALSE(decoded.indexed);
+  EXPECT_EQ(decoded.width, 7);
+  EXPECT_EQ(decoded.height, 3);
+  EXPECT_EQ(decoded.uPixels, image.uRgba);
+}
+
+TEST(PngCodecTest, RefusesToEncodeAPictureOfNoPixelsWithAReason) {
+  PngBytes png;
+  PngFault fault;
+  EXPECT_EQ(EncodePng(IndexedImage{}, png, fault), PngResult::Damaged);
+  EXPECT_NE(fault.reason[0], '\0');
+  fault = {};
+  EXPECT_EQ(EncodePng(RgbaImage{}, png, fault), PngResult::Damaged);
+  EXPECT_NE(fault.reason[0], '\0');
+}
+
+// A grey picture of `width` x `height` with all its pixels.
+PngBytes GreyFile(int width, int height) {
+  const PngLayout layout{width, height, 8, kGrey, false};
+  return PngFile({HeaderChunk(layout),
+                  {"IDAT", ZlibStored(Scanlines(layout,
+                                                [](int x, int y) {
+                                                  return std::vector<unsigned>{static_cast<unsigned>(x + y) &
+                                                                               0xFFu};
+                                                }))},
+                  {"IEND", {}}});
+}
+
+// A picture that declares `width` x `height` and holds the pixels of none: no decoder may take
+// memory for them before it has checked the size.
+PngBytes HugeFile(int width, int height) {
+  return PngFile({HeaderChunk({width, height, 8, kRgb, false}), {"IDAT", ZlibStored({0})}, {"IEND", {}}});
+}
+
+PngBytes Cut(PngBytes png, std::size_t size) {
+  png.resize(size);
+  return png;
+}
+
+PngBytes Changed(PngBytes png, std::size_t at) {
+  png[at] ^= 0x40;
+  return png;
+}
+
+// A zlib stream whose only block is of the reserved type 3.
+PngBytes BadStreamFile() {
+  return PngFile(
+      {HeaderChunk({4, 4, 8, kGrey, false}), {"IDAT", {0x78, 0x01, 0x07, 0, 0, 0, 0, 0}}, {"IEND", {}}});
+}
+
+struct BadCase {
+  const char* name;
+  PngBytes png;
+  int maxWidth;
+  int maxHeight;
+  PngResult result;
+};
+
+TEST(PngCodecTest, RefusesDamagedForeignAndOversizedFilesWithAReason) {
+  const PngBytes good = GreyFile(20, 10);
+  const std::size_t idatData = 8 + 25 + 8; // signature, IHDR, IDAT's length and type
+  const BadCase cases[] = {
+      {"empty", {}, kLimit, kLimit, PngResult::NotPng},
+      {"no signature", Changed(good, 1), kLimit, kLimit, PngResult::NotPng},
+      {"half a signature", Cut(good, 4), kLimit, kLimit, PngResult::NotPng},
+      {"cut in the header", Cut(good, 20), kLimit, kLimit, PngResult::Damaged},
+      {"cut in the pixels", Cut(good, idatData + 100), kLimit, kLimit, PngResult::Damaged},
+      {"a bad CRC in the header", Changed(good, 8 + 8 + 2), kLimit, kLimit, PngResult::Damaged},
+      {"a bad CRC of the pixels", Changed(good, good.size() - 12 - 2), kLimit, kLimit, PngResult::Damaged},
+      {"a bad zlib stream", BadStreamFile(), kLimit, kLimit, PngResult::Damaged},
+      {"100000 x 100000", HugeFile(100000, 100000), kLimit, kLimit, PngResult::TooLarge},
+      {"a pixel too wide", good, 19, 10, PngResult::TooLarge},
+      {"a pixel too high", good, 20, 9, PngResult::TooLarge},
+  };
+  for (const BadCase& test : cases) {
+    SCOPED_TRACE(test.name);
+    DecodedImage image;
+    PngFault fault;
+    EXPECT_EQ(DecodePng(test.png.data(), test.png.size(), test.maxWidth, test.maxHeight, image, fault),
+              test.result);
+    EXPECT_NE(std::string(fault.reason), "");
+    if (test.result == PngResult::TooLarge) {
+      EXPECT_NE(std::string(fault.reason)
+                    .find(std::to_string(test.maxWidth) + " x " + std::to_string(test.maxHeight)),
+                std::string::npos)
+          << fault.reason;
+    }
+  }
+  DecodedImage image;
+  PngFault fault;
+  EXPECT_EQ(DecodePng(good.data(), good.size(), 20, 10, image, fault), PngResult::Done)
+      << "at the limit exactly";
+}
+
+// What decoding `png` gives, as the exit status of a child process.
+int DecodeResult(const PngBytes& png, int maxSide) {
+  DecodedImage image;
+  PngFault fault;
+  return static_cast<int>(DecodePng(png.data(), png.size(), maxSide, maxSide, image, fault));
+}
+
+constexpr std::size_t kHeadroom = std::size_t{48} << 20;
+
+TEST(PngCodecTest, RefusesAHugePictureWithinAFewMegabytes) {
+  const LimitedRun run =
+      RunWithMemoryLimit(kHeadroom, [] { return DecodeResult(HugeFile(100000, 100000), kLimit); });
+  if (!run.ran) {
+    GTEST_SKIP() << run.skipReason;
+  }
+  EXPECT_EQ(run.value, static_cast<int>(PngResult::TooLarge));
+}
+
+TEST(PngCodecTest, GivesNoMemoryForAPictureWithinTheLimitsWhosePixelsCannotBeHad) {
+  const LimitedRun run =
+      RunWithMemoryLimit(kHeadroom, [] { return DecodeResult(HugeFile(20000, 20000), 100000); });
+  if (!run.ran) {
+    GTEST_SKIP() << run.skipReason;
+  }
+  EXPECT_EQ(run.value, static_cast<int>(PngResult::NoMemory));
+}
+
+} // namespace

@@ -1,0 +1,147 @@
+#include "png_fixtures.h"
+
+#include <algorithm>
+#include <array>
+
+namespace {
+
+std::uint32_t Crc32(const PngBytes& bytes) {
+  std::uint32_t crc = 0xFFFFFFFFu;
+  for (const std::uint8_t byte : bytes) {
+    crc ^= byte;
+    for (int bit = 0; bit < 8; ++bit) {
+      crc = (crc >> 1) ^ (0xEDB88320u & (0u - (crc & 1u)));
+    }
+  }
+  return crc ^ 0xFFFFFFFFu;
+}
+
+std::uint32_t Adler32(const PngBytes& bytes) {
+  std::uint32_t a = 1;
+  std::uint32_t b = 0;
+  for (const std::uint8_t byte : bytes) {
+    a = (a + byte) % 65521u;
+    b = (b + a) % 65521u;
+  }
+  return (b << 16) | a;
+}
+
+void Put(PngBytes& to, const PngBytes& bytes) { to.insert(to.end(), bytes.begin(), bytes.end()); }
+
+struct Pass {
+  int x0, y0, dx, dy;
+};
+
+constexpr std::array<Pass, 7> kAdam7 = {
+    {{0, 0, 8, 8}, {4, 0, 8, 8}, {0, 4, 4, 8}, {2, 0, 4, 4}, {0, 2, 2, 4}, {1, 0, 2, 2}, {0, 1, 1, 2}}};
+
+// The rows of the pixels from (x0, y0) every dx across and dy down; none where the pass is empty.
+void PutPass(PngBytes& raw, const PngLayout& layout, const Pass& pass, const SampleAt& sample) {
+  if (pass.x0 >= layout.width || pass.y0 >= layout.height) {
+    return;
+  }
+  for (int y = pass.y0; y < layout.height; y += pass.dy) {
+    raw.push_back(0); // filter None
+    unsigned bits = 0;
+    int used = 0;
+    for (int x = pass.x0; x < layout.width; x += pass.dx) {
+      for (const unsigned value : sample(x, y)) {
+        if (layout.depth == 16) {
+          raw.push_back(static_cast<std::uint8_t>(value >> 8));
+          raw.push_back(static_cast<std::uint8_t>(value));
+          continue;
+        }
+        bits = (bits << layout.depth) | value;
+        used += layout.depth;
+        if (used == 8) {
+          raw.push_back(static_cast<std::uint8_t>(bits));
+          bits = 0;
+          used = 0;
+        }
+      }
+    }
+    if (used != 0) {
+      raw.push_back(static_cast<std::uint8_t>(bits << (8 - used)));
+    }
+  }
+}
+
+} // namespace
+
+PngBytes BigEndian32(std::uint32_t value) {
+  return {static_cast<std::uint8_t>(value >> 24), static_cast<std::uint8_t>(value >> 16),
+          static_cast<std::uint8_t>(value >> 8), static_cast<std::uint8_t>(value)};
+}
+
+PngChunk HeaderChunk(const PngLayout& layout) {
+  PngChunk chunk{"IHDR", BigEndian32(static_cast<std::uint32_t>(layout.width))};
+  Put(chunk.data, BigEndian32(static_cast<std::uint32_t>(layout.height)));
+  Put(chunk.data, {static_cast<std::uint8_t>(layout.depth), static_cast<std::uint8_t>(layout.colourType), 0,
+                   0, static_cast<std::uint8_t>(layout.interlaced ? 1 : 0)});
+  return chunk;
+}
+
+PngBytes Scanlines(const PngLayout& layout, const SampleAt& sample) {
+  PngBytes raw;
+  if (layout.interlaced) {
+    for (const Pass& pass : kAdam7) {
+      PutPass(raw, layout, pass, sample);
+    }
+  } else {
+    PutPass(raw, layout, {0, 0, 1, 1}, sample);
+  }
+  return raw;
+}
+
+PngBytes ZlibStored(const PngBytes& raw) {
+  PngBytes stream = {0x78, 0x01};
+  constexpr std::size_t kBlock = 65535;
+  std::size_t at = 0;
+  do {
+    const std::size_t size = std::min(kBlock, raw.size() - at);
+    const bool last = at + size == raw.size();
+    stream.push_back(last ? 1 : 0); // stored, and whether final
+    stream.push_back(static_cast<std::uint8_t>(size));
+    stream.push_back(static_cast<std::uint8_t>(size >> 8));
+    stream.push_back(static_cast<std::uint8_t>(~size));
+    stream.push_back(static_cast<std::uint8_t>(~size >> 8));
+    stream.insert(stream.end(), raw.begin() + static_cast<std::ptrdiff_t>(at),
+                  raw.begin() + static_cast<std::ptrdiff_t>(at + size));
+    at += size;
+  } while (at < raw.size());
+  Put(stream, BigEndian32(Adler32(raw)));
+  return stream;
+}
+
+PngBytes PngFile(const std::vector<PngChunk>& chunks) {
+  PngBytes png = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1A, '\n'};
+  for (const PngChunk& chunk : chunks) {
+    Put(png, BigEndian32(static_cast<std::uint32_t>(chunk.data.size())));
+    PngBytes typed(chunk.type.begin(), chunk.type.end());
+    Put(typed, chunk.data);
+    Put(png, typed);
+    Put(png, BigEndian32(Crc32(typed)));
+  }
+  return png;
+}
+
+std::vector<PngChunk> ChunksOf(const PngBytes& png) {
+  std::vector<PngChunk> chunks;
+  std::size_t at = 8;
+  const auto read32 = [&png](std::size_t from) {
+    return (std::uint32_t{png[from]} << 24) | (std::uint32_t{png[from + 1]} << 16) |
+           (std::uint32_t{png[from + 2]} << 8) | png[from + 3];
+  };
+  while (at + 12 <= png.size()) {
+    const std::size_t size = read32(at);
+    if (png.size() - at - 12 < size) {
+      break;
+    }
+    const auto begin = png.begin() + static_cast<std::ptrdiff_t>(at + 4);
+    const PngBytes typed(begin, begin + static_cast<std::ptrdiff_t>(4 + size));
+    chunks.push_back({std::string(typed.begin(), typed.begin() + 4), PngBytes(typed.begin() + 4, typed.end()),
+                      Crc32(typed) == read32(at + 8 + size)});
+    at += 12 + size;
+  }
+  return chunks;
+}

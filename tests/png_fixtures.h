@@ -1,0 +1,51 @@
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <string>
+#include <vector>
+
+// PNG files made and taken apart by the tests' own code, so that the codec is checked against
+// no library, on any system: deflate's stored blocks only, with their own CRC-32 and Adler-32.
+
+using PngBytes = std::vector<std::uint8_t>;
+
+struct PngChunk {
+  std::string type;
+  PngBytes data;
+  bool crcGood = true; // as found by ChunksOf
+};
+
+constexpr int kGrey = 0;
+constexpr int kRgb = 2;
+constexpr int kPalette = 3;
+constexpr int kGreyAlpha = 4;
+constexpr int kRgbAlpha = 6;
+
+// The samples of every channel of pixel (x, y), each of `depth` bits.
+using SampleAt = std::function<std::vector<unsigned>(int x, int y)>;
+
+struct PngLayout {
+  int width = 0;
+  int height = 0;
+  int depth = 8;
+  int colourType = kGrey;
+  bool interlaced = false;
+};
+
+PngChunk HeaderChunk(const PngLayout& layout);
+
+// The filtered scanlines of the picture (filter None), in the passes of Adam7 where interlaced.
+PngBytes Scanlines(const PngLayout& layout, const SampleAt& sample);
+
+// `raw` as a zlib stream of stored blocks.
+PngBytes ZlibStored(const PngBytes& raw);
+
+// The signature and the chunks, each with its length and CRC.
+PngBytes PngFile(const std::vector<PngChunk>& chunks);
+
+// The chunks of a PNG file after its signature, each with whether its CRC is right; stops at
+// the end or at a chunk that runs past it.
+std::vector<PngChunk> ChunksOf(const PngBytes& png);
+
+PngBytes BigEndian32(std::uint32_t value);
