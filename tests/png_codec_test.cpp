@@ -380,6 +380,8 @@ TEST(PngCodecTest, RefusesDamagedForeignAndOversizedFilesWithAReason) {
       {"cut in the pixels", Cut(good, idatData + 100), kLimit, kLimit, PngResult::Damaged},
       {"a bad CRC in the header", Changed(good, 8 + 8 + 2), kLimit, kLimit, PngResult::Damaged},
       {"a bad CRC of the pixels", Changed(good, good.size() - 12 - 2), kLimit, kLimit, PngResult::Damaged},
+      {"no IHDR first", PngFile({{"IEND", {}}}), kLimit, kLimit, PngResult::Damaged},
+      {"no IEND", Cut(good, good.size() - 12), kLimit, kLimit, PngResult::Damaged},
       {"a bad zlib stream", BadStreamFile(), kLimit, kLimit, PngResult::Damaged},
       {"100000 x 100000", HugeFile(100000, 100000), kLimit, kLimit, PngResult::TooLarge},
       {"a pixel too wide", good, 19, 10, PngResult::TooLarge},
@@ -403,6 +405,22 @@ TEST(PngCodecTest, RefusesDamagedForeignAndOversizedFilesWithAReason) {
   PngFault fault;
   EXPECT_EQ(DecodePng(good.data(), good.size(), 20, 10, image, fault), PngResult::Done)
       << "at the limit exactly";
+}
+
+// As the PNG format lets a decoder do, and libpng does: the chunk's text is lost, not the picture.
+TEST(PngCodecTest, SkipsAnAncillaryChunkWithABadCrc) {
+  const PngBytes good = GreyFile(20, 10);
+  std::vector<PngChunk> chunks = ChunksOf(good);
+  chunks.insert(chunks.begin() + 1, {"tEXt", {'a', 0, 'b'}});
+  PngBytes png = PngFile(chunks);
+  png[8 + 25 + 8 + 3] ^= 0x01; // the CRC of tEXt
+  DecodedImage image;
+  PngFault fault;
+  ASSERT_EQ(DecodePng(png.data(), png.size(), kLimit, kLimit, image, fault), PngResult::Done) << fault.reason;
+  DecodedImage expected;
+  ASSERT_EQ(DecodePng(good.data(), good.size(), kLimit, kLimit, expected, fault), PngResult::Done)
+      << fault.reason;
+  EXPECT_EQ(image.uPixels, expected.uPixels);
 }
 
 // What decoding `png` gives, as the exit status of a child process.

@@ -19,7 +19,6 @@ using Bytes = std::vector<std::uint8_t>;
 struct Session {
   PngFault* fault = nullptr;
   bool outOfMemory = false;
-  bool overLimit = false;
   const std::uint8_t* bytes = nullptr; // the file read, and how far
   std::size_t size = 0;
   std::size_t at = 0;
@@ -37,13 +36,8 @@ Session& SessionOf(png_structp png) { return *static_cast<Session*>(png_get_erro
   png_longjmp(png, 1);
 }
 
-// libpng goes on after a warning, and a picture it reads is the caller's to judge; only the
-// refusal of a size over png_set_user_limits' limits is told by a warning.
-void OnWarning(png_structp png, png_const_charp message) {
-  if (std::strstr(message, "exceeds user limit") != nullptr) {
-    SessionOf(png).overLimit = true;
-  }
-}
+// libpng goes on after a warning, and what it reads is the caller's to judge.
+void OnWarning(png_structp /*png*/, png_const_charp /*message*/) {}
 
 png_voidp Allocate(png_structp png, png_alloc_size_t size) {
   void* memory = std::malloc(size);
@@ -88,6 +82,8 @@ bool ReadHeader(png_structp png, png_infop info, int maxWidth, int maxHeight) {
   if (setjmp(png_jmpbuf(png)) != 0) {
     return false;
   }
+  // The file's size is checked already; libpng's own limit of a million pixels would refuse
+  // pictures the caller allows.
   png_set_user_limits(png, static_cast<png_uint_32>(maxWidth), static_cast<png_uint_32>(maxHeight));
   png_read_info(png, info);
   if (png_get_color_type(png, info) == PNG_COLOR_TYPE_PALETTE) {
@@ -134,7 +130,7 @@ bool TakePalette(png_structp png, png_infop info, DecodedImage& image) {
 PngResult Decode(png_structp png, png_infop info, Session& session, int maxWidth, int maxHeight,
                  DecodedImage& image) {
   if (!ReadHeader(png, info, maxWidth, maxHeight)) {
-    return session.overLimit ? RefuseSize(maxWidth, maxHeight, *session.fault) : Failure(session);
+    return Failure(session);
   }
   const png_uint_32 width = png_get_image_width(png, info);
   const png_uint_32 height = png_get_image_height(png, info);
@@ -237,8 +233,10 @@ PngResult DecodePng(const std::uint8_t* bytes, std::size_t size, int maxWidth, i
                     DecodedImage& image, PngFault& fault) {
   fault = {};
   image = {};
-  if (CheckSignature(bytes, size, fault) != PngResult::Done) {
-    return PngResult::NotPng;
+  PngHeader header;
+  const PngResult checked = CheckPngFile(bytes, size, maxWidth, maxHeight, header, fault);
+  if (checked != PngResult::Done) {
+    return checked;
   }
   Session session;
   session.fault = &fault;

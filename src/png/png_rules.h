@@ -7,29 +7,40 @@
 
 #include "png/png_codec.h"
 
-// What the codec decides the same way on every system; the per-system files call the library
-// and leave the rest to these.
+// What the codec decides the same way on every system, before and around the library's calls;
+// the per-system files call the library and leave the rest to these.
+
+// What a PNG file's IHDR chunk declares.
+struct PngHeader {
+  std::uint32_t width = 0;
+  std::uint32_t height = 0;
+  int colourType = 0; // 3 for a palette picture
+};
+
+constexpr int kPaletteColourType = 3;
+
+// Checks the file as a whole before any library sees it, so that every system refuses the
+// same files for the same reasons, and one declaring a huge picture before any decoder takes
+// memory for it (some decode all the pixels as soon as they open the file):
+//   NotPng    no PNG signature;
+//   Damaged   no IHDR chunk first, a chunk cut short or no IEND chunk, or a critical chunk
+//             whose CRC is wrong (a bad ancillary chunk is the library's to skip);
+//   TooLarge  wider than `maxWidth` or higher than `maxHeight` pixels.
+// The pixel data itself is left to the library.
+PngResult CheckPngFile(const std::uint8_t* bytes, std::size_t size, int maxWidth, int maxHeight,
+                       PngHeader& header, PngFault& fault);
 
 // Sets `fault` to `reason` and returns `result`, so a failing step reads as one return.
 PngResult Refuse(PngResult result, PngFault& fault, const char* reason);
-
-// NotPng, with its reason, where `bytes` do not start with the 8-byte PNG signature.
-PngResult CheckSignature(const std::uint8_t* bytes, std::size_t size, PngFault& fault);
-
-// TooLarge, with its reason, where the picture is wider or higher than the caller allows.
-PngResult CheckSize(std::uint32_t width, std::uint32_t height, int maxWidth, int maxHeight, PngFault& fault);
-
-// TooLarge with its reason, for a picture the library itself refused for its size.
-PngResult RefuseSize(int maxWidth, int maxHeight, PngFault& fault);
 
 // The reasons the libraries give no words of their own for.
 constexpr const char* kEndsEarly = "the file ends early";
 constexpr const char* kOutOfMemory = "not enough memory for the picture";
 
-// Resizes `bytes` without throwing: false where the memory cannot be had.
-template <typename T> bool Resize(std::vector<T>& bytes, std::size_t size) {
+// Resizes `items` without throwing: false where the memory cannot be had.
+template <typename T> bool Resize(std::vector<T>& items, std::size_t size) {
   try {
-    bytes.resize(size);
+    items.resize(size);
   } catch (const std::bad_alloc&) {
     return false;
   }
