@@ -1,6 +1,7 @@
 #include "memory_limit.h"
 
 #include <cstdio>
+#include <cstdlib>
 
 #include <sys/resource.h>
 #include <sys/wait.h>
@@ -26,10 +27,11 @@ std::size_t AddressSpace() {
   if (statm == nullptr) {
     return 0;
   }
-  unsigned long pages = 0;
-  const bool read = std::fscanf(statm, "%lu", &pages) == 1;
+  char line[128] = {};
+  const bool read = std::fgets(line, sizeof line, statm) != nullptr;
   std::fclose(statm);
-  return read ? pages * static_cast<std::size_t>(sysconf(_SC_PAGESIZE)) : 0;
+  const unsigned long pages = read ? std::strtoul(line, nullptr, 10) : 0;
+  return pages * static_cast<std::size_t>(sysconf(_SC_PAGESIZE));
 }
 
 } // namespace

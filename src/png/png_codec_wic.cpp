@@ -68,14 +68,13 @@ int IndexedDepth(const WICPixelFormatGUID& format) {
 
 // Copies the pixels a row at a time, so that no call needs a buffer of over 4 GiB.
 HRESULT CopyRows(IWICBitmapSource* source, UINT width, UINT height, UINT rowBytes, std::uint8_t* to) {
-  for (UINT y = 0; y < height; ++y) {
-    const WICRect row = {0, static_cast<INT>(y), static_cast<INT>(width), 1};
-    const HRESULT result = source->CopyPixels(&row, rowBytes, rowBytes, to + std::size_t{y} * rowBytes);
-    if (FAILED(result)) {
-      return result;
-    }
+  HRESULT result = S_OK;
+  WICRect row = {0, 0, static_cast<INT>(width), 1};
+  for (UINT y = 0; y < height && SUCCEEDED(result); ++y) {
+    row.Y = static_cast<INT>(y);
+    result = source->CopyPixels(&row, rowBytes, rowBytes, to + static_cast<std::size_t>(y) * rowBytes);
   }
-  return S_OK;
+  return result;
 }
 
 PngResult ReadIndexed(IWICImagingFactory* factory, IWICBitmapFrameDecode* frame, int depth,
