@@ -19,7 +19,9 @@ struct PngFault {
 };
 
 // A palette picture of 4 bits a pixel, its palette of 16 entries, entry 0 transparent through
-// a tRNS chunk of one entry, and no other chunks, so the bytes depend on the picture alone.
+// a tRNS chunk of one entry, and no other chunks, so the bytes depend on the picture alone
+// (and the system's library). The palette's own alphas are not written. `uRows` holds all
+// the rows. A picture of no pixels is Damaged, with the library's reason.
 PngResult EncodePng(const IndexedImage& image, std::vector<std::uint8_t>& png, PngFault& fault);
 
 // An 8-bit RGBA picture.
@@ -28,6 +30,8 @@ PngResult EncodePng(const RgbaImage& image, std::vector<std::uint8_t>& png, PngF
 // Any PNG: palette pictures of any depth keep their indices and palette; every other kind
 // (grey, grey and alpha, RGB, RGBA, 16 bits, interlaced, with or without tRNS) becomes 8-bit
 // RGBA. A picture wider than `maxWidth` or higher than `maxHeight` is TooLarge before any of
-// its pixel memory is taken. NotPng: no PNG signature; Damaged: a bad chunk, CRC or stream.
+// its pixel memory is taken. NotPng: no PNG signature; Damaged: a bad chunk, CRC or stream;
+// NoMemory: the pixels do not fit in memory. An index may lie past the end of the palette,
+// which is the caller's to refuse.
 PngResult DecodePng(const std::uint8_t* bytes, std::size_t size, int maxWidth, int maxHeight,
                     DecodedImage& image, PngFault& fault);
