@@ -42,7 +42,7 @@ RowBytes EncodeRowOnBase(const RowIndices& indices, const RowBytes& base, const 
   const unsigned set = base.uColour & 0x0Fu;
   const unsigned clear = base.uColour >> 4;
   bool shown = true;
-  bool ofBaseColours = !SameColour(palette, set, clear);
+  bool ofBaseColours = true;
   unsigned pattern = 0;
   for (std::size_t x = 0; x < indices.size(); ++x) {
     const bool isSet = ((base.uPattern >> x) & 1u) != 0;
