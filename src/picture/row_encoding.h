@@ -23,7 +23,7 @@ unsigned IndexMask(const RowIndices& indices);
 // is pattern 0x00 and colour c x 0x11.
 RowBytes EncodeRow(const RowIndices& indices);
 
-// As EncodeRow, but a row that shows what `base` shows keeps its bytes, and one of the base's
-// two colours, both of them, keeps its colour byte. Indices count as the same where they are, or where P
-// gives both of them, from 1 to 15, the same colour.
+// As EncodeRow, but a row that shows what `base` shows keeps its bytes, and a row of both of
+// the base row's two colours keeps its colour byte. Indices count as the same where they are,
+// or where P gives both of them, from 1 to 15, the same colour.
 RowBytes EncodeRowOnBase(const RowIndices& indices, const RowBytes& base, const ImportPalette& palette);
