@@ -2,6 +2,8 @@
 
 #include <cstdio>
 
+#include "tileset/tile_picture.h"
+
 namespace {
 
 constexpr char kProgram[] = "zandrel-import: ";
@@ -24,13 +26,13 @@ std::string Rows(int count) { return Number(count) + (count == 1 ? " row" : " ro
 
 std::string SizeProblem(const ImportReport& r) {
   const std::string found = "the picture is " + Number(r.width) + " x " + Number(r.height) + " pixels; ";
-  const bool widthFits = r.width > 0 && r.width % 128 == 0 && r.width / 128 <= 16;
+  const bool widthFits = r.width > 0 && r.width % kPictureSide == 0 && r.width / kPictureSide <= kMaxScale;
   if (!widthFits) {
     return found + "a tile set's picture is 128 x s wide, s from 1 to 16";
   }
-  const int scale = r.width / 128;
-  return found + "at " + Number(r.width) + " wide it is " + Number(8 * scale) + " to " + Number(128 * scale) +
-         " high, in steps of " + Number(8 * scale);
+  const int step = r.width / kPictureSide * kTileSide;
+  return found + "at " + Number(r.width) + " wide it is " + Number(step) + " to " + Number(step * kTilesAcross) +
+         " high, in steps of " + Number(step);
 }
 
 std::string ClashLine(const char* path, const RowClash& clash) {
