@@ -22,7 +22,7 @@ std::string Hex(const Rgba& colour) {
   return text;
 }
 
-std::string Rows(int count) { return Number(count) + (count == 1 ? " row" : " rows"); }
+std::string TileRows(int count) { return Number(count) + (count == 1 ? " tile row" : " tile rows"); }
 
 std::string SizeProblem(const ImportReport& r) {
   const std::string found = "the picture is " + Number(r.width) + " x " + Number(r.height) + " pixels; ";
@@ -52,7 +52,8 @@ std::string ClashesMessage(const char* path, const ImportReport& r) {
     text += ClashLine(path, r.clashes[static_cast<std::size_t>(i)]);
   }
   const std::string listed = r.clashCount > kListedClashes ? " (the first " + Number(kListedClashes) + " above)" : "";
-  return text + Line(path, Rows(r.clashCount) + " of a tile hold more than two indices" + listed +
+  return text + Line(path, TileRows(r.clashCount) + (r.clashCount == 1 ? " holds" : " hold") +
+                               " more than two indices" + listed +
                                "; --fit picks the closest two, --show-clashes PICTURE.png draws them");
 }
 
@@ -72,7 +73,7 @@ std::string RefusalMessage(const char* path, ImportResult result, const ImportRe
     return Line(path, "pixel " + Place(r.pixel) + " has index " + Number(r.index) +
                           "; a tile set has indices 0 to 15 only");
   case ImportResult::IndexNotInPalette:
-    return Line(path, "pixel " + Place(r.pixel) + " has index " + Number(r.index) + ", but the palette has " +
+    return Line(path, "pixel " + Place(r.pixel) + " has index " + Number(r.index) + ", but the picture's palette has " +
                           Number(r.paletteEntries) + (r.paletteEntries == 1 ? " entry" : " entries"));
   case ImportResult::PartialAlpha:
     return Line(path, "pixel " + Place(r.pixel) + " has alpha " + Number(r.colour.alpha) +
@@ -99,5 +100,5 @@ std::string FitMessage(const char* path, const ImportReport& report) {
   if (report.rowsChanged == 0) {
     return "";
   }
-  return Line(path, "--fit changed " + Rows(report.rowsChanged) + " of tiles");
+  return Line(path, "--fit changed " + TileRows(report.rowsChanged));
 }
