@@ -32,6 +32,70 @@ double HueOf(double b, double a) {
   return h < 0 ? h + 360 : h;
 }
 
+// The mean hue of two colours, in degrees from 0 to 360 and as its cosine and sine, and the
+// hue difference Delta H'.
+struct Hue {
+  double degrees = 0;
+  double cosine = 1;
+  double sine = 0;
+  double delta = 0;
+};
+
+Hue HueOfAngle(double degrees, double delta) {
+  return {degrees, std::cos(degrees * kDegree), std::sin(degrees * kDegree), delta};
+}
+
+// Two hues (nearly) opposite, from their angles, as the formula is written.
+Hue OppositeHues(double a1, double b1, double c1, double a2, double b2, double c2) {
+  const double h1 = HueOf(b1, a1);
+  const double h2 = HueOf(b2, a2);
+  double step = h2 - h1;
+  if (step > 180) {
+    step -= 360;
+  } else if (step < -180) {
+    step += 360;
+  }
+  double mean = (h1 + h2) / 2;
+  if (std::fabs(h1 - h2) > 180) {
+    mean += mean < 180 ? 180 : -180;
+  }
+  return HueOfAngle(mean, 2 * std::sqrt(c1 * c2) * std::sin(step * kDegree / 2));
+}
+
+Hue MeanHue(double a1, double b1, double c1, double a2, double b2, double c2) {
+  if (c1 * c2 == 0) {
+    // A grey has hue 0 and no hue difference to anything: the mean is the other's hue.
+    return HueOfAngle(HueOf(b1, a1) + HueOf(b2, a2), 0);
+  }
+  // The sum of the two unit vectors points along the mean hue, and its length is 2 cos(dh / 2).
+  const double x = a1 / c1 + a2 / c2;
+  const double y = b1 / c1 + b2 / c2;
+  const double length = std::sqrt(x * x + y * y);
+  if (length < 1e-6) {
+    return OppositeHues(a1, b1, c1, a2, b2, c2);
+  }
+  // 2 sqrt(C1 C2) sin(dh / 2) is C1 C2 sin(dh), the cross product, over sqrt(C1 C2) cos(dh / 2).
+  const double delta = 2 * (a1 * b2 - b1 * a2) / (std::sqrt(c1 * c2) * length);
+  return {HueOf(y, x), x / length, y / length, delta};
+}
+
+// T, from the cosine and sine of the mean hue.
+double HueWeight(double c, double s) {
+  constexpr double kCos6 = 0.99452189536827333692;
+  constexpr double kSin6 = 0.10452846326765347140;
+  constexpr double kCos30 = 0.86602540378443864676;
+  constexpr double kCos63 = 0.45399049973954679156;
+  constexpr double kSin63 = 0.89100652418836786236;
+  const double cos2 = 2 * c * c - 1;
+  const double sin2 = 2 * s * c;
+  const double cos3 = cos2 * c - sin2 * s;
+  const double sin3 = sin2 * c + cos2 * s;
+  const double cos4 = 2 * cos2 * cos2 - 1;
+  const double sin4 = 2 * sin2 * cos2;
+  return 1 - 0.17 * (c * kCos30 + s * 0.5) + 0.24 * cos2 + 0.32 * (cos3 * kCos6 - sin3 * kSin6) -
+         0.20 * (cos4 * kCos63 + sin4 * kSin63);
+}
+
 } // namespace
 
 Lab LabOf(const Rgba& colour) {
@@ -48,7 +112,11 @@ Lab LabOf(const Rgba& colour) {
   return {116 * fy - 16, 500 * (fx - fy), 200 * (fy - fz)};
 }
 
-// Sharma, Wu and Dalal's formulation, hue angles in degrees.
+// Sharma, Wu and Dalal's formulation. It runs for every pixel of a fitted row against every
+// colour of the palette, so the hue terms come from the colours' directions in the a-b plane
+// rather than from their angles: the mean hue is the direction halfway between them, its
+// multiples follow from its cosine and sine, and the hue difference from the cross product.
+// Only two colours of (nearly) opposite hues need the angles themselves.
 double Ciede2000(const Lab& first, const Lab& second) {
   constexpr double k25To7 = 6103515625.0; // 25^7
   const double meanChroma =
@@ -60,36 +128,15 @@ double Ciede2000(const Lab& first, const Lab& second) {
   const double a2 = (1 + g) * second.a;
   const double c1 = std::sqrt(a1 * a1 + first.b * first.b);
   const double c2 = std::sqrt(a2 * a2 + second.b * second.b);
-  const double h1 = HueOf(first.b, a1);
-  const double h2 = HueOf(second.b, a2);
 
-  const bool grey = c1 * c2 == 0;
-  double hueStep = 0;
-  if (!grey) {
-    hueStep = h2 - h1;
-    if (hueStep > 180) {
-      hueStep -= 360;
-    } else if (hueStep < -180) {
-      hueStep += 360;
-    }
-  }
+  const Hue hue = MeanHue(a1, first.b, c1, a2, second.b, c2);
   const double lightnessDelta = second.lightness - first.lightness;
   const double chromaDelta = c2 - c1;
-  const double hueDelta = 2 * std::sqrt(c1 * c2) * std::sin(hueStep * kDegree / 2);
 
   const double meanLightness = (first.lightness + second.lightness) / 2;
   const double meanC = (c1 + c2) / 2;
-  double meanHue = h1 + h2;
-  if (!grey) {
-    if (std::fabs(h1 - h2) <= 180) {
-      meanHue /= 2;
-    } else {
-      meanHue = meanHue < 360 ? (meanHue + 360) / 2 : (meanHue - 360) / 2;
-    }
-  }
-  const double t = 1 - 0.17 * std::cos((meanHue - 30) * kDegree) + 0.24 * std::cos(2 * meanHue * kDegree) +
-                   0.32 * std::cos((3 * meanHue + 6) * kDegree) - 0.20 * std::cos((4 * meanHue - 63) * kDegree);
-  const double hueFromBlue = (meanHue - 275) / 25;
+  const double t = HueWeight(hue.cosine, hue.sine);
+  const double hueFromBlue = (hue.degrees - 275) / 25;
   const double rotation = 30 * std::exp(-hueFromBlue * hueFromBlue);
   const double meanC7 = Power7(meanC);
   const double rc = 2 * std::sqrt(meanC7 / (meanC7 + k25To7));
@@ -101,6 +148,6 @@ double Ciede2000(const Lab& first, const Lab& second) {
 
   const double l = lightnessDelta / sl;
   const double c = chromaDelta / sc;
-  const double h = hueDelta / sh;
+  const double h = hue.delta / sh;
   return std::sqrt(l * l + c * c + h * h + rt * c * h);
 }
