@@ -24,12 +24,10 @@ DecodedImage PictureWithAClash() {
   return image;
 }
 
-bool InRow(int x, int y, int tile, int line) {
-  return x / 16 == tile % 16 && y / 2 == tile / 16 * 8 + line;
-}
+bool InRow(int x, int y, int tile, int line) { return x / 16 == tile % 16 && y / 2 == tile / 16 * 8 + line; }
 
 Rgba At(const RgbaImage& image, int x, int y) {
-  const std::uint8_t* pixel = image.uRgba.data() + (y * image.width + x) * 4;
+  const std::uint8_t* pixel = image.uRgba.data() + static_cast<std::size_t>(y * image.width + x) * 4;
   return {pixel[0], pixel[1], pixel[2], pixel[3]};
 }
 
@@ -52,7 +50,7 @@ TEST(DrawClashesTest, KeepsThePixelsOfTheMarkedRowsAlone) {
     ASSERT_EQ(clashes.uRgba.size(), image.uPixels.size());
     for (int y = 0; y < 32; ++y) {
       for (int x = 0; x < 256; ++x) {
-        const std::uint8_t* pixel = image.uPixels.data() + (y * 256 + x) * 4;
+        const std::uint8_t* pixel = image.uPixels.data() + static_cast<std::size_t>(y * 256 + x) * 4;
         const Rgba kept = InRow(x, y, 17, 3) ? Rgba{pixel[0], pixel[1], pixel[2], pixel[3]} : kClear;
         ASSERT_EQ(At(clashes, x, y), kept) << x << ", " << y;
       }

@@ -67,7 +67,7 @@ TEST(LabOfTest, TakesSrgbColoursUnderD65) {
 }
 
 TEST(LevelOfTest, RoundsEachChannelToTheNearestOfEightLevels) {
-  const int cases[][2] = {{0, 0},   {18, 0},  {19, 1},  {36, 1},  {54, 1},  {55, 2},
+  const int cases[][2] = {{0, 0},   {18, 0},  {19, 1},  {36, 1},  {54, 1}, {55, 2},
                           {127, 3}, {128, 4}, {236, 6}, {237, 7}, {255, 7}};
   for (const auto& c : cases) {
     EXPECT_EQ(LevelOf(static_cast<std::uint8_t>(c[0])), c[1]) << c[0];

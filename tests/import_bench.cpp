@@ -10,7 +10,7 @@
 int main() {
   const int scale = 4;
   DecodedImage image = RgbaPicture(scale, 16);
-  std::mt19937 random(16);
+  std::mt19937 random(16); // NOLINT(cert-msc32-c,cert-msc51-cpp): the same noise every run
   for (int y = 0; y < 128; ++y) {
     for (int x = 0; x < 128; ++x) {
       const auto colour = static_cast<unsigned>(random());

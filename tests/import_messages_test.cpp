@@ -46,13 +46,16 @@ TEST(RefusalMessageTest, SaysWhatIsWrongAndWhere) {
   const MessageCase cases[] = {
       {ImportResult::Imported, Sized(128, 8), ""},
       {ImportResult::WrongSize, Sized(100, 8),
-       "zandrel-import: in.png: the picture is 100 x 8 pixels; a tile set's picture is 128 x s wide, s from 1 to "
+       "zandrel-import: in.png: the picture is 100 x 8 pixels; a tile set's picture is 128 x s wide, s from "
+       "1 to "
        "16\n"},
       {ImportResult::WrongSize, Sized(2176, 136),
-       "zandrel-import: in.png: the picture is 2176 x 136 pixels; a tile set's picture is 128 x s wide, s from 1 "
+       "zandrel-import: in.png: the picture is 2176 x 136 pixels; a tile set's picture is 128 x s wide, s "
+       "from 1 "
        "to 16\n"},
       {ImportResult::WrongSize, Sized(512, 100),
-       "zandrel-import: in.png: the picture is 512 x 100 pixels; at 512 wide it is 32 to 512 high, in steps of "
+       "zandrel-import: in.png: the picture is 512 x 100 pixels; at 512 wide it is 32 to 512 high, in steps "
+       "of "
        "32\n"},
       {ImportResult::PixelsMissing, missing,
        "zandrel-import: in.png: the picture holds 4095 bytes of pixels where 128 x 8 needs 4096\n"},
@@ -63,16 +66,20 @@ TEST(RefusalMessageTest, SaysWhatIsWrongAndWhere) {
       {ImportResult::IndexNotInPalette, oneEntry,
        "zandrel-import: in.png: pixel (3, 4) has index 7, but the picture's palette has 1 entry\n"},
       {ImportResult::PartialAlpha, partial,
-       "zandrel-import: in.png: pixel (0, 511) has alpha 128; only 0 (transparent) and 255 (opaque) are taken, "
+       "zandrel-import: in.png: pixel (0, 511) has alpha 128; only 0 (transparent) and 255 (opaque) are "
+       "taken, "
        "or with --fit below 128 as transparent and the rest as opaque\n"},
       {ImportResult::NotUniform, square,
-       "zandrel-import: in.png: pixel (5, 2) differs from pixel (4, 0), but at 512 wide each 4 x 4 square is one "
+       "zandrel-import: in.png: pixel (5, 2) differs from pixel (4, 0), but at 512 wide each 4 x 4 square is "
+       "one "
        "colour\n"},
       {ImportResult::TooManyColours, many,
-       "zandrel-import: in.png: the picture has 16 colours; without --base or --palette it may have at most 15, "
+       "zandrel-import: in.png: the picture has 16 colours; without --base or --palette it may have at most "
+       "15, "
        "or only those of the MSX2 default palette (--fit takes the closest of these)\n"},
       {ImportResult::OffPalette, off,
-       "zandrel-import: in.png: pixel (20, 0) has the colour #FF8000, which is not in the palette; --fit takes "
+       "zandrel-import: in.png: pixel (20, 0) has the colour #FF8000, which is not in the palette; --fit "
+       "takes "
        "the closest, --show-clashes PICTURE.png draws the rows that hold it\n"},
   };
   for (const MessageCase& c : cases) {
@@ -97,11 +104,12 @@ TEST(RefusalMessageTest, ListsTheFirstTenClashesThenCountsThem) {
   ImportReport one = Sized(384, 384);
   one.clashCount = 1;
   one.clashes[0] = ClashAt(17, 3, {2, 8, 15});
-  EXPECT_EQ(RefusalMessage("a%s.png", ImportResult::Clashes, one),
-            "zandrel-import: a%s.png: tile 17 (column 1, row 1), line 3 from pixel (24, 33) holds indices 2, 8 "
-            "and 15\n"
-            "zandrel-import: a%s.png: 1 tile row holds more than two indices; --fit picks the closest two, "
-            "--show-clashes PICTURE.png draws them\n");
+  EXPECT_EQ(
+      RefusalMessage("a%s.png", ImportResult::Clashes, one),
+      "zandrel-import: a%s.png: tile 17 (column 1, row 1), line 3 from pixel (24, 33) holds indices 2, 8 "
+      "and 15\n"
+      "zandrel-import: a%s.png: 1 tile row holds more than two indices; --fit picks the closest two, "
+      "--show-clashes PICTURE.png draws them\n");
 
   ImportReport twelve = Sized(384, 384);
   twelve.clashCount = 12;
@@ -111,13 +119,15 @@ TEST(RefusalMessageTest, ListsTheFirstTenClashesThenCountsThem) {
   twelve.clashes[9] = ClashAt(0, 0, {1, 9, 10, 11});
   std::string expected;
   for (int i = 0; i < 9; ++i) {
-    expected += "zandrel-import: x.png: tile 255 (column 15, row 15), line 7 from pixel (360, 381) holds indices "
-                "0, 1, 2, 3, 4, 5, 6 and 7\n";
+    expected +=
+        "zandrel-import: x.png: tile 255 (column 15, row 15), line 7 from pixel (360, 381) holds indices "
+        "0, 1, 2, 3, 4, 5, 6 and 7\n";
   }
-  expected += "zandrel-import: x.png: tile 0 (column 0, row 0), line 0 from pixel (0, 0) holds indices 1, 9, 10 "
-              "and 11\n"
-              "zandrel-import: x.png: 12 tile rows hold more than two indices (the first 10 above); --fit picks "
-              "the closest two, --show-clashes PICTURE.png draws them\n";
+  expected +=
+      "zandrel-import: x.png: tile 0 (column 0, row 0), line 0 from pixel (0, 0) holds indices 1, 9, 10 "
+      "and 11\n"
+      "zandrel-import: x.png: 12 tile rows hold more than two indices (the first 10 above); --fit picks "
+      "the closest two, --show-clashes PICTURE.png draws them\n";
   EXPECT_EQ(RefusalMessage("x.png", ImportResult::Clashes, twelve), expected);
 }
 

@@ -69,13 +69,14 @@ DecodedImage IndexedPictureOf(const TileSet& tiles, int scale) {
   }
   palette[0].alpha = 0;
   DecodedImage image = IndexedPicture(scale, kTilesAcross, palette);
-  for (int cellY = 0; cellY < kPictureSide; ++cellY) {
-    for (int cellX = 0; cellX < kPictureSide; ++cellX) {
-      const auto row = static_cast<std::size_t>((cellY / kTileSide * kTilesAcross + cellX / kTileSide) * kTileSide +
-                                                cellY % kTileSide);
-      const bool set = ((tiles.uPatterns[row] >> (cellX % kTileSide)) & 1u) != 0;
+  constexpr auto kSide = static_cast<std::size_t>(kTileSide);
+  for (std::size_t cellY = 0; cellY < kPictureSide; ++cellY) {
+    for (std::size_t cellX = 0; cellX < kPictureSide; ++cellX) {
+      const std::size_t row = (cellY / kSide * kTilesAcross + cellX / kSide) * kSide + cellY % kSide;
+      const bool set = ((tiles.uPatterns[row] >> (cellX % kSide)) & 1u) != 0;
       const std::uint8_t uColour = tiles.uColours[row];
-      PaintIndex(image, scale, cellX, cellY, static_cast<std::uint8_t>(set ? uColour & 0x0Fu : uColour >> 4u));
+      PaintIndex(image, scale, static_cast<int>(cellX), static_cast<int>(cellY),
+                 static_cast<std::uint8_t>(set ? uColour & 0x0Fu : uColour >> 4u));
     }
   }
   return image;

@@ -33,7 +33,8 @@ inline bool operator==(const Rgba& first, const Rgba& second) {
 }
 
 inline std::ostream& operator<<(std::ostream& out, const Rgba& colour) {
-  return out << int{colour.red} << "," << int{colour.green} << "," << int{colour.blue} << "," << int{colour.alpha};
+  return out << int{colour.red} << "," << int{colour.green} << "," << int{colour.blue} << ","
+             << int{colour.alpha};
 }
 
 constexpr Rgba kClear = {0, 0, 0, 0};

@@ -21,10 +21,10 @@ TEST(ReadPictureGridTest, TakesOnlyTheSizesOfATileSetsPicture) {
     int scale; // 0 where refused
   };
   const SizeCase cases[] = {
-      {128, 8, 1},    {128, 128, 1},  {384, 24, 3},     {384, 384, 3},  {2048, 128, 16}, {2048, 2048, 16},
-      {127, 8, 0},    {129, 8, 0},    {128, 7, 0},      {128, 12, 0},   {256, 8, 0},     {384, 36, 0},
-      {128, 136, 0},  {2048, 2176, 0}, {2176, 136, 0},  {0, 8, 0},      {128, 0, 0},     {-128, 8, 0},
-      {128, -8, 0},   {INT_MAX, INT_MAX, 0}, {INT_MIN, 8, 0},
+      {128, 8, 1},   {128, 128, 1},         {384, 24, 3},    {384, 384, 3}, {2048, 128, 16}, {2048, 2048, 16},
+      {127, 8, 0},   {129, 8, 0},           {128, 7, 0},     {128, 12, 0},  {256, 8, 0},     {384, 36, 0},
+      {128, 136, 0}, {2048, 2176, 0},       {2176, 136, 0},  {0, 8, 0},     {128, 0, 0},     {-128, 8, 0},
+      {128, -8, 0},  {INT_MAX, INT_MAX, 0}, {INT_MIN, 8, 0},
   };
   for (const SizeCase& c : cases) {
     DecodedImage image = OfSize(c.width, c.height);
@@ -34,7 +34,8 @@ TEST(ReadPictureGridTest, TakesOnlyTheSizesOfATileSetsPicture) {
     PictureGrid grid;
     ImportReport report;
     const ImportResult result = ReadPictureGrid(image, false, grid, report);
-    EXPECT_EQ(result, c.scale != 0 ? ImportResult::Imported : ImportResult::WrongSize) << c.width << " x " << c.height;
+    EXPECT_EQ(result, c.scale != 0 ? ImportResult::Imported : ImportResult::WrongSize)
+        << c.width << " x " << c.height;
     EXPECT_EQ(report.width, c.width);
     EXPECT_EQ(report.height, c.height);
     if (c.scale != 0) {
@@ -49,7 +50,7 @@ TEST(ReadPictureGridTest, RefusesPixelsThatDoNotFillTheSize) {
   DecodedImage rgba = RgbaPicture(1, 1);
   rgba.uPixels.pop_back();
   DecodedImage indexed = IndexedPicture(1, 1, {kClear});
-  indexed.uPixels.resize(128 * 8 * 4);
+  indexed.uPixels.resize(std::size_t{128} * 8 * 4);
   const DecodedImage empty = OfSize(256, 16);
   const struct {
     const DecodedImage* image;
@@ -68,8 +69,8 @@ TEST(ReadPictureGridTest, RefusesPixelsThatDoNotFillTheSize) {
 struct PixelCase {
   const char* what;
   bool fit;
-  Rgba topLeft;    // of the square at (2, 0) of a picture at scale 2
-  Rgba other;      // its pixel (3, 1)
+  Rgba topLeft; // of the square at (2, 0) of a picture at scale 2
+  Rgba other;   // its pixel (3, 1)
   ImportResult result;
 };
 
@@ -85,7 +86,11 @@ TEST(ReadPictureGridTest, WantsEverySquareOneColourAndEveryAlphaWhole) {
       {"alpha 1", false, kClear, {0, 0, 0, 1}, ImportResult::PartialAlpha},
       {"with --fit, alpha 127 is transparent", true, kClear, {50, 0, 0, 127}, ImportResult::Imported},
       {"with --fit, alpha 128 is opaque", true, Opaque(50, 0, 0), {50, 0, 0, 128}, ImportResult::Imported},
-      {"with --fit, alpha 127 and 128 differ", true, {50, 0, 0, 127}, {50, 0, 0, 128}, ImportResult::NotUniform},
+      {"with --fit, alpha 127 and 128 differ",
+       true,
+       {50, 0, 0, 127},
+       {50, 0, 0, 128},
+       ImportResult::NotUniform},
   };
   for (const PixelCase& c : cases) {
     DecodedImage image = RgbaPicture(2, 1);
@@ -110,9 +115,9 @@ TEST(ReadPictureGridTest, WantsEverySquareOneColourAndEveryAlphaWhole) {
 
 TEST(ReadPictureGridTest, NamesTheFirstPixelReadingRowByRow) {
   DecodedImage image = RgbaPicture(4, 2);
-  PaintPixel(image, 1, 2, Opaque(9, 9, 9));     // square (0, 0), line 2
-  PaintPixel(image, 123, 1, Opaque(9, 9, 9));   // square (120, 0), line 1
-  PaintPixel(image, 500, 0, {0, 0, 0, 99});     // a square's first pixel, line 0
+  PaintPixel(image, 1, 2, Opaque(9, 9, 9));   // square (0, 0), line 2
+  PaintPixel(image, 123, 1, Opaque(9, 9, 9)); // square (120, 0), line 1
+  PaintPixel(image, 500, 0, {0, 0, 0, 99});   // a square's first pixel, line 0
   PictureGrid grid;
   ImportReport report;
   EXPECT_EQ(ReadPictureGrid(image, false, grid, report), ImportResult::PartialAlpha);
@@ -148,13 +153,14 @@ TEST(ReadPictureGridTest, TakesAnIndexedPixelByItsIndex) {
     if (!c.palette.empty()) {
       PaintIndex(image, 3, 1, 2, 1);
     }
-    image.uPixels[static_cast<std::size_t>(6 * image.width + 5)] = c.uIndex;
+    image.uPixels[static_cast<std::size_t>(image.width) * 6 + 5] = c.uIndex;
     PictureGrid grid;
     ImportReport report;
     EXPECT_EQ(ReadPictureGrid(image, false, grid, report), c.result) << c.what;
     if (c.result == ImportResult::IndexNotInPalette || c.result == ImportResult::IndexTooHigh) {
       EXPECT_EQ(report.index, c.uIndex) << c.what;
-      EXPECT_EQ(report.paletteEntries, c.result == ImportResult::IndexTooHigh ? 0 : static_cast<int>(c.palette.size()))
+      EXPECT_EQ(report.paletteEntries,
+                c.result == ImportResult::IndexTooHigh ? 0 : static_cast<int>(c.palette.size()))
           << c.what;
       const int x = c.palette.empty() ? 0 : 5;
       EXPECT_EQ(report.pixel.x, x) << c.what;

@@ -17,8 +17,11 @@ constexpr std::array<std::uint8_t, kPaletteSize> kMsx2Bytes = {
     0x00, 0x00, 0x00, 0x00, 0x11, 0x06, 0x33, 0x07, 0x17, 0x01, 0x27, 0x03, 0x51, 0x01, 0x27, 0x06,
     0x71, 0x01, 0x73, 0x03, 0x61, 0x06, 0x64, 0x06, 0x11, 0x04, 0x65, 0x02, 0x55, 0x05, 0x77, 0x07};
 
-constexpr Rgba kGreen = {36, 219, 36, 255}; // MSX2 colour 2
-constexpr Rgba kRed = {255, 36, 36, 255};   // 8
+// The place of a tile's row in the pattern and colour blocks.
+constexpr std::size_t RowOf(std::size_t tile, std::size_t line) { return tile * 8 + line; }
+
+constexpr Rgba kGreen = {36, 219, 36, 255};   // MSX2 colour 2
+constexpr Rgba kRed = {255, 36, 36, 255};     // 8
 constexpr Rgba kWhite = {255, 255, 255, 255}; // 15
 constexpr Rgba kGrey = {182, 182, 182, 255};  // 14
 
@@ -95,9 +98,9 @@ TEST(ImportPictureTest, NamesTheFirstTenClashesTileByTileAndCountsThemAll) {
   EXPECT_EQ(last.uIndices[1], 8);
   EXPECT_EQ(last.uIndices[2], 15);
   EXPECT_TRUE(report.rowsExamined);
-  EXPECT_EQ(report.uMarkedRows[17 * 8 + 3], 1);
-  EXPECT_EQ(report.uMarkedRows[31 * 8], 1);
-  EXPECT_EQ(report.uMarkedRows[17 * 8 + 2], 0);
+  EXPECT_EQ(report.uMarkedRows[RowOf(17, 3)], 1);
+  EXPECT_EQ(report.uMarkedRows[RowOf(31, 0)], 1);
+  EXPECT_EQ(report.uMarkedRows[RowOf(17, 2)], 0);
 }
 
 TEST(ImportPictureTest, RefusesAnOffPaletteColourBeforeAClashNamingTheFirstRowByRow) {
@@ -133,8 +136,8 @@ TEST(ImportPictureTest, FitsTheRowsThatClashOrHoldAnOffPaletteColourAndCountsThe
   EXPECT_EQ(report.uMarkedRows[8], 1);
   EXPECT_EQ(report.uMarkedRows[9], 0);
   // The grey goes to the nearer of red and white.
-  EXPECT_EQ(tiles.uPatterns[17 * 8 + 3], ReverseBits(0xF1));
-  EXPECT_EQ(tiles.uColours[17 * 8 + 3], SwapNibbles(0xF8));
+  EXPECT_EQ(tiles.uPatterns[RowOf(17, 3)], ReverseBits(0xF1));
+  EXPECT_EQ(tiles.uColours[RowOf(17, 3)], SwapNibbles(0xF8));
   EXPECT_EQ(tiles.uPatterns[9], 0x00);
 }
 
@@ -192,7 +195,8 @@ TileSet RandomTileSet(unsigned seed) {
 TileSet LoadExample(const char* name) {
   TileSet tiles{};
   FileFault fault;
-  EXPECT_EQ(LoadSc4File((std::string(ZANDREL_EXAMPLES "/") + name).c_str(), tiles, fault), LoadResult::Loaded);
+  EXPECT_EQ(LoadSc4File((std::string(ZANDREL_EXAMPLES "/") + name).c_str(), tiles, fault),
+            LoadResult::Loaded);
   return tiles;
 }
 
@@ -241,7 +245,8 @@ TEST(ImportPictureTest, GivesBackTheBaseItsPictureWasDrawnFrom) {
         ImportReport report;
         ASSERT_EQ(ImportPicture(picture, options, tiles, report), ImportResult::Imported)
             << trip.what << " at " << scale << (picture.indexed ? ", indexed" : "");
-        EXPECT_TRUE(SameTiles(tiles, trip.tiles)) << trip.what << " at " << scale << (picture.indexed ? ", indexed" : "");
+        EXPECT_TRUE(SameTiles(tiles, trip.tiles))
+            << trip.what << " at " << scale << (picture.indexed ? ", indexed" : "");
       }
     }
   }
@@ -286,10 +291,10 @@ TEST(ImportPictureTest, ChangesOnlyTheBytesOfAnEditedTile) {
     ImportReport report;
     ASSERT_EQ(ImportPicture(picture, options, tiles, report), ImportResult::Imported);
     TileSet expected = font;
-    expected.uPatterns[65 * 8] = 0x00;
-    expected.uColours[65 * 8] = 0xFF;
-    expected.uPatterns[65 * 8 + 3] = ReverseBits(0x83);
-    expected.uColours[65 * 8 + 3] = SwapNibbles(0xA4);
+    expected.uPatterns[RowOf(65, 0)] = 0x00;
+    expected.uColours[RowOf(65, 0)] = 0xFF;
+    expected.uPatterns[RowOf(65, 3)] = ReverseBits(0x83);
+    expected.uColours[RowOf(65, 3)] = SwapNibbles(0xA4);
     EXPECT_TRUE(SameTiles(tiles, expected)) << (picture.indexed ? "indexed" : "RGBA");
   }
 }

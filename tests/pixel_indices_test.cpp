@@ -40,7 +40,7 @@ TEST(IndexCellsTest, GivesEachCellItsIndexInThePalette) {
     PictureGrid grid;
     grid.scale = 1;
     grid.height = 8;
-    grid.cells.assign(128 * 8, GridCell{});
+    grid.cells.assign(std::size_t{128} * 8, GridCell{});
     grid.cells[130] = c.cell;
     const std::vector<std::uint8_t> uIndices = IndexCells(grid, palette);
     ASSERT_EQ(uIndices.size(), grid.cells.size());

@@ -8,7 +8,9 @@ namespace {
 
 // The bytes of a row in SC4 order, as the rules are worded: leftmost pixel in bit 7, the set
 // colour in the high nibble.
-RowBytes Sc4(std::uint8_t uPattern, std::uint8_t uColour) { return {ReverseBits(uPattern), SwapNibbles(uColour)}; }
+RowBytes Sc4(std::uint8_t uPattern, std::uint8_t uColour) {
+  return {ReverseBits(uPattern), SwapNibbles(uColour)};
+}
 
 struct RowCase {
   const char* what;

@@ -12,7 +12,7 @@ std::string Line(const char* path, const std::string& what) {
   return kProgram + std::string(path) + ": " + what + "\n";
 }
 
-std::string Number(long long value) { return std::to_string(value); }
+std::string Number(int value) { return std::to_string(value); }
 
 std::string Place(const PixelPlace& place) { return "(" + Number(place.x) + ", " + Number(place.y) + ")"; }
 
@@ -31,8 +31,8 @@ std::string SizeProblem(const ImportReport& r) {
     return found + "a tile set's picture is 128 x s wide, s from 1 to 16";
   }
   const int step = r.width / kPictureSide * kTileSide;
-  return found + "at " + Number(r.width) + " wide it is " + Number(step) + " to " + Number(step * kTilesAcross) +
-         " high, in steps of " + Number(step);
+  return found + "at " + Number(r.width) + " wide it is " + Number(step) + " to " +
+         Number(step * kTilesAcross) + " high, in steps of " + Number(step);
 }
 
 std::string ClashLine(const char* path, const RowClash& clash) {
@@ -42,8 +42,8 @@ std::string ClashLine(const char* path, const RowClash& clash) {
     indices += Number(clash.uIndices[static_cast<std::size_t>(i)]);
   }
   return Line(path, "tile " + Number(clash.tile) + " (column " + Number(clash.column) + ", row " +
-                        Number(clash.row) + "), line " + Number(clash.line) + " from pixel " + Place(clash.start) +
-                        " holds indices " + indices);
+                        Number(clash.row) + "), line " + Number(clash.line) + " from pixel " +
+                        Place(clash.start) + " holds indices " + indices);
 }
 
 std::string ClashesMessage(const char* path, const ImportReport& r) {
@@ -51,7 +51,8 @@ std::string ClashesMessage(const char* path, const ImportReport& r) {
   for (int i = 0; i < r.clashCount && i < kListedClashes; ++i) {
     text += ClashLine(path, r.clashes[static_cast<std::size_t>(i)]);
   }
-  const std::string listed = r.clashCount > kListedClashes ? " (the first " + Number(kListedClashes) + " above)" : "";
+  const std::string listed =
+      r.clashCount > kListedClashes ? " (the first " + Number(kListedClashes) + " above)" : "";
   return text + Line(path, TileRows(r.clashCount) + (r.clashCount == 1 ? " holds" : " hold") +
                                " more than two indices" + listed +
                                "; --fit picks the closest two, --show-clashes PICTURE.png draws them");
@@ -66,15 +67,16 @@ std::string RefusalMessage(const char* path, ImportResult result, const ImportRe
   case ImportResult::WrongSize:
     return Line(path, SizeProblem(r));
   case ImportResult::PixelsMissing:
-    return Line(path, "the picture holds " + Number(static_cast<long long>(r.pixelBytes)) +
-                          " bytes of pixels where " + Number(r.width) + " x " + Number(r.height) + " needs " +
-                          Number(static_cast<long long>(r.expectedBytes)));
+    return Line(path, "the picture holds " + std::to_string(r.pixelBytes) + " bytes of pixels where " +
+                          Number(r.width) + " x " + Number(r.height) + " needs " +
+                          std::to_string(r.expectedBytes));
   case ImportResult::IndexTooHigh:
     return Line(path, "pixel " + Place(r.pixel) + " has index " + Number(r.index) +
                           "; a tile set has indices 0 to 15 only");
   case ImportResult::IndexNotInPalette:
-    return Line(path, "pixel " + Place(r.pixel) + " has index " + Number(r.index) + ", but the picture's palette has " +
-                          Number(r.paletteEntries) + (r.paletteEntries == 1 ? " entry" : " entries"));
+    return Line(path, "pixel " + Place(r.pixel) + " has index " + Number(r.index) +
+                          ", but the picture's palette has " + Number(r.paletteEntries) +
+                          (r.paletteEntries == 1 ? " entry" : " entries"));
   case ImportResult::PartialAlpha:
     return Line(path, "pixel " + Place(r.pixel) + " has alpha " + Number(r.colour.alpha) +
                           "; only 0 (transparent) and 255 (opaque) are taken, or with --fit below 128 "
@@ -88,7 +90,8 @@ std::string RefusalMessage(const char* path, ImportResult result, const ImportRe
                           " colours; without --base or --palette it may have at most 15, or only those of "
                           "the MSX2 default palette (--fit takes the closest of these)");
   case ImportResult::OffPalette:
-    return Line(path, "pixel " + Place(r.pixel) + " has the colour " + Hex(r.colour) + ", which is not in the palette; "
+    return Line(path, "pixel " + Place(r.pixel) + " has the colour " + Hex(r.colour) +
+                          ", which is not in the palette; "
                           "--fit takes the closest, --show-clashes PICTURE.png draws the rows that hold it");
   case ImportResult::Clashes:
     return ClashesMessage(path, r);

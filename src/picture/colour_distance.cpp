@@ -119,9 +119,9 @@ Lab LabOf(const Rgba& colour) {
 // Only two colours of (nearly) opposite hues need the angles themselves.
 double Ciede2000(const Lab& first, const Lab& second) {
   constexpr double k25To7 = 6103515625.0; // 25^7
-  const double meanChroma =
-      (std::sqrt(first.a * first.a + first.b * first.b) + std::sqrt(second.a * second.a + second.b * second.b)) /
-      2;
+  const double meanChroma = (std::sqrt(first.a * first.a + first.b * first.b) +
+                             std::sqrt(second.a * second.a + second.b * second.b)) /
+                            2;
   const double meanChroma7 = Power7(meanChroma);
   const double g = 0.5 * (1 - std::sqrt(meanChroma7 / (meanChroma7 + k25To7)));
   const double a1 = (1 + g) * first.a;

@@ -29,8 +29,9 @@ PictureColours ColoursOf(const PictureGrid& grid) {
 bool AllInMsx2Default(const PictureColours& colours) {
   const auto* first = kMsx2DefaultLevels.begin() + 1;
   return std::all_of(colours.inOrder.begin(), colours.inOrder.begin() + colours.count,
-                     [first](Levels levels) { return std::find(first, kMsx2DefaultLevels.end(), levels) !=
-                                                     kMsx2DefaultLevels.end(); });
+                     [first](Levels levels) {
+                       return std::find(first, kMsx2DefaultLevels.end(), levels) != kMsx2DefaultLevels.end();
+                     });
 }
 
 std::array<Levels, kPaletteColours> EntriesOf(const DecodedImage& image) {
@@ -73,15 +74,13 @@ ImportResult ChoosePalette(const DecodedImage& image, const PictureGrid& grid, c
   } else if (image.indexed) {
     report.paletteSource = PaletteSource::PictureEntries;
     palette = PaletteOfLevels(EntriesOf(image));
-  } else if (AllInMsx2Default(colours)) {
-    report.paletteSource = PaletteSource::Msx2Default;
-    palette = PaletteOfLevels(kMsx2DefaultLevels);
-  } else if (colours.count < kPaletteColours) {
+  } else if (!AllInMsx2Default(colours) && colours.count < kPaletteColours) {
     report.paletteSource = PaletteSource::PictureColours;
     std::array<Levels, kPaletteColours> levels{};
     std::copy_n(colours.inOrder.begin(), colours.count, levels.begin() + 1);
     palette = PaletteOfLevels(levels);
-  } else if (options.fit) {
+  } else if (colours.count < kPaletteColours || options.fit) {
+    // The MSX2's colours are 15, so a picture of them alone has fewer than 16.
     report.paletteSource = PaletteSource::Msx2Default;
     palette = PaletteOfLevels(kMsx2DefaultLevels);
   } else {

@@ -89,8 +89,8 @@ ImportResult ReadPictureGrid(const DecodedImage& image, bool fit, PictureGrid& g
     GridCell* cells = grid.cells.data() + static_cast<std::size_t>(y / scale) * kGridWidth;
     for (int x = 0; x < image.width; ++x) {
       GridCell cell;
-      const ImportResult result =
-          ReadPixel(image, static_cast<std::size_t>(y) * width + static_cast<std::size_t>(x), fit, cell, report);
+      const ImportResult result = ReadPixel(
+          image, static_cast<std::size_t>(y) * width + static_cast<std::size_t>(x), fit, cell, report);
       if (result != ImportResult::Imported) {
         report.pixel = {x, y};
         return result;

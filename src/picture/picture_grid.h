@@ -20,7 +20,7 @@ struct GridCell {
 
 struct PictureGrid {
   int scale = 0;
-  int height = 0; // in cells
+  int height = 0;              // in cells
   std::vector<GridCell> cells; // row by row
 };
 

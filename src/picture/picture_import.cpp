@@ -31,7 +31,8 @@ void NoteFirstOffPalette(const PictureGrid& grid, const std::vector<std::uint8_t
                          ImportReport& report) {
   const auto first = std::find(uIndices.begin(), uIndices.end(), kOffPalette);
   const auto at = static_cast<std::size_t>(first - uIndices.begin());
-  report.pixel = {static_cast<int>(at % kGridWidth) * grid.scale, static_cast<int>(at / kGridWidth) * grid.scale};
+  report.pixel = {static_cast<int>(at % kGridWidth) * grid.scale,
+                  static_cast<int>(at / kGridWidth) * grid.scale};
   report.colour = grid.cells[at].colour;
 }
 
@@ -61,8 +62,9 @@ RowBytes Encode(const RowIndices& indices, const ImportOptions& options, const I
 }
 
 // Encodes every row of the picture into `tiles`, or fits it, or notes why it cannot be.
-void EncodeRows(const PictureGrid& grid, const std::vector<std::uint8_t>& uIndices, const ImportOptions& options,
-                const ImportPalette& palette, TileSet& tiles, ImportReport& report) {
+void EncodeRows(const PictureGrid& grid, const std::vector<std::uint8_t>& uIndices,
+                const ImportOptions& options, const ImportPalette& palette, TileSet& tiles,
+                ImportReport& report) {
   const PaletteLabs labs = options.fit ? LabsOf(palette) : PaletteLabs{};
   const std::size_t tileCount = static_cast<std::size_t>(grid.height) / kSide * kAcross;
   for (std::size_t tile = 0; tile < tileCount; ++tile) {

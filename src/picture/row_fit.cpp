@@ -68,7 +68,8 @@ RowIndices FitRow(const GridCell* cells, const PaletteLabs& labs) {
 
   RowIndices indices{};
   for (std::size_t x = 0; x < indices.size(); ++x) {
-    indices[x] = static_cast<std::uint8_t>(distances[x][bestLow] <= distances[x][bestHigh] ? bestLow : bestHigh);
+    indices[x] =
+        static_cast<std::uint8_t>(distances[x][bestLow] <= distances[x][bestHigh] ? bestLow : bestHigh);
   }
   return indices;
 }
