@@ -213,7 +213,7 @@ TileSet RepeatedColours() {
   tiles.uPalette[3] = 0xF8;
   tiles.uPalette[0] = 0x00;
   tiles.uPalette[1] = 0x00;
-  for (const std::size_t entry : {5, 11}) {
+  for (const std::size_t entry : {std::size_t{5}, std::size_t{11}}) {
     tiles.uPalette[2 * entry] = static_cast<std::uint8_t>(tiles.uPalette[4] ^ 0x88u);
     tiles.uPalette[2 * entry + 1] = static_cast<std::uint8_t>(tiles.uPalette[5] ^ 0x08u);
   }
