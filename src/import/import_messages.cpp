@@ -1,0 +1,107 @@
+#include "import/import_messages.h"
+
+#include <cstdio>
+
+#include "tileset/tile_picture.h"
+
+namespace {
+
+constexpr char kProgram[] = "zandrel-import: ";
+
+std::string Line(const char* path, const std::string& what) {
+  return kProgram + std::string(path) + ": " + what + "\n";
+}
+
+std::string Number(int value) { return std::to_string(value); }
+
+std::string Place(const PixelPlace& place) { return "(" + Number(place.x) + ", " + Number(place.y) + ")"; }
+
+std::string Hex(const Rgba& colour) {
+  char text[8];
+  std::snprintf(text, sizeof text, "#%02X%02X%02X", colour.red, colour.green, colour.blue);
+  return text;
+}
+
+std::string TileRows(int count) { return Number(count) + (count == 1 ? " tile row" : " tile rows"); }
+
+std::string SizeProblem(const ImportReport& r) {
+  const std::string found = "the picture is " + Number(r.width) + " x " + Number(r.height) + " pixels; ";
+  const bool widthFits = r.width > 0 && r.width % kPictureSide == 0 && r.width / kPictureSide <= kMaxScale;
+  if (!widthFits) {
+    return found + "a tile set's picture is 128 x s wide, s from 1 to 16";
+  }
+  const int step = r.width / kPictureSide * kTileSide;
+  return found + "at " + Number(r.width) + " wide it is " + Number(step) + " to " +
+         Number(step * kTilesAcross) + " high, in steps of " + Number(step);
+}
+
+std::string ClashLine(const char* path, const RowClash& clash) {
+  std::string indices;
+  for (int i = 0; i < clash.indexCount; ++i) {
+    indices += i == 0 ? "" : (i + 1 == clash.indexCount ? " and " : ", ");
+    indices += Number(clash.uIndices[static_cast<std::size_t>(i)]);
+  }
+  return Line(path, "tile " + Number(clash.tile) + " (column " + Number(clash.column) + ", row " +
+                        Number(clash.row) + "), line " + Number(clash.line) + " from pixel " +
+                        Place(clash.start) + " holds indices " + indices);
+}
+
+std::string ClashesMessage(const char* path, const ImportReport& r) {
+  std::string text;
+  for (int i = 0; i < r.clashCount && i < kListedClashes; ++i) {
+    text += ClashLine(path, r.clashes[static_cast<std::size_t>(i)]);
+  }
+  const std::string listed =
+      r.clashCount > kListedClashes ? " (the first " + Number(kListedClashes) + " above)" : "";
+  return text + Line(path, TileRows(r.clashCount) + (r.clashCount == 1 ? " holds" : " hold") +
+                               " more than two indices" + listed +
+                               "; --fit picks the closest two, --show-clashes PICTURE.png draws them");
+}
+
+} // namespace
+
+std::string RefusalMessage(const char* path, ImportResult result, const ImportReport& r) {
+  switch (result) {
+  case ImportResult::Imported:
+    return "";
+  case ImportResult::WrongSize:
+    return Line(path, SizeProblem(r));
+  case ImportResult::PixelsMissing:
+    return Line(path, "the picture holds " + std::to_string(r.pixelBytes) + " bytes of pixels where " +
+                          Number(r.width) + " x " + Number(r.height) + " needs " +
+                          std::to_string(r.expectedBytes));
+  case ImportResult::IndexTooHigh:
+    return Line(path, "pixel " + Place(r.pixel) + " has index " + Number(r.index) +
+                          "; a tile set has indices 0 to 15 only");
+  case ImportResult::IndexNotInPalette:
+    return Line(path, "pixel " + Place(r.pixel) + " has index " + Number(r.index) +
+                          ", but the picture's palette has " + Number(r.paletteEntries) +
+                          (r.paletteEntries == 1 ? " entry" : " entries"));
+  case ImportResult::PartialAlpha:
+    return Line(path, "pixel " + Place(r.pixel) + " has alpha " + Number(r.colour.alpha) +
+                          "; only 0 (transparent) and 255 (opaque) are taken, or with --fit below 128 "
+                          "as transparent and the rest as opaque");
+  case ImportResult::NotUniform:
+    return Line(path, "pixel " + Place(r.pixel) + " differs from pixel " + Place(r.square) + ", but at " +
+                          Number(r.width) + " wide each " + Number(r.scale) + " x " + Number(r.scale) +
+                          " square is one colour");
+  case ImportResult::TooManyColours:
+    return Line(path, "the picture has " + Number(r.colourCount) +
+                          " colours; without --base or --palette it may have at most 15, or only those of "
+                          "the MSX2 default palette (--fit takes the closest of these)");
+  case ImportResult::OffPalette:
+    return Line(path, "pixel " + Place(r.pixel) + " has the colour " + Hex(r.colour) +
+                          ", which is not in the palette; "
+                          "--fit takes the closest, --show-clashes PICTURE.png draws the rows that hold it");
+  case ImportResult::Clashes:
+    return ClashesMessage(path, r);
+  }
+  return "";
+}
+
+std::string FitMessage(const char* path, const ImportReport& report) {
+  if (report.rowsChanged == 0) {
+    return "";
+  }
+  return Line(path, "--fit changed " + TileRows(report.rowsChanged));
+}

@@ -1,0 +1,109 @@
+#include "picture/picture_grid.h"
+
+#include <cstddef>
+
+#include "tileset/tile_picture.h"
+
+namespace {
+
+constexpr int kMaxTileRows = 16;
+constexpr std::size_t kRgbaBytes = 4;
+
+// The scale and the height in cells, where the size is one the picture of a tile set can have.
+bool ScaleOf(int width, int height, int& scale, int& cellHeight) {
+  if (width <= 0 || height <= 0 || width % kGridWidth != 0) {
+    return false;
+  }
+  scale = width / kGridWidth;
+  if (scale < kMinScale || scale > kMaxScale || height % (kTileSide * scale) != 0) {
+    return false;
+  }
+  const int tileRows = height / (kTileSide * scale);
+  cellHeight = tileRows * kTileSide;
+  return tileRows <= kMaxTileRows;
+}
+
+// Transparent cells are one colour whatever their RGB; in an indexed picture, a cell is its index.
+int SquareKey(const GridCell& cell) {
+  if (cell.uOwnIndex != kNoIndex) {
+    return cell.uOwnIndex;
+  }
+  return cell.colour.alpha == 0 ? 1 << 9 : cell.levels;
+}
+
+ImportResult ReadPixel(const DecodedImage& image, std::size_t at, bool fit, GridCell& cell,
+                       ImportReport& report) {
+  Rgba colour;
+  if (image.indexed) {
+    const std::uint8_t uIndex = image.uPixels[at];
+    if (uIndex >= kPaletteColours) {
+      report.index = uIndex;
+      return ImportResult::IndexTooHigh;
+    }
+    if (uIndex >= image.palette.size()) {
+      report.index = uIndex;
+      report.paletteEntries = static_cast<int>(image.palette.size());
+      return ImportResult::IndexNotInPalette;
+    }
+    colour = image.palette[uIndex];
+    cell.uOwnIndex = uIndex;
+  } else {
+    const std::uint8_t* pixel = image.uPixels.data() + at * kRgbaBytes;
+    colour = {pixel[0], pixel[1], pixel[2], pixel[3]};
+  }
+  if (colour.alpha != 0 && colour.alpha != 255) {
+    if (!fit) {
+      report.colour = colour;
+      return ImportResult::PartialAlpha;
+    }
+    colour.alpha = colour.alpha < 128 ? 0 : 255;
+  }
+  cell.colour = colour;
+  cell.levels = colour.alpha == 0 ? 0 : LevelsOf(colour);
+  return ImportResult::Imported;
+}
+
+} // namespace
+
+ImportResult ReadPictureGrid(const DecodedImage& image, bool fit, PictureGrid& grid, ImportReport& report) {
+  report.width = image.width;
+  report.height = image.height;
+  int scale = 0;
+  int cellHeight = 0;
+  if (!ScaleOf(image.width, image.height, scale, cellHeight)) {
+    return ImportResult::WrongSize;
+  }
+  report.scale = scale;
+  const auto width = static_cast<std::size_t>(image.width);
+  const std::size_t pixels = width * static_cast<std::size_t>(image.height);
+  report.pixelBytes = image.uPixels.size();
+  report.expectedBytes = image.indexed ? pixels : pixels * kRgbaBytes;
+  if (report.pixelBytes != report.expectedBytes) {
+    return ImportResult::PixelsMissing;
+  }
+
+  grid.scale = scale;
+  grid.height = cellHeight;
+  grid.cells.assign(static_cast<std::size_t>(kGridWidth) * static_cast<std::size_t>(cellHeight), GridCell{});
+  for (int y = 0; y < image.height; ++y) {
+    GridCell* cells = grid.cells.data() + static_cast<std::size_t>(y / scale) * kGridWidth;
+    for (int x = 0; x < image.width; ++x) {
+      GridCell cell;
+      const ImportResult result = ReadPixel(
+          image, static_cast<std::size_t>(y) * width + static_cast<std::size_t>(x), fit, cell, report);
+      if (result != ImportResult::Imported) {
+        report.pixel = {x, y};
+        return result;
+      }
+      GridCell& square = cells[x / scale];
+      if (x % scale == 0 && y % scale == 0) {
+        square = cell;
+      } else if (SquareKey(cell) != SquareKey(square)) {
+        report.pixel = {x, y};
+        report.square = {x - x % scale, y - y % scale};
+        return ImportResult::NotUniform;
+      }
+    }
+  }
+  return ImportResult::Imported;
+}

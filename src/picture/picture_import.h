@@ -1,0 +1,111 @@
+#pragma once
+
+#include <array>
+#include <cstddef>
+#include <cstdint>
+#include <optional>
+
+#include "png/image.h"
+#include "tileset/tile_set.h"
+
+// A picture of tiles made back into a tile set, the way zandrel-import reads one:
+//
+// - Its width is 128 x s, s from 1 to 16, and its height 8 x s x k, k from 1 to 16: 16 tiles
+//   across, k rows of tiles, each pixel an s x s square of one colour. Tiles below the
+//   picture keep the base's bytes, or have pattern 0x00 and colour 0x00 where there is none.
+// - A channel v counts as the level round(v x 7 / 255); two colours are the same where their
+//   three levels are, and so are two pixels of a square (in an indexed picture, two pixels of
+//   a square must have the same index). Alpha 0 is transparent, 255 opaque; any other alpha
+//   is refused, or with `fit` counts as transparent below 128 and opaque from 128 up.
+// - The palette P is `palette` where given, else the base's; else the first 16 entries of an
+//   indexed picture's own palette (missing ones black); else the MSX2 default palette where
+//   every opaque colour is one of its colours 1 to 15; else the picture's own opaque colours
+//   where it has at most 15, as entries 1, 2, ... in the order they first appear reading row by
+//   row, the rest black; else with `fit` the MSX2 default palette, and without it the picture
+//   is refused. The palette bytes are the given 32 as they stand, else (R << 4) | B and G.
+// - A transparent pixel is index 0. An opaque one of an indexed picture keeps its own index
+//   where P has its colour there; else it takes the lowest index from 1 to 15 whose colour is
+//   its own; else it is off the palette. An index of 16 or above is refused.
+// - Each 8-pixel row of a tile holds at most two indices, a < b: b is set, a clear; one index
+//   c is pattern 0x00 and colour c x 0x11. With a base, a row that shows what the base row
+//   shows (indices of one colour in P counting as the same) keeps the base's two bytes, and a
+//   changed row of the base row's two colours keeps the base's choice of which is set. A row
+//   of three or more indices clashes, which refuses the picture.
+// - With `fit`, a row that clashes or holds an off-palette colour takes the pair of indices
+//   (a single one counting as a pair of it twice) with the least sum over its pixels of each
+//   one's CIEDE2000 distance to the nearer of the two, and each pixel takes the nearer;
+//   transparent to index 0 is 0, transparent to any other or opaque to 0 is 1000. Ties go to
+//   the lower first index, then the lower second, and a pixel as near to both takes the lower.
+
+constexpr int kListedClashes = 10;
+constexpr int kRowPixels = 8;
+
+struct ImportOptions {
+  bool fit = false;
+  std::optional<TileSet> base;
+  // Replaces the base's palette where both are given.
+  std::optional<std::array<std::uint8_t, kPaletteSize>> palette;
+};
+
+// clang-format off
+enum class [[nodiscard]] ImportResult {
+  Imported,
+  WrongSize,         // width and height
+  PixelsMissing,     // pixelBytes and expectedBytes: the pixels do not fill the size
+  IndexTooHigh,      // pixel and index
+  IndexNotInPalette, // pixel, index and paletteEntries
+  PartialAlpha,      // pixel and colour
+  NotUniform,        // pixel and square
+  TooManyColours,    // colourCount
+  OffPalette,        // pixel and colour: the first one reading row by row
+  Clashes            // clashCount and the first clashes
+};
+// clang-format on
+
+enum class PaletteSource { None, Given, PictureEntries, Msx2Default, PictureColours };
+
+// A pixel of the picture as given, counted from its top left.
+struct PixelPlace {
+  int x = 0;
+  int y = 0;
+};
+
+// A tile row of three or more indices.
+struct RowClash {
+  int tile = 0;
+  int column = 0; // of the tile, in the grid of 16 across
+  int row = 0;
+  int line = 0;     // within the tile, 0 at the top
+  PixelPlace start; // the row's leftmost pixel
+  int indexCount = 0;
+  std::array<std::uint8_t, kRowPixels> uIndices{}; // the first indexCount, rising
+};
+
+struct ImportReport {
+  int width = 0;
+  int height = 0;
+  int scale = 0; // from the width, once the size is right
+  std::size_t pixelBytes = 0;
+  std::size_t expectedBytes = 0;
+  PixelPlace pixel;
+  PixelPlace square; // the top left pixel of the square `pixel` differs from
+  Rgba colour;
+  int index = 0;
+  int paletteEntries = 0;
+  int colourCount = 0; // the picture's opaque colours, once counted
+  PaletteSource paletteSource = PaletteSource::None;
+  // Whether the tile rows were looked at, so that uMarkedRows means something: for Imported,
+  // OffPalette and Clashes.
+  bool rowsExamined = false;
+  // One byte a tile row (tile x 8 + line): 1 where it clashes or holds an off-palette colour,
+  // which with `fit` are the rows changed.
+  std::array<std::uint8_t, kColoursSize> uMarkedRows{};
+  int clashCount = 0;
+  std::array<RowClash, kListedClashes> clashes{}; // the first min(clashCount, 10), tile by tile
+  int rowsChanged = 0;                            // by `fit`
+};
+
+// `tiles` is written only where the result is Imported. Any picture is safe to give: every
+// size, palette and index is checked before it is used.
+ImportResult ImportPicture(const DecodedImage& image, const ImportOptions& options, TileSet& tiles,
+                           ImportReport& report);

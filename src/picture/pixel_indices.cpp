@@ -1,0 +1,36 @@
+#include "picture/pixel_indices.h"
+
+#include <array>
+#include <cstddef>
+
+namespace {
+
+constexpr std::size_t kLevelColours = 512;
+
+// For each colour, the lowest index from 1 to 15 that P gives it, else kOffPalette.
+std::array<std::uint8_t, kLevelColours> LowestIndices(const ImportPalette& palette) {
+  std::array<std::uint8_t, kLevelColours> uLowest{};
+  uLowest.fill(kOffPalette);
+  for (std::size_t i = kPaletteColours - 1; i >= 1; --i) {
+    uLowest[palette.levels[i]] = static_cast<std::uint8_t>(i);
+  }
+  return uLowest;
+}
+
+} // namespace
+
+std::vector<std::uint8_t> IndexCells(const PictureGrid& grid, const ImportPalette& palette) {
+  const std::array<std::uint8_t, kLevelColours> uLowest = LowestIndices(palette);
+  std::vector<std::uint8_t> uIndices(grid.cells.size());
+  for (std::size_t i = 0; i < grid.cells.size(); ++i) {
+    const GridCell& cell = grid.cells[i];
+    if (cell.colour.alpha == 0) {
+      uIndices[i] = 0;
+    } else if (cell.uOwnIndex < kPaletteColours && palette.levels[cell.uOwnIndex] == cell.levels) {
+      uIndices[i] = cell.uOwnIndex;
+    } else {
+      uIndices[i] = uLowest[cell.levels];
+    }
+  }
+  return uIndices;
+}

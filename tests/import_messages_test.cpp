@@ -1,0 +1,143 @@
+#include "import/import_messages.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+struct MessageCase {
+  ImportResult result;
+  ImportReport report;
+  const char* text;
+};
+
+ImportReport Sized(int width, int height) {
+  ImportReport report;
+  report.width = width;
+  report.height = height;
+  report.scale = width / 128;
+  return report;
+}
+
+ImportReport AtPixel(int x, int y) {
+  ImportReport report = Sized(512, 512);
+  report.pixel = {x, y};
+  return report;
+}
+
+TEST(RefusalMessageTest, SaysWhatIsWrongAndWhere) {
+  ImportReport missing = Sized(128, 8);
+  missing.pixelBytes = 4095;
+  missing.expectedBytes = 4096;
+  ImportReport tooHigh = AtPixel(3, 4);
+  tooHigh.index = 16;
+  ImportReport notInPalette = AtPixel(3, 4);
+  notInPalette.index = 7;
+  notInPalette.paletteEntries = 4;
+  ImportReport oneEntry = notInPalette;
+  oneEntry.paletteEntries = 1;
+  ImportReport partial = AtPixel(0, 511);
+  partial.colour = {10, 20, 30, 128};
+  ImportReport square = AtPixel(5, 2);
+  square.square = {4, 0};
+  ImportReport many = Sized(128, 128);
+  many.colourCount = 16;
+  ImportReport off = AtPixel(20, 0);
+  off.colour = {255, 128, 0, 255};
+  const MessageCase cases[] = {
+      {ImportResult::Imported, Sized(128, 8), ""},
+      {ImportResult::WrongSize, Sized(100, 8),
+       "zandrel-import: in.png: the picture is 100 x 8 pixels; a tile set's picture is 128 x s wide, s from "
+       "1 to "
+       "16\n"},
+      {ImportResult::WrongSize, Sized(2176, 136),
+       "zandrel-import: in.png: the picture is 2176 x 136 pixels; a tile set's picture is 128 x s wide, s "
+       "from 1 "
+       "to 16\n"},
+      {ImportResult::WrongSize, Sized(512, 100),
+       "zandrel-import: in.png: the picture is 512 x 100 pixels; at 512 wide it is 32 to 512 high, in steps "
+       "of "
+       "32\n"},
+      {ImportResult::PixelsMissing, missing,
+       "zandrel-import: in.png: the picture holds 4095 bytes of pixels where 128 x 8 needs 4096\n"},
+      {ImportResult::IndexTooHigh, tooHigh,
+       "zandrel-import: in.png: pixel (3, 4) has index 16; a tile set has indices 0 to 15 only\n"},
+      {ImportResult::IndexNotInPalette, notInPalette,
+       "zandrel-import: in.png: pixel (3, 4) has index 7, but the picture's palette has 4 entries\n"},
+      {ImportResult::IndexNotInPalette, oneEntry,
+       "zandrel-import: in.png: pixel (3, 4) has index 7, but the picture's palette has 1 entry\n"},
+      {ImportResult::PartialAlpha, partial,
+       "zandrel-import: in.png: pixel (0, 511) has alpha 128; only 0 (transparent) and 255 (opaque) are "
+       "taken, "
+       "or with --fit below 128 as transparent and the rest as opaque\n"},
+      {ImportResult::NotUniform, square,
+       "zandrel-import: in.png: pixel (5, 2) differs from pixel (4, 0), but at 512 wide each 4 x 4 square is "
+       "one "
+       "colour\n"},
+      {ImportResult::TooManyColours, many,
+       "zandrel-import: in.png: the picture has 16 colours; without --base or --palette it may have at most "
+       "15, "
+       "or only those of the MSX2 default palette (--fit takes the closest of these)\n"},
+      {ImportResult::OffPalette, off,
+       "zandrel-import: in.png: pixel (20, 0) has the colour #FF8000, which is not in the palette; --fit "
+       "takes "
+       "the closest, --show-clashes PICTURE.png draws the rows that hold it\n"},
+  };
+  for (const MessageCase& c : cases) {
+    EXPECT_EQ(RefusalMessage("in.png", c.result, c.report), c.text);
+  }
+}
+
+RowClash ClashAt(int tile, int line, std::initializer_list<std::uint8_t> indices) {
+  RowClash clash;
+  clash.tile = tile;
+  clash.column = tile % 16;
+  clash.row = tile / 16;
+  clash.line = line;
+  clash.start = {clash.column * 8 * 3, (clash.row * 8 + line) * 3};
+  for (const std::uint8_t uIndex : indices) {
+    clash.uIndices[static_cast<std::size_t>(clash.indexCount++)] = uIndex;
+  }
+  return clash;
+}
+
+TEST(RefusalMessageTest, ListsTheFirstTenClashesThenCountsThem) {
+  ImportReport one = Sized(384, 384);
+  one.clashCount = 1;
+  one.clashes[0] = ClashAt(17, 3, {2, 8, 15});
+  EXPECT_EQ(
+      RefusalMessage("a%s.png", ImportResult::Clashes, one),
+      "zandrel-import: a%s.png: tile 17 (column 1, row 1), line 3 from pixel (24, 33) holds indices 2, 8 "
+      "and 15\n"
+      "zandrel-import: a%s.png: 1 tile row holds more than two indices; --fit picks the closest two, "
+      "--show-clashes PICTURE.png draws them\n");
+
+  ImportReport twelve = Sized(384, 384);
+  twelve.clashCount = 12;
+  for (std::size_t i = 0; i < 10; ++i) {
+    twelve.clashes[i] = ClashAt(255, 7, {0, 1, 2, 3, 4, 5, 6, 7});
+  }
+  twelve.clashes[9] = ClashAt(0, 0, {1, 9, 10, 11});
+  std::string expected;
+  for (int i = 0; i < 9; ++i) {
+    expected +=
+        "zandrel-import: x.png: tile 255 (column 15, row 15), line 7 from pixel (360, 381) holds indices "
+        "0, 1, 2, 3, 4, 5, 6 and 7\n";
+  }
+  expected +=
+      "zandrel-import: x.png: tile 0 (column 0, row 0), line 0 from pixel (0, 0) holds indices 1, 9, 10 "
+      "and 11\n"
+      "zandrel-import: x.png: 12 tile rows hold more than two indices (the first 10 above); --fit picks "
+      "the closest two, --show-clashes PICTURE.png draws them\n";
+  EXPECT_EQ(RefusalMessage("x.png", ImportResult::Clashes, twelve), expected);
+}
+
+TEST(FitMessageTest, CountsTheRowsChanged) {
+  ImportReport report = Sized(128, 8);
+  EXPECT_EQ(FitMessage("in.png", report), "");
+  report.rowsChanged = 1;
+  EXPECT_EQ(FitMessage("in.png", report), "zandrel-import: in.png: --fit changed 1 tile row\n");
+  report.rowsChanged = 2048;
+  EXPECT_EQ(FitMessage("in.png", report), "zandrel-import: in.png: --fit changed 2048 tile rows\n");
+}
+
+} // namespace

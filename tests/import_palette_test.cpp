@@ -1,0 +1,196 @@
+#include "picture/import_palette.h"
+
+#include <gtest/gtest.h>
+
+#include "import_pictures.h"
+
+namespace {
+
+using PaletteBytes = std::array<std::uint8_t, kPaletteSize>;
+
+// The MSX2's colours at power-on, as palette bytes.
+constexpr PaletteBytes kMsx2Bytes = {0x00, 0x00, 0x00, 0x00, 0x11, 0x06, 0x33, 0x07, 0x17, 0x01, 0x27,
+                                     0x03, 0x51, 0x01, 0x27, 0x06, 0x71, 0x01, 0x73, 0x03, 0x61, 0x06,
+                                     0x64, 0x06, 0x11, 0x04, 0x65, 0x02, 0x55, 0x05, 0x77, 0x07};
+
+PaletteBytes Filled(std::uint8_t uByte) {
+  PaletteBytes uBytes{};
+  uBytes.fill(uByte);
+  return uBytes;
+}
+
+PictureGrid GridOf(const DecodedImage& image) {
+  PictureGrid grid;
+  ImportReport report;
+  EXPECT_EQ(ReadPictureGrid(image, true, grid, report), ImportResult::Imported);
+  return grid;
+}
+
+// Cells of a picture at scale 1, reading row by row: row 0 holds (2, 0) then (5, 0), row 1 (0, 1).
+DecodedImage ThreeColours(const Rgba& first, const Rgba& second, const Rgba& third) {
+  DecodedImage image = RgbaPicture(1, 1);
+  PaintCell(image, 1, 2, 0, first);
+  PaintCell(image, 1, 5, 0, second);
+  PaintCell(image, 1, 0, 1, third);
+  PaintCell(image, 1, 7, 1, second);
+  return image;
+}
+
+// `count` colours in a row, colour n of the levels (n mod 8, 7 - n mod 8, n div 8).
+DecodedImage ManyColours(int count) {
+  DecodedImage image = RgbaPicture(1, 1);
+  for (int n = 0; n < count; ++n) {
+    PaintCell(image, 1, 10 + n, 3, Opaque(ValueOfLevel(n % 8), ValueOfLevel(7 - n % 8), ValueOfLevel(n / 8)));
+  }
+  return image;
+}
+
+struct PaletteCase {
+  const char* what;
+  DecodedImage image;
+  ImportOptions options;
+  ImportResult result;
+  PaletteSource source;
+  PaletteBytes uBytes;
+  int colourCount;
+};
+
+TEST(ChoosePaletteTest, TakesTheFirstPaletteThatApplies) {
+  TileSet base{};
+  base.uPalette = Filled(0xF3); // the bits that mean nothing are kept
+  ImportOptions withBase;
+  withBase.base = base;
+  ImportOptions withBoth = withBase;
+  withBoth.palette = Filled(0x21);
+  ImportOptions withPalette;
+  withPalette.palette = Filled(0x45);
+  ImportOptions fit;
+  fit.fit = true;
+
+  const Rgba yellow = Opaque(255, 250, 0); // levels 7, 7, 0: no MSX2 colour
+  const Rgba grey = Opaque(146, 146, 146); // 4, 4, 4
+  const Rgba black = Opaque(0, 0, 0);
+  PaletteBytes own{};
+  own[2] = 0x70; // yellow, the first seen
+  own[3] = 0x07;
+  own[6] = 0x44; // then black at 2, then grey
+  own[7] = 0x04;
+
+  DecodedImage indexed = IndexedPicture(1, 1, {kClear, Opaque(255, 0, 0), {36, 73, 109, 255}});
+  PaletteBytes threeEntries{};
+  threeEntries[2] = 0x70;
+  threeEntries[4] = 0x13;
+  threeEntries[5] = 0x02;
+  std::vector<Rgba> twenty(20, Opaque(0, 255, 0));
+  twenty[15] = Opaque(255, 255, 255);
+  twenty[16] = Opaque(255, 0, 0);
+  PaletteBytes sixteenEntries = Filled(0);
+  for (std::size_t i = 0; i < 15; ++i) {
+    sixteenEntries[2 * i + 1] = 0x07;
+  }
+  sixteenEntries[30] = 0x77;
+  sixteenEntries[31] = 0x07;
+
+  PaletteBytes fifteen{};
+  for (std::size_t n = 0; n < 15; ++n) {
+    fifteen[2 * n + 2] = static_cast<std::uint8_t>((n % 8) << 4 | n / 8);
+    fifteen[2 * n + 3] = static_cast<std::uint8_t>(7 - n % 8);
+  }
+
+  const PaletteCase cases[] = {
+      {"--palette before the base's", ThreeColours(yellow, black, grey), withBoth, ImportResult::Imported,
+       PaletteSource::Given, Filled(0x21), 3},
+      {"the base's, as it stands", ThreeColours(yellow, black, grey), withBase, ImportResult::Imported,
+       PaletteSource::Given, Filled(0xF3), 3},
+      {"--palette alone", ManyColours(40), withPalette, ImportResult::Imported, PaletteSource::Given,
+       Filled(0x45), 40},
+      {"an indexed picture's entries, missing ones black",
+       indexed,
+       {},
+       ImportResult::Imported,
+       PaletteSource::PictureEntries,
+       threeEntries,
+       0},
+      {"an indexed picture's first 16 entries",
+       IndexedPicture(1, 1, twenty),
+       {},
+       ImportResult::Imported,
+       PaletteSource::PictureEntries,
+       sixteenEntries,
+       1},
+      {"the base's before an indexed picture's", indexed, withBase, ImportResult::Imported,
+       PaletteSource::Given, Filled(0xF3), 0},
+      {"MSX2 colours",
+       ThreeColours(Opaque(36, 219, 36), Opaque(255, 255, 255), Opaque(36, 219, 36)),
+       {},
+       ImportResult::Imported,
+       PaletteSource::Msx2Default,
+       kMsx2Bytes,
+       2},
+      {"black alone is MSX2 colour 1",
+       ThreeColours(black, black, black),
+       {},
+       ImportResult::Imported,
+       PaletteSource::Msx2Default,
+       kMsx2Bytes,
+       1},
+      {"nothing opaque",
+       RgbaPicture(1, 1),
+       {},
+       ImportResult::Imported,
+       PaletteSource::Msx2Default,
+       kMsx2Bytes,
+       0},
+      {"its own colours in the order they appear",
+       ThreeColours(yellow, black, grey),
+       {},
+       ImportResult::Imported,
+       PaletteSource::PictureColours,
+       own,
+       3},
+      {"colours of the same levels are one",
+       ThreeColours(yellow, Opaque(0, 0, 18), Opaque(140, 150, 130)),
+       {},
+       ImportResult::Imported,
+       PaletteSource::PictureColours,
+       own,
+       3},
+      {"15 colours of its own",
+       ManyColours(15),
+       {},
+       ImportResult::Imported,
+       PaletteSource::PictureColours,
+       fifteen,
+       15},
+      {"16 colours", ManyColours(16), {}, ImportResult::TooManyColours, PaletteSource::None, {}, 16},
+      {"16 colours with --fit", ManyColours(16), fit, ImportResult::Imported, PaletteSource::Msx2Default,
+       kMsx2Bytes, 16},
+  };
+  for (const PaletteCase& c : cases) {
+    ImportPalette palette;
+    palette.uBytes = Filled(0xEE);
+    ImportReport report;
+    EXPECT_EQ(ChoosePalette(c.image, GridOf(c.image), c.options, palette, report), c.result) << c.what;
+    EXPECT_EQ(report.paletteSource, c.source) << c.what;
+    EXPECT_EQ(report.colourCount, c.colourCount) << c.what;
+    if (c.result == ImportResult::Imported) {
+      EXPECT_EQ(palette.uBytes, c.uBytes) << c.what;
+      EXPECT_EQ(palette.levels, PaletteOfBytes(c.uBytes).levels) << c.what;
+    }
+  }
+}
+
+TEST(PaletteOfBytesTest, ReadsTheLevelsOfEachEntry) {
+  PaletteBytes uBytes = Filled(0);
+  uBytes[2] = 0xF9; // red 7 (bit 7 means nothing), blue 1 (nor bit 3)
+  uBytes[3] = 0xFA; // green 2
+  uBytes[30] = 0x35;
+  uBytes[31] = 0x06;
+  const ImportPalette palette = PaletteOfBytes(uBytes);
+  EXPECT_EQ(palette.levels[1], PackLevels(7, 2, 1));
+  EXPECT_EQ(palette.levels[15], PackLevels(3, 6, 5));
+  EXPECT_EQ(palette.levels[0], PackLevels(0, 0, 0));
+  EXPECT_EQ(palette.uBytes, uBytes);
+}
+
+} // namespace

@@ -1,0 +1,198 @@
+#include "picture/picture_grid.h"
+
+#include <climits>
+#include <gtest/gtest.h>
+
+#include "import_pictures.h"
+
+namespace {
+
+DecodedImage OfSize(int width, int height) {
+  DecodedImage image;
+  image.width = width;
+  image.height = height;
+  return image;
+}
+
+TEST(ReadPictureGridTest, TakesOnlyTheSizesOfATileSetsPicture) {
+  struct SizeCase {
+    int width;
+    int height;
+    int scale; // 0 where refused
+  };
+  const SizeCase cases[] = {
+      {128, 8, 1},   {128, 128, 1},         {384, 24, 3},    {384, 384, 3}, {2048, 128, 16}, {2048, 2048, 16},
+      {127, 8, 0},   {129, 8, 0},           {128, 7, 0},     {128, 12, 0},  {256, 8, 0},     {384, 36, 0},
+      {128, 136, 0}, {2048, 2176, 0},       {2176, 136, 0},  {0, 8, 0},     {128, 0, 0},     {-128, 8, 0},
+      {128, -8, 0},  {INT_MAX, INT_MAX, 0}, {INT_MIN, 8, 0},
+  };
+  for (const SizeCase& c : cases) {
+    DecodedImage image = OfSize(c.width, c.height);
+    if (c.scale != 0) {
+      image = RgbaPicture(c.scale, c.height / (8 * c.scale));
+    }
+    PictureGrid grid;
+    ImportReport report;
+    const ImportResult result = ReadPictureGrid(image, false, grid, report);
+    EXPECT_EQ(result, c.scale != 0 ? ImportResult::Imported : ImportResult::WrongSize)
+        << c.width << " x " << c.height;
+    EXPECT_EQ(report.width, c.width);
+    EXPECT_EQ(report.height, c.height);
+    if (c.scale != 0) {
+      EXPECT_EQ(grid.scale, c.scale);
+      EXPECT_EQ(grid.height, c.height / c.scale);
+      EXPECT_EQ(grid.cells.size(), static_cast<std::size_t>(128 * c.height / c.scale));
+    }
+  }
+}
+
+TEST(ReadPictureGridTest, RefusesPixelsThatDoNotFillTheSize) {
+  DecodedImage rgba = RgbaPicture(1, 1);
+  rgba.uPixels.pop_back();
+  DecodedImage indexed = IndexedPicture(1, 1, {kClear});
+  indexed.uPixels.resize(std::size_t{128} * 8 * 4);
+  const DecodedImage empty = OfSize(256, 16);
+  const struct {
+    const DecodedImage* image;
+    std::size_t found;
+    std::size_t needed;
+  } cases[] = {{&rgba, 4095, 4096}, {&indexed, 4096, 1024}, {&empty, 0, 16384}};
+  for (const auto& c : cases) {
+    PictureGrid grid;
+    ImportReport report;
+    EXPECT_EQ(ReadPictureGrid(*c.image, false, grid, report), ImportResult::PixelsMissing);
+    EXPECT_EQ(report.pixelBytes, c.found);
+    EXPECT_EQ(report.expectedBytes, c.needed);
+  }
+}
+
+struct PixelCase {
+  const char* what;
+  bool fit;
+  Rgba topLeft; // of the square at (2, 0) of a picture at scale 2
+  Rgba other;   // its pixel (3, 1)
+  ImportResult result;
+};
+
+TEST(ReadPictureGridTest, WantsEverySquareOneColourAndEveryAlphaWhole) {
+  const PixelCase cases[] = {
+      {"the same colour", false, Opaque(255, 0, 0), Opaque(255, 0, 0), ImportResult::Imported},
+      {"the same levels", false, Opaque(255, 0, 19), Opaque(237, 18, 36), ImportResult::Imported},
+      {"red level 7 and 6", false, Opaque(255, 0, 0), Opaque(236, 0, 0), ImportResult::NotUniform},
+      {"blue level 0 and 1", false, Opaque(0, 0, 18), Opaque(0, 0, 19), ImportResult::NotUniform},
+      {"transparent, whatever the RGB", false, {255, 0, 0, 0}, {0, 9, 255, 0}, ImportResult::Imported},
+      {"transparent and opaque black", false, kClear, Opaque(0, 0, 0), ImportResult::NotUniform},
+      {"alpha 254", false, Opaque(0, 0, 0), {0, 0, 0, 254}, ImportResult::PartialAlpha},
+      {"alpha 1", false, kClear, {0, 0, 0, 1}, ImportResult::PartialAlpha},
+      {"with --fit, alpha 127 is transparent", true, kClear, {50, 0, 0, 127}, ImportResult::Imported},
+      {"with --fit, alpha 128 is opaque", true, Opaque(50, 0, 0), {50, 0, 0, 128}, ImportResult::Imported},
+      {"with --fit, alpha 127 and 128 differ",
+       true,
+       {50, 0, 0, 127},
+       {50, 0, 0, 128},
+       ImportResult::NotUniform},
+  };
+  for (const PixelCase& c : cases) {
+    DecodedImage image = RgbaPicture(2, 1);
+    PaintCell(image, 2, 1, 0, c.topLeft);
+    PaintPixel(image, 3, 1, c.other);
+    PictureGrid grid;
+    ImportReport report;
+    EXPECT_EQ(ReadPictureGrid(image, c.fit, grid, report), c.result) << c.what;
+    if (c.result != ImportResult::Imported) {
+      EXPECT_EQ(report.pixel.x, 3) << c.what;
+      EXPECT_EQ(report.pixel.y, 1) << c.what;
+    }
+    if (c.result == ImportResult::NotUniform) {
+      EXPECT_EQ(report.square.x, 2) << c.what;
+      EXPECT_EQ(report.square.y, 0) << c.what;
+    }
+    if (c.result == ImportResult::PartialAlpha) {
+      EXPECT_EQ(report.colour.alpha, c.other.alpha) << c.what;
+    }
+  }
+}
+
+TEST(ReadPictureGridTest, NamesTheFirstPixelReadingRowByRow) {
+  DecodedImage image = RgbaPicture(4, 2);
+  PaintPixel(image, 1, 2, Opaque(9, 9, 9));   // square (0, 0), line 2
+  PaintPixel(image, 123, 1, Opaque(9, 9, 9)); // square (120, 0), line 1
+  PaintPixel(image, 500, 0, {0, 0, 0, 99});   // a square's first pixel, line 0
+  PictureGrid grid;
+  ImportReport report;
+  EXPECT_EQ(ReadPictureGrid(image, false, grid, report), ImportResult::PartialAlpha);
+  EXPECT_EQ(report.pixel.x, 500);
+  PaintPixel(image, 500, 0, kClear);
+  EXPECT_EQ(ReadPictureGrid(image, false, grid, report), ImportResult::NotUniform);
+  EXPECT_EQ(report.pixel.x, 123);
+  EXPECT_EQ(report.pixel.y, 1);
+  EXPECT_EQ(report.square.x, 120);
+  EXPECT_EQ(report.square.y, 0);
+}
+
+TEST(ReadPictureGridTest, TakesAnIndexedPixelByItsIndex) {
+  const std::vector<Rgba> palette = {kClear, Opaque(255, 0, 0), Opaque(255, 0, 0), {0, 0, 0, 77}};
+  struct IndexCase {
+    const char* what;
+    std::vector<Rgba> palette;
+    std::uint8_t uIndex; // at pixel (5, 6) of a picture at scale 3, in the square painted index 1
+    ImportResult result;
+  };
+  std::vector<Rgba> large(256, Opaque(255, 0, 0));
+  const IndexCase cases[] = {
+      {"one index", palette, 1, ImportResult::Imported},
+      {"two indices of one colour", palette, 2, ImportResult::NotUniform},
+      {"an entry of partial alpha", palette, 3, ImportResult::PartialAlpha},
+      {"an index past the palette", palette, 4, ImportResult::IndexNotInPalette},
+      {"index 16 of a larger palette", large, 16, ImportResult::IndexTooHigh},
+      {"index 255", large, 255, ImportResult::IndexTooHigh},
+      {"no palette at all", {}, 0, ImportResult::IndexNotInPalette},
+  };
+  for (const IndexCase& c : cases) {
+    DecodedImage image = IndexedPicture(3, 1, c.palette);
+    if (!c.palette.empty()) {
+      PaintIndex(image, 3, 1, 2, 1);
+    }
+    image.uPixels[static_cast<std::size_t>(image.width) * 6 + 5] = c.uIndex;
+    PictureGrid grid;
+    ImportReport report;
+    EXPECT_EQ(ReadPictureGrid(image, false, grid, report), c.result) << c.what;
+    if (c.result == ImportResult::IndexNotInPalette || c.result == ImportResult::IndexTooHigh) {
+      EXPECT_EQ(report.index, c.uIndex) << c.what;
+      EXPECT_EQ(report.paletteEntries,
+                c.result == ImportResult::IndexTooHigh ? 0 : static_cast<int>(c.palette.size()))
+          << c.what;
+      const int x = c.palette.empty() ? 0 : 5;
+      EXPECT_EQ(report.pixel.x, x) << c.what;
+      EXPECT_EQ(report.pixel.y, c.palette.empty() ? 0 : 6) << c.what;
+    }
+  }
+}
+
+TEST(ReadPictureGridTest, KeepsEachSquaresFirstPixel) {
+  DecodedImage image = IndexedPicture(3, 2, {kClear, {1, 2, 3, 255}, {200, 100, 50, 200}});
+  PaintIndex(image, 3, 127, 15, 1);
+  PaintIndex(image, 3, 4, 9, 2);
+  PictureGrid grid;
+  ImportReport report;
+  ASSERT_EQ(ReadPictureGrid(image, true, grid, report), ImportResult::Imported);
+  const GridCell& last = grid.cells[15 * 128 + 127];
+  EXPECT_EQ(last.colour, (Rgba{1, 2, 3, 255}));
+  EXPECT_EQ(last.levels, PackLevels(0, 0, 0));
+  EXPECT_EQ(last.uOwnIndex, 1);
+  const GridCell& partial = grid.cells[9 * 128 + 4];
+  EXPECT_EQ(partial.colour, (Rgba{200, 100, 50, 255})) << "alpha 200 is opaque with --fit";
+  EXPECT_EQ(partial.levels, PackLevels(5, 3, 1));
+  EXPECT_EQ(partial.uOwnIndex, 2);
+  EXPECT_EQ(grid.cells[0].colour.alpha, 0);
+  EXPECT_EQ(grid.cells[0].uOwnIndex, 0);
+
+  DecodedImage rgba = RgbaPicture(2, 1);
+  PaintCell(rgba, 2, 3, 7, Opaque(255, 0, 19));
+  PaintPixel(rgba, 7, 15, Opaque(237, 18, 36));
+  ASSERT_EQ(ReadPictureGrid(rgba, false, grid, report), ImportResult::Imported);
+  EXPECT_EQ(grid.cells[7 * 128 + 3].colour, Opaque(255, 0, 19));
+  EXPECT_EQ(grid.cells[7 * 128 + 3].uOwnIndex, kNoIndex);
+}
+
+} // namespace
