@@ -3,6 +3,11 @@
 #include <string>
 #include <vector>
 
+#include "test_files.h"
+
+// The first line of every run of zandrel.
+inline const std::string kBanner = "MSX SC4 to TVK (Tavik 1.2) converter." + kNewline;
+
 struct RunOptions {
   // The program to run: the one built, or a copy of it.
   std::string executable = ZANDREL_EXE;
