@@ -137,8 +137,9 @@ BOOL WINAPI RemoveNewFileAndEnd(DWORD /*event*/) {
 
 // A file held open by another program refuses the rename for a moment only, as a rule.
 bool RenameOver(const wchar_t* output, DWORD& error) {
+  const wchar_t* written = gNewFileName;
   for (int attempt = 0;; ++attempt) {
-    if (MoveFileExW(gNewFileName, output, MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH) != 0) {
+    if (MoveFileExW(written, output, MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH) != 0) {
       return true;
     }
     error = GetLastError();
