@@ -57,12 +57,12 @@ struct WrongSizeCase {
 };
 
 ReadResult ReadAs(const char* read, const std::string& path, Bytes& buffer, FileFault& fault) {
-  std::size_t size = 0;
   const std::string how = read;
   if (how == "exactly") {
     return ReadFileOfSize(path.c_str(), buffer.data(), kCapacity, fault);
   }
   if (how == "up to") {
+    std::size_t size = 0;
     return ReadFileUpTo(path.c_str(), buffer.data(), kCapacity, size, fault);
   }
   Bytes whole;

@@ -58,7 +58,7 @@ TEST(LayoutTest, PlacesEachBlockWhereTheFormatHasIt) {
 TEST(LayoutTest, TellsAWholeLayoutFromOneWithAGapOrAWrongSize) {
   constexpr Block gap[] = {{0, kPaletteSize, Content::Palette}, {40, kPatternsSize, Content::Patterns}};
   constexpr Block shortBlock[] = {{0, 16, Content::Palette}};
-  constexpr Block noBytes[] = {{0, 4, Content::Filler}};
+  constexpr Block noBytes[] = {{0, kPaletteSize, Content::Palette}, {32, 0, Content::Filler}};
   EXPECT_FALSE(IsWhole(gap));
   EXPECT_FALSE(IsWhole(shortBlock));
   EXPECT_FALSE(IsWhole(noBytes));

@@ -73,5 +73,5 @@ bool FlushOpenFile(Output& output, int& error);
 bool CloseOpenFile(Output& output, int& error);
 
 // Renames the new file over the output, or else removes it.
-Step RenameNewFile(Output& output, int& error);
-void RemoveNewFile(Output& output);
+Step RenameNewFile(const Output& output, int& error);
+void RemoveNewFile(const Output& output);

@@ -159,6 +159,8 @@ bool Failed(DWORD systemError, int& error) {
 
 } // namespace
 
+// The POSIX files have their own record, and a build links one.
+// cppcheck-suppress ctuOneDefinitionRuleViolation
 struct Output {
   wchar_t path[kMaxWidePath] = {};
   HANDLE file = INVALID_HANDLE_VALUE;
@@ -297,7 +299,7 @@ bool CloseOpenFile(Output& output, int& error) {
 // The directory took the new file, so a refused rename means the old file is held open or
 // kept read-only by another program: writing it in place might cut it short, so no rename
 // here is a refusal.
-Step RenameNewFile(Output& output, int& error) {
+Step RenameNewFile(const Output& output, int& error) {
   SetFileAttributesW(gNewFileName, FILE_ATTRIBUTE_NORMAL);
   DWORD systemError = 0;
   if (RenameOver(output.path, systemError)) {
@@ -309,7 +311,7 @@ Step RenameNewFile(Output& output, int& error) {
   return Step::Failed;
 }
 
-void RemoveNewFile(Output& /*output*/) {
+void RemoveNewFile(const Output& /*output*/) {
   DeleteFileW(gNewFileName);
   gNewFileExists = 0;
 }

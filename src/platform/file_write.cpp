@@ -69,13 +69,12 @@ bool PickNewFileName(char (&name)[kNewFileNameLength + 1], int& error) {
 
 // A name that is taken is tried again with another.
 Step CreateNewFile(Output& output, int& error) {
-  Step step = Step::Failed;
   for (int attempt = 0; attempt < kMaxNameAttempts; ++attempt) {
     char name[kNewFileNameLength + 1];
     if (!PickNewFileName(name, error)) {
       return Step::Failed;
     }
-    step = OpenNewFile(output, name, error);
+    const Step step = OpenNewFile(output, name, error);
     if (step != Step::Taken) {
       return step;
     }

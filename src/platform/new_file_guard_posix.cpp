@@ -112,7 +112,7 @@ Step OpenNewFile(Output& output, const char* name, int& error) {
   return error == EEXIST ? Step::Taken : IsRefusal(error) ? Step::Refused : Step::Failed;
 }
 
-Step RenameNewFile(Output& output, int& error) {
+Step RenameNewFile(const Output& output, int& error) {
   if (RenameOrRemove(output, true)) {
     return Step::Done;
   }
@@ -120,4 +120,4 @@ Step RenameNewFile(Output& output, int& error) {
   return IsRefusal(error) ? Step::Refused : Step::Failed;
 }
 
-void RemoveNewFile(Output& output) { RenameOrRemove(output, false); }
+void RemoveNewFile(const Output& output) { RenameOrRemove(output, false); }

@@ -47,15 +47,15 @@ template <std::size_t N> constexpr std::size_t FileSizeOf(const Block (&layout)[
   return layout[N - 1].offset + layout[N - 1].size;
 }
 
-// Whether the blocks follow one another from offset 0 with no gap, and each tile set block
-// has the size of the tile set's.
+// Whether the blocks follow one another from offset 0 with no gap, each tile set block of the
+// size of the tile set's and each other of some bytes.
 template <std::size_t N> constexpr bool IsWhole(const Block (&layout)[N]) {
   std::size_t end = 0;
   for (const Block& block : layout) {
     const bool sized = block.content == Content::Palette    ? block.size == kPaletteSize
                        : block.content == Content::Patterns ? block.size == kPatternsSize
                        : block.content == Content::Colours  ? block.size == kColoursSize
-                                                            : block.fixed != nullptr;
+                                                            : block.size > 0;
     if (block.offset != end || !sized) {
       return false;
     }
