@@ -56,6 +56,7 @@ TEST_F(CliTest, AnswersHelpAndVersionAsTheOnlyArgument) {
     const std::string start = kBanner + "Command syntax is: Zandrel Infile.sc4 Outfile.tvk" + kNewline;
     EXPECT_EQ(run.out.substr(0, start.size()), start);
     EXPECT_NE(run.out.find("--version  print the version" + kNewline), std::string::npos);
+    EXPECT_EQ(run.out.substr(run.out.size() - MoreHelpLine("zandrel").size()), MoreHelpLine("zandrel"));
     EXPECT_EQ(run.err, "");
     EXPECT_EQ(run.status, 0);
   }

@@ -139,6 +139,8 @@ TEST_F(PreviewTest, AnswersHelpAndVersionAndWritesNothing) {
     const RunOutcome run = RunPreview(args);
     EXPECT_EQ(run.out.substr(0, kUsage.size()), kUsage);
     EXPECT_NE(run.out.find("--scale N"), std::string::npos);
+    const std::string more = MoreHelpLine("zandrel-preview");
+    EXPECT_EQ(run.out.substr(run.out.size() - more.size()), more);
     EXPECT_EQ(run.err, "");
     EXPECT_EQ(run.status, 0);
   }
