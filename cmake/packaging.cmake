@@ -1,9 +1,9 @@
 # Install rules and the release packages made by CPack.
 #
 # POSIX systems get the usual tree: bin/zandrel and bin/zandrel-preview, their man pages, and
-# README and LICENSE among the docs. The Debian package (debian.cmake) holds the same under /usr,
+# README, its pages of doc/ and LICENSE among the docs. The Debian package (debian.cmake) holds the same under /usr,
 # with Debian's copyright file in place of LICENSE. A Windows archive holds zandrel.exe and
-# zandrel-preview.exe beside README and LICENSE.
+# zandrel-preview.exe beside README, its pages of doc/ and LICENSE.
 include(GNUInstallDirs)
 
 # Fails the configuration unless a line of `file` that matches `line_regex` names the version.
@@ -51,6 +51,9 @@ else()
   set(doc_dir ${CMAKE_INSTALL_DOCDIR})
 endif()
 install(FILES ${PROJECT_SOURCE_DIR}/README.md DESTINATION ${doc_dir} COMPONENT readme)
+# Beside README, as its links name them.
+install(FILES ${PROJECT_SOURCE_DIR}/doc/output.md ${PROJECT_SOURCE_DIR}/doc/building.md
+        DESTINATION ${doc_dir}/doc COMPONENT readme)
 install(FILES ${PROJECT_SOURCE_DIR}/LICENSE DESTINATION ${doc_dir} COMPONENT license)
 
 set(CPACK_PACKAGE_VENDOR "The zandrel developers")

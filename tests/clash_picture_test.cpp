@@ -3,7 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "import_pictures.h"
-#include "marked_tile_set.h"
+#include "sample_tile_sets.h"
 
 namespace {
 

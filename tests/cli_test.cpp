@@ -9,8 +9,6 @@ namespace {
 
 namespace fs = std::filesystem;
 
-const std::string kBanner = "MSX SC4 to TVK (Tavik 1.2) converter." + kNewline;
-
 class CliTest : public FileTest {
 protected:
   void SetUp() override {
@@ -42,8 +40,6 @@ protected:
   }
 
   bool Exists(const std::string& name) const { return fs::exists(Path(name)); }
-
-  const Bytes old_ = Bytes(100, 0xEE); // what an existing output holds before the run
 };
 
 TEST_F(CliTest, ShowsUsageWithFewerThanTwoPaths) {
@@ -60,6 +56,7 @@ TEST_F(CliTest, AnswersHelpAndVersionAsTheOnlyArgument) {
     const std::string start = kBanner + "Command syntax is: Zandrel Infile.sc4 Outfile.tvk" + kNewline;
     EXPECT_EQ(run.out.substr(0, start.size()), start);
     EXPECT_NE(run.out.find("--version  print the version" + kNewline), std::string::npos);
+    EXPECT_EQ(run.out.substr(run.out.size() - MoreHelpLine("zandrel").size()), MoreHelpLine("zandrel"));
     EXPECT_EQ(run.err, "");
     EXPECT_EQ(run.status, 0);
   }
@@ -191,6 +188,16 @@ TEST_F(CliTest, RejectsAnInputOfAnyOtherSize) {
   }
 }
 
+// Past 2 GiB a 32-bit measure fails, and past 4 GiB it wraps round to a size that fits.
+TEST_F(CliTest, RejectsAnInputOfMoreThan4GiBWithItsSize) {
+  for (const std::uint64_t size : {(std::uint64_t{3} << 30), (std::uint64_t{4} << 30) + 4128}) {
+    WriteSparseFile(Path("big.sc4"), size);
+    ExpectFailure(RunZandrel({Path("big.sc4"), Path("out.tvk")}), "Input file is not a SC4 file.",
+                  Path("big.sc4"), std::to_string(size) + " bytes; an SC4 file has exactly 4128");
+    EXPECT_FALSE(Exists("out.tvk"));
+  }
+}
+
 TEST_F(CliTest, RejectsAnInputWhoseSizeCannotBeMeasured) {
   SKIP_WITHOUT_POSIX("reads a pipe through /dev/stdin");
   RunOptions options;
@@ -218,23 +225,19 @@ TEST_F(CliTest, ReportsAShortReadAndLeavesTheOutputAlone) {
 #ifdef ZANDREL_STATIC_PROGRAM
   GTEST_SKIP() << "preloads a library, which a static program never loads; the debug build runs it";
 #endif
-  // The loader reads the palette, the patterns and the colours, in that order.
-  for (const char* read : {"1", "2", "3"}) {
-    SCOPED_TRACE(std::string("short read ") + read);
-    RunOptions options;
-    options.environment = {std::string("LD_PRELOAD=") + SHORT_READ_SHIM,
-                           std::string("ZANDREL_SHORT_READ_AT=") + read,
-                           "ASAN_OPTIONS=verify_asan_link_order=0"};
-    WriteBytes(Path("out.tvk"), old_);
+  // The loader reads the whole file in one piece.
+  RunOptions options;
+  options.environment = {std::string("LD_PRELOAD=") + SHORT_READ_SHIM, "ZANDREL_SHORT_READ_AT=1",
+                         "ASAN_OPTIONS=verify_asan_link_order=0"};
+  WriteBytes(Path("out.tvk"), old_);
 
-    for (const char* output : {"out.tvk", "in.sc4"}) {
-      ExpectFailure(RunZandrel({Path("in.sc4"), Path(output)}, options),
-                    "Unable to read SC4 file " + Path("in.sc4"), Path("in.sc4"), "the file ended early");
-    }
-
-    EXPECT_EQ(ReadBytes(Path("out.tvk")), old_);
-    EXPECT_EQ(ReadBytes(Path("in.sc4")), SampleSc4());
+  for (const char* output : {"out.tvk", "in.sc4"}) {
+    ExpectFailure(RunZandrel({Path("in.sc4"), Path(output)}, options),
+                  "Unable to read SC4 file " + Path("in.sc4"), Path("in.sc4"), "the file ended early");
   }
+
+  EXPECT_EQ(ReadBytes(Path("out.tvk")), old_);
+  EXPECT_EQ(ReadBytes(Path("in.sc4")), SampleSc4());
 }
 
 TEST_F(CliTest, ReportsAFailedWriteAndKeepsWhatWasThere) {

@@ -5,7 +5,7 @@
 #include <vector>
 
 #include "png/image.h"
-#include "tileset/tile_picture.h"
+#include "picture/tile_picture.h"
 #include "tileset/tile_set.h"
 
 // Small pictures for the import's tests, made cell by cell: a cell is the square of `scale`

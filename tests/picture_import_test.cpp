@@ -6,9 +6,10 @@
 #include <string>
 
 #include "import_pictures.h"
-#include "marked_tile_set.h"
+#include "sample_tile_sets.h"
 #include "picture/colour_levels.h"
-#include "tileset/sc4_loader.h"
+#include "tileset/layout.h"
+#include "tileset/tile_files.h"
 
 namespace {
 
@@ -226,11 +227,6 @@ std::vector<RoundTrip> RoundTrips() {
           {"random tiles 1", RandomTileSet(1)},
           {"random tiles 2", RandomTileSet(2)},
           {"random tiles with a colour at three indices", RepeatedColours()}};
-}
-
-bool SameTiles(const TileSet& first, const TileSet& second) {
-  return first.uPalette == second.uPalette && first.uPatterns == second.uPatterns &&
-         first.uColours == second.uColours;
 }
 
 TEST(ImportPictureTest, GivesBackTheBaseItsPictureWasDrawnFrom) {

@@ -63,7 +63,6 @@ protected:
   }
 
   const Bytes sc4_ = KnownTilesSc4();
-  const Bytes old_ = Bytes(100, 0xEE); // what an existing output holds before the run
 };
 
 TEST_F(PreviewTest, DrawsAnSc4FileAndTheTvkFileZandrelMakesOfItAlike) {
@@ -140,6 +139,8 @@ TEST_F(PreviewTest, AnswersHelpAndVersionAndWritesNothing) {
     const RunOutcome run = RunPreview(args);
     EXPECT_EQ(run.out.substr(0, kUsage.size()), kUsage);
     EXPECT_NE(run.out.find("--scale N"), std::string::npos);
+    const std::string more = MoreHelpLine("zandrel-preview");
+    EXPECT_EQ(run.out.substr(run.out.size() - more.size()), more);
     EXPECT_EQ(run.err, "");
     EXPECT_EQ(run.status, 0);
   }
@@ -226,14 +227,11 @@ TEST_F(PreviewTest, ReportsAShortReadAndLeavesTheOutputAlone) {
                     "dynamically";
   }
   ASSERT_EQ(RunZandrel({Path("in.sc4"), Path("in.tvk")}).status, 0);
-  // The SC4 loader reads three blocks; the TVK loader reads its file in one piece.
-  const std::pair<const char*, const char*> cases[] = {
-      {"in.sc4", "1"}, {"in.sc4", "2"}, {"in.sc4", "3"}, {"in.tvk", "1"}};
-  for (const auto& [input, read] : cases) {
-    SCOPED_TRACE(std::string(input) + ", short read " + read);
+  // Each loader reads its file in one piece.
+  for (const char* input : {"in.sc4", "in.tvk"}) {
+    SCOPED_TRACE(input);
     RunOptions options;
-    options.environment = {std::string("LD_PRELOAD=") + SHORT_READ_SHIM,
-                           std::string("ZANDREL_SHORT_READ_AT=") + read,
+    options.environment = {std::string("LD_PRELOAD=") + SHORT_READ_SHIM, "ZANDREL_SHORT_READ_AT=1",
                            "ASAN_OPTIONS=verify_asan_link_order=0"};
     ExpectRefusal({}, Path(input), "the file ended early", options);
   }

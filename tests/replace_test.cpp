@@ -16,8 +16,6 @@ namespace {
 
 namespace fs = std::filesystem;
 
-const std::string kBanner = "MSX SC4 to TVK (Tavik 1.2) converter." + kNewline;
-
 // Skips the test where strace cannot run the program.
 #define SKIP_WITHOUT_STRACE()                                                                                \
   do {                                                                                                       \
@@ -83,8 +81,6 @@ protected:
     EXPECT_EQ(ReadBytes(Path("out.tvk")), old_);
     EXPECT_EQ(NamesIn(dir_), (std::vector<std::string>{"in.sc4", "out.tvk"}));
   }
-
-  const Bytes old_ = Bytes(100, 0xEE);
 };
 
 struct FailureCase {

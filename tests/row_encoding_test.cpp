@@ -2,7 +2,7 @@
 
 #include <gtest/gtest.h>
 
-#include "tileset/sc4_loader.h"
+#include "tileset/layout.h"
 
 namespace {
 

@@ -3,6 +3,21 @@
 #include <string>
 #include <vector>
 
+#include "test_files.h"
+
+// The first line of every run of zandrel.
+inline const std::string kBanner = "MSX SC4 to TVK (Tavik 1.2) converter." + kNewline;
+
+// The last line of a program's help, which sends the user on: to the man page, or on Windows,
+// which has none, to the README that comes with the program.
+inline std::string MoreHelpLine(const std::string& program) {
+#ifdef _WIN32
+  return "More in README.md, which comes with " + program + ".exe" + kNewline;
+#else
+  return "More in the manual: man " + program + kNewline;
+#endif
+}
+
 struct RunOptions {
   // The program to run: the one built, or a copy of it.
   std::string executable = ZANDREL_EXE;

@@ -18,8 +18,15 @@ void WriteBytes(const std::string& path, const Bytes& bytes) {
   ASSERT_TRUE(out) << path;
 }
 
+void WriteSparseFile(const std::string& path, std::uint64_t size) {
+  std::ofstream out(std::filesystem::u8path(path), std::ios::binary | std::ios::trunc);
+  out.seekp(static_cast<std::streamoff>(size - 1));
+  out.put('\0');
+  ASSERT_TRUE(out) << path;
+}
+
 Bytes SampleSc4() {
-  Bytes sc4(4128);
+  Bytes sc4(kSc4Size);
   for (std::size_t i = 0; i < sc4.size(); ++i) {
     sc4[i] = static_cast<std::uint8_t>(i * 7 + i / 256 + 3);
   }
@@ -38,8 +45,8 @@ static std::uint8_t MirrorPixels(std::uint8_t row) {
 
 Bytes ExpectedTvk(const Bytes& sc4) {
   const auto palette = sc4.begin();
-  const auto patterns = palette + 32;
-  const auto colours = patterns + 2048;
+  const auto patterns = palette + kSc4PatternsAt;
+  const auto colours = palette + kSc4ColoursAt;
   Bytes tvk = {'T', 'A', 'V', 'I', 'K', 0x01, 0x00};
   std::transform(patterns, colours, std::back_inserter(tvk), MirrorPixels);
   std::transform(colours, sc4.end(), std::back_inserter(tvk), [](std::uint8_t colour) {

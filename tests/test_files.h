@@ -25,6 +25,19 @@ inline constexpr bool kDirectoriesOpen = true;
 Bytes ReadBytes(const std::string& path);
 void WriteBytes(const std::string& path, const Bytes& bytes);
 
+// The formats' numbers, written here once, apart from the code's own tables: the size of each
+// file and where each block starts.
+inline constexpr std::size_t kSc4Size = 4128;
+inline constexpr std::size_t kSc4PatternsAt = 32;
+inline constexpr std::size_t kSc4ColoursAt = 2080;
+inline constexpr std::size_t kTvkSize = 4392;
+inline constexpr std::size_t kTvkPatternsAt = 7;
+inline constexpr std::size_t kTvkColoursAt = 2055;
+inline constexpr std::size_t kTvkPaletteAt = 4104;
+
+// Makes a file of `size` bytes that takes next to no disk space: a hole and one byte at its end.
+void WriteSparseFile(const std::string& path, std::uint64_t size);
+
 // A 4128-byte SC4 file in which the three blocks and their neighbouring bytes all differ.
 Bytes SampleSc4();
 
@@ -42,4 +55,5 @@ protected:
   std::string Path(const std::string& name) const { return dir_ + "/" + name; }
 
   std::string dir_;
+  const Bytes old_ = Bytes(100, 0xEE); // what an existing output holds before a run
 };

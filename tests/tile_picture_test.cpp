@@ -1,20 +1,18 @@
-#include "tileset/tile_picture.h"
+#include "picture/tile_picture.h"
 
 #include <algorithm>
 
 #include "expected_picture.h"
 #include "test_files.h"
+#include "tileset/sc4_format.h"
 
 namespace {
 
 // The tile set of `sc4`, in TVK byte order as the loaders give it.
 TileSet TileSetOf(const Bytes& sc4) {
-  const Bytes tvk = ExpectedTvk(sc4);
-  TileSet tiles;
-  std::copy_n(tvk.begin() + 7, 2048, tiles.uPatterns.begin());
-  std::copy_n(tvk.begin() + 2055, 2048, tiles.uColours.begin());
-  std::copy_n(sc4.begin(), 32, tiles.uPalette.begin());
-  return tiles;
+  Sc4Bytes bytes{};
+  std::copy_n(sc4.begin(), bytes.size(), bytes.begin());
+  return TileSetOfSc4(bytes);
 }
 
 Rgba PixelAt(const TilePicture& picture, int x, int y) {

@@ -2,9 +2,9 @@
 #include <cstdlib>
 #include <cstring>
 
-#include "cli/console.h"
-#include "tileset/sc4_loader.h"
-#include "tileset/tvk_writer.h"
+#include "platform/console.h"
+#include "report/reasons.h"
+#include "tileset/tile_files.h"
 
 // Every message goes to standard output, as the second line after the banner; the reason
 // behind a failure follows on standard error as "zandrel: PATH: REASON", as cp and gzip
@@ -26,20 +26,6 @@ constexpr char kUsage[] = "Command syntax is: Zandrel Infile.sc4 Outfile.tvk\n";
   std::exit(EXIT_FAILURE);
 }
 
-const char* SystemReason(int error) { return std::strerror(error); }
-
-[[noreturn]] void FailWrongSize(const char* path, const FileFault& fault) {
-  char reason[128];
-  if (fault.size >= 0) {
-    std::snprintf(reason, sizeof reason, "%lld bytes; an SC4 file has exactly %zu", fault.size, kSc4FileSize);
-  } else {
-    std::snprintf(reason, sizeof reason,
-                  "its size cannot be measured (%s); an SC4 file has exactly %zu bytes",
-                  SystemReason(fault.error), kSc4FileSize);
-  }
-  Fail(path, reason);
-}
-
 void Load(const char* path, TileSet& tiles) {
   FileFault fault;
   switch (LoadSc4File(path, tiles, fault)) {
@@ -47,14 +33,13 @@ void Load(const char* path, TileSet& tiles) {
     return;
   case LoadResult::CannotOpen:
     Print(stdout, "Unable to open SC4 file %s\n", path);
-    Fail(path, SystemReason(fault.error));
-  case LoadResult::NotSc4:
-  case LoadResult::NotTvk:
+    Fail(path, ReasonOf(fault));
+  case LoadResult::WrongFormat:
     std::fputs("Input file is not a SC4 file.\n", stdout);
-    FailWrongSize(path, fault);
+    Fail(path, WrongFormatReason(fault, TileFormats::Sc4).text);
   case LoadResult::CannotRead:
     Print(stdout, "Unable to read SC4 file %s\n", path);
-    Fail(path, fault.error != 0 ? SystemReason(fault.error) : "the file ended early");
+    Fail(path, ReasonOf(fault));
   }
 }
 
@@ -70,7 +55,7 @@ void Write(const char* path, const TileSet& tiles) {
     Print(stdout, "Unable to write TVK file %s\n", path);
     break;
   }
-  Fail(path, SystemReason(fault.error));
+  Fail(path, ReasonOf(fault));
 }
 
 // Only the single argument asks for these, so any other run converts as it always has.
@@ -85,8 +70,7 @@ void AnswerHelpOrVersion(const char* arg) {
                "\n"
                "  -h, --help     print this help\n"
                "      --version  print the version\n"
-               "\n"
-               "More in the manual: man zandrel\n",
+               "\n" ZANDREL_MORE "\n",
                stdout);
     std::exit(EXIT_SUCCESS);
   }

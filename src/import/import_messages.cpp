@@ -2,7 +2,7 @@
 
 #include <cstdio>
 
-#include "tileset/tile_picture.h"
+#include "picture/tile_picture.h"
 
 namespace {
 

@@ -2,7 +2,7 @@
 
 #include <cstddef>
 
-#include "tileset/tile_picture.h"
+#include "picture/tile_picture.h"
 
 namespace {
 

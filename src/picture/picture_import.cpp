@@ -10,7 +10,7 @@
 #include "picture/pixel_indices.h"
 #include "picture/row_encoding.h"
 #include "picture/row_fit.h"
-#include "tileset/tile_picture.h"
+#include "picture/tile_picture.h"
 
 namespace {
 

@@ -6,7 +6,7 @@
 
 #include <stb_image_write.h>
 
-#include "tileset/file_system.h"
+#include "platform/file_system.h"
 
 namespace {
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "tileset/tile_picture.h"
+#include "picture/tile_picture.h"
 
 // What a run of zandrel-preview is asked to do.
 struct Arguments {

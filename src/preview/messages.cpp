@@ -3,7 +3,7 @@
 #include <cstdio>
 #include <cstdlib>
 
-#include "cli/console.h"
+#include "platform/console.h"
 
 // Paths and arguments go in through %s, so a % in one is printed as it stands.
 
@@ -24,8 +24,7 @@ void ShowHelp() {
              "  --scale N      draw each pixel as an N x N square, N from 1 to 16 (default 4)\n"
              "  -h, --help     print this help\n"
              "      --version  print the version\n"
-             "\n"
-             "More in the manual: man zandrel-preview\n",
+             "\n" ZANDREL_MORE "\n",
              stdout);
   std::exit(EXIT_SUCCESS);
 }

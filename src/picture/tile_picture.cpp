@@ -1,4 +1,4 @@
-#include "tileset/tile_picture.h"
+#include "picture/tile_picture.h"
 
 #include <algorithm>
 #include <array>

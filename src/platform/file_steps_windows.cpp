@@ -1,0 +1,317 @@
+// Asks the C runtime for rand_s, which draws on the system's random source.
+#define _CRT_RAND_S // NOLINT(bugprone-reserved-identifier,cert-dcl37-c,cert-dcl51-cpp)
+#include <cstdlib>
+
+#include "platform/file_steps.h"
+
+#include <cerrno>
+#include <cwchar>
+
+#ifndef WIN32_LEAN_AND_MEAN
+#define WIN32_LEAN_AND_MEAN
+#endif
+#include <windows.h>
+
+// Every name goes to the system as UTF-16 through the wide calls, as a full path with the
+// \\?\ prefix where it is long, so that any name the system can hold works.
+
+namespace {
+
+// The longest path the wide calls take.
+constexpr DWORD kMaxWidePath = 32768;
+// How long a file held open by another program, such as a virus scanner, is waited for.
+constexpr int kRenameRetries = 20;
+constexpr DWORD kRenameRetryMilliseconds = 50;
+
+// The C runtime's error number for a system error, so that strerror can name it.
+int ErrnoOf(DWORD error) {
+  switch (error) {
+  case ERROR_FILE_NOT_FOUND:
+  case ERROR_PATH_NOT_FOUND:
+  case ERROR_INVALID_DRIVE:
+  case ERROR_BAD_NETPATH:
+  case ERROR_BAD_NET_NAME:
+    return ENOENT;
+  case ERROR_ACCESS_DENIED:
+  case ERROR_WRITE_PROTECT:
+  case ERROR_NETWORK_ACCESS_DENIED:
+    return EACCES;
+  case ERROR_SHARING_VIOLATION:
+  case ERROR_LOCK_VIOLATION:
+    return EBUSY;
+  case ERROR_FILE_EXISTS:
+  case ERROR_ALREADY_EXISTS:
+    return EEXIST;
+  case ERROR_DISK_FULL:
+  case ERROR_HANDLE_DISK_FULL:
+    return ENOSPC;
+  case ERROR_FILENAME_EXCED_RANGE:
+    return ENAMETOOLONG;
+  case ERROR_INVALID_NAME:
+  case ERROR_BAD_PATHNAME:
+  case ERROR_DIRECTORY:
+    return EINVAL;
+  case ERROR_NOT_SAME_DEVICE:
+    return EXDEV;
+  case ERROR_NOT_ENOUGH_MEMORY:
+  case ERROR_OUTOFMEMORY:
+    return ENOMEM;
+  default:
+    return EIO;
+  }
+}
+
+bool IsSeparator(wchar_t c) { return c == L'/' || c == L'\\'; }
+
+// The UTF-16 form of a UTF-8 path, made full and given the \\?\ prefix once it, or the name of
+// a new file beside it, would pass the old limit of 260 characters (the prefix turns off the
+// system's own handling of "." and "..", which the full path has done).
+bool WidePath(const char* path, wchar_t (&wide)[kMaxWidePath]) {
+  wchar_t given[kMaxWidePath];
+  if (MultiByteToWideChar(CP_UTF8, MB_ERR_INVALID_CHARS, path, -1, given, kMaxWidePath) == 0) {
+    SetLastError(ERROR_INVALID_NAME);
+    return false;
+  }
+  wchar_t full[kMaxWidePath];
+  const DWORD length = GetFullPathNameW(given, kMaxWidePath, full, nullptr);
+  if (length + kNewFileNameLength < MAX_PATH || std::wcsncmp(given, L"\\\\?\\", 4) == 0) {
+    std::wcscpy(wide, given);
+    return true;
+  }
+  if (length >= kMaxWidePath - 8) {
+    SetLastError(ERROR_FILENAME_EXCED_RANGE);
+    return false;
+  }
+  const bool unc = IsSeparator(full[0]) && IsSeparator(full[1]);
+  std::wcscpy(wide, unc ? L"\\\\?\\UNC" : L"\\\\?\\");
+  std::wcscat(wide, unc ? full + 1 : full);
+  return true;
+}
+
+enum class PathKind { Missing, Regular, ReadOnly, Directory, Other };
+
+// stat knows nothing of devices such as NUL, so the handle says what the path is.
+PathKind KindOf(const wchar_t* path) {
+  HANDLE handle = CreateFileW(path, 0, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
+                              OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr);
+  if (handle == INVALID_HANDLE_VALUE) {
+    const DWORD error = GetLastError();
+    // Something that is there but cannot be looked at is left to the open to refuse.
+    return error == ERROR_FILE_NOT_FOUND || error == ERROR_PATH_NOT_FOUND ? PathKind::Missing
+                                                                          : PathKind::Regular;
+  }
+  BY_HANDLE_FILE_INFORMATION information{};
+  PathKind kind = PathKind::Other;
+  if (GetFileType(handle) == FILE_TYPE_DISK && GetFileInformationByHandle(handle, &information) != 0) {
+    const DWORD attributes = information.dwFileAttributes;
+    kind = (attributes & FILE_ATTRIBUTE_DIRECTORY) != 0  ? PathKind::Directory
+           : (attributes & FILE_ATTRIBUTE_READONLY) != 0 ? PathKind::ReadOnly
+                                                         : PathKind::Regular;
+  }
+  CloseHandle(handle);
+  return kind;
+}
+
+// Everything up to and including the last separator.
+std::size_t DirectoryLength(const wchar_t* path) {
+  std::size_t end = std::wcslen(path);
+  while (end > 0 && !IsSeparator(path[end - 1]) && path[end - 1] != L':') {
+    --end;
+  }
+  return end;
+}
+
+// The longest name one directory holds.
+constexpr std::size_t kMaxNameLength = 255;
+
+// Read by the console's handler thread, so only plain data of fixed size.
+volatile LONG gNewFileExists = 0;
+wchar_t gNewFileName[kMaxWidePath] = {};
+
+BOOL WINAPI RemoveNewFileAndEnd(DWORD /*event*/) {
+  if (gNewFileExists != 0) {
+    DeleteFileW(gNewFileName);
+  }
+  return FALSE; // and so on to the default handler, which ends the process
+}
+
+// A file held open by another program refuses the rename for a moment only, as a rule.
+bool RenameOver(const wchar_t* output, DWORD& error) {
+  const wchar_t* written = gNewFileName;
+  for (int attempt = 0;; ++attempt) {
+    if (MoveFileExW(written, output, MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH) != 0) {
+      return true;
+    }
+    error = GetLastError();
+    const bool held =
+        error == ERROR_SHARING_VIOLATION || error == ERROR_LOCK_VIOLATION || error == ERROR_ACCESS_DENIED;
+    if (!held || attempt == kRenameRetries) {
+      return false;
+    }
+    Sleep(kRenameRetryMilliseconds);
+  }
+}
+
+bool Failed(DWORD systemError, int& error) {
+  error = ErrnoOf(systemError);
+  return false;
+}
+
+} // namespace
+
+// The POSIX files have their own record, and a build links one.
+// cppcheck-suppress ctuOneDefinitionRuleViolation
+struct Output {
+  wchar_t path[kMaxWidePath] = {};
+  HANDLE file = INVALID_HANDLE_VALUE;
+};
+
+namespace {
+
+Output gOutput;
+
+} // namespace
+
+std::FILE* OpenForReading(const char* path) {
+  static wchar_t wide[kMaxWidePath];
+  if (!WidePath(path, wide)) {
+    errno = ErrnoOf(GetLastError());
+    return nullptr;
+  }
+  return _wfopen(wide, L"rb");
+}
+
+// ftell counts in 32 bits here, even in a 64-bit program.
+std::int64_t SizeOfOpenFile(std::FILE* file) {
+  if (_fseeki64(file, 0, SEEK_END) != 0) {
+    return -1;
+  }
+  return _ftelli64(file);
+}
+
+Output* FindOutput(const char* path, OutputKind& kind, int& error) {
+  if (!WidePath(path, gOutput.path)) {
+    Failed(GetLastError(), error);
+    return nullptr;
+  }
+  const wchar_t* name = gOutput.path + DirectoryLength(gOutput.path);
+  const PathKind found = KindOf(gOutput.path);
+  if (*name == L'\0') {
+    error = found == PathKind::Directory ? EISDIR : ENOENT;
+    return nullptr;
+  }
+  if (std::wcslen(name) > kMaxNameLength) {
+    error = ENAMETOOLONG;
+    return nullptr;
+  }
+  switch (found) {
+  case PathKind::Directory:
+    error = EISDIR;
+    return nullptr;
+  case PathKind::ReadOnly:
+    error = EACCES;
+    return nullptr;
+  case PathKind::Other:
+    kind = OutputKind::Direct; // NUL, CON, a pipe
+    break;
+  case PathKind::Missing:
+    kind = OutputKind::Missing;
+    break;
+  case PathKind::Regular:
+    kind = OutputKind::Regular;
+    break;
+  }
+  return &gOutput;
+}
+
+void ReleaseOutput(Output& /*output*/) {}
+
+void GuardNewFile(bool on) { SetConsoleCtrlHandler(RemoveNewFileAndEnd, on ? TRUE : FALSE); }
+
+bool RandomBytes(unsigned char* bytes, std::size_t count, int& error) {
+  for (std::size_t i = 0; i < count; ++i) {
+    unsigned int random = 0;
+    if (rand_s(&random) != 0) {
+      return Failed(ERROR_GEN_FAILURE, error);
+    }
+    bytes[i] = static_cast<unsigned char>(random);
+  }
+  return true;
+}
+
+// Shared for deletion, so that the console's handler can remove it while it is open.
+Step OpenNewFile(Output& output, const char* name, int& error) {
+  const std::size_t directory = DirectoryLength(output.path);
+  if (directory + kNewFileNameLength >= kMaxWidePath) {
+    Failed(ERROR_FILENAME_EXCED_RANGE, error);
+    return Step::Failed;
+  }
+  std::wmemcpy(gNewFileName, output.path, directory);
+  for (std::size_t i = 0; i <= kNewFileNameLength; ++i) {
+    gNewFileName[directory + i] = static_cast<wchar_t>(name[i]); // letters, digits and dots only
+  }
+  output.file = CreateFileW(gNewFileName, GENERIC_WRITE, FILE_SHARE_DELETE, nullptr, CREATE_NEW,
+                            FILE_ATTRIBUTE_HIDDEN, nullptr);
+  if (output.file != INVALID_HANDLE_VALUE) {
+    gNewFileExists = 1;
+    return Step::Done;
+  }
+  const DWORD systemError = GetLastError();
+  Failed(systemError, error);
+  if (systemError == ERROR_FILE_EXISTS || systemError == ERROR_ALREADY_EXISTS) {
+    return Step::Taken;
+  }
+  return systemError == ERROR_ACCESS_DENIED ? Step::Refused : Step::Failed;
+}
+
+bool OpenOldFile(Output& output, bool truncate, int& error) {
+  output.file = CreateFileW(output.path, GENERIC_WRITE, FILE_SHARE_READ, nullptr,
+                            truncate ? TRUNCATE_EXISTING : OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
+  return output.file != INVALID_HANDLE_VALUE || Failed(GetLastError(), error);
+}
+
+bool WriteToOpenFile(Output& output, const std::uint8_t* bytes, std::size_t size, int& error) {
+  while (size > 0) {
+    const DWORD chunk = size > 0x40000000 ? 0x40000000 : static_cast<DWORD>(size);
+    DWORD written = 0;
+    if (WriteFile(output.file, bytes, chunk, &written, nullptr) == 0 || written == 0) {
+      return Failed(GetLastError(), error);
+    }
+    bytes += written;
+    size -= written;
+  }
+  return true;
+}
+
+// The new file takes the directory's access control, as any new file there does.
+void TakeOldOwnerAndMode(Output& /*output*/) {}
+
+bool FlushOpenFile(Output& output, int& error) {
+  return FlushFileBuffers(output.file) != 0 || Failed(GetLastError(), error);
+}
+
+bool CloseOpenFile(Output& output, int& error) {
+  const bool closed = CloseHandle(output.file) != 0 || Failed(GetLastError(), error);
+  output.file = INVALID_HANDLE_VALUE;
+  return closed;
+}
+
+// The directory took the new file, so a refused rename means the old file is held open or
+// kept read-only by another program: writing it in place might cut it short, so no rename
+// here is a refusal.
+Step RenameNewFile(const Output& output, int& error) {
+  SetFileAttributesW(gNewFileName, FILE_ATTRIBUTE_NORMAL);
+  DWORD systemError = 0;
+  if (RenameOver(output.path, systemError)) {
+    gNewFileExists = 0;
+    return Step::Done;
+  }
+  Failed(systemError, error);
+  RemoveNewFile(output);
+  return Step::Failed;
+}
+
+void RemoveNewFile(const Output& /*output*/) {
+  DeleteFileW(gNewFileName);
+  gNewFileExists = 0;
+}

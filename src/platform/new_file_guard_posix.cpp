@@ -1,0 +1,123 @@
+#include <cerrno>
+#include <csignal>
+#include <cstring>
+#include <fcntl.h>
+#include <unistd.h>
+
+#include "platform/output_posix.h"
+
+// The new file, and the signals that must not leave it behind: while it exists, SIGINT,
+// SIGTERM and SIGHUP remove it and then end the run by the same signal.
+
+namespace {
+
+constexpr int kEndingSignals[] = {SIGINT, SIGTERM, SIGHUP};
+constexpr std::size_t kEndingCount = sizeof kEndingSignals / sizeof kEndingSignals[0];
+
+// Read by the signal handler, so only plain data of fixed size.
+volatile std::sig_atomic_t gNewFileExists = 0;
+int gNewFileDirectory = -1;
+char gNewFileName[kNewFileNameLength + 1] = {};
+
+struct SignalState {
+  struct sigaction ending[kEndingCount];
+  struct sigaction fileSizeLimit;
+};
+
+SignalState gSaved{};
+
+extern "C" void RemoveNewFileAndEnd(int number) {
+  if (gNewFileExists != 0) {
+    unlinkat(gNewFileDirectory, gNewFileName, 0);
+  }
+  std::signal(number, SIG_DFL);
+  std::raise(number); // delivered, by its default action, once this handler returns
+}
+
+void BlockEndingSignals(bool block) {
+  sigset_t set;
+  sigemptyset(&set);
+  for (const int signal : kEndingSignals) {
+    sigaddset(&set, signal);
+  }
+  sigprocmask(block ? SIG_BLOCK : SIG_UNBLOCK, &set, nullptr);
+}
+
+// The ending signals are caught unless the run was started with them ignored, and a file
+// size limit fails the write instead of ending the run.
+void CatchSignals(SignalState& saved) {
+  struct sigaction remove {};
+  remove.sa_handler = RemoveNewFileAndEnd;
+  sigfillset(&remove.sa_mask);
+  for (std::size_t i = 0; i < kEndingCount; ++i) {
+    sigaction(kEndingSignals[i], nullptr, &saved.ending[i]);
+    if (saved.ending[i].sa_handler != SIG_IGN) {
+      sigaction(kEndingSignals[i], &remove, nullptr);
+    }
+  }
+  struct sigaction ignore {};
+  ignore.sa_handler = SIG_IGN;
+  sigaction(SIGXFSZ, &ignore, &saved.fileSizeLimit);
+}
+
+void RestoreSignals(const SignalState& saved) {
+  for (std::size_t i = 0; i < kEndingCount; ++i) {
+    sigaction(kEndingSignals[i], &saved.ending[i], nullptr);
+  }
+  sigaction(SIGXFSZ, &saved.fileSizeLimit, nullptr);
+}
+
+// Gives the new file the old one's name, or removes it; either way it is no longer ours to
+// remove. Answers whether it was renamed, with errno set where not.
+bool RenameOrRemove(const Output& to, bool rename) {
+  BlockEndingSignals(true);
+  const bool renamed = rename && renameat(to.directory, gNewFileName, to.directory, to.name) == 0;
+  const int error = errno;
+  if (!renamed) {
+    unlinkat(to.directory, gNewFileName, 0);
+  }
+  gNewFileExists = 0;
+  BlockEndingSignals(false);
+  errno = error;
+  return renamed;
+}
+
+bool IsRefusal(int error) { return error == EACCES || error == EPERM; }
+
+} // namespace
+
+void GuardNewFile(bool on) {
+  if (on) {
+    CatchSignals(gSaved);
+  } else {
+    RestoreSignals(gSaved);
+  }
+}
+
+Step OpenNewFile(Output& output, const char* name, int& error) {
+  std::memcpy(gNewFileName, name, sizeof gNewFileName);
+  BlockEndingSignals(true);
+  const int fd =
+      openat(output.directory, gNewFileName, O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
+  error = errno;
+  if (fd >= 0) {
+    gNewFileDirectory = output.directory;
+    gNewFileExists = 1;
+  }
+  BlockEndingSignals(false);
+  if (fd >= 0) {
+    output.file = fd;
+    return Step::Done;
+  }
+  return error == EEXIST ? Step::Taken : IsRefusal(error) ? Step::Refused : Step::Failed;
+}
+
+Step RenameNewFile(const Output& output, int& error) {
+  if (RenameOrRemove(output, true)) {
+    return Step::Done;
+  }
+  error = errno;
+  return IsRefusal(error) ? Step::Refused : Step::Failed;
+}
+
+void RemoveNewFile(const Output& output) { RenameOrRemove(output, false); }

@@ -1,0 +1,133 @@
+#include <cerrno>
+#include <cstring>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include "platform/output_posix.h"
+
+// The final name of an output: its symbolic links followed, each relative to the directory
+// it is in, so that replacing the final name leaves every link a link.
+
+namespace {
+
+// The same bound the Linux kernel sets on a chain of links.
+constexpr int kMaxLinkHops = 40;
+
+#ifdef O_PATH
+// Needs no read permission on the directory, only search permission.
+constexpr int kDirectoryFlags = O_PATH | O_DIRECTORY | O_CLOEXEC;
+#else
+constexpr int kDirectoryFlags = O_RDONLY | O_DIRECTORY | O_CLOEXEC;
+#endif
+
+Output gOutput;
+
+// A path whose last component is empty, "." or ".." names a directory, or nothing.
+bool NamesDirectory(const char* name) {
+  return name[0] == '\0' || std::strcmp(name, ".") == 0 || std::strcmp(name, "..") == 0;
+}
+
+// Opens the directory part of `path`, relative to `base`, and keeps the last component.
+bool Enter(int base, const char* path, Output& to) {
+  const char* slash = std::strrchr(path, '/');
+  const char* name = slash == nullptr ? path : slash + 1;
+  if (NamesDirectory(name) || std::strlen(name) > NAME_MAX) {
+    errno = NamesDirectory(name) ? EISDIR : ENAMETOOLONG;
+    return false;
+  }
+  int directory = -1;
+  if (slash == nullptr) {
+    directory = openat(base, ".", kDirectoryFlags);
+  } else if (slash == path) {
+    directory = openat(base, "/", kDirectoryFlags);
+  } else {
+    char part[PATH_MAX];
+    const auto length = static_cast<std::size_t>(slash - path);
+    if (length >= sizeof part) {
+      errno = ENAMETOOLONG;
+      return false;
+    }
+    std::memcpy(part, path, length);
+    part[length] = '\0';
+    directory = openat(base, part, kDirectoryFlags);
+  }
+  if (directory < 0) {
+    return false;
+  }
+  to.directory = directory;
+  std::memcpy(to.name, name, std::strlen(name) + 1);
+  return true;
+}
+
+bool Resolve(const char* path, Output& out) {
+  if (!Enter(AT_FDCWD, path, out)) {
+    return false;
+  }
+  for (int hop = 0;; ++hop) {
+    char linked[PATH_MAX];
+    const ssize_t length = readlinkat(out.directory, out.name, linked, sizeof linked);
+    if (length < 0) {
+      return true; // not a link, or nothing there yet: the final name
+    }
+    if (hop == kMaxLinkHops || static_cast<std::size_t>(length) >= sizeof linked) {
+      errno = hop == kMaxLinkHops ? ELOOP : ENAMETOOLONG;
+      return false;
+    }
+    linked[length] = '\0';
+    const int directory = out.directory;
+    if (!Enter(directory, linked, out)) {
+      return false;
+    }
+    close(directory);
+  }
+}
+
+// A path that names a directory, or leads to something other than a regular file, such as
+// /dev/null or /dev/stdout, whose links end in no real name, is opened as it stands.
+bool IsWrittenDirectly(const char* path) {
+  const char* slash = std::strrchr(path, '/');
+  struct stat status {};
+  return NamesDirectory(slash == nullptr ? path : slash + 1) ||
+         (stat(path, &status) == 0 && !S_ISREG(status.st_mode));
+}
+
+// What stands at the resolved name, and whether it may be written.
+bool Examine(Output& output, OutputKind& kind) {
+  if (fstatat(output.directory, output.name, &output.old, AT_SYMLINK_NOFOLLOW) != 0) {
+    kind = OutputKind::Missing;
+    return errno == ENOENT;
+  }
+  output.existed = true;
+  if (!S_ISREG(output.old.st_mode)) {
+    kind = OutputKind::Direct; // a device or a FIFO that appeared meanwhile; a directory fails
+    return true;
+  }
+  kind = OutputKind::Regular;
+  // Asks without opening the file for writing, which file watchers would see as a write.
+  return faccessat(output.directory, output.name, W_OK, AT_EACCESS) == 0;
+}
+
+} // namespace
+
+Output* FindOutput(const char* path, OutputKind& kind, int& error) {
+  gOutput = Output{};
+  if (IsWrittenDirectly(path)) {
+    gOutput.direct = path;
+    kind = OutputKind::Direct;
+    return &gOutput;
+  }
+  if (!Resolve(path, gOutput) || !Examine(gOutput, kind)) {
+    error = errno;
+    ReleaseOutput(gOutput);
+    return nullptr;
+  }
+  return &gOutput;
+}
+
+void ReleaseOutput(Output& output) {
+  if (output.directory >= 0) {
+    close(output.directory);
+    output.directory = -1;
+  }
+}

@@ -1,0 +1,31 @@
+#include "report/reasons.h"
+
+#include <cstdio>
+#include <cstring>
+
+#include "tileset/sc4_format.h"
+#include "tileset/tvk_format.h"
+
+const char* ReasonOf(const FileFault& fault) {
+  return fault.error != 0 ? std::strerror(fault.error) : "the file ended early";
+}
+
+Reason WrongFormatReason(const FileFault& fault, TileFormats formats) {
+  const bool tvk = formats == TileFormats::Sc4OrTvk;
+  Reason reason{};
+  char tvkToo[48] = "";
+  if (tvk) {
+    std::snprintf(tvkToo, sizeof tvkToo, " and a TVK file %zu", kTvkFileSize);
+  }
+  if (tvk && fault.size == static_cast<std::int64_t>(kTvkFileSize)) {
+    std::snprintf(reason.text, sizeof reason.text, "%zu bytes but no TVK header", kTvkFileSize);
+  } else if (fault.size >= 0) {
+    std::snprintf(reason.text, sizeof reason.text, "%lld bytes; an SC4 file has exactly %zu%s",
+                  static_cast<long long>(fault.size), kSc4FileSize, tvkToo);
+  } else {
+    std::snprintf(reason.text, sizeof reason.text,
+                  "its size cannot be measured (%s); an SC4 file has exactly %zu bytes%s",
+                  std::strerror(fault.error), kSc4FileSize, tvkToo);
+  }
+  return reason;
+}

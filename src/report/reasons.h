@@ -1,0 +1,20 @@
+#pragma once
+
+#include "platform/file_fault.h"
+
+// What every program says the same way after "PROGRAM: PATH: ".
+
+// The system's text for the call that failed, or "the file ended early" where none did.
+const char* ReasonOf(const FileFault& fault);
+
+// The tile set formats a program takes, which a file of the wrong size is told of.
+enum class TileFormats { Sc4, Sc4OrTvk };
+
+struct Reason {
+  char text[192];
+};
+
+// Why a file is not a tile set of `formats`: "812 bytes; an SC4 file has exactly 4128", or
+// "its size cannot be measured (REASON); an SC4 file has exactly 4128 bytes", each followed
+// by " and a TVK file 4392" where TVK files are taken too; and "4392 bytes but no TVK header".
+Reason WrongFormatReason(const FileFault& fault, TileFormats formats);

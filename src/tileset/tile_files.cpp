@@ -1,0 +1,55 @@
+#include "tileset/tile_files.h"
+
+#include "tileset/sc4_format.h"
+#include "tileset/tvk_format.h"
+
+namespace {
+
+// The outcome of a read that did not give the file.
+LoadResult Unread(ReadResult result) {
+  switch (result) {
+  case ReadResult::CannotOpen:
+    return LoadResult::CannotOpen;
+  case ReadResult::WrongSize:
+    return LoadResult::WrongFormat;
+  case ReadResult::Read:
+  case ReadResult::CannotRead:
+    break;
+  }
+  return LoadResult::CannotRead;
+}
+
+} // namespace
+
+LoadResult LoadSc4File(const char* path, TileSet& out, FileFault& fault) {
+  Sc4Bytes sc4;
+  const ReadResult result = ReadFileOfSize(path, sc4.data(), sc4.size(), fault);
+  if (result != ReadResult::Read) {
+    return Unread(result);
+  }
+  out = TileSetOfSc4(sc4);
+  return LoadResult::Loaded;
+}
+
+LoadResult LoadTvkFile(const char* path, TileSet& out, FileFault& fault) {
+  TvkBytes tvk;
+  const ReadResult result = ReadFileOfSize(path, tvk.data(), tvk.size(), fault);
+  if (result != ReadResult::Read) {
+    return Unread(result);
+  }
+  if (!TileSetOfTvk(tvk, out)) {
+    fault.size = static_cast<std::int64_t>(kTvkFileSize);
+    return LoadResult::WrongFormat;
+  }
+  return LoadResult::Loaded;
+}
+
+WriteResult WriteSc4File(const char* path, const TileSet& tiles, FileFault& fault) {
+  const Sc4Bytes sc4 = Sc4BytesOf(tiles);
+  return WriteFileSafely(path, sc4.data(), sc4.size(), fault);
+}
+
+WriteResult WriteTvkFile(const char* path, const TileSet& tiles, FileFault& fault) {
+  const TvkBytes tvk = TvkBytesOf(tiles);
+  return WriteFileSafely(path, tvk.data(), tvk.size(), fault);
+}

@@ -1,0 +1,126 @@
+#include "platform/file_system.h"
+
+#include <filesystem>
+
+#include "test_files.h"
+
+namespace {
+
+constexpr std::size_t kCapacity = 100;
+
+class FileReadTest : public FileTest {
+protected:
+  // A buffer that shows which of its bytes a read touched.
+  Bytes buffer_ = Bytes(kCapacity, 0x5A);
+  FileFault fault_;
+};
+
+Bytes Counting(std::size_t size) {
+  Bytes bytes(size);
+  for (std::size_t i = 0; i < size; ++i) {
+    bytes[i] = static_cast<std::uint8_t>(i);
+  }
+  return bytes;
+}
+
+TEST_F(FileReadTest, ReadsAFileOfExactlyTheSize) {
+  WriteBytes(Path("in"), Counting(kCapacity));
+  ASSERT_EQ(ReadFileOfSize(Path("in").c_str(), buffer_.data(), kCapacity, fault_), ReadResult::Read);
+  EXPECT_EQ(buffer_, Counting(kCapacity));
+}
+
+TEST_F(FileReadTest, ReadsAFileOfAtMostTheCapacity) {
+  for (const std::size_t size : {std::size_t{0}, std::size_t{1}, kCapacity - 1, kCapacity}) {
+    SCOPED_TRACE(size);
+    WriteBytes(Path("in"), Counting(size));
+    std::size_t read = kCapacity + 1;
+    ASSERT_EQ(ReadFileUpTo(Path("in").c_str(), buffer_.data(), kCapacity, read, fault_), ReadResult::Read);
+    EXPECT_EQ(read, size);
+    EXPECT_EQ(Bytes(buffer_.begin(), buffer_.begin() + static_cast<long>(size)), Counting(size));
+  }
+}
+
+TEST_F(FileReadTest, ReadsAWholeFileOfAtMostTheLimit) {
+  for (const std::size_t size : {std::size_t{0}, std::size_t{1}, kCapacity}) {
+    SCOPED_TRACE(size);
+    WriteBytes(Path("in"), Counting(size));
+    Bytes bytes(3, 0x5A);
+    ASSERT_EQ(ReadWholeFile(Path("in").c_str(), kCapacity, bytes, fault_), ReadResult::Read);
+    EXPECT_EQ(bytes, Counting(size));
+  }
+}
+
+// Each read of a file of the wrong size, with the size it was given.
+struct WrongSizeCase {
+  const char* read;
+  std::size_t size;
+};
+
+ReadResult ReadAs(const char* read, const std::string& path, Bytes& buffer, FileFault& fault) {
+  const std::string how = read;
+  if (how == "exactly") {
+    return ReadFileOfSize(path.c_str(), buffer.data(), kCapacity, fault);
+  }
+  if (how == "up to") {
+    std::size_t size = 0;
+    return ReadFileUpTo(path.c_str(), buffer.data(), kCapacity, size, fault);
+  }
+  Bytes whole;
+  const ReadResult result = ReadWholeFile(path.c_str(), kCapacity, whole, fault);
+  EXPECT_TRUE(whole.empty());
+  return result;
+}
+
+TEST_F(FileReadTest, RefusesAFileOfAnotherSizeWithItsSizeAndReadsNothing) {
+  const WrongSizeCase cases[] = {
+      {"exactly", 0},           {"exactly", kCapacity - 1}, {"exactly", kCapacity + 1},
+      {"up to", kCapacity + 1}, {"whole", kCapacity + 1},   {"whole", 100000}};
+  for (const WrongSizeCase& c : cases) {
+    SCOPED_TRACE(std::string(c.read) + ", " + std::to_string(c.size) + " bytes");
+    WriteBytes(Path("in"), Bytes(c.size, 0x42));
+    FileFault fault;
+    EXPECT_EQ(ReadAs(c.read, Path("in"), buffer_, fault), ReadResult::WrongSize);
+    EXPECT_EQ(fault.size, static_cast<std::int64_t>(c.size));
+    EXPECT_EQ(fault.error, 0);
+    EXPECT_EQ(buffer_, Bytes(kCapacity, 0x5A));
+  }
+}
+
+// Past 2 GiB a 32-bit measure fails, and past 4 GiB it wraps round.
+TEST_F(FileReadTest, MeasuresFilesOfMoreThan4GiB) {
+  for (const std::uint64_t size : {(std::uint64_t{3} << 30), (std::uint64_t{4} << 30) + 4128}) {
+    WriteSparseFile(Path("big"), size);
+    for (const char* read : {"exactly", "up to", "whole"}) {
+      SCOPED_TRACE(std::string(read) + ", " + std::to_string(size) + " bytes");
+      FileFault fault;
+      EXPECT_EQ(ReadAs(read, Path("big"), buffer_, fault), ReadResult::WrongSize);
+      EXPECT_EQ(fault.size, static_cast<std::int64_t>(size));
+      EXPECT_EQ(fault.error, 0);
+    }
+  }
+}
+
+TEST_F(FileReadTest, CannotOpenAMissingFile) {
+  for (const char* read : {"exactly", "up to", "whole"}) {
+    SCOPED_TRACE(read);
+    FileFault fault;
+    EXPECT_EQ(ReadAs(read, Path("missing"), buffer_, fault), ReadResult::CannotOpen);
+    EXPECT_EQ(fault.error, ENOENT);
+    EXPECT_EQ(buffer_, Bytes(kCapacity, 0x5A));
+  }
+}
+
+// POSIX systems open a directory for reading; Windows refuses it.
+TEST_F(FileReadTest, RefusesADirectory) {
+  ASSERT_TRUE(std::filesystem::create_directory(Path("dir")));
+  for (const char* read : {"exactly", "up to", "whole"}) {
+    SCOPED_TRACE(read);
+    FileFault fault;
+    const ReadResult result = ReadAs(read, Path("dir"), buffer_, fault);
+    EXPECT_EQ(result, kDirectoriesOpen ? ReadResult::WrongSize : ReadResult::CannotOpen);
+    EXPECT_EQ(fault.size, -1);
+    EXPECT_EQ(fault.error, kDirectoriesOpen ? EISDIR : EACCES);
+  }
+}
+
+} // namespace
