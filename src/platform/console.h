@@ -15,3 +15,7 @@ void Print(std::FILE* stream, const char* format, ...) // NOLINT(cert-dcl50-cpp)
     __attribute__((format(printf, 2, 3)))
 #endif
     ;
+
+// Flushes standard output and answers 0 where everything written to it arrived, else the
+// errno of the failure, as for a full disk or a closed pipe.
+int FlushStandardOutput();

@@ -49,3 +49,7 @@ ReadResult ReadWholeFile(const char* path, std::size_t limit, std::vector<std::u
 // unchanged. CannotWrite: a write, the flush, the close or the rename failed. `fault.error`
 // holds the system's error number of the step that failed.
 WriteResult WriteFileSafely(const char* path, const std::uint8_t* bytes, std::size_t size, FileFault& fault);
+
+// Whether both paths name one existing file, whatever the names: the same device and inode,
+// or on Windows the same volume and file ID. False where either cannot be looked at.
+bool AreSameFile(const char* first, const char* second);
