@@ -1,6 +1,7 @@
 #include "arguments.h"
 
 #include <cstring>
+#include <string>
 
 #include "messages.h"
 
@@ -40,10 +41,10 @@ void TakePath(const char* path, Reading& reading) {
 void TakeValue(const ValueOption& option, const char* value, Reading& reading) {
   const char*& slot = reading.arguments.*option.value;
   if (slot != nullptr) {
-    FailUsage("given twice:", option.name);
+    FailUsage((std::string(option.name) + " given twice").c_str(), nullptr);
   }
   if (*value == '\0') {
-    FailUsage("needs a file name:", option.name);
+    FailUsage((std::string(option.name) + " needs a file name").c_str(), nullptr);
   }
   slot = value;
 }
@@ -56,7 +57,7 @@ int TakeValueOption(int argc, char* argv[], int i, Reading& reading) {
     const std::size_t length = std::strlen(option.name);
     if (Is(arg, option.name)) {
       if (i + 1 == argc) {
-        FailUsage("needs a file name:", option.name);
+        FailUsage((std::string(option.name) + " needs a file name").c_str(), nullptr);
       }
       TakeValue(option, argv[i + 1], reading);
       return i + 2;
@@ -83,7 +84,7 @@ int TakeArgument(int argc, char* argv[], int i, Reading& reading) {
     ShowVersion();
   } else if (Is(arg, "--fit")) {
     if (reading.arguments.fit) {
-      FailUsage("given twice:", arg);
+      FailUsage("--fit given twice", nullptr);
     }
     reading.arguments.fit = true;
   } else if (const int next = TakeValueOption(argc, argv, i, reading); next != 0) {

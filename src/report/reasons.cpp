@@ -11,7 +11,8 @@ const char* ReasonOf(const FileFault& fault) {
 }
 
 Reason WrongFormatReason(const FileFault& fault, TileFormats formats) {
-  const bool tvk = formats == TileFormats::Sc4OrTvk;
+  const bool tvk = formats != TileFormats::Sc4;
+  const char* notPng = formats == TileFormats::Sc4TvkOrPng ? " and no PNG signature" : "";
   Reason reason{};
   char tvkToo[48] = "";
   if (tvk) {
@@ -20,8 +21,8 @@ Reason WrongFormatReason(const FileFault& fault, TileFormats formats) {
   if (tvk && fault.size == static_cast<std::int64_t>(kTvkFileSize)) {
     std::snprintf(reason.text, sizeof reason.text, "%zu bytes but no TVK header", kTvkFileSize);
   } else if (fault.size >= 0) {
-    std::snprintf(reason.text, sizeof reason.text, "%lld bytes; an SC4 file has exactly %zu%s",
-                  static_cast<long long>(fault.size), kSc4FileSize, tvkToo);
+    std::snprintf(reason.text, sizeof reason.text, "%lld bytes%s; an SC4 file has exactly %zu%s",
+                  static_cast<long long>(fault.size), notPng, kSc4FileSize, tvkToo);
   } else {
     std::snprintf(reason.text, sizeof reason.text,
                   "its size cannot be measured (%s); an SC4 file has exactly %zu bytes%s",

@@ -7,8 +7,8 @@
 // The system's text for the call that failed, or "the file ended early" where none did.
 const char* ReasonOf(const FileFault& fault);
 
-// The tile set formats a program takes, which a file of the wrong size is told of.
-enum class TileFormats { Sc4, Sc4OrTvk };
+// The formats a program takes, which a file of the wrong size is told of.
+enum class TileFormats { Sc4, Sc4OrTvk, Sc4TvkOrPng };
 
 struct Reason {
   char text[192];
@@ -17,4 +17,5 @@ struct Reason {
 // Why a file is not a tile set of `formats`: "812 bytes; an SC4 file has exactly 4128", or
 // "its size cannot be measured (REASON); an SC4 file has exactly 4128 bytes", each followed
 // by " and a TVK file 4392" where TVK files are taken too; and "4392 bytes but no TVK header".
+// Where PNG pictures are taken too, a size found is followed by " and no PNG signature".
 Reason WrongFormatReason(const FileFault& fault, TileFormats formats);

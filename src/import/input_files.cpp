@@ -1,0 +1,86 @@
+#include "input_files.h"
+
+#include <algorithm>
+#include <cstdio>
+
+#include "messages.h"
+#include "platform/file_system.h"
+#include "report/reasons.h"
+#include "tileset/sc4_format.h"
+#include "tileset/tvk_format.h"
+
+namespace {
+
+// Far more than the largest picture taken, 2048 x 2048 pixels of RGBA stored without
+// compression, needs.
+constexpr std::size_t kInputLimit = std::size_t{64} << 20;
+
+constexpr std::uint8_t kPngSignature[] = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1A, '\n'};
+
+bool IsPng(const std::vector<std::uint8_t>& bytes) {
+  return bytes.size() >= sizeof kPngSignature &&
+         std::equal(kPngSignature, std::end(kPngSignature), bytes.begin());
+}
+
+// The file at `path` whole; a file larger than `limit` fails the run with its size, in the
+// words `tooLarge` gives where they are not null, else as one of `formats`.
+std::vector<std::uint8_t> ReadWhole(const char* path, std::size_t limit, TileFormats formats,
+                                    const char* tooLarge) {
+  std::vector<std::uint8_t> bytes;
+  FileFault fault;
+  switch (ReadWholeFile(path, limit, bytes, fault)) {
+  case ReadResult::Read:
+    return bytes;
+  case ReadResult::WrongSize:
+    if (fault.size >= 0 && tooLarge != nullptr) {
+      char reason[128];
+      std::snprintf(reason, sizeof reason, "%lld bytes; %s %zu", static_cast<long long>(fault.size), tooLarge,
+                    limit);
+      Fail(path, reason);
+    }
+    Fail(path, WrongFormatReason(fault, formats).text);
+  case ReadResult::CannotOpen:
+  case ReadResult::CannotRead:
+    break;
+  }
+  Fail(path, ReasonOf(fault));
+}
+
+// The tile set that `bytes` hold as an SC4 or a TVK file, told apart by their size; fails the
+// run where they are neither.
+TileSet TileSetOf(const char* path, const std::vector<std::uint8_t>& bytes, TileFormats formats) {
+  TileSet tiles{};
+  if (bytes.size() == kSc4FileSize) {
+    Sc4Bytes sc4;
+    std::copy(bytes.begin(), bytes.end(), sc4.begin());
+    return TileSetOfSc4(sc4);
+  }
+  if (bytes.size() == kTvkFileSize) {
+    TvkBytes tvk;
+    std::copy(bytes.begin(), bytes.end(), tvk.begin());
+    if (TileSetOfTvk(tvk, tiles)) {
+      return tiles;
+    }
+  }
+  FileFault fault;
+  fault.size = static_cast<std::int64_t>(bytes.size());
+  Fail(path, WrongFormatReason(fault, formats).text);
+}
+
+} // namespace
+
+Input ReadInput(const char* path) {
+  Input input;
+  input.png = ReadWhole(path, kInputLimit, TileFormats::Sc4TvkOrPng, "zandrel-import reads at most");
+  input.picture = IsPng(input.png);
+  if (!input.picture) {
+    input.tiles = TileSetOf(path, input.png, TileFormats::Sc4TvkOrPng);
+    input.png.clear();
+  }
+  return input;
+}
+
+TileSet ReadTileSetFile(const char* path) {
+  return TileSetOf(path, ReadWhole(path, kTvkFileSize, TileFormats::Sc4OrTvk, nullptr),
+                   TileFormats::Sc4OrTvk);
+}

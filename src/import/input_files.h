@@ -1,0 +1,22 @@
+#pragma once
+
+#include <cstdint>
+#include <vector>
+
+#include "tileset/tile_set.h"
+
+// The files zandrel-import reads, each read whole, once, and closed before anything is
+// written. A file that cannot be read, or is not of a kind it takes, fails the run.
+
+// What INPUT holds, told by its content: a PNG signature makes it a picture; exactly 4392
+// bytes behind the TVK header a TVK file; exactly 4128 bytes an SC4 file.
+struct Input {
+  bool picture = false;
+  std::vector<std::uint8_t> png; // the whole file, where it is a picture
+  TileSet tiles{};               // where it is a tile set
+};
+
+Input ReadInput(const char* path);
+
+// The SC4 or TVK file of --base or --palette.
+TileSet ReadTileSetFile(const char* path);
