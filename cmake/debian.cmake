@@ -10,7 +10,10 @@ string(CONCAT CPACK_PACKAGE_DESCRIPTION
        "file, into the 4392-byte TVK file of the tile editor Tavik 1.2. An\n"
        "existing output is replaced only once the new file is complete.\n"
        "zandrel-preview draws the tile set of an SC4 or a TVK file as a PNG\n"
-       "picture, so that the two can be compared by eye.")
+       "picture, so that the two can be compared by eye. zandrel-import brings\n"
+       "such a picture, drawn or edited in any paint program, back into an SC4\n"
+       "or TVK file, changing only the tiles that were edited, and turns a TVK\n"
+       "file back into the SC4 file it was made from.")
 set(debian_doc_dir ${CMAKE_INSTALL_DOCDIR})
 
 # The copyright file in Debian's machine-readable form, with the licence text of LICENSE.
@@ -34,7 +37,8 @@ file(WRITE ${PROJECT_BINARY_DIR}/debian/copyright
      "Upstream-Name: ${PROJECT_NAME}\n"
      "Comment: zandrel-preview holds the PNG encoder stb_image_write.h, by Sean\n"
      " Barrett, from Debian's libstb-dev, which its author offers under the MIT\n"
-     " (Expat) licence or in the public domain. Both programs are linked\n"
+     " (Expat) licence or in the public domain. zandrel-import holds Debian's\n"
+     " libpng (libpng-2.0 licence) and zlib (zlib licence). The programs are linked\n"
      " statically, so they also hold code of Debian's glibc and gcc-12 (libstdc++).\n\n"
      "Files: *\n"
      "Copyright: ${copyright_holders}\n"

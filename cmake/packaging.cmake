@@ -1,9 +1,10 @@
 # Install rules and the release packages made by CPack.
 #
-# POSIX systems get the usual tree: bin/zandrel and bin/zandrel-preview, their man pages, and
-# README, its pages of doc/ and LICENSE among the docs. The Debian package (debian.cmake) holds the same under /usr,
-# with Debian's copyright file in place of LICENSE. A Windows archive holds zandrel.exe and
-# zandrel-preview.exe beside README, its pages of doc/ and LICENSE.
+# POSIX systems get the usual tree: bin/zandrel, bin/zandrel-preview and bin/zandrel-import,
+# their man pages, and README, its pages of doc/ and LICENSE among the docs. The Debian
+# package (debian.cmake) holds the same under /usr, with Debian's copyright file in place of
+# LICENSE. A Windows archive holds zandrel.exe, zandrel-preview.exe and zandrel-import.exe
+# beside README, its pages of doc/ and LICENSE.
 include(GNUInstallDirs)
 
 # Fails the configuration unless a line of `file` that matches `line_regex` names the version.
@@ -44,6 +45,7 @@ endfunction()
 
 zandrel_install_program(zandrel ${PROJECT_SOURCE_DIR}/doc/zandrel.1)
 zandrel_install_program(zandrel-preview ${PROJECT_SOURCE_DIR}/doc/zandrel-preview.1)
+zandrel_install_program(zandrel-import ${PROJECT_SOURCE_DIR}/doc/zandrel-import.1)
 
 if(WIN32)
   set(doc_dir .)
@@ -58,7 +60,7 @@ install(FILES ${PROJECT_SOURCE_DIR}/LICENSE DESTINATION ${doc_dir} COMPONENT lic
 
 set(CPACK_PACKAGE_VENDOR "The zandrel developers")
 set(CPACK_PACKAGE_CONTACT "The zandrel developers <zandrel@example.org>")
-set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "convert MSX screen 4 tile sets from SC4 to Tavik 1.2 TVK files")
+set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "convert MSX screen 4 tile sets between SC4, Tavik 1.2 TVK and PNG")
 set(CPACK_RESOURCE_FILE_LICENSE ${PROJECT_SOURCE_DIR}/LICENSE)
 set(CPACK_RESOURCE_FILE_README ${PROJECT_SOURCE_DIR}/README.md)
 set(CPACK_PACKAGE_DIRECTORY ${PROJECT_BINARY_DIR}/packages)
