@@ -30,6 +30,8 @@ struct RunOptions {
   bool unprivileged = false;
   // POSIX only. Limit, in bytes, on the size of any file the run writes; negative for none.
   long long fileSizeLimit = -1;
+  // POSIX only. Limit, in bytes, on the run's address space, as ulimit -v sets it; negative for none.
+  long long addressSpaceLimit = -1;
   // POSIX only. Start with SIGXFSZ ignored, as some shells and make do; else it has its default.
   bool ignoreFileSizeSignal = true;
 };

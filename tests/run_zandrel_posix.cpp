@@ -75,6 +75,11 @@ void BecomeUnprivileged(Owner nobody) {
     const rlimit limit = {bytes, bytes};
     setrlimit(RLIMIT_FSIZE, &limit);
   }
+  if (options.addressSpaceLimit >= 0) {
+    const auto bytes = static_cast<rlim_t>(options.addressSpaceLimit);
+    const rlimit limit = {bytes, bytes};
+    setrlimit(RLIMIT_AS, &limit);
+  }
   execve(launch.argv[0], launch.argv.data(), launch.envp.data());
   _exit(127);
 }

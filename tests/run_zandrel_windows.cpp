@@ -64,9 +64,9 @@ bool MakePipe(HANDLE& readEnd, HANDLE& writeEnd) {
 
 RunOutcome RunZandrel(const std::vector<std::string>& args, const RunOptions& options) {
   RunOutcome outcome;
-  if (options.unprivileged || options.fileSizeLimit >= 0 || !options.environment.empty() ||
-      !options.wrapper.empty()) {
-    ADD_FAILURE() << "users, file size limits, environments and wrappers are only set up on POSIX hosts";
+  if (options.unprivileged || options.fileSizeLimit >= 0 || options.addressSpaceLimit >= 0 ||
+      !options.environment.empty() || !options.wrapper.empty()) {
+    ADD_FAILURE() << "users, limits, environments and wrappers are only set up on POSIX hosts";
     return outcome;
   }
   HANDLE outRead = nullptr;

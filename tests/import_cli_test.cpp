@@ -1,0 +1,760 @@
+// zandrel-import, run as users run it, beside zandrel and zandrel-preview.
+
+#include <filesystem>
+#include <functional>
+#include <random>
+
+#include "import_pictures.h"
+#include "png/png_codec.h"
+#include "png_decoder.h"
+#include "png_fixtures.h"
+#include "posix_host.h"
+#include "run_zandrel.h"
+#include "test_files.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+const std::string kUsage =
+    "usage: zandrel-import [--base FILE] [--palette FILE] [--fit] [--show-clashes PICTURE.png] INPUT OUTPUT" +
+    kNewline;
+
+// Lines as the program prints them: each "\n" of `text` as the system ends a line.
+std::string Lines(const std::string& text) {
+  std::string lines;
+  for (const char c : text) {
+    lines += c == '\n' ? kNewline : std::string(1, c);
+  }
+  return lines;
+}
+
+RunOutcome RunProgram(const char* executable, const std::vector<std::string>& args, RunOptions options = {}) {
+  options.executable = executable;
+  return RunZandrel(args, options);
+}
+
+RunOutcome RunImport(const std::vector<std::string>& args, const RunOptions& options = {}) {
+  return RunProgram(ZANDREL_IMPORT_EXE, args, options);
+}
+
+void ExpectSuccess(const RunOutcome& run) {
+  EXPECT_EQ(run.out, "");
+  EXPECT_EQ(run.err, "");
+  EXPECT_EQ(run.status, 0);
+}
+
+// A picture of `width` x `height` from the tests' own PNG writer: RGBA, or with `palette`
+// (red, green, blue each) one index a pixel. `sample` gives each pixel's channels or index.
+Bytes PngOf(int width, int height, const SampleAt& sample, const std::vector<unsigned>& palette = {}) {
+  const PngLayout layout{width, height, 8, palette.empty() ? kRgbAlpha : kPalette, false};
+  std::vector<PngChunk> chunks = {HeaderChunk(layout)};
+  if (!palette.empty()) {
+    PngBytes entries;
+    for (const unsigned colour : palette) {
+      entries.insert(entries.end(),
+                     {static_cast<std::uint8_t>(colour >> 16), static_cast<std::uint8_t>(colour >> 8),
+                      static_cast<std::uint8_t>(colour)});
+    }
+    chunks.push_back({"PLTE", entries});
+  }
+  chunks.push_back({"IDAT", ZlibStored(Scanlines(layout, sample))});
+  chunks.push_back({"IEND", {}});
+  return PngFile(chunks);
+}
+
+using Pixel = std::vector<unsigned>;
+const Pixel kNone = {0, 0, 0, 0};
+
+// An RGBA picture, transparent but where `pixels` says.
+Bytes RgbaPng(int width, int height, const std::function<Pixel(int x, int y)>& pixels) {
+  return PngOf(width, height, [&](int x, int y) { return pixels(x, y); });
+}
+
+Bytes Cut(Bytes png, std::size_t size) {
+  png.resize(size);
+  return png;
+}
+
+Bytes Flipped(Bytes png, std::size_t at) {
+  png[at] ^= 0x40;
+  return png;
+}
+
+// The picture as the codec encodes it: a palette picture where it has one, else RGBA.
+Bytes Encoded(const DecodedImage& image) {
+  std::vector<std::uint8_t> png;
+  PngFault fault;
+  PngResult result = PngResult::Done;
+  if (image.indexed) {
+    IndexedImage indexed;
+    indexed.width = image.width;
+    indexed.height = image.height;
+    for (std::size_t i = 0; i < indexed.palette.size() && i < image.palette.size(); ++i) {
+      indexed.palette[i] = image.palette[i];
+    }
+    const auto rowBytes = static_cast<std::size_t>((image.width + 1) / 2);
+    indexed.uRows.assign(rowBytes * static_cast<std::size_t>(image.height), 0);
+    for (std::size_t i = 0; i < image.uPixels.size(); ++i) {
+      const std::size_t x = i % static_cast<std::size_t>(image.width);
+      const std::size_t y = i / static_cast<std::size_t>(image.width);
+      const auto shift = static_cast<unsigned>(x % 2 == 0 ? 4 : 0);
+      indexed.uRows[y * rowBytes + x / 2] |= static_cast<std::uint8_t>(image.uPixels[i] << shift);
+    }
+    result = EncodePng(indexed, png, fault);
+  } else {
+    result = EncodePng(RgbaImage{image.width, image.height, image.uPixels}, png, fault);
+  }
+  EXPECT_EQ(result, PngResult::Done) << fault.reason;
+  return png;
+}
+
+DecodedImage Decoded(const Bytes& png) {
+  DecodedImage image;
+  PngFault fault;
+  EXPECT_EQ(DecodePng(png.data(), png.size(), 2048, 2048, image, fault), PngResult::Done) << fault.reason;
+  return image;
+}
+
+// The same pixels in the other kind of picture: RGBA for a palette picture, and for an RGBA
+// one the palette picture of `tiles` at `scale`.
+DecodedImage OtherKind(const DecodedImage& image, const TileSet& tiles, int scale) {
+  if (!image.indexed) {
+    return IndexedPictureOf(tiles, scale);
+  }
+  DecodedImage rgba;
+  rgba.width = image.width;
+  rgba.height = image.height;
+  for (const std::uint8_t uIndex : image.uPixels) {
+    const Rgba& colour = image.palette.at(uIndex);
+    rgba.uPixels.insert(rgba.uPixels.end(), {colour.red, colour.green, colour.blue, colour.alpha});
+  }
+  return rgba;
+}
+
+TileSet TileSetOf(const Bytes& sc4) {
+  TileSet tiles{};
+  for (std::size_t i = 0; i < kPaletteSize; ++i) {
+    tiles.uPalette[i] = sc4[i];
+  }
+  // TVK order: the leftmost pixel in bit 0, the set colour in the low nibble.
+  for (std::size_t i = 0; i < kPatternsSize; ++i) {
+    std::uint8_t uMirrored = 0;
+    for (unsigned bit = 0; bit < 8; ++bit) {
+      uMirrored =
+          static_cast<std::uint8_t>(uMirrored | (((sc4[kSc4PatternsAt + i] >> bit) & 1u) << (7 - bit)));
+    }
+    tiles.uPatterns[i] = uMirrored;
+    const std::uint8_t uColour = sc4[kSc4ColoursAt + i];
+    tiles.uColours[i] = static_cast<std::uint8_t>((uColour >> 4) | (uColour << 4));
+  }
+  return tiles;
+}
+
+Bytes RandomSc4(unsigned seed) {
+  std::mt19937 random(seed);
+  Bytes sc4(kSc4Size);
+  for (std::uint8_t& uByte : sc4) {
+    uByte = static_cast<std::uint8_t>(random());
+  }
+  return sc4;
+}
+
+class ImportCliTest : public FileTest {
+protected:
+  // Runs with out.sc4 holding old bytes and new.tvk absent (or the outputs named), and expects
+  // `err` and status 1 each time, and both outputs as they were.
+  void ExpectRefusal(const std::vector<std::string>& args, const std::string& err,
+                     const RunOptions& options = {}, const std::string& old = "out.sc4",
+                     const std::string& fresh = "new.tvk") {
+    WriteBytes(Path(old), old_);
+    for (const std::string& output : {old, fresh}) {
+      std::vector<std::string> all = args;
+      all.push_back(Path(output));
+      const RunOutcome run = RunImport(all, options);
+      EXPECT_EQ(run.out, "");
+      EXPECT_EQ(run.err, err);
+      EXPECT_EQ(run.status, 1);
+    }
+    EXPECT_EQ(ReadBytes(Path(old)), old_);
+    EXPECT_FALSE(fs::exists(Path(fresh)));
+  }
+
+  std::string Failure(const std::string& path, const std::string& reason) const {
+    return "zandrel-import: " + path + ": " + reason + kNewline;
+  }
+
+  // zandrel-preview's picture of the SC4 file `sc4` at `scale`, as the file `png`.
+  void Preview(const std::string& sc4, int scale, const std::string& png) const {
+    ExpectSuccess(RunProgram(ZANDREL_PREVIEW_EXE, {"--scale", std::to_string(scale), Path(sc4), Path(png)}));
+  }
+
+  // The pixels of two pictures, read by stb_image, are the same.
+  void ExpectSamePixels(const std::string& made, const std::string& expected) const {
+    const DecodedPng one = DecodePng(ReadBytes(Path(made)));
+    const DecodedPng other = DecodePng(ReadBytes(Path(expected)));
+    ASSERT_NE(other.width, 0);
+    EXPECT_EQ(one.width, other.width);
+    EXPECT_EQ(one.height, other.height);
+    EXPECT_TRUE(one.rgba == other.rgba) << made << " and " << expected << " differ";
+  }
+};
+
+// The one bad input of each kind, with what the program says of it.
+struct BadInput {
+  std::string what;
+  std::function<void(const std::string& dir)> make; // makes in.png and the other files named
+  std::vector<std::string> args;                    // before OUTPUT, with paths in the test's directory
+  std::string err;                                  // "%" stands for the directory
+  bool memoryLimit = false;
+};
+
+#ifdef _WIN32
+constexpr bool kPosix = false;
+#else
+constexpr bool kPosix = true;
+#endif
+
+// libpng and the Windows Imaging Component each have their words for a damaged stream.
+const std::string kBadStream = kPosix ? "IDAT: invalid block type" : "its pixels are damaged";
+
+const std::string kSizeCannotBeMeasured = kDirectoriesOpen
+                                              ? "its size cannot be measured (Is a directory); an SC4 file "
+                                                "has exactly 4128 bytes and a TVK file 4392"
+                                              : "Permission denied";
+
+// A picture that declares 100000 x 100000 pixels and holds almost none.
+Bytes HugePng() {
+  return PngFile({HeaderChunk({100000, 100000, 8, kRgb, false}), {"IDAT", ZlibStored({0})}, {"IEND", {}}});
+}
+
+Bytes BadStreamPng() {
+  return PngFile({HeaderChunk({128, 8, 8, kRgbAlpha, false}),
+                  {"IDAT", {0x78, 0x01, 0x07, 0, 0, 0, 0, 0}},
+                  {"IEND", {}}});
+}
+
+// Each index of a 128 x 8 palette picture of 17 entries: `index` at (3, 0), 0 elsewhere.
+Bytes PalettePng(unsigned index, std::size_t entries) {
+  return PngOf(
+      128, 8, [index](int x, int y) { return Pixel{x == 3 && y == 0 ? index : 0u}; },
+      std::vector<unsigned>(entries, 0x204060u));
+}
+
+const Pixel kRed = {255, 0, 0, 255};
+const Pixel kGreen = {0, 255, 0, 255};
+const Pixel kBlue = {0, 0, 255, 255};
+
+std::vector<BadInput> BadInputs() {
+  const auto file = [](const Bytes& bytes) {
+    return [bytes](const std::string& dir) { WriteBytes(dir + "/in.png", bytes); };
+  };
+  const Bytes good = RgbaPng(128, 8, [](int, int) { return kNone; });
+  const std::size_t pixelsAt = 8 + 25 + 8; // signature, IHDR, IDAT's length and type
+  const std::string fitOrShow =
+      "--fit takes the closest, --show-clashes PICTURE.png draws the rows that hold it";
+  return {
+      {"a missing file", [](const std::string&) {}, {"%/in.png"}, "%/in.png: No such file or directory"},
+      {"a directory",
+       [](const std::string& dir) { fs::create_directory(dir + "/in.png"); },
+       {"%/in.png"},
+       "%/in.png: " + kSizeCannotBeMeasured},
+      {"a file neither picture nor tile set",
+       file(Bytes(812, 'x')),
+       {"%/in.png"},
+       "%/in.png: 812 bytes and no PNG signature; an SC4 file has exactly 4128 and a TVK file 4392"},
+      {"an empty file",
+       file({}),
+       {"%/in.png"},
+       "%/in.png: 0 bytes and no PNG signature; an SC4 file has exactly 4128 and a TVK file 4392"},
+      {"a TVK file's size without its header",
+       file(Bytes(4392, 0)),
+       {"%/in.png"},
+       "%/in.png: 4392 bytes but no TVK header"},
+      {"a file too large to be read",
+       [](const std::string& dir) { WriteSparseFile(dir + "/in.png", (std::uint64_t{64} << 20) + 1); },
+       {"%/in.png"},
+       "%/in.png: 67108865 bytes; zandrel-import reads at most 67108864"},
+      {"a truncated PNG", file(Cut(good, pixelsAt + 100)), {"%/in.png"}, "%/in.png: the file ends early"},
+      {"a bad CRC",
+       file(Flipped(good, pixelsAt + 10)),
+       {"%/in.png"},
+       "%/in.png: its IDAT chunk is damaged (its CRC is wrong)"},
+      {"a bad zlib stream", file(BadStreamPng()), {"%/in.png"}, "%/in.png: " + kBadStream},
+      {"a PNG declaring 100,000 x 100,000",
+       file(HugePng()),
+       {"%/in.png"},
+       "%/in.png: the picture is 100000 x 100000 pixels, more than the 2048 x 2048 allowed",
+       true},
+      {"a width of no scale",
+       file(RgbaPng(100, 8, [](int, int) { return kNone; })),
+       {"%/in.png"},
+       "%/in.png: the picture is 100 x 8 pixels; a tile set's picture is 128 x s wide, s from 1 to 16"},
+      {"a height of no tile rows",
+       file(RgbaPng(256, 20, [](int, int) { return kNone; })),
+       {"%/in.png"},
+       "%/in.png: the picture is 256 x 20 pixels; at 256 wide it is 16 to 256 high, in steps of 16"},
+      {"a square of two colours",
+       file(RgbaPng(256, 16, [](int x, int y) { return x == 3 && y == 1 ? kRed : kNone; })),
+       {"%/in.png"},
+       "%/in.png: pixel (3, 1) differs from pixel (2, 0), but at 256 wide each 2 x 2 square is one colour"},
+      {"partial alpha",
+       file(RgbaPng(128, 8,
+                    [](int x, int y) {
+                      return Pixel{9, 9, 9, x == 0 && y == 2 ? 128u : 255u};
+                    })),
+       {"%/in.png"},
+       "%/in.png: pixel (0, 2) has alpha 128; only 0 (transparent) and 255 (opaque) are taken, or with --fit "
+       "below "
+       "128 as transparent and the rest as opaque"},
+      {"16 colours",
+       file(RgbaPng(128, 8,
+                    [](int x, int) {
+                      const auto level = static_cast<unsigned>(x % 16);
+                      return Pixel{36 * (level % 8), 36 * (level / 8), 200, 255};
+                    })),
+       {"%/in.png"},
+       "%/in.png: the picture has 16 colours; without --base or --palette it may have at most 15, or only "
+       "those of "
+       "the MSX2 default palette (--fit takes the closest of these)"},
+      {"an index of 16",
+       file(PalettePng(16, 17)),
+       {"%/in.png"},
+       "%/in.png: pixel (3, 0) has index 16; a tile set has indices 0 to 15 only"},
+      {"an index past the palette",
+       file(PalettePng(5, 3)),
+       {"%/in.png"},
+       "%/in.png: pixel (3, 0) has index 5, but the picture's palette has 3 entries"},
+      {"an off-palette colour",
+       [file, good](const std::string& dir) {
+         file(RgbaPng(128, 8, [](int x, int) { return x == 5 ? Pixel{255, 128, 0, 255} : kNone; }))(dir);
+         WriteBytes(dir + "/base.sc4", ReadBytes(ZANDREL_EXAMPLES "/font.sc4"));
+       },
+       {"--base", "%/base.sc4", "%/in.png"},
+       "%/in.png: pixel (5, 0) has the colour #FF8000, which is not in the palette; " + fitOrShow},
+      {"a clash",
+       file(RgbaPng(256, 32,
+                    [](int x, int y) {
+                      const Pixel row[] = {kRed, kGreen, kBlue};
+                      return y / 2 == 11 && x / 2 >= 8 && x / 2 < 11 ? row[x / 2 - 8] : kNone;
+                    })),
+       {"%/in.png"},
+       "%/in.png: tile 17 (column 1, row 1), line 3 from pixel (16, 22) holds indices 0, 1, 2 and 3\n"
+       "zandrel-import: %/in.png: 1 tile row holds more than two indices; --fit picks the closest two, "
+       "--show-clashes PICTURE.png draws them"},
+      {"a --base that is no tile set",
+       [file, good](const std::string& dir) {
+         file(good)(dir);
+         WriteBytes(dir + "/base.png", good);
+       },
+       {"--base", "%/base.png", "%/in.png"},
+       "%/base.png: " + std::to_string(good.size()) +
+           " bytes; an SC4 file has exactly 4128 and a TVK file 4392"},
+      {"a --palette that cannot be read",
+       file(good),
+       {"--palette", "%/none.sc4", "%/in.png"},
+       "%/none.sc4: No such file or directory"},
+  };
+}
+
+std::string WithDirectory(const std::string& text, const std::string& dir) {
+  std::string result;
+  for (const char c : text) {
+    result += c == '%' ? dir : std::string(1, c);
+  }
+  return result;
+}
+
+TEST_F(ImportCliTest, RefusesEveryBadInputWithItsReasonAndWritesNothing) {
+  for (const BadInput& bad : BadInputs()) {
+    SCOPED_TRACE(bad.what);
+    fs::remove_all(dir_);
+    fs::create_directory(dir_);
+    bad.make(dir_);
+    std::vector<std::string> args;
+    for (const std::string& arg : bad.args) {
+      args.push_back(WithDirectory(arg, dir_));
+    }
+    RunOptions options;
+#if !defined(_WIN32) && !defined(ZANDREL_SANITIZED)
+    // As ulimit -v sets it: far less than the pixels would take, far more than the program needs.
+    options.addressSpaceLimit = bad.memoryLimit ? 256LL << 20 : -1;
+#endif
+    ExpectRefusal(args, Lines("zandrel-import: " + WithDirectory(bad.err, dir_) + "\n"), options);
+    ExpectRefusal(args, Lines("zandrel-import: " + WithDirectory(bad.err, dir_) + "\n"), options, "out.tvk",
+                  "new.sc4");
+  }
+}
+
+TEST_F(ImportCliTest, RefusesAnOutputOfAnyOtherEndingAsAUsageError) {
+  WriteBytes(Path("in.png"), RgbaPng(128, 8, [](int, int) { return kNone; }));
+  for (const char* ending : {".png", ".sc5", ".sc4.png", "sc4", ""}) {
+    SCOPED_TRACE(ending);
+    const std::string out = Path(std::string("out") + ending);
+    WriteBytes(out, old_);
+    const RunOutcome run = RunImport({Path("in.png"), out});
+    EXPECT_EQ(run.err,
+              "zandrel-import: OUTPUT must end in .sc4 or .tvk, not '" + out + "'" + kNewline + kUsage);
+    EXPECT_EQ(run.status, 1);
+    EXPECT_EQ(ReadBytes(out), old_);
+  }
+}
+
+// The round trips, for each tile set and scale.
+class ImportRoundTripTest : public ImportCliTest,
+                            public ::testing::WithParamInterface<std::tuple<std::string, int>> {};
+
+Bytes TileSetNamed(const std::string& name) {
+  if (name == "random 1") {
+    return RandomSc4(1);
+  }
+  if (name == "random 2") {
+    return RandomSc4(2);
+  }
+  return ReadBytes(std::string(ZANDREL_EXAMPLES "/") + name + ".sc4");
+}
+
+TEST_P(ImportRoundTripTest, GivesBackTheTileSetAPictureWasDrawnFrom) {
+  const auto& [name, scale] = GetParam();
+  const Bytes sc4 = TileSetNamed(name);
+  WriteBytes(Path("x.sc4"), sc4);
+  ASSERT_EQ(RunZandrel({Path("x.sc4"), Path("x.tvk")}).status, 0);
+  const Bytes tvk = ReadBytes(Path("x.tvk"));
+  Preview("x.sc4", scale, "p.png");
+  const DecodedImage preview = Decoded(ReadBytes(Path("p.png")));
+  WriteBytes(Path("other.png"), Encoded(OtherKind(preview, TileSetOf(sc4), scale)));
+  for (const char* picture : {"p.png", "other.png"}) {
+    SCOPED_TRACE(picture);
+    ExpectSuccess(RunImport({"--base", Path("x.sc4"), Path(picture), Path("y.sc4")}));
+    EXPECT_EQ(ReadBytes(Path("y.sc4")), sc4);
+    ExpectSuccess(RunImport({"--base", Path("x.sc4"), Path(picture), Path("y.tvk")}));
+    EXPECT_EQ(ReadBytes(Path("y.tvk")), tvk);
+    ExpectSuccess(RunImport({Path(picture), Path("z.sc4")}));
+    Preview("z.sc4", scale, "z.png");
+    ExpectSamePixels("z.png", "p.png");
+  }
+  ExpectSuccess(RunImport({Path("x.tvk"), Path("back.sc4")}));
+  EXPECT_EQ(ReadBytes(Path("back.sc4")), sc4);
+  ExpectSuccess(RunImport({Path("x.sc4"), Path("again.tvk")}));
+  EXPECT_EQ(ReadBytes(Path("again.tvk")), tvk);
+}
+
+INSTANTIATE_TEST_SUITE_P(TileSetsAndScales, ImportRoundTripTest,
+                         ::testing::Combine(::testing::Values("font", "bricks", "random 1", "random 2"),
+                                            ::testing::Values(1, 3, 4, 16)),
+                         [](const ::testing::TestParamInfo<std::tuple<std::string, int>>& test) {
+                           std::string name = std::get<0>(test.param);
+                           for (char& c : name) {
+                             c = c == ' ' ? '_' : c;
+                           }
+                           return name + "_at_scale_" + std::to_string(std::get<1>(test.param));
+                         });
+
+// The bytes of each pixel of a decoded picture: one index, or four channels.
+std::size_t PixelBytes(const DecodedImage& image) { return image.indexed ? 1 : 4; }
+
+// Paints cell `to` of a line of cells with the pixels of cell `from`.
+void CopyCell(DecodedImage& image, int scale, int fromX, int toX, int cellY) {
+  const std::size_t size = PixelBytes(image);
+  for (int y = cellY * scale; y < (cellY + 1) * scale; ++y) {
+    for (int dx = 0; dx < scale; ++dx) {
+      const auto at = [&](int cellX) {
+        return (static_cast<std::size_t>(y) * static_cast<std::size_t>(image.width) +
+                static_cast<std::size_t>(cellX * scale + dx)) *
+               size;
+      };
+      std::copy_n(image.uPixels.begin() + static_cast<std::ptrdiff_t>(at(fromX)), size,
+                  image.uPixels.begin() + static_cast<std::ptrdiff_t>(at(toX)));
+    }
+  }
+}
+
+bool SameCell(const DecodedImage& image, int scale, int oneX, int otherX, int cellY) {
+  const std::size_t size = PixelBytes(image);
+  const auto at = [&](int cellX) {
+    return image.uPixels.begin() + static_cast<std::ptrdiff_t>((static_cast<std::size_t>(cellY * scale) *
+                                                                    static_cast<std::size_t>(image.width) +
+                                                                static_cast<std::size_t>(cellX * scale)) *
+                                                               size);
+  };
+  return std::equal(at(oneX), at(oneX) + static_cast<std::ptrdiff_t>(size), at(otherX));
+}
+
+// In the picture of the example font, a pixel of the letter A takes the colour of another of
+// its row, in place, and the picture is brought back into the font with --base.
+TEST_F(ImportCliTest, ChangesOnlyTheBytesOfAnEditedTile) {
+  const Bytes font = ReadBytes(ZANDREL_EXAMPLES "/font.sc4");
+  const int scale = 4;
+  const int tile = 'A';
+  const int left = tile % 16 * 8;
+  const int top = tile / 16 * 8;
+  WriteBytes(Path("font.sc4"), font);
+  Preview("font.sc4", scale, "font.png");
+  const Bytes preview = ReadBytes(Path("font.png"));
+  for (const bool sameKind : {true, false}) {
+    SCOPED_TRACE(sameKind ? "the preview's own kind of picture" : "the other kind");
+    WriteBytes(Path("font.sc4"), font);
+    DecodedImage image = Decoded(preview);
+    if (!sameKind) {
+      image = OtherKind(image, TileSetOf(font), scale);
+    }
+    int line = 0;
+    while (line < 8 && SameCell(image, scale, left, left + 3, top + line)) {
+      ++line;
+    }
+    ASSERT_LT(line, 8) << "a line of A whose pixels 0 and 3 differ";
+    CopyCell(image, scale, left + 3, left, top + line);
+    WriteBytes(Path("edited.png"), Encoded(image));
+    ExpectSuccess(RunImport({"--base", Path("font.sc4"), Path("edited.png"), Path("font.sc4")}));
+    const Bytes edited = ReadBytes(Path("font.sc4"));
+    ASSERT_EQ(edited.size(), font.size());
+    const std::size_t pattern = kSc4PatternsAt + static_cast<std::size_t>(tile * 8 + line);
+    EXPECT_NE(edited[pattern], font[pattern]);
+    for (std::size_t i = 0; i < font.size(); ++i) {
+      const bool ofTheTile = (i >= kSc4PatternsAt + tile * 8u && i < kSc4PatternsAt + tile * 8u + 8) ||
+                             (i >= kSc4ColoursAt + tile * 8u && i < kSc4ColoursAt + tile * 8u + 8);
+      if (!ofTheTile) {
+        EXPECT_EQ(edited[i], font[i]) << "byte " << i;
+      }
+    }
+    // And on to Tavik, as README shows it.
+    ASSERT_EQ(RunZandrel({Path("font.sc4"), Path("font.tvk")}).status, 0);
+    Preview("font.sc4", scale, "again.png");
+    const DecodedPng again = DecodePng(ReadBytes(Path("again.png")));
+    const DecodedPng wanted = DecodePng(ReadBytes(Path("edited.png")));
+    EXPECT_TRUE(again.rgba == wanted.rgba);
+  }
+}
+
+// A picture of one clash: tile 1's line 2 holds red, green and blue, at scale 1.
+Bytes ClashPng() {
+  return RgbaPng(128, 16, [](int x, int y) {
+    const Pixel row[] = {kRed, kGreen, kBlue, kRed, kRed, kRed, kRed, kRed};
+    return y == 2 && x >= 8 && x < 16 ? row[x - 8] : (y < 8 ? kRed : kNone);
+  });
+}
+
+TEST_F(ImportCliTest, DrawsTheClashesOfAFailingRunAndFitsThemOnRequest) {
+  WriteBytes(Path("in.png"), ClashPng());
+  const std::string clashLine =
+      "zandrel-import: " + Path("in.png") +
+      ": tile 1 (column 1, row 0), line 2 from pixel (8, 2) holds indices 1, 2 and 3\n";
+  ExpectRefusal({"--show-clashes", Path("clashes.png"), Path("in.png")},
+                Lines(clashLine + "zandrel-import: " + Path("in.png") +
+                      ": 1 tile row holds more than two indices; --fit picks the closest two, --show-clashes "
+                      "PICTURE.png draws them\n"));
+  const auto expectClashPicture = [this] {
+    const DecodedPng clashes = DecodePng(ReadBytes(Path("clashes.png")));
+    const DecodedPng input = DecodePng(ReadBytes(Path("in.png")));
+    ASSERT_EQ(clashes.width, 128);
+    ASSERT_EQ(clashes.height, 16);
+    for (std::size_t i = 0; i < clashes.rgba.size(); ++i) {
+      const std::size_t pixel = i / 4;
+      const bool kept = pixel / 128 == 2 && pixel % 128 >= 8 && pixel % 128 < 16;
+      EXPECT_EQ(clashes.rgba[i], kept ? input.rgba[i] : 0) << "byte " << i;
+    }
+  };
+  expectClashPicture();
+  fs::remove(Path("clashes.png"));
+  const RunOutcome fit =
+      RunImport({"--fit", "--show-clashes", Path("clashes.png"), Path("in.png"), Path("out.sc4")});
+  EXPECT_EQ(fit.out, "");
+  EXPECT_EQ(fit.err, Lines("zandrel-import: " + Path("in.png") + ": --fit changed 1 tile row\n"));
+  EXPECT_EQ(fit.status, 0);
+  expectClashPicture();
+  const Bytes sc4 = ReadBytes(Path("out.sc4"));
+  ASSERT_EQ(sc4.size(), kSc4Size);
+  // Red, green and blue are indices 1, 2 and 3. Blue lies nearer to red (52.9 in CIEDE2000)
+  // than green lies to red or to blue (86.6, 83.2), so the row takes red and green, green set,
+  // and the blue pixel becomes red.
+  EXPECT_EQ(sc4[kSc4PatternsAt + 8 + 2], 0x40);
+  EXPECT_EQ(sc4[kSc4ColoursAt + 8 + 2], 0x21);
+}
+
+TEST_F(ImportCliTest, ConvertsATileSetExactlyAndTakesAnotherPalette) {
+  const Bytes sc4 = SampleSc4();
+  WriteBytes(Path("in.sc4"), sc4);
+  ASSERT_EQ(RunZandrel({Path("in.sc4"), Path("in.tvk")}).status, 0);
+  WriteBytes(Path("other.sc4"), RandomSc4(5));
+  ASSERT_EQ(RunZandrel({Path("other.sc4"), Path("palette.tvk")}).status, 0);
+  const Bytes other = ReadBytes(Path("palette.tvk"));
+  Bytes expected = sc4;
+  std::copy_n(other.begin() + kTvkPaletteAt, kPaletteSize, expected.begin());
+  for (const char* input : {"in.sc4", "in.tvk"}) {
+    SCOPED_TRACE(input);
+    ExpectSuccess(RunImport({"--palette", Path("palette.tvk"), Path(input), Path("out.sc4")}));
+    EXPECT_EQ(ReadBytes(Path("out.sc4")), expected);
+  }
+}
+
+TEST_F(ImportCliTest, RefusesThePictureOptionsForATileSet) {
+  WriteBytes(Path("in.sc4"), SampleSc4());
+  const std::string in = Path("in.sc4");
+  const std::pair<std::vector<std::string>, std::string> cases[] = {
+      {{"--base", in}, "--base is for a picture, not the tile set"},
+      {{"--fit"}, "--fit is for a picture, not the tile set"},
+      {{"--show-clashes", Path("clashes.png")}, "--show-clashes is for a picture, not the tile set"},
+  };
+  for (const auto& [options, problem] : cases) {
+    std::vector<std::string> args = options;
+    args.push_back(in);
+    ExpectRefusal(args, "zandrel-import: " + problem + " '" + in + "'" + kNewline + kUsage);
+  }
+  EXPECT_FALSE(fs::exists(Path("clashes.png")));
+}
+
+// A picture may be brought back into the tile set it was drawn from, but no file the run
+// reads is written over: a picture is known by its content, whatever its name.
+TEST_F(ImportCliTest, WritesOverTheBaseButNeverOverTheInput) {
+  const Bytes picture = RgbaPng(128, 8, [](int x, int) { return x < 4 ? kRed : kNone; });
+  WriteBytes(Path("picture.sc4"), picture);
+  WriteBytes(Path("tiles.sc4"), SampleSc4());
+  const RunOutcome edit =
+      RunImport({"--fit", "--base", Path("tiles.sc4"), Path("picture.sc4"), Path("tiles.sc4")});
+  EXPECT_EQ(edit.err, "zandrel-import: " + Path("picture.sc4") + ": --fit changed 8 tile rows" + kNewline);
+  EXPECT_EQ(edit.status, 0);
+  const Bytes base = ReadBytes(Path("tiles.sc4"));
+  EXPECT_NE(base, SampleSc4());
+  const std::pair<std::vector<std::string>, std::string> cases[] = {
+      {{Path("picture.sc4"), Path("picture.sc4")},
+       Path("picture.sc4") + ": the output would replace the input"},
+      {{Path("picture.sc4"), Path("./picture.sc4")},
+       Path("./picture.sc4") + ": the output would replace the input"},
+      {{Path("tiles.sc4"), Path("tiles.sc4")}, Path("tiles.sc4") + ": the output would replace the input"},
+      {{"--show-clashes", Path("picture.sc4"), Path("picture.sc4"), Path("out.sc4")},
+       Path("picture.sc4") + ": the picture of --show-clashes would replace the input"},
+      {{"--show-clashes", Path("tiles.sc4"), "--base", Path("tiles.sc4"), Path("picture.sc4"),
+        Path("out.sc4")},
+       Path("tiles.sc4") + ": the picture of --show-clashes would replace the base"},
+      {{"--show-clashes", Path("tiles.sc4"), "--palette", Path("tiles.sc4"), Path("picture.sc4"),
+        Path("out.sc4")},
+       Path("tiles.sc4") + ": the picture of --show-clashes would replace the palette file"},
+      {{"--show-clashes", Path("tiles.sc4"), Path("picture.sc4"), Path("tiles.sc4")},
+       Path("tiles.sc4") + ": the picture of --show-clashes would replace the output"},
+  };
+  for (const auto& [args, reason] : cases) {
+    const RunOutcome run = RunImport(args);
+    EXPECT_EQ(run.err, "zandrel-import: " + reason + kNewline);
+    EXPECT_EQ(run.status, 1);
+  }
+  EXPECT_EQ(ReadBytes(Path("picture.sc4")), picture);
+  EXPECT_EQ(ReadBytes(Path("tiles.sc4")), base);
+  EXPECT_EQ(NamesIn(dir_), (std::vector<std::string>{"picture.sc4", "tiles.sc4"}));
+}
+
+TEST_F(ImportCliTest, RefusesWrongUsageWithTheUsageLine) {
+  const std::string in = Path("in.png");
+  const std::string out = Path("out.sc4");
+  const std::pair<std::vector<std::string>, std::string> cases[] = {
+      {{}, "missing INPUT and OUTPUT"},
+      {{in}, "missing OUTPUT"},
+      {{"--fit", in}, "missing OUTPUT"},
+      {{in, out, "third"}, "one path too many: 'third'"},
+      {{in, out, "--base"}, "--base needs a file name"},
+      {{"--palette", "", in, out}, "--palette needs a file name"},
+      {{"--show-clashes=", in, out}, "--show-clashes needs a file name"},
+      {{"--base", "a.sc4", "--base=b.sc4", in, out}, "--base given twice"},
+      {{"--fit", "--fit", in, out}, "--fit given twice"},
+      {{"--bas", "a.sc4", in, out}, "unknown option '--bas'"},
+      {{"-f", in, out}, "unknown option '-f'"},
+      {{"--fit=yes", in, out}, "unknown option '--fit=yes'"},
+  };
+  for (const auto& [args, problem] : cases) {
+    SCOPED_TRACE(problem);
+    const RunOutcome run = RunImport(args);
+    EXPECT_EQ(run.out, "");
+    EXPECT_EQ(run.err, "zandrel-import: " + problem + kNewline + kUsage);
+    EXPECT_EQ(run.status, 1);
+  }
+  EXPECT_TRUE(NamesIn(dir_).empty());
+}
+
+TEST_F(ImportCliTest, TakesOptionsAnywhereAndPathsAfterTwoDashes) {
+  WriteBytes(Path("in.png"), ClashPng());
+  const std::vector<std::string> orders[] = {
+      {"--fit", Path("in.png"), Path("out.sc4")},
+      {Path("in.png"), "--fit", Path("out.sc4")},
+      {Path("in.png"), Path("out.sc4"), "--fit"},
+      {"--fit", "--", Path("in.png"), Path("out.sc4")},
+  };
+  for (const std::vector<std::string>& args : orders) {
+    const RunOutcome run = RunImport(args);
+    EXPECT_EQ(run.status, 0) << run.err;
+    EXPECT_EQ(ReadBytes(Path("out.sc4")).size(), kSc4Size);
+    fs::remove(Path("out.sc4"));
+  }
+  const RunOutcome dashes = RunImport({"--", "--fit", Path("out.sc4")});
+  EXPECT_EQ(dashes.err, "zandrel-import: --fit: No such file or directory" + kNewline);
+  EXPECT_EQ(dashes.status, 1);
+}
+
+TEST_F(ImportCliTest, AnswersHelpAndVersionAndWritesNothing) {
+  for (const std::vector<std::string>& args :
+       {std::vector<std::string>{"--help"}, {"-h"}, {"--fit", Path("in.png"), Path("out.sc4"), "--help"}}) {
+    const RunOutcome run = RunImport(args);
+    EXPECT_EQ(run.out.substr(0, kUsage.size()), kUsage);
+    EXPECT_NE(run.out.find("--show-clashes PICTURE.png"), std::string::npos);
+    const std::string more = MoreHelpLine("zandrel-import");
+    EXPECT_EQ(run.out.substr(run.out.size() - more.size()), more);
+    EXPECT_EQ(run.err, "");
+    EXPECT_EQ(run.status, 0);
+  }
+  const RunOutcome version = RunImport({"--version", Path("in.png"), Path("out.sc4")});
+  EXPECT_EQ(version.out, "zandrel-import " ZANDREL_VERSION + kNewline);
+  EXPECT_EQ(version.err, "");
+  EXPECT_EQ(version.status, 0);
+  EXPECT_TRUE(NamesIn(dir_).empty());
+}
+
+TEST_F(ImportCliTest, FailsWhereStandardOutputTakesNothing) {
+  SKIP_WITHOUT_POSIX("writes to /dev/full");
+  RunOptions options;
+  options.wrapper = {"sh", "-c", R"("$0" "$@" >/dev/full)"};
+  for (const char* option : {"--help", "--version"}) {
+    const RunOutcome run = RunImport({option}, options);
+    EXPECT_EQ(run.err, "zandrel-import: standard output: No space left on device\n") << option;
+    EXPECT_EQ(run.status, 1) << option;
+  }
+}
+
+TEST_F(ImportCliTest, ReportsAnOutputThatCannotBeWrittenAndKeepsWhatWasThere) {
+  WriteBytes(Path("in.png"), ClashPng());
+  ASSERT_TRUE(fs::create_directory(Path("dir.sc4")));
+  const std::pair<std::vector<std::string>, std::string> cases[] = {
+      {{"--fit", Path("in.png"), Path("missing/out.sc4")},
+       Path("missing/out.sc4") + ": No such file or directory"},
+      {{"--fit", Path("in.png"), Path("dir.sc4")}, Path("dir.sc4") + ": Is a directory"},
+      {{"--show-clashes", Path("missing/clashes.png"), Path("in.png"), Path("out.sc4")},
+       Path("missing/clashes.png") + ": No such file or directory"},
+  };
+  for (const auto& [args, reason] : cases) {
+    const RunOutcome run = RunImport(args);
+    EXPECT_EQ(run.err, "zandrel-import: " + reason + kNewline);
+    EXPECT_EQ(run.status, 1);
+  }
+  EXPECT_TRUE(NamesIn(Path("dir.sc4")).empty());
+  EXPECT_EQ(NamesIn(dir_), (std::vector<std::string>{"dir.sc4", "in.png"}));
+}
+
+TEST_F(ImportCliTest, TakesNamesInAnyScript) {
+  const Bytes font = ReadBytes(ZANDREL_EXAMPLES "/font.sc4");
+  for (const std::string name : {"タイル", "плитки", "Éléphant à café ñ"}) {
+    SCOPED_TRACE(name);
+    WriteBytes(Path(name + ".sc4"), font);
+    Preview(name + ".sc4", 1, name + ".png");
+    ExpectSuccess(
+        RunImport({"--base", Path(name + ".sc4"), "--palette", Path(name + ".sc4"), "--show-clashes",
+                   Path(name + " clashes.png"), Path(name + ".png"), Path(name + " out.tvk")}));
+    ExpectSuccess(RunImport({Path(name + " out.tvk"), Path(name + " back.sc4")}));
+    EXPECT_EQ(ReadBytes(Path(name + " back.sc4")), font);
+    EXPECT_EQ(DecodePng(ReadBytes(Path(name + " clashes.png"))).width, 128);
+    const std::string missing = Path(name + " missing.png");
+    const RunOutcome run = RunImport({missing, Path("out.sc4")});
+    EXPECT_EQ(run.err, "zandrel-import: " + missing + ": No such file or directory" + kNewline);
+    const RunOutcome same = RunImport({Path(name + ".sc4"), Path(name + ".sc4")});
+    EXPECT_EQ(same.err,
+              "zandrel-import: " + Path(name + ".sc4") + ": the output would replace the input" + kNewline);
+  }
+}
+
+} // namespace
