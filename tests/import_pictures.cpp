@@ -1,8 +1,11 @@
 #include "import_pictures.h"
 
 #include <cstddef>
+#include <random>
 
 #include "picture/colour_levels.h"
+#include "picture/import_palette.h"
+#include "png/png_codec.h"
 
 namespace {
 
@@ -80,4 +83,61 @@ DecodedImage IndexedPictureOf(const TileSet& tiles, int scale) {
     }
   }
   return image;
+}
+
+DecodedImage RgbaNoise(unsigned seed) {
+  const int scale = 4;
+  DecodedImage image = RgbaPicture(scale, kTilesAcross);
+  std::mt19937 random(seed);
+  for (int y = 0; y < kPictureSide; ++y) {
+    for (int x = 0; x < kPictureSide; ++x) {
+      const auto colour = static_cast<unsigned>(random());
+      PaintCell(image, scale, x, y,
+                Opaque(static_cast<std::uint8_t>(colour), static_cast<std::uint8_t>(colour >> 8),
+                       static_cast<std::uint8_t>(colour >> 16)));
+    }
+  }
+  return image;
+}
+
+DecodedImage IndexedNoise(unsigned seed) {
+  const int scale = 4;
+  std::vector<Rgba> palette;
+  for (const Levels& levels : kMsx2DefaultLevels) {
+    palette.push_back(DrawnColour(levels));
+  }
+  palette[0].alpha = 0;
+  DecodedImage image = IndexedPicture(scale, kTilesAcross, palette);
+  std::mt19937 random(seed);
+  for (int y = 0; y < kPictureSide; ++y) {
+    for (int x = 0; x < kPictureSide; ++x) {
+      PaintIndex(image, scale, x, y, static_cast<std::uint8_t>(random() % kIndexedColours));
+    }
+  }
+  return image;
+}
+
+std::vector<std::uint8_t> EncodedPng(const DecodedImage& image) {
+  std::vector<std::uint8_t> png;
+  PngFault fault;
+  if (!image.indexed) {
+    return EncodePng(RgbaImage{image.width, image.height, image.uPixels}, png, fault) == PngResult::Done
+               ? png
+               : std::vector<std::uint8_t>{};
+  }
+  IndexedImage indexed;
+  indexed.width = image.width;
+  indexed.height = image.height;
+  for (std::size_t i = 0; i < indexed.palette.size() && i < image.palette.size(); ++i) {
+    indexed.palette[i] = image.palette[i];
+  }
+  const auto width = static_cast<std::size_t>(image.width);
+  const std::size_t rowBytes = (width + 1) / 2;
+  indexed.uRows.assign(rowBytes * static_cast<std::size_t>(image.height), 0);
+  for (std::size_t i = 0; i < image.uPixels.size(); ++i) {
+    const std::size_t x = i % width;
+    const unsigned shift = x % 2 == 0 ? 4 : 0;
+    indexed.uRows[i / width * rowBytes + x / 2] |= static_cast<std::uint8_t>(image.uPixels[i] << shift);
+  }
+  return EncodePng(indexed, png, fault) == PngResult::Done ? png : std::vector<std::uint8_t>{};
 }

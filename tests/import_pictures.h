@@ -4,8 +4,8 @@
 #include <ostream>
 #include <vector>
 
-#include "png/image.h"
 #include "picture/tile_picture.h"
+#include "png/image.h"
 #include "tileset/tile_set.h"
 
 // Small pictures for the import's tests, made cell by cell: a cell is the square of `scale`
@@ -26,6 +26,15 @@ DecodedImage DecodedOf(const TilePicture& picture);
 // The picture of `tiles` as an indexed picture: each pixel the index the tile set gives it,
 // the palette the tile set's, entry 0 transparent.
 DecodedImage IndexedPictureOf(const TileSet& tiles, int scale);
+
+// 128 x 128 random colours at scale 4, each opaque; and 128 x 128 random indices from 0 to 15
+// at scale 4, with the MSX2 default palette. The same pictures for the same seed.
+DecodedImage RgbaNoise(unsigned seed);
+DecodedImage IndexedNoise(unsigned seed);
+
+// The picture as a PNG file, a palette picture of 4 bits where it has a palette, else RGBA;
+// empty where it cannot be encoded.
+std::vector<std::uint8_t> EncodedPng(const DecodedImage& image);
 
 inline bool operator==(const Rgba& first, const Rgba& second) {
   return first.red == second.red && first.green == second.green && first.blue == second.blue &&
