@@ -7,6 +7,7 @@
 #include <cstdio>
 #include <fstream>
 #include <string>
+#include <vector>
 
 #include "import_pictures.h"
 
@@ -21,11 +22,12 @@ bool Write(const std::string& path, const std::vector<std::uint8_t>& png) {
 } // namespace
 
 int main(int argc, char* argv[]) {
-  if (argc != 2) {
+  const std::vector<std::string> args(argv, argv + argc);
+  if (args.size() != 2) {
     std::fputs("usage: import_bench_pictures DIRECTORY\n", stderr);
     return 1;
   }
-  const std::string dir = argv[1];
+  const std::string& dir = args[1];
   if (!Write(dir + "/noise.png", EncodedPng(RgbaNoise(16))) ||
       !Write(dir + "/indexed.png", EncodedPng(IndexedNoise(16)))) {
     std::fprintf(stderr, "import_bench_pictures: cannot write the pictures into %s\n", dir.c_str());

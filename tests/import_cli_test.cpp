@@ -158,10 +158,6 @@ protected:
     EXPECT_FALSE(fs::exists(Path(fresh)));
   }
 
-  std::string Failure(const std::string& path, const std::string& reason) const {
-    return "zandrel-import: " + path + ": " + reason + kNewline;
-  }
-
   // zandrel-preview's picture of the SC4 file `sc4` at `scale`, as the file `png`.
   void Preview(const std::string& sc4, int scale, const std::string& png) const {
     ExpectSuccess(RunProgram(ZANDREL_PREVIEW_EXE, {"--scale", std::to_string(scale), Path(sc4), Path(png)}));
@@ -492,11 +488,12 @@ TEST_F(ImportCliTest, ChangesOnlyTheBytesOfAnEditedTile) {
     ExpectSuccess(RunImport({"--base", Path("font.sc4"), Path("edited.png"), Path("font.sc4")}));
     const Bytes edited = ReadBytes(Path("font.sc4"));
     ASSERT_EQ(edited.size(), font.size());
-    const std::size_t pattern = kSc4PatternsAt + static_cast<std::size_t>(tile * 8 + line);
-    EXPECT_NE(edited[pattern], font[pattern]);
+    const std::size_t row = static_cast<std::size_t>(tile) * 8;
+    EXPECT_NE(edited[kSc4PatternsAt + row + static_cast<std::size_t>(line)],
+              font[kSc4PatternsAt + row + static_cast<std::size_t>(line)]);
     for (std::size_t i = 0; i < font.size(); ++i) {
-      const bool ofTheTile = (i >= kSc4PatternsAt + tile * 8u && i < kSc4PatternsAt + tile * 8u + 8) ||
-                             (i >= kSc4ColoursAt + tile * 8u && i < kSc4ColoursAt + tile * 8u + 8);
+      const bool ofTheTile = (i >= kSc4PatternsAt + row && i < kSc4PatternsAt + row + 8) ||
+                             (i >= kSc4ColoursAt + row && i < kSc4ColoursAt + row + 8);
       if (!ofTheTile) {
         EXPECT_EQ(edited[i], font[i]) << "byte " << i;
       }

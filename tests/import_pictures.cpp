@@ -103,6 +103,7 @@ DecodedImage RgbaNoise(unsigned seed) {
 DecodedImage IndexedNoise(unsigned seed) {
   const int scale = 4;
   std::vector<Rgba> palette;
+  palette.reserve(kMsx2DefaultLevels.size());
   for (const Levels& levels : kMsx2DefaultLevels) {
     palette.push_back(DrawnColour(levels));
   }
