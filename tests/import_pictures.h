@@ -4,8 +4,8 @@
 #include <ostream>
 #include <vector>
 
-#include "png/image.h"
 #include "picture/tile_picture.h"
+#include "png/image.h"
 #include "tileset/tile_set.h"
 
 // Small pictures for the import's tests, made cell by cell: a cell is the square of `scale`
@@ -21,7 +21,8 @@ void PaintCell(DecodedImage& image, int scale, int cellX, int cellY, const Rgba&
 void PaintIndex(DecodedImage& image, int scale, int cellX, int cellY, std::uint8_t uIndex);
 void PaintPixel(DecodedImage& image, int x, int y, const Rgba& colour);
 
-DecodedImage DecodedOf(const TilePicture& picture);
+// The drawn picture as RGBA, each pixel its palette entry.
+DecodedImage DecodedOf(const IndexedImage& picture);
 
 // The picture of `tiles` as an indexed picture: each pixel the index the tile set gives it,
 // the palette the tile set's, entry 0 transparent.
