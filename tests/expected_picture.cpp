@@ -49,7 +49,8 @@ template <typename Expected, typename Found>
       const auto at =
           static_cast<std::size_t>(y) * static_cast<std::size_t>(width) + static_cast<std::size_t>(x);
       const auto pixel = found(at);
-      const auto& wanted = unscaled[static_cast<std::size_t>(y / scale * 128 + x / scale)];
+      const int unscaledAt = y / scale * 128 + x / scale;
+      const auto& wanted = unscaled[static_cast<std::size_t>(unscaledAt)];
       if (pixel != wanted && ++wrong <= 5) {
         first << "\n  pixel (" << x << ", " << y << ") is " << Describe(pixel) << ", not "
               << Describe(wanted);
@@ -98,7 +99,8 @@ Bytes KnownTilesSc4() {
 
 int ExpectedIndex(const Bytes& sc4, int x, int y) {
   const int tile = y / 8 * 16 + x / 8;
-  const auto row = static_cast<std::size_t>(tile * 8 + y % 8);
+  const int tileRow = tile * 8 + y % 8;
+  const auto row = static_cast<std::size_t>(tileRow);
   const bool set = (sc4[kPatternsAt + row] & (0x80 >> (x % 8))) != 0;
   const std::uint8_t colour = sc4[kColoursAt + row];
   return set ? colour >> 4 : colour & 0x0F;

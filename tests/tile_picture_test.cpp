@@ -45,7 +45,8 @@ Bytes RgbaOf(const IndexedImage& picture) {
 
 Pixel PixelAt(const IndexedImage& picture, int x, int y) {
   const Bytes indices = IndicesOf(picture);
-  return ColourOf(picture, indices.at(static_cast<std::size_t>(y * picture.width + x)));
+  const int at = y * picture.width + x;
+  return ColourOf(picture, indices.at(static_cast<std::size_t>(at)));
 }
 
 struct PixelCase {
