@@ -35,11 +35,17 @@ string(REGEX REPLACE "^ \\.\n" "" license_text "${license_text}")
 file(WRITE ${PROJECT_BINARY_DIR}/debian/copyright
      "Format: https://www.debian.org/doc/packaging-manuals/copyright-format/1.0/\n"
      "Upstream-Name: ${PROJECT_NAME}\n"
-     "Comment: zandrel-preview holds the PNG encoder stb_image_write.h, by Sean\n"
-     " Barrett, from Debian's libstb-dev, which its author offers under the MIT\n"
-     " (Expat) licence or in the public domain. zandrel-import holds Debian's\n"
-     " libpng (libpng-2.0 licence) and zlib (zlib licence). The programs are linked\n"
-     " statically, so they also hold code of Debian's glibc and gcc-12 (libstdc++).\n\n"
+     "Comment: zandrel-preview and zandrel-import hold the PNG library libpng,
+"
+     " under the PNG Reference Library License version 2 (libpng-2.0), and the
+"
+     " compression library zlib, under the zlib licence (Zlib), from Debian's
+"
+     " libpng-dev and zlib1g-dev; zandrel holds neither. The programs are linked
+"
+     " statically, so they also hold code of Debian's glibc and gcc-12 (libstdc++).
+
+"
      "Files: *\n"
      "Copyright: ${copyright_holders}\n"
      "License: Expat\n"
