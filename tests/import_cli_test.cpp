@@ -165,8 +165,8 @@ protected:
 
   // The pixels of two pictures, read by stb_image, are the same.
   void ExpectSamePixels(const std::string& made, const std::string& expected) const {
-    const DecodedPng one = DecodePng(ReadBytes(Path(made)));
-    const DecodedPng other = DecodePng(ReadBytes(Path(expected)));
+    const DecodedPng one = DecodeWithStb(ReadBytes(Path(made)));
+    const DecodedPng other = DecodeWithStb(ReadBytes(Path(expected)));
     ASSERT_NE(other.width, 0);
     EXPECT_EQ(one.width, other.width);
     EXPECT_EQ(one.height, other.height);
@@ -501,8 +501,8 @@ TEST_F(ImportCliTest, ChangesOnlyTheBytesOfAnEditedTile) {
     // And on to Tavik, as README shows it.
     ASSERT_EQ(RunZandrel({Path("font.sc4"), Path("font.tvk")}).status, 0);
     Preview("font.sc4", scale, "again.png");
-    const DecodedPng again = DecodePng(ReadBytes(Path("again.png")));
-    const DecodedPng wanted = DecodePng(ReadBytes(Path("edited.png")));
+    const DecodedPng again = DecodeWithStb(ReadBytes(Path("again.png")));
+    const DecodedPng wanted = DecodeWithStb(ReadBytes(Path("edited.png")));
     EXPECT_TRUE(again.rgba == wanted.rgba);
   }
 }
@@ -525,8 +525,8 @@ TEST_F(ImportCliTest, DrawsTheClashesOfAFailingRunAndFitsThemOnRequest) {
                       ": 1 tile row holds more than two indices; --fit picks the closest two, --show-clashes "
                       "PICTURE.png draws them\n"));
   const auto expectClashPicture = [this] {
-    const DecodedPng clashes = DecodePng(ReadBytes(Path("clashes.png")));
-    const DecodedPng input = DecodePng(ReadBytes(Path("in.png")));
+    const DecodedPng clashes = DecodeWithStb(ReadBytes(Path("clashes.png")));
+    const DecodedPng input = DecodeWithStb(ReadBytes(Path("in.png")));
     ASSERT_EQ(clashes.width, 128);
     ASSERT_EQ(clashes.height, 16);
     for (std::size_t i = 0; i < clashes.rgba.size(); ++i) {
@@ -728,7 +728,7 @@ TEST_F(ImportCliTest, TakesNamesInAnyScript) {
                    Path(name + " clashes.png"), Path(name + ".png"), Path(name + " out.tvk")}));
     ExpectSuccess(RunImport({Path(name + " out.tvk"), Path(name + " back.sc4")}));
     EXPECT_EQ(ReadBytes(Path(name + " back.sc4")), font);
-    EXPECT_EQ(DecodePng(ReadBytes(Path(name + " clashes.png"))).width, 128);
+    EXPECT_EQ(DecodeWithStb(ReadBytes(Path(name + " clashes.png"))).width, 128);
     const std::string missing = Path(name + " missing.png");
     const RunOutcome run = RunImport({missing, Path("out.sc4")});
     EXPECT_EQ(run.err, "zandrel-import: " + missing + ": No such file or directory" + kNewline);
