@@ -1,5 +1,7 @@
 #include <cstdlib>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "arguments.h"
 #include "import/import_messages.h"
@@ -9,6 +11,7 @@
 #include "picture/picture_import.h"
 #include "picture/tile_picture.h"
 #include "platform/console.h"
+#include "platform/file_system.h"
 #include "png/png_codec.h"
 #include "report/reasons.h"
 #include "tileset/tile_files.h"
