@@ -271,8 +271,8 @@ TEST_F(CliTest, WritesStandardOutputDirectly) {
   SKIP_WITHOUT_POSIX("/dev/stdout");
   const RunOutcome run = RunZandrel({Path("in.sc4"), "/dev/stdout"});
   const Bytes tvk = ExpectedTvk(SampleSc4());
-  // The TVK bytes go out at once, the banner when the run ends.
-  EXPECT_EQ(run.out, std::string(tvk.begin(), tvk.end()) + kBanner);
+  // The banner goes out first, as it comes first in the run.
+  EXPECT_EQ(run.out, kBanner + std::string(tvk.begin(), tvk.end()));
   EXPECT_EQ(run.err, "");
   EXPECT_EQ(run.status, 0);
   EXPECT_EQ(NamesIn(dir_), std::vector<std::string>{"in.sc4"});

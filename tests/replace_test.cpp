@@ -111,8 +111,9 @@ TEST_F(ReplaceTest, NeverWritesInPlaceAfterAnyOtherFailure) {
       {"rename EBUSY", rename("EBUSY"), "Unable to write TVK file ", "Device or resource busy"},
       {"rename EIO", rename("EIO"), "Unable to write TVK file ", "Input/output error"},
       {"flush EIO", {"-e", "inject=fsync:error=EIO"}, "Unable to write TVK file ", "Input/output error"},
+      // The first write is the banner's, which goes out before the output is written.
       {"write ENOSPC",
-       {"-e", "inject=write:error=ENOSPC:when=1"},
+       {"-e", "inject=write:error=ENOSPC:when=2"},
        "Unable to write TVK file ",
        "No space left on device"},
   };
@@ -141,10 +142,11 @@ TEST_F(ReplaceTest, WritesInPlaceWhereOnlyPermissionIsLacking) {
     EXPECT_EQ(ReadBytes(Path("out.tvk")), ExpectedTvk(SampleSc4()));
     EXPECT_EQ(NamesIn(dir_), (std::vector<std::string>{"in.sc4", "out.tvk"}));
     // Never created in place: the old file may have gone, and the kernel refuses O_CREAT on
-    // another user's file in a sticky directory.
-    const long open = FirstLineWith("\"out.tvk\", O_WRONLY");
+    // another user's file in a sticky directory. Never cut short before it is written, either.
+    const long open = FirstLineWith("\"out.tvk\", O_RDWR");
     ASSERT_GE(open, 0);
     EXPECT_EQ(LogLines()[static_cast<std::size_t>(open)].find("O_CREAT"), std::string::npos);
+    EXPECT_EQ(LogLines()[static_cast<std::size_t>(open)].find("O_TRUNC"), std::string::npos);
   }
 }
 
@@ -158,7 +160,7 @@ TEST_F(ReplaceTest, ReportsAFailedFlushInPlace) {
   EXPECT_EQ(run.out, kBanner + "Unable to write TVK file " + Path("out.tvk") + kNewline);
   EXPECT_EQ(run.err, "zandrel: " + Path("out.tvk") + ": Input/output error" + kNewline);
   EXPECT_EQ(run.status, 1);
-  EXPECT_NE(FirstLineWith("\"out.tvk\", O_WRONLY"), -1);
+  EXPECT_NE(FirstLineWith("\"out.tvk\", O_RDWR"), -1);
 }
 
 // The names of the new files that the run tried to create, as its log shows them.
@@ -221,7 +223,7 @@ TEST_F(ReplaceTest, FlushesTheNewFileAndGivesItsModeLastBeforeTheRename) {
   ASSERT_EQ(run.status, 0);
 
   const long create = FirstLineWith("O_CREAT|O_EXCL");
-  const long write = FirstLineWith("write(");
+  const long write = FirstLineWith(", 4392) = 4392"); // not the banner's
   const long mode = FirstLineWith("fchmod(");
   const long flush = FirstLineWith("fsync(");
   const long rename = FirstLineWith("rename");
@@ -259,10 +261,10 @@ TEST_F(ReplaceTest, IsPrivateWhileItIsWritten) {
   SKIP_WITHOUT_STRACE();
   fs::permissions(Path("out.tvk"), fs::perms(0644));
   const unsigned saved = SetUmask(0);
-  // Held in the write of its bytes, the one write to the new file.
+  // Held in the write of its bytes, the one write to the new file, after the banner's.
   StartedRun started =
       StartZandrel({Path("in.sc4"), Path("out.tvk")},
-                   Traced({"-e", "trace=write", "-e", "inject=write:delay_enter=1s:when=1"}));
+                   Traced({"-e", "trace=write", "-e", "inject=write:delay_enter=1s:when=2"}));
   SetUmask(saved);
   // Every path waits for the run, so that none outlives the test.
   const std::string name = NewFileOnceMade(dir_);

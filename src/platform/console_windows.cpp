@@ -42,12 +42,16 @@ HANDLE ConsoleOf(std::FILE* stream) {
 
 } // namespace
 
-char** Utf8Arguments(int argc, char** argv) {
+char** Utf8Arguments(int argc, char** argv, bool& fellBack) {
   static std::vector<std::string> texts;
   static std::vector<char*> pointers;
   int count = 0;
   wchar_t** wide = CommandLineToArgvW(GetCommandLineW(), &count);
-  if (wide == nullptr || count != argc) {
+  fellBack = wide == nullptr || count != argc;
+  if (fellBack) {
+    if (wide != nullptr) {
+      LocalFree(static_cast<HLOCAL>(wide));
+    }
     return argv; // the C runtime's own split, which is better than none
   }
   texts.reserve(static_cast<std::size_t>(count));
