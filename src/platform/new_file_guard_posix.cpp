@@ -115,12 +115,13 @@ void HoldEndingSignals(bool hold) {
   }
 }
 
+// One ignored at start counts for nothing: only a tracer sees it, which keeps it pending.
 bool EndingSignalArrived() {
   sigset_t pending;
   sigemptyset(&pending);
   sigpending(&pending);
-  for (const int signal : kEndingSignals) {
-    if (sigismember(&pending, signal) == 1) {
+  for (std::size_t i = 0; i < kEndingCount; ++i) {
+    if (sigismember(&pending, kEndingSignals[i]) == 1 && gSaved.ending[i].sa_handler != SIG_IGN) {
       return true;
     }
   }
