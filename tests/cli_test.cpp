@@ -383,6 +383,35 @@ TEST_F(CliTest, ReportsAnOutputThatCannotBeCreated) {
   EXPECT_TRUE(NamesIn(Path("dir")).empty());
 }
 
+// Windows hands a program its command line whole, and the program splits it: as the C
+// runtime does, two quotes inside a quoted part making one, where CommandLineToArgvW would
+// end the part there, and count another argument or one fewer.
+TEST_F(CliTest, SplitsTheCommandLineAsTheCRuntimeDoes) {
+#ifndef _WIN32
+  GTEST_SKIP() << "POSIX systems hand a program its arguments already split";
+#endif
+  for (const std::string line :
+       {R"("a""b c.sc4" out.tvk)", R"("a b"" c d" out.tvk)", R"("a""b.sc4" out.tvk)", R"("""a""" out.tvk)",
+        R"(x"" out.tvk)", R"(a\"b out.tvk)", R"("a\\b\\" out.tvk)"}) {
+    SCOPED_TRACE(line);
+    RunOptions split;
+    split.executable = ZANDREL_PRINT_ARGUMENTS_EXE;
+    split.commandLine = line;
+    const std::string out = RunZandrel({}, split).out;
+    const std::size_t end = out.find(kNewline);
+    ASSERT_NE(end, std::string::npos) << out;
+    ASSERT_EQ(out.substr(end), kNewline + "out.tvk" + kNewline);
+    const std::string input = out.substr(0, end);
+
+    RunOptions options;
+    options.commandLine = line;
+    const RunOutcome run = RunZandrel({}, options);
+    EXPECT_EQ(run.out, kBanner + "Unable to open SC4 file " + input + kNewline);
+    EXPECT_EQ(run.err.rfind("zandrel: " + input + ": ", 0), 0u) << run.err;
+    EXPECT_EQ(run.status, 1);
+  }
+}
+
 // These need permissions that hold, so the runs go as an ordinary user.
 class PermissionTest : public CliTest {
 protected:

@@ -285,8 +285,8 @@ bool OpenDirectOutput(Output& output, int& error) {
 }
 
 bool OpenOldFile(Output& output, bool& readable, int& error) {
-  output.file = CreateFileW(output.path, GENERIC_READ | GENERIC_WRITE, FILE_SHARE_READ, nullptr, OPEN_EXISTING,
-                            FILE_ATTRIBUTE_NORMAL, nullptr);
+  output.file = CreateFileW(output.path, GENERIC_READ | GENERIC_WRITE, FILE_SHARE_READ, nullptr,
+                            OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
   readable = output.file != INVALID_HANDLE_VALUE;
   if (!readable && GetLastError() == ERROR_ACCESS_DENIED) {
     return OpenDirectOutput(output, error);

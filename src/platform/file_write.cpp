@@ -178,7 +178,8 @@ Replacement Replace(Output& output, const std::uint8_t* bytes, std::size_t size,
   }
   const Step renamed = RenameNewFile(output, error);
   if (renamed == Step::Done) {
-    result = FlushDirectory(output, error) ? WriteResult::Written : Fail(WriteResult::CannotWrite, error, fault);
+    result =
+        FlushDirectory(output, error) ? WriteResult::Written : Fail(WriteResult::CannotWrite, error, fault);
     return Replacement::Replaced;
   }
   result = Fail(WriteResult::CannotWrite, error, fault);
