@@ -101,6 +101,7 @@ TEST_F(WriteFileSafelyTest, GivesTheSignalsTheirOldActionsBack) {
       sigaddset(&mask, signals[i]);
     }
   }
+  sigaddset(&mask, SIGWINCH); // one the write has no business with
   sigset_t savedMask;
   sigprocmask(SIG_SETMASK, &mask, &savedMask);
   WriteBytes(Path("out.tvk"), old_);
@@ -116,6 +117,7 @@ TEST_F(WriteFileSafelyTest, GivesTheSignalsTheirOldActionsBack) {
     EXPECT_EQ(action.sa_handler, i % 3 == 0 ? IgnoreSignal : i % 3 == 1 ? SIG_IGN : SIG_DFL) << signals[i];
     EXPECT_EQ(sigismember(&after, signals[i]), i % 2 == 0 ? 1 : 0) << signals[i];
   }
+  EXPECT_EQ(sigismember(&after, SIGWINCH), 1);
   EXPECT_EQ(replaced, WriteResult::Written);
   EXPECT_EQ(direct, WriteResult::Written);
   EXPECT_EQ(ReadBytes(Path("out.tvk")), bytes_);
