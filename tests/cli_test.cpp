@@ -447,14 +447,7 @@ protected:
   }
   void MakeFile(const std::string& name, unsigned mode) { MakeFile(name, mode, old_); }
 
-  // Longer than the TVK file, and no two neighbouring bytes alike.
-  const Bytes longOld_ = [] {
-    Bytes bytes(10000);
-    for (std::size_t i = 0; i < bytes.size(); ++i) {
-      bytes[i] = static_cast<std::uint8_t>(i * 7 + i / 256);
-    }
-    return bytes;
-  }();
+  const Bytes longOld_ = Patterned(10000); // longer than the TVK file
 
   void GiveToUnprivileged(const std::string& name, unsigned mode) {
     ASSERT_TRUE(SetOwner(Path(name), UnprivilegedOwner()));

@@ -369,10 +369,7 @@ TEST_F(ReplaceTest, SignalsIgnoredAtTheStartStayIgnored) {
 // the write: a signal then puts its old bytes and length back before it ends the run.
 TEST_F(ReplaceTest, SignalsDuringTheWriteInPlaceLeaveTheOldOutput) {
   SKIP_WITHOUT_STRACE();
-  Bytes old(10000);
-  for (std::size_t i = 0; i < old.size(); ++i) {
-    old[i] = static_cast<std::uint8_t>(i * 7 + i / 256);
-  }
+  const Bytes old = Patterned(10000);
   for (const int signal : EndingSignals()) {
     SCOPED_TRACE("signal " + std::to_string(signal));
     WriteBytes(Path("out.tvk"), old);

@@ -78,7 +78,6 @@ void BecomeUnprivileged(Owner nobody, const std::vector<gid_t>& groups) {
   for (const int signal : options.ignoredSignals) {
     sigaction(signal, &action, nullptr);
   }
-  action.sa_handler = SIG_DFL;
   sigset_t none;
   sigemptyset(&none);
   sigprocmask(SIG_SETMASK, &none, nullptr);

@@ -70,7 +70,7 @@ int DescriptorNamed(const Output& at) {
   while (*digit >= '0' && *digit <= '9') {
     ++digit;
   }
-  const std::size_t digits = static_cast<std::size_t>(digit - at.name);
+  const auto digits = static_cast<std::size_t>(digit - at.name);
   // The kernel's own reading of a descriptor's name: no sign, no leading zero.
   if (*digit != '\0' || digits == 0 || digits > 9 || (at.name[0] == '0' && digits > 1)) {
     return -1;
