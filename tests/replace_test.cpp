@@ -345,24 +345,36 @@ INSTANTIATE_TEST_SUITE_P(Programs, BothProgramsTest, ::testing::Values(ZANDREL_E
                          });
 
 // A run started with the ending signals ignored, as nohup and a shell's background jobs start
-// theirs, keeps them ignored while it writes.
+// theirs, keeps them ignored while it writes: through a new file, held in its flush, and in
+// place, held in the write, where the tracer keeps them pending as nothing else would.
 TEST_F(ReplaceTest, SignalsIgnoredAtTheStartStayIgnored) {
   SKIP_WITHOUT_STRACE();
-  RunOptions options = Traced({"-e", "trace=fsync", "-e", "inject=fsync:delay_enter=1s:when=1"});
-  options.ignoredSignals = EndingSignals();
-  StartedRun started = StartZandrel({Path("in.sc4"), Path("out.tvk")}, options);
-  EXPECT_FALSE(NewFileOnceMade(dir_).empty());
-  const int child = TracedChild(started.pid);
-  EXPECT_GT(child, 0);
-  for (const int signal : EndingSignals()) {
-    EXPECT_TRUE(SendSignal(child > 0 ? child : started.pid, signal)) << signal;
-  }
-  const RunOutcome run = FinishZandrel(started);
+  const std::vector<std::string> inPlace = {"-P", dir_,
+                                            "-P", Path("out.tvk"),
+                                            "-e", "trace=openat,write",
+                                            "-e", "inject=openat:error=EACCES:when=2",
+                                            "-e", "inject=write:delay_enter=1s:when=1"};
+  for (const bool newFile : {true, false}) {
+    SCOPED_TRACE(newFile ? "through a new file" : "in place");
+    WriteBytes(Path("out.tvk"), old_);
+    RunOptions options = Traced(
+        newFile ? std::vector<std::string>{"-e", "trace=fsync", "-e", "inject=fsync:delay_enter=1s:when=1"}
+                : inPlace);
+    options.ignoredSignals = EndingSignals();
+    StartedRun started = StartZandrel({Path("in.sc4"), Path("out.tvk")}, options);
+    const int child = newFile ? (NewFileOnceMade(dir_).empty() ? -1 : TracedChild(started.pid))
+                              : AwaitHeld(started, HeldInTheWriteInPlace);
+    EXPECT_GT(child, 0);
+    for (const int signal : EndingSignals()) {
+      EXPECT_TRUE(SendSignal(child > 0 ? child : started.pid, signal)) << signal;
+    }
+    const RunOutcome run = FinishZandrel(started);
 
-  EXPECT_EQ(run.signal, 0);
-  EXPECT_EQ(run.status, 0) << run.err;
-  EXPECT_EQ(ReadBytes(Path("out.tvk")), ExpectedTvk(SampleSc4()));
-  EXPECT_EQ(NamesIn(dir_), (std::vector<std::string>{"in.sc4", "out.tvk"}));
+    EXPECT_EQ(run.signal, 0);
+    EXPECT_EQ(run.status, 0) << run.err;
+    EXPECT_EQ(ReadBytes(Path("out.tvk")), ExpectedTvk(SampleSc4()));
+    EXPECT_EQ(NamesIn(dir_), (std::vector<std::string>{"in.sc4", "out.tvk"}));
+  }
 }
 
 // Written in place, as where the directory refuses the new file, the old file is held through
