@@ -271,11 +271,96 @@ TEST_F(CliTest, WritesStandardOutputDirectly) {
   SKIP_WITHOUT_POSIX("/dev/stdout");
   const RunOutcome run = RunZandrel({Path("in.sc4"), "/dev/stdout"});
   const Bytes tvk = ExpectedTvk(SampleSc4());
-  // The TVK bytes go out at once, the banner when the run ends.
-  EXPECT_EQ(run.out, std::string(tvk.begin(), tvk.end()) + kBanner);
+  // The banner goes out first, as it comes first in the run.
+  EXPECT_EQ(run.out, kBanner + std::string(tvk.begin(), tvk.end()));
   EXPECT_EQ(run.err, "");
   EXPECT_EQ(run.status, 0);
   EXPECT_EQ(NamesIn(dir_), std::vector<std::string>{"in.sc4"});
+}
+
+// A name of a descriptor the run holds is written through that descriptor: at its offset,
+// appended where it appends, after the banner, and never renamed over.
+TEST_F(CliTest, WritesTheFileBehindADescriptorThroughIt) {
+  SKIP_WITHOUT_POSIX("/dev/stdout and /proc/self/fd");
+  fs::create_symlink("/dev/stdout", Path("link"));
+  const Bytes tvk = ExpectedTvk(SampleSc4());
+  const std::string written = kBanner + std::string(tvk.begin(), tvk.end());
+  for (const std::string& name :
+       {std::string("/dev/stdout"), std::string("/dev/fd/1"), std::string("/proc/self/fd/1"), Path("link")}) {
+    for (const std::string redirect : {">>", ">"}) {
+      SCOPED_TRACE(name + " " + redirect);
+      RunOptions options;
+      options.wrapper = {"sh", "-c", R"(printf 'log\n' > "$ALL"; "$0" "$@" )" + redirect + R"( "$ALL")"};
+      options.environment = {"ALL=" + Path("all.bin")};
+      const RunOutcome run = RunZandrel({Path("in.sc4"), name}, options);
+      EXPECT_EQ(run.err, "");
+      EXPECT_EQ(run.status, 0);
+      const Bytes all = ReadBytes(Path("all.bin"));
+      EXPECT_EQ(std::string(all.begin(), all.end()), (redirect == ">>" ? "log\n" : "") + written);
+    }
+  }
+  EXPECT_EQ(NamesIn(dir_), (std::vector<std::string>{"all.bin", "in.sc4", "link"}));
+}
+
+// The file behind /dev/fd/3 has no name left, and gets the bytes all the same.
+TEST_F(CliTest, WritesADeletedFileThroughItsDescriptor) {
+  SKIP_WITHOUT_POSIX("/dev/fd");
+  RunOptions options;
+  options.wrapper = {"sh", "-c", R"(exec 3<>"$GONE"; rm "$GONE"; "$0" "$@" && cat /dev/fd/3)"};
+  options.environment = {"GONE=" + Path("gone.tvk")};
+  const RunOutcome run = RunZandrel({Path("in.sc4"), "/dev/fd/3"}, options);
+  const Bytes tvk = ExpectedTvk(SampleSc4());
+  EXPECT_EQ(run.out, kBanner + std::string(tvk.begin(), tvk.end()));
+  EXPECT_EQ(run.err, "");
+  EXPECT_EQ(run.status, 0);
+  EXPECT_EQ(NamesIn(dir_), std::vector<std::string>{"in.sc4"});
+}
+
+TEST_F(CliTest, ReportsADescriptorThatIsNotOpen) {
+  SKIP_WITHOUT_POSIX("/dev/fd");
+  ExpectFailure(RunZandrel({Path("in.sc4"), "/dev/fd/9"}), "Unable to create TVK file /dev/fd/9", "/dev/fd/9",
+                "Bad file descriptor");
+}
+
+// As GNU programs do: whatever else the run did, a standard output that lost its bytes fails it.
+TEST_F(CliTest, FailsEveryRunWhoseStandardOutputFails) {
+  SKIP_WITHOUT_POSIX("/dev/full");
+  if (!fs::exists("/dev/full")) {
+    GTEST_SKIP() << "this host has no /dev/full";
+  }
+  RunOptions options;
+  options.standardOutput = "/dev/full";
+  const std::string full = "zandrel: standard output: No space left on device" + kNewline;
+  const std::string missing = "zandrel: " + Path("missing.sc4") + ": No such file or directory" + kNewline;
+  const std::pair<std::vector<std::string>, std::string> cases[] = {
+      {{"--help"}, ""},
+      {{"--version"}, ""},
+      {{}, ""},
+      {{Path("missing.sc4"), Path("out.tvk")}, missing},
+      {{Path("in.sc4"), Path("out.tvk")}, ""},
+  };
+  for (const auto& [args, before] : cases) {
+    SCOPED_TRACE(args.empty() ? "usage" : args.front());
+    const RunOutcome run = RunZandrel(args, options);
+    EXPECT_EQ(run.err, before + full);
+    EXPECT_EQ(run.status, 1);
+  }
+  // The conversion itself stands.
+  EXPECT_EQ(ReadBytes(Path("out.tvk")), ExpectedTvk(SampleSc4()));
+}
+
+// Windows takes a colon past the drive for a stream of the file before it.
+TEST_F(CliTest, RefusesAStreamOfAFileAsTheOutput) {
+#ifndef _WIN32
+  GTEST_SKIP() << "a colon is a character like any other in POSIX names";
+#endif
+  WriteBytes(Path("o.tvk"), old_);
+  for (const char* name : {"o.tvk:s", "o.tvk::$DATA", "new.tvk:s"}) {
+    ExpectFailure(RunZandrel({Path("in.sc4"), Path(name)}), "Unable to create TVK file " + Path(name),
+                  Path(name), "Invalid argument");
+  }
+  EXPECT_EQ(ReadBytes(Path("o.tvk")), old_);
+  EXPECT_EQ(NamesIn(dir_), (std::vector<std::string>{"in.sc4", "o.tvk"}));
 }
 
 TEST_F(CliTest, ReportsAFullDevice) {
@@ -298,6 +383,35 @@ TEST_F(CliTest, ReportsAnOutputThatCannotBeCreated) {
   EXPECT_TRUE(NamesIn(Path("dir")).empty());
 }
 
+// Windows hands a program its command line whole, and the program splits it: as the C
+// runtime does, two quotes inside a quoted part making one, where CommandLineToArgvW would
+// end the part there, and count another argument or one fewer.
+TEST_F(CliTest, SplitsTheCommandLineAsTheCRuntimeDoes) {
+#ifndef _WIN32
+  GTEST_SKIP() << "POSIX systems hand a program its arguments already split";
+#endif
+  for (const std::string line :
+       {R"("a""b c.sc4" out.tvk)", R"("a b"" c d" out.tvk)", R"("a""b.sc4" out.tvk)", R"("""a""" out.tvk)",
+        R"(x"" out.tvk)", R"(a\"b out.tvk)", R"("a\\b\\" out.tvk)"}) {
+    SCOPED_TRACE(line);
+    RunOptions split;
+    split.executable = ZANDREL_PRINT_ARGUMENTS_EXE;
+    split.commandLine = line;
+    const std::string out = RunZandrel({}, split).out;
+    const std::size_t end = out.find(kNewline);
+    ASSERT_NE(end, std::string::npos) << out;
+    ASSERT_EQ(out.substr(end), kNewline + "out.tvk" + kNewline);
+    const std::string input = out.substr(0, end);
+
+    RunOptions options;
+    options.commandLine = line;
+    const RunOutcome run = RunZandrel({}, options);
+    EXPECT_EQ(run.out, kBanner + "Unable to open SC4 file " + input + kNewline);
+    EXPECT_EQ(run.err.rfind("zandrel: " + input + ": ", 0), 0u) << run.err;
+    EXPECT_EQ(run.status, 1);
+  }
+}
+
 // These need permissions that hold, so the runs go as an ordinary user.
 class PermissionTest : public CliTest {
 protected:
@@ -310,11 +424,15 @@ protected:
     fs::permissions(Path("bin/zandrel"), fs::perms(0755));
   }
 
-  RunOutcome RunUnprivileged(const std::vector<std::string>& args) const {
+  RunOptions Unprivileged() const {
     RunOptions options;
     options.executable = Path("bin/zandrel");
     options.unprivileged = true;
-    return RunZandrel(args, options);
+    return options;
+  }
+
+  RunOutcome RunUnprivileged(const std::vector<std::string>& args) const {
+    return RunZandrel(args, Unprivileged());
   }
 
   // A directory the unprivileged user may write in, or only read and enter.
@@ -323,10 +441,13 @@ protected:
     GiveToUnprivileged(name, mode);
   }
 
-  void MakeFile(const std::string& name, unsigned mode) {
-    WriteBytes(Path(name), old_);
+  void MakeFile(const std::string& name, unsigned mode, const Bytes& bytes) {
+    WriteBytes(Path(name), bytes);
     GiveToUnprivileged(name, mode);
   }
+  void MakeFile(const std::string& name, unsigned mode) { MakeFile(name, mode, old_); }
+
+  const Bytes longOld_ = Patterned(10000); // longer than the TVK file
 
   void GiveToUnprivileged(const std::string& name, unsigned mode) {
     ASSERT_TRUE(SetOwner(Path(name), UnprivilegedOwner()));
@@ -356,6 +477,89 @@ TEST_F(PermissionTest, WritesAWritableFileInAReadOnlyDirectoryInPlace) {
 
   EXPECT_EQ(ReadBytes(Path("ro/out.tvk")), ExpectedTvk(SampleSc4()));
   EXPECT_EQ(NamesIn(Path("ro")), std::vector<std::string>{"out.tvk"});
+}
+
+// Written over and then cut to the new length, never truncated first.
+TEST_F(PermissionTest, CutsALongerFileWrittenInPlaceToTheNewLength) {
+  MakeDirectory("ro", 0700);
+  for (const unsigned mode : {0664u, 0222u}) { // the second may not be read, so no copy is kept
+    SCOPED_TRACE("mode " + std::to_string(mode));
+    MakeFile("ro/out.tvk", mode, longOld_);
+    fs::permissions(Path("ro"), fs::perms(0555));
+
+    ExpectSuccess(RunUnprivileged({Path("in.sc4"), Path("ro/out.tvk")}));
+
+    EXPECT_EQ(ReadBytes(Path("ro/out.tvk")), ExpectedTvk(SampleSc4()));
+    EXPECT_EQ(NamesIn(Path("ro")), std::vector<std::string>{"out.tvk"});
+    fs::permissions(Path("ro"), fs::perms(0700));
+  }
+}
+
+// ulimit -f 2 stops the write part-way, where bash leaves the limit's signal to end the run
+// and some shells and make ignore it; either way the old bytes and length come back.
+TEST_F(PermissionTest, PutsTheOldFileBackWhereTheWriteInPlaceFails) {
+  MakeDirectory("ro", 0700);
+  MakeFile("ro/out.tvk", 0664, longOld_);
+  fs::permissions(Path("ro"), fs::perms(0555));
+  for (const bool ignored : {false, true}) {
+    SCOPED_TRACE(ignored ? "SIGXFSZ ignored" : "SIGXFSZ at its default");
+    RunOptions options = Unprivileged();
+    options.fileSizeLimit = 2048;
+    options.ignoreFileSizeSignal = ignored;
+    ExpectFailure(RunZandrel({Path("in.sc4"), Path("ro/out.tvk")}, options),
+                  "Unable to write TVK file " + Path("ro/out.tvk"), Path("ro/out.tvk"), "File too large");
+    EXPECT_EQ(ReadBytes(Path("ro/out.tvk")), longOld_);
+    EXPECT_EQ(NamesIn(Path("ro")), std::vector<std::string>{"out.tvk"});
+  }
+}
+
+// Its bytes could not be kept to be put back, so it is not written.
+TEST_F(PermissionTest, LeavesAnOldFileTooLargeToKeepAlone) {
+  MakeDirectory("ro", 0700);
+  WriteSparseFile(Path("ro/out.tvk"), (std::uint64_t{64} << 20) + 1);
+  GiveToUnprivileged("ro/out.tvk", 0664);
+  fs::permissions(Path("ro"), fs::perms(0555));
+
+  ExpectFailure(RunUnprivileged({Path("in.sc4"), Path("ro/out.tvk")}),
+                "Unable to create TVK file " + Path("ro/out.tvk"), Path("ro/out.tvk"), "File too large");
+
+  EXPECT_EQ(fs::file_size(Path("ro/out.tvk")), (std::uint64_t{64} << 20) + 1);
+  EXPECT_EQ(NamesIn(Path("ro")), std::vector<std::string>{"out.tvk"});
+}
+
+// A user may give a file a group of theirs, though never an owner other than themselves.
+TEST_F(PermissionTest, KeepsTheGroupWhereTheOwnerCannotBeKept) {
+  if (!IsRoot()) {
+    GTEST_SKIP() << "needs root to give the file to another user and a group";
+  }
+  constexpr unsigned kSharedGroup = 4321;
+  MakeDirectory("shared", 0777);
+  WriteBytes(Path("shared/out.tvk"), old_);
+  ASSERT_TRUE(SetOwner(Path("shared/out.tvk"), {0, kSharedGroup}));
+  fs::permissions(Path("shared/out.tvk"), fs::perms(0664));
+  RunOptions options = Unprivileged();
+  options.groups = {kSharedGroup};
+
+  ExpectSuccess(RunZandrel({Path("in.sc4"), Path("shared/out.tvk")}, options));
+
+  EXPECT_EQ(ReadBytes(Path("shared/out.tvk")), ExpectedTvk(SampleSc4()));
+  EXPECT_EQ(OwnerOf(Path("shared/out.tvk")).uid, UnprivilegedOwner().uid); // a new file...
+  EXPECT_EQ(OwnerOf(Path("shared/out.tvk")).gid, kSharedGroup);            // ...in the old group
+  EXPECT_EQ(fs::status(Path("shared/out.tvk")).permissions() & fs::perms::mask, fs::perms(0664));
+}
+
+// Only a directory opened for reading can be flushed; one that may not be read is not, and
+// the rename stands.
+TEST_F(PermissionTest, ReplacesAnOutputInADirectoryThatMayNotBeRead) {
+  MakeDirectory("wx", 0700);
+  MakeFile("wx/out.tvk", 0664);
+  fs::permissions(Path("wx"), fs::perms(0300));
+
+  ExpectSuccess(RunUnprivileged({Path("in.sc4"), Path("wx/out.tvk")}));
+
+  fs::permissions(Path("wx"), fs::perms(0700));
+  EXPECT_EQ(ReadBytes(Path("wx/out.tvk")), ExpectedTvk(SampleSc4()));
+  EXPECT_EQ(NamesIn(Path("wx")), std::vector<std::string>{"out.tvk"});
 }
 
 TEST_F(PermissionTest, LeavesAReadOnlyFileAlone) {

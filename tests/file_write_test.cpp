@@ -1,5 +1,6 @@
 #include "platform/file_system.h"
 
+#include <csignal>
 #include <cstdio>
 #include <filesystem>
 #include <thread>
@@ -80,6 +81,48 @@ TEST_F(WriteFileSafelyTest, KeepsTheOwnerOfAReplacedFile) {
   EXPECT_EQ(OwnerOf(Path("out.tvk")).gid, 1u);
   EXPECT_EQ(ModeOf(Path("out.tvk")), fs::perms(04750));
 }
+
+#ifndef _WIN32
+extern "C" void IgnoreSignal(int /*signal*/) {}
+
+// The ending signals, and SIGXFSZ, which the write takes over while it runs, with what the
+// caller had: a handler of its own, ignored, the default, and blocked or not.
+TEST_F(WriteFileSafelyTest, GivesTheSignalsTheirOldActionsBack) {
+  std::vector<int> signals = EndingSignals();
+  signals.push_back(SIGXFSZ);
+  std::vector<struct sigaction> saved(signals.size());
+  sigset_t mask;
+  sigemptyset(&mask);
+  for (std::size_t i = 0; i < signals.size(); ++i) {
+    struct sigaction action {};
+    action.sa_handler = i % 3 == 0 ? IgnoreSignal : i % 3 == 1 ? SIG_IGN : SIG_DFL;
+    sigaction(signals[i], &action, &saved[i]);
+    if (i % 2 == 0) {
+      sigaddset(&mask, signals[i]);
+    }
+  }
+  sigaddset(&mask, SIGWINCH); // one the write has no business with
+  sigset_t savedMask;
+  sigprocmask(SIG_SETMASK, &mask, &savedMask);
+  WriteBytes(Path("out.tvk"), old_);
+
+  const WriteResult replaced = Write(Path("out.tvk"));
+  const WriteResult direct = Write(kNullDevice);
+
+  sigset_t after;
+  sigprocmask(SIG_SETMASK, &savedMask, &after);
+  for (std::size_t i = 0; i < signals.size(); ++i) {
+    struct sigaction action {};
+    sigaction(signals[i], &saved[i], &action);
+    EXPECT_EQ(action.sa_handler, i % 3 == 0 ? IgnoreSignal : i % 3 == 1 ? SIG_IGN : SIG_DFL) << signals[i];
+    EXPECT_EQ(sigismember(&after, signals[i]), i % 2 == 0 ? 1 : 0) << signals[i];
+  }
+  EXPECT_EQ(sigismember(&after, SIGWINCH), 1);
+  EXPECT_EQ(replaced, WriteResult::Written);
+  EXPECT_EQ(direct, WriteResult::Written);
+  EXPECT_EQ(ReadBytes(Path("out.tvk")), bytes_);
+}
+#endif
 
 TEST_F(WriteFileSafelyTest, GivesANewFileTheModeOfTheUmask) {
   SKIP_WITHOUT_POSIX("the umask");

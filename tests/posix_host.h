@@ -32,6 +32,7 @@ unsigned SetUmask(unsigned mask);
 
 bool MakeFifo(const std::string& path);
 
-// The signals that end a run from outside: SIGINT, SIGTERM and SIGHUP.
+// The signals whose usual action ends a run from outside: HUP, INT, QUIT, TERM, ALRM, USR1,
+// USR2, PIPE, XCPU, VTALRM and PROF.
 std::vector<int> EndingSignals();
 bool SendSignal(int pid, int signal);

@@ -26,6 +26,8 @@ unsigned SetUmask(unsigned mask) { return umask(static_cast<mode_t>(mask)); }
 
 bool MakeFifo(const std::string& path) { return mkfifo(path.c_str(), 0600) == 0; }
 
-std::vector<int> EndingSignals() { return {SIGINT, SIGTERM, SIGHUP}; }
+std::vector<int> EndingSignals() {
+  return {SIGHUP, SIGINT, SIGQUIT, SIGTERM, SIGALRM, SIGUSR1, SIGUSR2, SIGPIPE, SIGXCPU, SIGVTALRM, SIGPROF};
+}
 
 bool SendSignal(int pid, int signal) { return kill(pid, signal) == 0; }

@@ -322,4 +322,44 @@ TEST_F(PreviewTest, ReportsAnEncoderWithoutMemoryAndKeepsWhatWasThere) {
   EXPECT_EQ(NamesIn(dir_), (std::vector<std::string>{"in.sc4", "out.png"}));
 }
 
+// Whatever the names, the tile set is never replaced by its own picture.
+TEST_F(PreviewTest, RefusesAnOutputThatIsTheInputFile) {
+  std::vector<std::string> names = {Path("in.sc4"), dir_ + "/./in.sc4"};
+  fs::create_hard_link(Path("in.sc4"), Path("hard.sc4"));
+  names.push_back(Path("hard.sc4"));
+#ifndef _WIN32
+  fs::create_symlink("in.sc4", Path("link.sc4"));
+  names.push_back(Path("link.sc4"));
+#endif
+  for (const std::string& output : names) {
+    SCOPED_TRACE(output);
+    ExpectFailure(RunPreview({Path("in.sc4"), output}), output,
+                  "is the input file; the picture would replace the tile set");
+    EXPECT_EQ(ReadBytes(Path("in.sc4")), sc4_);
+  }
+}
+
+// As GNU programs do: a run whose standard output lost its bytes fails. Only help and the
+// version print there; every other run writes nothing to it, so nothing of it can fail.
+TEST_F(PreviewTest, FailsEveryRunWhoseStandardOutputFails) {
+  SKIP_WITHOUT_POSIX("/dev/full");
+  if (!fs::exists("/dev/full")) {
+    GTEST_SKIP() << "this host has no /dev/full";
+  }
+  RunOptions options;
+  options.standardOutput = "/dev/full";
+  for (const char* option : {"--help", "-h", "--version"}) {
+    SCOPED_TRACE(option);
+    const RunOutcome run = RunPreview({option}, options);
+    EXPECT_EQ(run.err, "zandrel-preview: standard output: No space left on device" + kNewline);
+    EXPECT_EQ(run.status, 1);
+  }
+  const RunOutcome usage = RunPreview({}, options);
+  EXPECT_EQ(usage.status, 1);
+  EXPECT_EQ(usage.err.find("standard output"), std::string::npos);
+  const RunOutcome drawn = RunPreview({Path("in.sc4"), Path("out.png")}, options);
+  EXPECT_EQ(drawn.err, "");
+  EXPECT_EQ(drawn.status, 0);
+}
+
 } // namespace

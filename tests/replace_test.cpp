@@ -111,8 +111,9 @@ TEST_F(ReplaceTest, NeverWritesInPlaceAfterAnyOtherFailure) {
       {"rename EBUSY", rename("EBUSY"), "Unable to write TVK file ", "Device or resource busy"},
       {"rename EIO", rename("EIO"), "Unable to write TVK file ", "Input/output error"},
       {"flush EIO", {"-e", "inject=fsync:error=EIO"}, "Unable to write TVK file ", "Input/output error"},
+      // The first write is the banner's, which goes out before the output is written.
       {"write ENOSPC",
-       {"-e", "inject=write:error=ENOSPC:when=1"},
+       {"-e", "inject=write:error=ENOSPC:when=2"},
        "Unable to write TVK file ",
        "No space left on device"},
   };
@@ -141,24 +142,30 @@ TEST_F(ReplaceTest, WritesInPlaceWhereOnlyPermissionIsLacking) {
     EXPECT_EQ(ReadBytes(Path("out.tvk")), ExpectedTvk(SampleSc4()));
     EXPECT_EQ(NamesIn(dir_), (std::vector<std::string>{"in.sc4", "out.tvk"}));
     // Never created in place: the old file may have gone, and the kernel refuses O_CREAT on
-    // another user's file in a sticky directory.
-    const long open = FirstLineWith("\"out.tvk\", O_WRONLY");
+    // another user's file in a sticky directory. Never cut short before it is written, either.
+    const long open = FirstLineWith("\"out.tvk\", O_RDWR");
     ASSERT_GE(open, 0);
     EXPECT_EQ(LogLines()[static_cast<std::size_t>(open)].find("O_CREAT"), std::string::npos);
+    EXPECT_EQ(LogLines()[static_cast<std::size_t>(open)].find("O_TRUNC"), std::string::npos);
   }
 }
 
 // Written in place, the old file is flushed like a new one, and a failing flush is reported.
 TEST_F(ReplaceTest, ReportsAFailedFlushInPlace) {
   SKIP_WITHOUT_STRACE();
+  // Longer than the TVK file, so that the flush fails after the file was cut to the new length.
+  const Bytes old(10000, 0xEE);
+  WriteBytes(Path("out.tvk"), old);
   const RunOutcome run =
       RunZandrel({Path("in.sc4"), Path("out.tvk")},
-                 Traced({"-P", dir_, "-P", Path("out.tvk"), "-e", "trace=openat,fsync", "-e",
+                 Traced({"-P", dir_, "-P", Path("out.tvk"), "-e", "trace=openat,fsync,ftruncate", "-e",
                          "inject=openat:error=EACCES:when=2", "-e", "inject=fsync:error=EIO"}));
   EXPECT_EQ(run.out, kBanner + "Unable to write TVK file " + Path("out.tvk") + kNewline);
   EXPECT_EQ(run.err, "zandrel: " + Path("out.tvk") + ": Input/output error" + kNewline);
   EXPECT_EQ(run.status, 1);
-  EXPECT_NE(FirstLineWith("\"out.tvk\", O_WRONLY"), -1);
+  EXPECT_NE(FirstLineWith("\"out.tvk\", O_RDWR"), -1);
+  EXPECT_EQ(ReadBytes(Path("out.tvk")), old); // written back, though its flush failed too
+  EXPECT_NE(FirstLineWith("ftruncate"), -1);
 }
 
 // The names of the new files that the run tried to create, as its log shows them.
@@ -221,7 +228,7 @@ TEST_F(ReplaceTest, FlushesTheNewFileAndGivesItsModeLastBeforeTheRename) {
   ASSERT_EQ(run.status, 0);
 
   const long create = FirstLineWith("O_CREAT|O_EXCL");
-  const long write = FirstLineWith("write(");
+  const long write = FirstLineWith(", 4392) = 4392"); // not the banner's
   const long mode = FirstLineWith("fchmod(");
   const long flush = FirstLineWith("fsync(");
   const long rename = FirstLineWith("rename");
@@ -259,10 +266,10 @@ TEST_F(ReplaceTest, IsPrivateWhileItIsWritten) {
   SKIP_WITHOUT_STRACE();
   fs::permissions(Path("out.tvk"), fs::perms(0644));
   const unsigned saved = SetUmask(0);
-  // Held in the write of its bytes, the one write to the new file.
+  // Held in the write of its bytes, the one write to the new file, after the banner's.
   StartedRun started =
       StartZandrel({Path("in.sc4"), Path("out.tvk")},
-                   Traced({"-e", "trace=write", "-e", "inject=write:delay_enter=1s:when=1"}));
+                   Traced({"-e", "trace=write", "-e", "inject=write:delay_enter=1s:when=2"}));
   SetUmask(saved);
   // Every path waits for the run, so that none outlives the test.
   const std::string name = NewFileOnceMade(dir_);
@@ -274,25 +281,188 @@ TEST_F(ReplaceTest, IsPrivateWhileItIsWritten) {
   EXPECT_EQ(fs::status(Path("out.tvk")).permissions() & fs::perms::mask, fs::perms(0644));
 }
 
-// Both programs write through the same steps; the picture goes to out.tvk as well as any name.
-TEST_F(ReplaceTest, SignalsDuringTheFlushLeaveTheOldOutputAndNoNewFile) {
-  SKIP_WITHOUT_STRACE();
-  for (const char* program : {ZANDREL_EXE, ZANDREL_PREVIEW_EXE}) {
-    for (const int signal : EndingSignals()) {
-      SCOPED_TRACE(std::string(program) + ", signal " + std::to_string(signal));
-      RunOptions options = Traced({"-e", "trace=fsync", "-e", "inject=fsync:delay_enter=1s"});
-      options.executable = program;
-      StartedRun started = StartZandrel({Path("in.sc4"), Path("out.tvk")}, options);
-      // Every path waits for the run, so that none outlives the test.
-      EXPECT_FALSE(NewFileOnceMade(dir_).empty());
-      const int child = TracedChild(started.pid);
-      EXPECT_GT(child, 0);
-      EXPECT_TRUE(SendSignal(child > 0 ? child : started.pid, signal));
-      const RunOutcome run = FinishZandrel(started);
-
-      EXPECT_EQ(run.signal, signal); // strace ends itself by the signal that ended the program
-      ExpectOldOutputAlone();
+// Whether the process has its ending signals blocked, as it has them only inside the steps
+// that make, rename or remove the new file and for the whole of a write in place.
+bool BlocksEndingSignals(int pid) {
+  std::ifstream status("/proc/" + std::to_string(pid) + "/status");
+  for (std::string line; std::getline(status, line);) {
+    if (line.rfind("SigBlk:", 0) == 0) {
+      return std::stoull(line.substr(7), nullptr, 16) != 0;
     }
+  }
+  return false;
+}
+
+// Whether the process is inside the write in place of the TVK file's 4392 bytes, the one
+// call that blocks with signals blocked and that count as its third argument.
+bool HeldInTheWriteInPlace(int pid) {
+  std::ifstream call("/proc/" + std::to_string(pid) + "/syscall");
+  std::string number;
+  std::string fd;
+  std::string buffer;
+  std::string count;
+  call >> number >> fd >> buffer >> count;
+  return count == "0x1128" && BlocksEndingSignals(pid);
+}
+
+// Waits up to ten seconds for `held` to hold of the process strace runs, and answers its id.
+template <typename Held> int AwaitHeld(const StartedRun& started, Held held) {
+  for (int wait = 0; wait < 400; ++wait) {
+    const int child = TracedChild(started.pid);
+    if (child > 0 && held(child)) {
+      return child;
+    }
+    std::this_thread::sleep_for(std::chrono::milliseconds(25));
+  }
+  return -1;
+}
+
+// Both programs write through the same steps; the picture goes to out.tvk as well as any name.
+class BothProgramsTest : public ReplaceTest, public ::testing::WithParamInterface<const char*> {};
+
+TEST_P(BothProgramsTest, SignalsDuringTheFlushLeaveTheOldOutputAndNoNewFile) {
+  SKIP_WITHOUT_STRACE();
+  for (const int signal : EndingSignals()) {
+    SCOPED_TRACE(std::string(GetParam()) + ", signal " + std::to_string(signal));
+    RunOptions options = Traced({"-e", "trace=fsync", "-e", "inject=fsync:delay_enter=1s"});
+    options.executable = GetParam();
+    StartedRun started = StartZandrel({Path("in.sc4"), Path("out.tvk")}, options);
+    // Every path waits for the run, so that none outlives the test.
+    EXPECT_FALSE(NewFileOnceMade(dir_).empty());
+    const int child = TracedChild(started.pid);
+    EXPECT_GT(child, 0);
+    EXPECT_TRUE(SendSignal(child > 0 ? child : started.pid, signal));
+    const RunOutcome run = FinishZandrel(started);
+
+    EXPECT_EQ(run.signal, signal); // strace ends itself by the signal that ended the program
+    ExpectOldOutputAlone();
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(Programs, BothProgramsTest, ::testing::Values(ZANDREL_EXE, ZANDREL_PREVIEW_EXE),
+                         [](const ::testing::TestParamInfo<const char*>& program) {
+                           return program.index == 0 ? "zandrel" : "zandrel_preview";
+                         });
+
+// A run started with the ending signals ignored, as nohup and a shell's background jobs start
+// theirs, keeps them ignored while it writes: through a new file, held in its flush, and in
+// place, held in the write, where the tracer keeps them pending as nothing else would.
+TEST_F(ReplaceTest, SignalsIgnoredAtTheStartStayIgnored) {
+  SKIP_WITHOUT_STRACE();
+  const std::vector<std::string> inPlace = {"-P", dir_,
+                                            "-P", Path("out.tvk"),
+                                            "-e", "trace=openat,write",
+                                            "-e", "inject=openat:error=EACCES:when=2",
+                                            "-e", "inject=write:delay_enter=1s:when=1"};
+  for (const bool newFile : {true, false}) {
+    SCOPED_TRACE(newFile ? "through a new file" : "in place");
+    WriteBytes(Path("out.tvk"), old_);
+    RunOptions options = Traced(
+        newFile ? std::vector<std::string>{"-e", "trace=fsync", "-e", "inject=fsync:delay_enter=1s:when=1"}
+                : inPlace);
+    options.ignoredSignals = EndingSignals();
+    StartedRun started = StartZandrel({Path("in.sc4"), Path("out.tvk")}, options);
+    const int child = newFile ? (NewFileOnceMade(dir_).empty() ? -1 : TracedChild(started.pid))
+                              : AwaitHeld(started, HeldInTheWriteInPlace);
+    EXPECT_GT(child, 0);
+    for (const int signal : EndingSignals()) {
+      EXPECT_TRUE(SendSignal(child > 0 ? child : started.pid, signal)) << signal;
+    }
+    const RunOutcome run = FinishZandrel(started);
+
+    EXPECT_EQ(run.signal, 0);
+    EXPECT_EQ(run.status, 0) << run.err;
+    EXPECT_EQ(ReadBytes(Path("out.tvk")), ExpectedTvk(SampleSc4()));
+    EXPECT_EQ(NamesIn(dir_), (std::vector<std::string>{"in.sc4", "out.tvk"}));
+  }
+}
+
+// Written in place, as where the directory refuses the new file, the old file is held through
+// the write: a signal then puts its old bytes and length back before it ends the run.
+TEST_F(ReplaceTest, SignalsDuringTheWriteInPlaceLeaveTheOldOutput) {
+  SKIP_WITHOUT_STRACE();
+  const Bytes old = Patterned(10000);
+  for (const int signal : EndingSignals()) {
+    SCOPED_TRACE("signal " + std::to_string(signal));
+    WriteBytes(Path("out.tvk"), old);
+    StartedRun started = StartZandrel(
+        {Path("in.sc4"), Path("out.tvk")},
+        Traced({"-P", dir_, "-P", Path("out.tvk"), "-e", "trace=openat,write", "-e",
+                "inject=openat:error=EACCES:when=2", "-e", "inject=write:delay_enter=1s:when=1"}));
+    const int child = AwaitHeld(started, HeldInTheWriteInPlace);
+    EXPECT_GT(child, 0);
+    EXPECT_TRUE(SendSignal(child > 0 ? child : started.pid, signal));
+    const RunOutcome run = FinishZandrel(started);
+
+    EXPECT_EQ(run.signal, signal);
+    EXPECT_EQ(ReadBytes(Path("out.tvk")), old);
+    EXPECT_EQ(NamesIn(dir_), (std::vector<std::string>{"in.sc4", "out.tvk"}));
+  }
+}
+
+// In place the old file is opened, never created: one that vanished is not made again, and
+// that holds whatever the kernel's protected_regular says of O_CREAT.
+TEST_F(ReplaceTest, NeverMakesAgainAnOldFileThatVanishedBeforeTheWriteInPlace) {
+  SKIP_WITHOUT_STRACE();
+  StartedRun started = StartZandrel(
+      {Path("in.sc4"), Path("out.tvk")},
+      Traced({"-P", dir_, "-e", "trace=openat", "-e", "inject=openat:error=EACCES:delay_exit=1s:when=2"}));
+  // Held in the refused creation of the new file, whose steps block the ending signals.
+  EXPECT_GT(AwaitHeld(started, BlocksEndingSignals), 0);
+  fs::remove(Path("out.tvk"));
+  const RunOutcome run = FinishZandrel(started);
+
+  EXPECT_EQ(run.out, kBanner + "Unable to create TVK file " + Path("out.tvk") + kNewline);
+  EXPECT_EQ(run.err, "zandrel: " + Path("out.tvk") + ": No such file or directory" + kNewline);
+  EXPECT_EQ(run.status, 1);
+  EXPECT_EQ(NamesIn(dir_), std::vector<std::string>{"in.sc4"});
+}
+
+// After the rename the directory is flushed too, so that the new name is on disk once the
+// run reports success: opened for reading, as the descriptor held to name files cannot be.
+TEST_F(ReplaceTest, FlushesTheDirectoryAfterTheRename) {
+  SKIP_WITHOUT_STRACE();
+  ASSERT_EQ(
+      RunZandrel({Path("in.sc4"), Path("out.tvk")}, Traced({"-e", "trace=openat,fsync,renameat,renameat2"}))
+          .status,
+      0);
+  const std::vector<std::string> lines = LogLines();
+  const long rename = FirstLineWith("rename");
+  ASSERT_GE(rename, 0);
+  const std::regex open(R"re(openat\(\d+, "\.", O_RDONLY\|O_CLOEXEC\|O_DIRECTORY\) = (\d+))re");
+  std::smatch match;
+  std::size_t line = static_cast<std::size_t>(rename) + 1;
+  while (line < lines.size() && !std::regex_search(lines[line], match, open)) {
+    ++line;
+  }
+  ASSERT_LT(line, lines.size());
+  const std::regex flush("^fsync\\(" + match[1].str() + R"(\) += 0$)");
+  EXPECT_NE(std::find_if(lines.begin() + static_cast<long>(line), lines.end(),
+                         [&](const std::string& l) { return std::regex_search(l, flush); }),
+            lines.end());
+}
+
+// A directory's flush that fails fails the run, though the new file has the name; one whose
+// file system flushes no directories is passed over.
+TEST_F(ReplaceTest, ReportsAFailedFlushOfTheDirectory) {
+  SKIP_WITHOUT_STRACE();
+  // The first flush is the new file's, the second the directory's.
+  const std::pair<const char*, const char*> cases[] = {{"EIO", "Input/output error"}, {"EINVAL", nullptr}};
+  for (const auto& [error, reason] : cases) {
+    SCOPED_TRACE(error);
+    WriteBytes(Path("out.tvk"), old_);
+    const RunOutcome run = RunZandrel({Path("in.sc4"), Path("out.tvk")},
+                                      Traced({"-e", std::string("inject=fsync:error=") + error + ":when=2"}));
+    if (reason != nullptr) {
+      EXPECT_EQ(run.out, kBanner + "Unable to write TVK file " + Path("out.tvk") + kNewline);
+      EXPECT_EQ(run.err, "zandrel: " + Path("out.tvk") + ": " + reason + kNewline);
+      EXPECT_EQ(run.status, 1);
+    } else {
+      EXPECT_EQ(run.err, "");
+      EXPECT_EQ(run.status, 0);
+    }
+    EXPECT_EQ(ReadBytes(Path("out.tvk")), ExpectedTvk(SampleSc4()));
+    EXPECT_EQ(NamesIn(dir_), (std::vector<std::string>{"in.sc4", "out.tvk"}));
   }
 }
 

@@ -34,6 +34,17 @@ struct RunOptions {
   long long addressSpaceLimit = -1;
   // POSIX only. Start with SIGXFSZ ignored, as some shells and make do; else it has its default.
   bool ignoreFileSizeSignal = true;
+  // POSIX only. Signals the run starts with ignored; every other ending signal has its default.
+  std::vector<int> ignoredSignals;
+  // POSIX only. The supplementary groups of an unprivileged run; it has none where this is empty.
+  std::vector<unsigned> groups;
+  // POSIX only. A file that standard output goes to, such as /dev/full, in place of the pipe
+  // that `out` is read from.
+  std::string standardOutput;
+
+  // Windows only. The whole command line after the program's name, as it stands, in place of
+  // `args` each quoted.
+  std::string commandLine;
 };
 
 struct RunOutcome {

@@ -22,6 +22,8 @@ struct Launch {
   std::vector<std::string> settings;
   std::vector<char*> envp;
   Owner owner = UnprivilegedOwner();
+  std::vector<gid_t> groups;
+  std::vector<int> endingSignals = EndingSignals();
 };
 
 void Prepare(const std::vector<std::string>& args, const RunOptions& options, Launch& launch) {
@@ -40,28 +42,40 @@ void Prepare(const std::vector<std::string>& args, const RunOptions& options, La
     launch.envp.push_back(setting.data());
   }
   launch.envp.push_back(nullptr);
+  launch.groups.assign(options.groups.begin(), options.groups.end());
 }
 
-void BecomeUnprivileged(Owner nobody) {
+void BecomeUnprivileged(Owner nobody, const std::vector<gid_t>& groups) {
   if (!IsRoot()) {
     return;
   }
-  if (setgroups(0, nullptr) != 0 || setgid(nobody.gid) != 0 || setuid(nobody.uid) != 0) {
+  if (setgroups(groups.size(), groups.data()) != 0 || setgid(nobody.gid) != 0 || setuid(nobody.uid) != 0) {
     _exit(126);
   }
 }
 
 // Runs in the child between fork and exec.
 [[noreturn]] void StartChild(const Launch& launch, const RunOptions& options, int outPipe, int errPipe) {
+  if (!options.standardOutput.empty()) {
+    const int file = open(options.standardOutput.c_str(), O_WRONLY);
+    if (file < 0) {
+      _exit(125);
+    }
+    outPipe = file;
+  }
   dup2(outPipe, STDOUT_FILENO);
   dup2(errPipe, STDERR_FILENO);
   if (options.unprivileged) {
-    BecomeUnprivileged(launch.owner);
+    BecomeUnprivileged(launch.owner, launch.groups);
   }
   // As from an interactive shell, whatever the test runner ignores or blocks.
   struct sigaction action {};
   action.sa_handler = SIG_DFL;
-  for (const int signal : {SIGINT, SIGTERM, SIGHUP}) {
+  for (const int signal : launch.endingSignals) {
+    sigaction(signal, &action, nullptr);
+  }
+  action.sa_handler = SIG_IGN;
+  for (const int signal : options.ignoredSignals) {
     sigaction(signal, &action, nullptr);
   }
   sigset_t none;

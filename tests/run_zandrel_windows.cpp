@@ -37,6 +37,9 @@ std::string Quoted(const std::string& arg) {
 
 std::string CommandLine(const std::vector<std::string>& args, const RunOptions& options) {
   std::string line = Quoted(options.executable);
+  if (!options.commandLine.empty()) {
+    return line + " " + options.commandLine;
+  }
   for (const std::string& arg : args) {
     line += " " + Quoted(arg);
   }
@@ -65,8 +68,10 @@ bool MakePipe(HANDLE& readEnd, HANDLE& writeEnd) {
 RunOutcome RunZandrel(const std::vector<std::string>& args, const RunOptions& options) {
   RunOutcome outcome;
   if (options.unprivileged || options.fileSizeLimit >= 0 || options.addressSpaceLimit >= 0 ||
-      !options.environment.empty() || !options.wrapper.empty()) {
-    ADD_FAILURE() << "users, limits, environments and wrappers are only set up on POSIX hosts";
+      !options.environment.empty() || !options.wrapper.empty() || !options.ignoredSignals.empty() ||
+      !options.groups.empty() || !options.standardOutput.empty()) {
+    ADD_FAILURE() << "users, limits, environments, wrappers, signals and standard output files "
+                     "are only set up on POSIX hosts";
     return outcome;
   }
   HANDLE outRead = nullptr;

@@ -25,6 +25,14 @@ void WriteSparseFile(const std::string& path, std::uint64_t size) {
   ASSERT_TRUE(out) << path;
 }
 
+Bytes Patterned(std::size_t size) {
+  Bytes bytes(size);
+  for (std::size_t i = 0; i < size; ++i) {
+    bytes[i] = static_cast<std::uint8_t>(i * 7 + i / 256);
+  }
+  return bytes;
+}
+
 Bytes SampleSc4() {
   Bytes sc4(kSc4Size);
   for (std::size_t i = 0; i < sc4.size(); ++i) {

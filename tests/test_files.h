@@ -38,6 +38,9 @@ inline constexpr std::size_t kTvkPaletteAt = 4104;
 // Makes a file of `size` bytes that takes next to no disk space: a hole and one byte at its end.
 void WriteSparseFile(const std::string& path, std::uint64_t size);
 
+// `size` bytes in which no two neighbours are alike, as an old file longer than any tile set.
+Bytes Patterned(std::size_t size);
+
 // A 4128-byte SC4 file in which the three blocks and their neighbouring bytes all differ.
 Bytes SampleSc4();
 

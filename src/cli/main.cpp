@@ -14,16 +14,26 @@ namespace {
 
 constexpr char kUsage[] = "Command syntax is: Zandrel Infile.sc4 Outfile.tvk\n";
 
+// Every run ends here: a standard output that failed fails the run, whatever it did besides.
+[[noreturn]] void End(int status) {
+  const int error = FlushStandardOutput();
+  if (error != 0) {
+    Print(stderr, "zandrel: standard output: %s\n", ReasonOf(FileFault{error}));
+    std::exit(EXIT_FAILURE);
+  }
+  std::exit(status);
+}
+
 [[noreturn]] void ShowUsage() {
   std::fputs(kUsage, stdout);
-  std::exit(EXIT_FAILURE);
+  End(EXIT_FAILURE);
 }
 
 // The message comes first on the terminal, where both streams meet.
 [[noreturn]] void Fail(const char* path, const char* reason) {
-  std::fflush(stdout);
+  (void)FlushStandardOutput(); // a failure is kept for End to report
   Print(stderr, "zandrel: %s: %s\n", path, reason);
-  std::exit(EXIT_FAILURE);
+  End(EXIT_FAILURE);
 }
 
 void Load(const char* path, TileSet& tiles) {
@@ -72,11 +82,11 @@ void AnswerHelpOrVersion(const char* arg) {
                "      --version  print the version\n"
                "\n" ZANDREL_MORE "\n",
                stdout);
-    std::exit(EXIT_SUCCESS);
+    End(EXIT_SUCCESS);
   }
   if (std::strcmp(arg, "--version") == 0) {
     std::fputs("zandrel " ZANDREL_VERSION "\n", stdout);
-    std::exit(EXIT_SUCCESS);
+    End(EXIT_SUCCESS);
   }
 }
 
@@ -90,9 +100,15 @@ int main(int argc, char* argv[]) {
   if (argc < 3) {
     ShowUsage();
   }
-  char** paths = Utf8Arguments(argc, argv);
+  bool fellBack = false;
+  char** paths = Utf8Arguments(argc, argv, fellBack);
+  if (fellBack) {
+    Print(stderr, "zandrel: %s\n", kArgumentFallback);
+  }
   TileSet tiles;
   Load(paths[1], tiles);
+  // The banner goes first where the output is standard output itself, or the file behind it.
+  (void)FlushStandardOutput();
   Write(paths[2], tiles);
-  return EXIT_SUCCESS;
+  End(EXIT_SUCCESS);
 }

@@ -122,7 +122,12 @@ void WriteOutput(const Arguments& arguments, const TileSet& tiles) {
 } // namespace
 
 int main(int argc, char* argv[]) {
-  const Arguments arguments = ParseArguments(argc, Utf8Arguments(argc, argv));
+  bool fellBack = false;
+  char** args = Utf8Arguments(argc, argv, fellBack);
+  if (fellBack) {
+    Print(stderr, "zandrel-import: %s\n", kArgumentFallback);
+  }
+  const Arguments arguments = ParseArguments(argc, args);
   Input input = ReadInput(arguments.input);
   if (!input.picture) {
     RefusePictureOptions(arguments);

@@ -1,5 +1,6 @@
 #include "platform/console.h"
 
+#include <algorithm>
 #include <cstdarg>
 #include <string>
 #include <vector>
@@ -10,10 +11,8 @@
 #include <io.h>
 #include <windows.h>
 
-#include <shellapi.h> // after windows.h, which it needs
-
 // The C runtime's arguments and console output go through the ANSI code page, which holds
-// only a few of the characters a name may have; the wide calls hold them all.
+// only a few of the characters a name may have; the wide command line and calls hold them all.
 
 namespace {
 
@@ -32,6 +31,73 @@ std::wstring WideOf(const std::string& text) {
   return wide;
 }
 
+bool IsBlank(wchar_t c) { return c == L' ' || c == L'\t'; }
+
+// The program's name ends at the first blank outside quotes, and takes no backslash escapes.
+const wchar_t* SkipProgramName(const wchar_t* line) {
+  bool quoted = false;
+  while (*line != L'\0' && (quoted || !IsBlank(*line))) {
+    quoted = *line == L'"' ? !quoted : quoted;
+    ++line;
+  }
+  return line;
+}
+
+// One argument, from `line` on: 2n backslashes and a quote are n backslashes and the quote
+// opens or closes a quoted part; 2n+1 backslashes and a quote are n backslashes and the quote
+// itself; inside a quoted part, two quotes are one, and the part goes on.
+std::wstring NextArgument(const wchar_t*& line) {
+  std::wstring argument;
+  bool quoted = false;
+  for (;;) {
+    std::size_t backslashes = 0;
+    while (*line == L'\\') {
+      ++line;
+      ++backslashes;
+    }
+    bool literal = true;
+    if (*line == L'"') {
+      if (backslashes % 2 == 0) {
+        if (quoted && line[1] == L'"') {
+          ++line;
+        } else {
+          literal = false;
+          quoted = !quoted;
+        }
+      }
+      backslashes /= 2;
+    }
+    argument.append(backslashes, L'\\');
+    if (*line == L'\0' || (!quoted && IsBlank(*line))) {
+      return argument;
+    }
+    if (literal) {
+      argument += *line;
+    }
+    ++line;
+  }
+}
+
+// The command line split as the C runtime splits it (Microsoft's rules since Visual C++ 2008,
+// which CommandLineToArgvW does not follow for two quotes inside a quoted part), in UTF-8.
+std::vector<std::string> SplitCommandLine(const wchar_t* line) {
+  std::vector<std::string> arguments;
+  const wchar_t* name = line;
+  line = SkipProgramName(line);
+  std::wstring program(name, line);
+  program.erase(std::remove(program.begin(), program.end(), L'"'), program.end());
+  arguments.push_back(Utf8Of(program.c_str()));
+  for (;;) {
+    while (IsBlank(*line)) {
+      ++line;
+    }
+    if (*line == L'\0') {
+      return arguments;
+    }
+    arguments.push_back(Utf8Of(NextArgument(line).c_str()));
+  }
+}
+
 HANDLE ConsoleOf(std::FILE* stream) {
   // The C runtime hands out its handles as integers.
   auto* const handle =
@@ -42,20 +108,15 @@ HANDLE ConsoleOf(std::FILE* stream) {
 
 } // namespace
 
-char** Utf8Arguments(int argc, char** argv) {
+char** Utf8Arguments(int argc, char** argv, bool& fellBack) {
   static std::vector<std::string> texts;
   static std::vector<char*> pointers;
-  int count = 0;
-  wchar_t** wide = CommandLineToArgvW(GetCommandLineW(), &count);
-  if (wide == nullptr || count != argc) {
+  texts = SplitCommandLine(GetCommandLineW());
+  fellBack = texts.size() != static_cast<std::size_t>(argc);
+  if (fellBack) {
     return argv; // the C runtime's own split, which is better than none
   }
-  texts.reserve(static_cast<std::size_t>(count));
-  pointers.reserve(static_cast<std::size_t>(count) + 1);
-  for (int i = 0; i < count; ++i) {
-    texts.push_back(Utf8Of(wide[i]));
-  }
-  LocalFree(static_cast<HLOCAL>(wide));
+  pointers.clear();
   for (std::string& text : texts) {
     pointers.push_back(text.data());
   }

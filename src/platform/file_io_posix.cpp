@@ -40,14 +40,73 @@ bool RandomBytes(unsigned char* bytes, std::size_t count, int& error) {
   return true;
 }
 
-// A file of another user's in a sticky directory, which the kernel may refuse to open with
-// O_CREAT, still opens.
-bool OpenOldFile(Output& output, bool truncate, int& error) {
-  const int flags = O_WRONLY | O_NOCTTY | O_CLOEXEC | (truncate ? O_TRUNC : 0);
-  output.file =
-      output.direct != nullptr ? open(output.direct, flags) : openat(output.directory, output.name, flags);
+// The descriptor's own copy keeps its offset and append mode, so that `>> log` appends.
+bool OpenDirectOutput(Output& output, int& error) {
+  constexpr int flags = O_WRONLY | O_NOCTTY | O_CLOEXEC;
+  if (output.descriptor >= 0) {
+    output.file = fcntl(output.descriptor, F_DUPFD_CLOEXEC, 0);
+  } else if (output.direct != nullptr) {
+    output.file = open(output.direct, flags);
+  } else {
+    output.file = openat(output.directory, output.name, flags);
+  }
   error = errno;
   return output.file >= 0;
+}
+
+// A file of another user's in a sticky directory, which the kernel may refuse to open with
+// O_CREAT, still opens.
+bool OpenOldFile(Output& output, bool& readable, int& error) {
+  constexpr int flags = O_NOCTTY | O_CLOEXEC;
+  output.file = openat(output.directory, output.name, O_RDWR | flags);
+  readable = output.file >= 0;
+  if (!readable && errno == EACCES) {
+    output.file = openat(output.directory, output.name, O_WRONLY | flags);
+  }
+  error = errno;
+  return output.file >= 0;
+}
+
+bool MeasureOpenFile(Output& output, std::uint64_t& size, int& error) {
+  struct stat status {};
+  if (fstat(output.file, &status) != 0) {
+    error = errno;
+    return false;
+  }
+  size = static_cast<std::uint64_t>(status.st_size);
+  return true;
+}
+
+bool ReadOpenFile(Output& output, std::uint8_t* bytes, std::size_t size, int& error) {
+  std::size_t done = 0;
+  while (done < size) {
+    const ssize_t got = pread(output.file, bytes + done, size - done, static_cast<off_t>(done));
+    if (got < 0 && errno == EINTR) {
+      continue;
+    }
+    if (got <= 0) {
+      error = got == 0 ? EIO : errno; // a file that shrank meanwhile cannot be put back as it was
+      return false;
+    }
+    done += static_cast<std::size_t>(got);
+  }
+  return true;
+}
+
+bool RewindOpenFile(Output& output, int& error) {
+  if (lseek(output.file, 0, SEEK_SET) != 0) {
+    error = errno;
+    return false;
+  }
+  return true;
+}
+
+bool CutOpenFile(Output& output, std::uint64_t size, int& error) {
+  if (ftruncate(output.file, static_cast<off_t>(size)) != 0) {
+    error = errno;
+    return false;
+  }
+  return true;
 }
 
 bool WriteToOpenFile(Output& output, const std::uint8_t* bytes, std::size_t size, int& error) {
@@ -66,11 +125,14 @@ bool WriteToOpenFile(Output& output, const std::uint8_t* bytes, std::size_t size
   return true;
 }
 
-// Best effort: only root may give a file away, and file systems without modes refuse both.
-// The owner goes first, since a change of owner clears the set-user-ID bit.
+// Best effort: only root may give a file away, a user may give it only a group of theirs, and
+// file systems without modes refuse all three. Owner and group go apart, so that a group the
+// user may set is kept where the owner cannot be; both before the mode, since a change of
+// owner clears the set-user-ID bit.
 void TakeOldOwnerAndMode(Output& output) {
   if (output.existed) {
-    (void)fchown(output.file, output.old.st_uid, output.old.st_gid);
+    (void)fchown(output.file, output.old.st_uid, static_cast<gid_t>(-1));
+    (void)fchown(output.file, static_cast<uid_t>(-1), output.old.st_gid);
     (void)fchmod(output.file, output.old.st_mode & 07777);
   } else {
     (void)fchmod(output.file, 0666 & ~CurrentUmask());
@@ -90,4 +152,18 @@ bool CloseOpenFile(Output& output, int& error) {
   error = errno;
   output.file = -1;
   return closed;
+}
+
+// The directory is held with O_PATH, which cannot be flushed, so it is opened again for
+// reading. A directory that may not be read is passed over, and so is one whose file system
+// flushes no directories (EINVAL): the rename stands, only not yet surely on disk.
+bool FlushDirectory(const Output& output, int& error) {
+  const int directory = openat(output.directory, ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  if (directory < 0) {
+    return true;
+  }
+  const bool flushed = fsync(directory) == 0 || errno == EINVAL;
+  error = errno;
+  close(directory);
+  return flushed;
 }

@@ -34,7 +34,7 @@ struct Output;
 enum class OutputKind {
   Missing, // nothing there yet: made through a new file
   Regular, // a file that may be written: replaced through a new file
-  Direct,  // a device, a FIFO or a terminal: written as it stands, not flushed
+  Direct,  // a device, a FIFO, a terminal or a descriptor: written as it stands, not flushed
 };
 
 // How a step that makes or renames the new file went.
@@ -46,13 +46,21 @@ enum class Step {
 };
 
 // Finds what `path` finally names, its symbolic links followed, and what is there; nullptr
-// where nothing may be written there: a directory, a read-only file, a loop of links.
+// where nothing may be written there: a directory, a read-only file, a loop of links, a stream
+// of a file (Windows).
 Output* FindOutput(const char* path, OutputKind& kind, int& error);
 void ReleaseOutput(Output& output);
 
-// While on, an interrupt of the run removes the new file before it ends the run, and a file
-// size limit fails a write rather than end the run.
-void GuardNewFile(bool on);
+// While on, an ending signal (or console event) removes the new file, if there is one, before
+// it ends the run by its usual action, and a file size limit fails a write rather than end the
+// run; a signal ignored when it comes on stays ignored. Off gives every signal back the action
+// it had.
+void GuardWrite(bool on);
+
+// While held, the ending signals wait; on release one that arrived meanwhile takes effect,
+// which under the guard ends the run.
+void HoldEndingSignals(bool hold);
+bool EndingSignalArrived();
 
 bool RandomBytes(unsigned char* bytes, std::size_t count, int& error);
 
@@ -60,8 +68,17 @@ bool RandomBytes(unsigned char* bytes, std::size_t count, int& error);
 // and writable by its owner only, and opens it for writing.
 Step OpenNewFile(Output& output, const char* name, int& error);
 
-// Opens the output itself for writing, never creating it; `truncate` for a file on disk.
-bool OpenOldFile(Output& output, bool truncate, int& error);
+// Opens a device, a FIFO or a descriptor's name as it stands, or through the descriptor.
+bool OpenDirectOutput(Output& output, int& error);
+
+// Opens the output itself, never creating it and never cutting it: for reading and writing
+// where it may be read (`readable`), else for writing.
+bool OpenOldFile(Output& output, bool& readable, int& error);
+bool MeasureOpenFile(Output& output, std::uint64_t& size, int& error);
+// Reads `size` bytes from the start of the open file.
+bool ReadOpenFile(Output& output, std::uint8_t* bytes, std::size_t size, int& error);
+bool RewindOpenFile(Output& output, int& error);
+bool CutOpenFile(Output& output, std::uint64_t size, int& error);
 
 bool WriteToOpenFile(Output& output, const std::uint8_t* bytes, std::size_t size, int& error);
 
@@ -75,3 +92,6 @@ bool CloseOpenFile(Output& output, int& error);
 // Renames the new file over the output, or else removes it.
 Step RenameNewFile(const Output& output, int& error);
 void RemoveNewFile(const Output& output);
+
+// Puts the renamed name on disk where the system lets the directory be flushed.
+bool FlushDirectory(const Output& output, int& error);

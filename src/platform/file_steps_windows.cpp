@@ -3,6 +3,7 @@
 #include <cstdlib>
 
 #include "platform/file_steps.h"
+#include "platform/wide_path_windows.h"
 
 #include <cerrno>
 #include <cwchar>
@@ -17,8 +18,6 @@
 
 namespace {
 
-// The longest path the wide calls take.
-constexpr DWORD kMaxWidePath = 32768;
 // How long a file held open by another program, such as a virus scanner, is waited for.
 constexpr int kRenameRetries = 20;
 constexpr DWORD kRenameRetryMilliseconds = 50;
@@ -63,31 +62,6 @@ int ErrnoOf(DWORD error) {
 
 bool IsSeparator(wchar_t c) { return c == L'/' || c == L'\\'; }
 
-// The UTF-16 form of a UTF-8 path, made full and given the \\?\ prefix once it, or the name of
-// a new file beside it, would pass the old limit of 260 characters (the prefix turns off the
-// system's own handling of "." and "..", which the full path has done).
-bool WidePath(const char* path, wchar_t (&wide)[kMaxWidePath]) {
-  wchar_t given[kMaxWidePath];
-  if (MultiByteToWideChar(CP_UTF8, MB_ERR_INVALID_CHARS, path, -1, given, kMaxWidePath) == 0) {
-    SetLastError(ERROR_INVALID_NAME);
-    return false;
-  }
-  wchar_t full[kMaxWidePath];
-  const DWORD length = GetFullPathNameW(given, kMaxWidePath, full, nullptr);
-  if (length + kNewFileNameLength < MAX_PATH || std::wcsncmp(given, L"\\\\?\\", 4) == 0) {
-    std::wcscpy(wide, given);
-    return true;
-  }
-  if (length >= kMaxWidePath - 8) {
-    SetLastError(ERROR_FILENAME_EXCED_RANGE);
-    return false;
-  }
-  const bool unc = IsSeparator(full[0]) && IsSeparator(full[1]);
-  std::wcscpy(wide, unc ? L"\\\\?\\UNC" : L"\\\\?\\");
-  std::wcscat(wide, unc ? full + 1 : full);
-  return true;
-}
-
 enum class PathKind { Missing, Regular, ReadOnly, Directory, Other };
 
 // stat knows nothing of devices such as NUL, so the handle says what the path is.
@@ -124,15 +98,39 @@ std::size_t DirectoryLength(const wchar_t* path) {
 // The longest name one directory holds.
 constexpr std::size_t kMaxNameLength = 255;
 
-// Read by the console's handler thread, so only plain data of fixed size.
+// Shared with the console's handler thread, so only plain data of fixed size. The lock keeps
+// the handler out while the new file is made, renamed or removed and while the old file is
+// written in place; once the handler has it, it keeps it until the process ends.
+SRWLOCK gLock = SRWLOCK_INIT;
 volatile LONG gNewFileExists = 0;
+volatile LONG gInterrupted = 0;
 wchar_t gNewFileName[kMaxWidePath] = {};
 
 BOOL WINAPI RemoveNewFileAndEnd(DWORD /*event*/) {
+  InterlockedExchange(&gInterrupted, 1);
+  AcquireSRWLockExclusive(&gLock);
   if (gNewFileExists != 0) {
     DeleteFileW(gNewFileName);
+    gNewFileExists = 0;
   }
   return FALSE; // and so on to the default handler, which ends the process
+}
+
+void DeleteNewFile() {
+  DeleteFileW(gNewFileName);
+  gNewFileExists = 0;
+}
+
+// A name with a colon past the drive names a stream of a file, and the new file beside it
+// would be a stream of that file too.
+bool NamesStream(const wchar_t* path) {
+  if (std::wcsncmp(path, L"\\\\?\\", 4) == 0 || std::wcsncmp(path, L"\\\\.\\", 4) == 0) {
+    path += 4;
+  }
+  if (path[0] != L'\0' && path[1] == L':') {
+    path += 2;
+  }
+  return std::wcschr(path, L':') != nullptr;
 }
 
 // A file held open by another program refuses the rename for a moment only, as a rule.
@@ -194,6 +192,10 @@ Output* FindOutput(const char* path, OutputKind& kind, int& error) {
     Failed(GetLastError(), error);
     return nullptr;
   }
+  if (NamesStream(gOutput.path)) {
+    error = EINVAL;
+    return nullptr;
+  }
   const wchar_t* name = gOutput.path + DirectoryLength(gOutput.path);
   const PathKind found = KindOf(gOutput.path);
   if (*name == L'\0') {
@@ -226,7 +228,17 @@ Output* FindOutput(const char* path, OutputKind& kind, int& error) {
 
 void ReleaseOutput(Output& /*output*/) {}
 
-void GuardNewFile(bool on) { SetConsoleCtrlHandler(RemoveNewFileAndEnd, on ? TRUE : FALSE); }
+void GuardWrite(bool on) { SetConsoleCtrlHandler(RemoveNewFileAndEnd, on ? TRUE : FALSE); }
+
+void HoldEndingSignals(bool hold) {
+  if (hold) {
+    AcquireSRWLockExclusive(&gLock);
+  } else {
+    ReleaseSRWLockExclusive(&gLock);
+  }
+}
+
+bool EndingSignalArrived() { return gInterrupted != 0; }
 
 bool RandomBytes(unsigned char* bytes, std::size_t count, int& error) {
   for (std::size_t i = 0; i < count; ++i) {
@@ -250,13 +262,15 @@ Step OpenNewFile(Output& output, const char* name, int& error) {
   for (std::size_t i = 0; i <= kNewFileNameLength; ++i) {
     gNewFileName[directory + i] = static_cast<wchar_t>(name[i]); // letters, digits and dots only
   }
+  AcquireSRWLockExclusive(&gLock);
   output.file = CreateFileW(gNewFileName, GENERIC_WRITE, FILE_SHARE_DELETE, nullptr, CREATE_NEW,
                             FILE_ATTRIBUTE_HIDDEN, nullptr);
+  const DWORD systemError = GetLastError();
+  gNewFileExists = output.file != INVALID_HANDLE_VALUE ? 1 : 0;
+  ReleaseSRWLockExclusive(&gLock);
   if (output.file != INVALID_HANDLE_VALUE) {
-    gNewFileExists = 1;
     return Step::Done;
   }
-  const DWORD systemError = GetLastError();
   Failed(systemError, error);
   if (systemError == ERROR_FILE_EXISTS || systemError == ERROR_ALREADY_EXISTS) {
     return Step::Taken;
@@ -264,10 +278,60 @@ Step OpenNewFile(Output& output, const char* name, int& error) {
   return systemError == ERROR_ACCESS_DENIED ? Step::Refused : Step::Failed;
 }
 
-bool OpenOldFile(Output& output, bool truncate, int& error) {
-  output.file = CreateFileW(output.path, GENERIC_WRITE, FILE_SHARE_READ, nullptr,
-                            truncate ? TRUNCATE_EXISTING : OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
+bool OpenDirectOutput(Output& output, int& error) {
+  output.file = CreateFileW(output.path, GENERIC_WRITE, FILE_SHARE_READ, nullptr, OPEN_EXISTING,
+                            FILE_ATTRIBUTE_NORMAL, nullptr);
   return output.file != INVALID_HANDLE_VALUE || Failed(GetLastError(), error);
+}
+
+bool OpenOldFile(Output& output, bool& readable, int& error) {
+  output.file = CreateFileW(output.path, GENERIC_READ | GENERIC_WRITE, FILE_SHARE_READ, nullptr,
+                            OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
+  readable = output.file != INVALID_HANDLE_VALUE;
+  if (!readable && GetLastError() == ERROR_ACCESS_DENIED) {
+    return OpenDirectOutput(output, error);
+  }
+  return readable || Failed(GetLastError(), error);
+}
+
+bool MeasureOpenFile(Output& output, std::uint64_t& size, int& error) {
+  LARGE_INTEGER found{};
+  if (GetFileSizeEx(output.file, &found) == 0) {
+    return Failed(GetLastError(), error);
+  }
+  size = static_cast<std::uint64_t>(found.QuadPart);
+  return true;
+}
+
+bool RewindOpenFile(Output& output, int& error) {
+  return SetFilePointerEx(output.file, LARGE_INTEGER{}, nullptr, FILE_BEGIN) != 0 ||
+         Failed(GetLastError(), error);
+}
+
+bool ReadOpenFile(Output& output, std::uint8_t* bytes, std::size_t size, int& error) {
+  if (!RewindOpenFile(output, error)) {
+    return false;
+  }
+  while (size > 0) {
+    const DWORD chunk = size > 0x40000000 ? 0x40000000 : static_cast<DWORD>(size);
+    DWORD got = 0;
+    if (ReadFile(output.file, bytes, chunk, &got, nullptr) == 0) {
+      return Failed(GetLastError(), error);
+    }
+    if (got == 0) {
+      return Failed(ERROR_HANDLE_EOF, error);
+    }
+    bytes += got;
+    size -= got;
+  }
+  return RewindOpenFile(output, error);
+}
+
+bool CutOpenFile(Output& output, std::uint64_t size, int& error) {
+  LARGE_INTEGER at{};
+  at.QuadPart = static_cast<LONGLONG>(size);
+  return (SetFilePointerEx(output.file, at, nullptr, FILE_BEGIN) != 0 && SetEndOfFile(output.file) != 0) ||
+         Failed(GetLastError(), error);
 }
 
 bool WriteToOpenFile(Output& output, const std::uint8_t* bytes, std::size_t size, int& error) {
@@ -300,18 +364,28 @@ bool CloseOpenFile(Output& output, int& error) {
 // kept read-only by another program: writing it in place might cut it short, so no rename
 // here is a refusal.
 Step RenameNewFile(const Output& output, int& error) {
+  AcquireSRWLockExclusive(&gLock);
   SetFileAttributesW(gNewFileName, FILE_ATTRIBUTE_NORMAL);
   DWORD systemError = 0;
-  if (RenameOver(output.path, systemError)) {
+  const bool renamed = RenameOver(output.path, systemError);
+  if (renamed) {
     gNewFileExists = 0;
+  } else {
+    DeleteNewFile();
+  }
+  ReleaseSRWLockExclusive(&gLock);
+  if (renamed) {
     return Step::Done;
   }
   Failed(systemError, error);
-  RemoveNewFile(output);
   return Step::Failed;
 }
 
 void RemoveNewFile(const Output& /*output*/) {
-  DeleteFileW(gNewFileName);
-  gNewFileExists = 0;
+  AcquireSRWLockExclusive(&gLock);
+  DeleteNewFile();
+  ReleaseSRWLockExclusive(&gLock);
 }
+
+// MoveFileExW wrote the rename through to disk.
+bool FlushDirectory(const Output& /*output*/, int& /*error*/) { return true; }

@@ -1,3 +1,7 @@
+#include <cerrno>
+#include <memory>
+#include <new>
+
 #include "platform/file_steps.h"
 #include "platform/file_system.h"
 
@@ -7,6 +11,8 @@
 namespace {
 
 constexpr int kMaxNameAttempts = 100;
+// The largest old file written in place, whose bytes are kept meanwhile to be put back.
+constexpr std::uint64_t kMaxOldFileKept = std::uint64_t{64} << 20;
 constexpr char kLetters[] = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789";
 
 WriteResult Fail(WriteResult result, int error, FileFault& fault) {
@@ -15,15 +21,13 @@ WriteResult Fail(WriteResult result, int error, FileFault& fault) {
 }
 
 // How an open file is finished before it is closed.
-enum class Finish { AsItIs, Flush, TakeOldModeAndFlush };
+enum class Finish { AsItIs, TakeOldModeAndFlush };
 
 // Writes, finishes and closes the open file; the error of the first step that failed counts.
 bool WriteOpenFile(Output& output, const std::uint8_t* bytes, std::size_t size, Finish finish, int& error) {
   bool done = WriteToOpenFile(output, bytes, size, error);
   if (done && finish == Finish::TakeOldModeAndFlush) {
     TakeOldOwnerAndMode(output);
-  }
-  if (done && finish != Finish::AsItIs) {
     done = FlushOpenFile(output, error);
   }
   int closeError = 0;
@@ -34,15 +38,89 @@ bool WriteOpenFile(Output& output, const std::uint8_t* bytes, std::size_t size, 
   return done && closed;
 }
 
-// Never creates: an old file that vanished is not made again.
-WriteResult WriteInPlace(Output& output, bool onDisk, const std::uint8_t* bytes, std::size_t size,
-                         FileFault& fault) {
+WriteResult WriteDirectly(Output& output, const std::uint8_t* bytes, std::size_t size, FileFault& fault) {
   int error = 0;
-  if (!OpenOldFile(output, onDisk, error)) {
+  if (!OpenDirectOutput(output, error)) {
     return Fail(WriteResult::CannotCreate, error, fault);
   }
-  if (!WriteOpenFile(output, bytes, size, onDisk ? Finish::Flush : Finish::AsItIs, error)) {
+  if (!WriteOpenFile(output, bytes, size, Finish::AsItIs, error)) {
     return Fail(WriteResult::CannotWrite, error, fault);
+  }
+  return WriteResult::Written;
+}
+
+// What the old file held, kept to be written back where writing it in place fails.
+struct OldFile {
+  std::unique_ptr<std::uint8_t[]> bytes; // null where the file may not be read
+  std::uint64_t size = 0;
+};
+
+// A file that may not be read is written without a copy; one too large to keep is refused.
+bool KeepOldFile(Output& output, bool readable, OldFile& old, int& error) {
+  if (!readable) {
+    return true;
+  }
+  if (!MeasureOpenFile(output, old.size, error)) {
+    return false;
+  }
+  if (old.size > kMaxOldFileKept) {
+    error = EFBIG;
+    return false;
+  }
+  const auto size = static_cast<std::size_t>(old.size);
+  old.bytes.reset(new (std::nothrow) std::uint8_t[size > 0 ? size : 1]);
+  if (old.bytes == nullptr) {
+    error = ENOMEM;
+    return false;
+  }
+  if (!ReadOpenFile(output, old.bytes.get(), size, error)) {
+    old.bytes.reset();
+    return false;
+  }
+  return true;
+}
+
+// As far as it can: each step is tried even where one before it failed part-way.
+void PutBack(Output& output, const OldFile& old) {
+  int ignored = 0;
+  if (!RewindOpenFile(output, ignored)) {
+    return;
+  }
+  (void)WriteToOpenFile(output, old.bytes.get(), static_cast<std::size_t>(old.size), ignored);
+  (void)CutOpenFile(output, old.size, ignored);
+  (void)FlushOpenFile(output, ignored);
+}
+
+// Writes over the old bytes, then cuts the file to the new length and flushes it; where any
+// step fails, or an ending signal arrives meanwhile, the old bytes and length go back. Never
+// creates: an old file that vanished is not made again.
+WriteResult WriteInPlace(Output& output, const std::uint8_t* bytes, std::size_t size, FileFault& fault) {
+  int error = 0;
+  bool readable = false;
+  if (!OpenOldFile(output, readable, error)) {
+    return Fail(WriteResult::CannotCreate, error, fault);
+  }
+  OldFile old;
+  if (!KeepOldFile(output, readable, old, error)) {
+    int ignored = 0;
+    (void)CloseOpenFile(output, ignored);
+    return Fail(WriteResult::CannotCreate, error, fault);
+  }
+  HoldEndingSignals(true);
+  const bool done = WriteToOpenFile(output, bytes, size, error) && CutOpenFile(output, size, error) &&
+                    FlushOpenFile(output, error);
+  const bool interrupted = EndingSignalArrived();
+  if ((!done || interrupted) && old.bytes != nullptr) {
+    PutBack(output, old);
+  }
+  int closeError = 0;
+  const bool closed = CloseOpenFile(output, closeError);
+  HoldEndingSignals(false); // where a signal arrived, the run ends here
+  if (interrupted) {
+    return Fail(WriteResult::CannotWrite, EINTR, fault);
+  }
+  if (!done || !closed) {
+    return Fail(WriteResult::CannotWrite, done ? closeError : error, fault);
   }
   return WriteResult::Written;
 }
@@ -100,26 +178,33 @@ Replacement Replace(Output& output, const std::uint8_t* bytes, std::size_t size,
   }
   const Step renamed = RenameNewFile(output, error);
   if (renamed == Step::Done) {
-    result = WriteResult::Written;
+    result =
+        FlushDirectory(output, error) ? WriteResult::Written : Fail(WriteResult::CannotWrite, error, fault);
     return Replacement::Replaced;
   }
   result = Fail(WriteResult::CannotWrite, error, fault);
   return renamed == Step::Refused ? Replacement::Refused : Replacement::Failed;
 }
 
-WriteResult WriteFound(Output& output, OutputKind kind, const std::uint8_t* bytes, std::size_t size,
-                       FileFault& fault) {
+WriteResult WriteGuarded(Output& output, OutputKind kind, const std::uint8_t* bytes, std::size_t size,
+                         FileFault& fault) {
   if (kind == OutputKind::Direct) {
-    return WriteInPlace(output, false, bytes, size, fault);
+    return WriteDirectly(output, bytes, size, fault);
   }
-  GuardNewFile(true);
   WriteResult result = WriteResult::CannotCreate;
   const Replacement replacement = Replace(output, bytes, size, result, fault);
-  GuardNewFile(false);
   if (replacement == Replacement::Refused && kind == OutputKind::Regular) {
     // A directory that takes no new files, or another user's file in a sticky directory.
-    return WriteInPlace(output, true, bytes, size, fault);
+    return WriteInPlace(output, bytes, size, fault);
   }
+  return result;
+}
+
+WriteResult WriteFound(Output& output, OutputKind kind, const std::uint8_t* bytes, std::size_t size,
+                       FileFault& fault) {
+  GuardWrite(true);
+  const WriteResult result = WriteGuarded(output, kind, bytes, size, fault);
+  GuardWrite(false);
   return result;
 }
 

@@ -6,12 +6,14 @@
 
 #include "platform/output_posix.h"
 
-// The new file, and the signals that must not leave it behind: while it exists, SIGINT,
-// SIGTERM and SIGHUP remove it and then end the run by the same signal.
+// The new file, and the signals that must not leave it behind: while the output is written,
+// every signal whose usual action ends the run from outside removes the new file, if there
+// is one, and then ends the run by its usual action.
 
 namespace {
 
-constexpr int kEndingSignals[] = {SIGINT, SIGTERM, SIGHUP};
+constexpr int kEndingSignals[] = {SIGHUP,  SIGINT,  SIGQUIT, SIGTERM,   SIGALRM, SIGUSR1,
+                                  SIGUSR2, SIGPIPE, SIGXCPU, SIGVTALRM, SIGPROF};
 constexpr std::size_t kEndingCount = sizeof kEndingSignals / sizeof kEndingSignals[0];
 
 // Read by the signal handler, so only plain data of fixed size.
@@ -25,6 +27,7 @@ struct SignalState {
 };
 
 SignalState gSaved{};
+sigset_t gHeldMask; // the mask before the ending signals were held
 
 extern "C" void RemoveNewFileAndEnd(int number) {
   if (gNewFileExists != 0) {
@@ -34,14 +37,24 @@ extern "C" void RemoveNewFileAndEnd(int number) {
   std::raise(number); // delivered, by its default action, once this handler returns
 }
 
-void BlockEndingSignals(bool block) {
+sigset_t EndingSet() {
   sigset_t set;
   sigemptyset(&set);
   for (const int signal : kEndingSignals) {
     sigaddset(&set, signal);
   }
-  sigprocmask(block ? SIG_BLOCK : SIG_UNBLOCK, &set, nullptr);
+  return set;
 }
+
+// Answers the mask before, which UnblockEndingSignals puts back as it was.
+sigset_t BlockEndingSignals() {
+  const sigset_t set = EndingSet();
+  sigset_t before;
+  sigprocmask(SIG_BLOCK, &set, &before);
+  return before;
+}
+
+void UnblockEndingSignals(const sigset_t& before) { sigprocmask(SIG_SETMASK, &before, nullptr); }
 
 // The ending signals are caught unless the run was started with them ignored, and a file
 // size limit fails the write instead of ending the run.
@@ -70,14 +83,14 @@ void RestoreSignals(const SignalState& saved) {
 // Gives the new file the old one's name, or removes it; either way it is no longer ours to
 // remove. Answers whether it was renamed, with errno set where not.
 bool RenameOrRemove(const Output& to, bool rename) {
-  BlockEndingSignals(true);
+  const sigset_t before = BlockEndingSignals();
   const bool renamed = rename && renameat(to.directory, gNewFileName, to.directory, to.name) == 0;
   const int error = errno;
   if (!renamed) {
     unlinkat(to.directory, gNewFileName, 0);
   }
   gNewFileExists = 0;
-  BlockEndingSignals(false);
+  UnblockEndingSignals(before);
   errno = error;
   return renamed;
 }
@@ -86,7 +99,7 @@ bool IsRefusal(int error) { return error == EACCES || error == EPERM; }
 
 } // namespace
 
-void GuardNewFile(bool on) {
+void GuardWrite(bool on) {
   if (on) {
     CatchSignals(gSaved);
   } else {
@@ -94,9 +107,30 @@ void GuardNewFile(bool on) {
   }
 }
 
+void HoldEndingSignals(bool hold) {
+  if (hold) {
+    gHeldMask = BlockEndingSignals();
+  } else {
+    UnblockEndingSignals(gHeldMask);
+  }
+}
+
+// One ignored at start counts for nothing: only a tracer sees it, which keeps it pending.
+bool EndingSignalArrived() {
+  sigset_t pending;
+  sigemptyset(&pending);
+  sigpending(&pending);
+  for (std::size_t i = 0; i < kEndingCount; ++i) {
+    if (sigismember(&pending, kEndingSignals[i]) == 1 && gSaved.ending[i].sa_handler != SIG_IGN) {
+      return true;
+    }
+  }
+  return false;
+}
+
 Step OpenNewFile(Output& output, const char* name, int& error) {
   std::memcpy(gNewFileName, name, sizeof gNewFileName);
-  BlockEndingSignals(true);
+  const sigset_t before = BlockEndingSignals();
   const int fd =
       openat(output.directory, gNewFileName, O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
   error = errno;
@@ -104,7 +138,7 @@ Step OpenNewFile(Output& output, const char* name, int& error) {
     gNewFileDirectory = output.directory;
     gNewFileExists = 1;
   }
-  BlockEndingSignals(false);
+  UnblockEndingSignals(before);
   if (fd >= 0) {
     output.file = fd;
     return Step::Done;

@@ -1,6 +1,8 @@
 #include <cerrno>
+#include <cstdlib>
 #include <cstring>
 #include <fcntl.h>
+#include <initializer_list>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -60,11 +62,41 @@ bool Enter(int base, const char* path, Output& to) {
   return true;
 }
 
+// The number N where `at` is the name N in this process's own list of descriptors, where
+// /dev/stdout, /dev/fd/N and /proc/self/fd/N lead; -1 for any other name. Its link names the
+// file behind the descriptor, which must be written through it and never replaced.
+int DescriptorNamed(const Output& at) {
+  const char* digit = at.name;
+  while (*digit >= '0' && *digit <= '9') {
+    ++digit;
+  }
+  const auto digits = static_cast<std::size_t>(digit - at.name);
+  // The kernel's own reading of a descriptor's name: no sign, no leading zero.
+  if (*digit != '\0' || digits == 0 || digits > 9 || (at.name[0] == '0' && digits > 1)) {
+    return -1;
+  }
+  struct stat directory {};
+  if (fstat(at.directory, &directory) != 0) {
+    return -1;
+  }
+  for (const char* own : {"/proc/self/fd", "/proc/thread-self/fd"}) {
+    struct stat list {};
+    if (stat(own, &list) == 0 && list.st_dev == directory.st_dev && list.st_ino == directory.st_ino) {
+      return static_cast<int>(std::strtol(at.name, nullptr, 10));
+    }
+  }
+  return -1;
+}
+
 bool Resolve(const char* path, Output& out) {
   if (!Enter(AT_FDCWD, path, out)) {
     return false;
   }
   for (int hop = 0;; ++hop) {
+    out.descriptor = DescriptorNamed(out);
+    if (out.descriptor >= 0) {
+      return true;
+    }
     char linked[PATH_MAX];
     const ssize_t length = readlinkat(out.directory, out.name, linked, sizeof linked);
     if (length < 0) {
@@ -84,7 +116,7 @@ bool Resolve(const char* path, Output& out) {
 }
 
 // A path that names a directory, or leads to something other than a regular file, such as
-// /dev/null or /dev/stdout, whose links end in no real name, is opened as it stands.
+// /dev/null or a FIFO, is opened as it stands.
 bool IsWrittenDirectly(const char* path) {
   const char* slash = std::strrchr(path, '/');
   struct stat status {};
@@ -112,13 +144,20 @@ bool Examine(Output& output, OutputKind& kind) {
 
 Output* FindOutput(const char* path, OutputKind& kind, int& error) {
   gOutput = Output{};
+  const bool resolved = Resolve(path, gOutput);
+  error = errno;
+  if (resolved && gOutput.descriptor >= 0) {
+    kind = OutputKind::Direct;
+    return &gOutput;
+  }
   if (IsWrittenDirectly(path)) {
+    ReleaseOutput(gOutput);
     gOutput.direct = path;
     kind = OutputKind::Direct;
     return &gOutput;
   }
-  if (!Resolve(path, gOutput) || !Examine(gOutput, kind)) {
-    error = errno;
+  if (!resolved || !Examine(gOutput, kind)) {
+    error = resolved ? errno : error;
     ReleaseOutput(gOutput);
     return nullptr;
   }

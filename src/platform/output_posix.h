@@ -12,6 +12,7 @@
 // cppcheck-suppress ctuOneDefinitionRuleViolation
 struct Output {
   const char* direct = nullptr; // a path that is opened as it stands
+  int descriptor = -1;          // or a descriptor of this process's that the path names
   int directory = -1;           // else the directory it finally lives in, open,
   char name[NAME_MAX + 1] = {}; // and its name there
   bool existed = false;         // whether `old` holds what stood there

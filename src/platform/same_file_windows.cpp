@@ -1,14 +1,8 @@
 #include "platform/file_system.h"
 
-#ifndef WIN32_LEAN_AND_MEAN
-#define WIN32_LEAN_AND_MEAN
-#endif
-#include <windows.h>
+#include "platform/wide_path_windows.h"
 
 namespace {
-
-// The longest path the wide calls take.
-constexpr int kMaxWidePath = 32768;
 
 struct FileId {
   DWORD volume = 0;
@@ -19,7 +13,7 @@ struct FileId {
 // Opens the file for no access at all, so that a file another program holds still answers.
 bool IdOf(const char* path, FileId& id) {
   static wchar_t wide[kMaxWidePath];
-  if (MultiByteToWideChar(CP_UTF8, MB_ERR_INVALID_CHARS, path, -1, wide, kMaxWidePath) == 0) {
+  if (!WidePath(path, wide)) {
     return false;
   }
   HANDLE file = CreateFileW(wide, 0, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,

@@ -6,6 +6,7 @@
 #include "messages.h"
 #include "picture/tile_picture.h"
 #include "platform/console.h"
+#include "platform/file_system.h"
 #include "png/png_codec.h"
 #include "report/reasons.h"
 #include "tileset/tile_files.h"
@@ -53,9 +54,18 @@ void Write(const char* path, const IndexedImage& picture) {
 } // namespace
 
 int main(int argc, char* argv[]) {
-  const Arguments arguments = ParseArguments(argc, Utf8Arguments(argc, argv));
+  bool fellBack = false;
+  char** args = Utf8Arguments(argc, argv, fellBack);
+  if (fellBack) {
+    Print(stderr, "zandrel-preview: %s\n", kArgumentFallback);
+  }
+  const Arguments arguments = ParseArguments(argc, args);
+  // Whatever the names: the picture must never take the place of the only copy of the tiles.
+  if (AreSameFile(arguments.input, arguments.output)) {
+    Fail(arguments.output, "is the input file; the picture would replace the tile set");
+  }
   TileSet tiles;
   Load(arguments.input, tiles);
   Write(arguments.output, DrawTileSet(tiles, arguments.scale));
-  return EXIT_SUCCESS;
+  End(EXIT_SUCCESS);
 }

@@ -4,6 +4,7 @@
 #include <cstdlib>
 
 #include "platform/console.h"
+#include "report/reasons.h"
 
 // Paths and arguments go in through %s, so a % in one is printed as it stands.
 
@@ -12,6 +13,15 @@ namespace {
 constexpr char kUsage[] = "usage: zandrel-preview [--scale N] INPUT OUTPUT.png\n";
 
 } // namespace
+
+void End(int status) {
+  const int error = FlushStandardOutput();
+  if (error != 0) {
+    Print(stderr, "zandrel-preview: standard output: %s\n", ReasonOf(FileFault{error}));
+    std::exit(EXIT_FAILURE);
+  }
+  std::exit(status);
+}
 
 void ShowHelp() {
   std::fputs(kUsage, stdout);
@@ -26,12 +36,12 @@ void ShowHelp() {
              "      --version  print the version\n"
              "\n" ZANDREL_MORE "\n",
              stdout);
-  std::exit(EXIT_SUCCESS);
+  End(EXIT_SUCCESS);
 }
 
 void ShowVersion() {
   std::fputs("zandrel-preview " ZANDREL_VERSION "\n", stdout);
-  std::exit(EXIT_SUCCESS);
+  End(EXIT_SUCCESS);
 }
 
 void FailUsage(const char* problem, const char* argument) {
@@ -41,10 +51,10 @@ void FailUsage(const char* problem, const char* argument) {
     Print(stderr, "zandrel-preview: %s\n", problem);
   }
   std::fputs(kUsage, stderr);
-  std::exit(EXIT_FAILURE);
+  End(EXIT_FAILURE);
 }
 
 void Fail(const char* path, const char* reason) {
   Print(stderr, "zandrel-preview: %s: %s\n", path, reason);
-  std::exit(EXIT_FAILURE);
+  End(EXIT_FAILURE);
 }

@@ -15,3 +15,7 @@
 
 // "zandrel-preview: PATH: REASON" on standard error; status 1.
 [[noreturn]] void Fail(const char* path, const char* reason);
+
+// Ends every run: with `status`, or where standard output failed, with
+// "zandrel-preview: standard output: REASON" on standard error and status 1.
+[[noreturn]] void End(int status);

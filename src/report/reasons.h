@@ -19,3 +19,8 @@ struct Reason {
 // by " and a TVK file 4392" where TVK files are taken too; and "4392 bytes but no TVK header".
 // Where PNG pictures are taken too, a size found is followed by " and no PNG signature".
 Reason WrongFormatReason(const FileFault& fault, TileFormats formats);
+
+// Where the system's split of the command line and the C runtime's do not agree (Windows).
+inline constexpr char kArgumentFallback[] =
+    "the command line splits differently for the system and for the C runtime; its arguments are taken "
+    "as the C runtime split them, in the system's code page";
