@@ -12,7 +12,7 @@ namespace {
 
 constexpr int kMaxSide = 2048;
 // Past this the encoding takes longer than the decoding it checks.
-constexpr std::size_t kMaxRoundTripPixels = 64 * 1024;
+constexpr std::size_t kMaxRoundTripPixels = std::size_t{64} * 1024;
 
 void CheckRgbaRoundTrip(const DecodedImage& image) {
   const RgbaImage rgba{image.width, image.height, image.uPixels};

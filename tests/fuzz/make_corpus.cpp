@@ -121,8 +121,9 @@ std::vector<Seed> ColourTypes() {
 // Copies of a picture broken in the ways the decoder must refuse.
 std::vector<Seed> Broken(const Bytes& png) {
   const PngLayout small{16, 2, 8, kRgb};
-  Bytes stream = ZlibStored(Bytes(2 * (1 + 16 * 3), 0));
-  stream[5] ^= 0xFF; // the stored block's length no longer matches its complement
+  // A stored block of the 98 bytes of the picture whose length's complement is wrong.
+  Bytes stream = {0x78, 0x01, 0x01, 0x62, 0x00, 0x62, 0x00};
+  stream.resize(stream.size() + 98, 0);
   const Bytes badStream = PngFile({HeaderChunk(small), {"IDAT", stream}, {"IEND", {}}});
   const Bytes huge = PngFile({HeaderChunk({4096, 4096, 8, kRgb}), {"IDAT", ZlibStored({0})}, {"IEND", {}}});
   return {
@@ -202,6 +203,7 @@ int main(int argc, char** argv) {
   }
 
   std::vector<Seed> imports;
+  imports.reserve(pictures.size() + 5);
   for (const Seed& picture : pictures) {
     imports.push_back({picture.name, ImportInput(0, {}, {}, picture.bytes)});
   }
