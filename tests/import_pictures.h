@@ -4,8 +4,8 @@
 #include <ostream>
 #include <vector>
 
-#include "png/image.h"
 #include "picture/tile_picture.h"
+#include "png/image.h"
 #include "tileset/tile_set.h"
 
 // Small pictures for the import's tests, made cell by cell: a cell is the square of `scale`

@@ -6,8 +6,8 @@
 #include <string>
 
 #include "import_pictures.h"
-#include "sample_tile_sets.h"
 #include "picture/colour_levels.h"
+#include "sample_tile_sets.h"
 #include "tileset/layout.h"
 #include "tileset/tile_files.h"
 
