@@ -2,6 +2,7 @@
 
 #include <cmath>
 #include <sstream>
+#include <string>
 #include <vector>
 
 namespace {
@@ -20,10 +21,47 @@ void SetRows(Bytes& sc4, int tile, const std::array<std::uint8_t, 8>& patterns,
 
 std::uint8_t Level(int bits) { return static_cast<std::uint8_t>(std::lround(bits * 255.0 / 7.0)); }
 
-std::string Describe(const Rgba& pixel) {
+std::string Describe(const Pixel& pixel) {
   std::ostringstream text;
   text << '(' << int{pixel[0]} << ',' << int{pixel[1]} << ',' << int{pixel[2]} << ',' << int{pixel[3]} << ')';
   return text.str();
+}
+
+std::string Describe(int index) { return "index " + std::to_string(index); }
+
+// Whether the picture of `width` x `height` pixels, pixel `at` from the top left (row by row)
+// being `found(at)`, is at `scale` the one whose pixel (x, y) at scale 1 is `expected(x, y)`.
+template <typename Expected, typename Found>
+::testing::AssertionResult Compare(int scale, int width, int height, Expected expected, Found found) {
+  if (width != 128 * scale || height != 128 * scale) {
+    return ::testing::AssertionFailure() << width << " x " << height << " pixels at scale " << scale;
+  }
+  std::vector<decltype(expected(0, 0))> unscaled;
+  for (int y = 0; y < 128; ++y) {
+    for (int x = 0; x < 128; ++x) {
+      unscaled.push_back(expected(x, y));
+    }
+  }
+  int wrong = 0;
+  std::ostringstream first;
+  for (int y = 0; y < height; ++y) {
+    for (int x = 0; x < width; ++x) {
+      const auto at =
+          static_cast<std::size_t>(y) * static_cast<std::size_t>(width) + static_cast<std::size_t>(x);
+      const auto pixel = found(at);
+      const int unscaledAt = y / scale * 128 + x / scale;
+      const auto& wanted = unscaled[static_cast<std::size_t>(unscaledAt)];
+      if (pixel != wanted && ++wrong <= 5) {
+        first << "\n  pixel (" << x << ", " << y << ") is " << Describe(pixel) << ", not "
+              << Describe(wanted);
+      }
+    }
+  }
+  if (wrong > 0) {
+    return ::testing::AssertionFailure()
+           << wrong << " pixels differ at scale " << scale << ":" << first.str();
+  }
+  return ::testing::AssertionSuccess();
 }
 
 } // namespace
@@ -59,51 +97,39 @@ Bytes KnownTilesSc4() {
   return sc4;
 }
 
-Rgba ExpectedPixel(const Bytes& sc4, int x, int y) {
+int ExpectedIndex(const Bytes& sc4, int x, int y) {
   const int tile = y / 8 * 16 + x / 8;
   const int tileRow = tile * 8 + y % 8;
   const auto row = static_cast<std::size_t>(tileRow);
   const bool set = (sc4[kPatternsAt + row] & (0x80 >> (x % 8))) != 0;
   const std::uint8_t colour = sc4[kColoursAt + row];
-  const std::size_t index = set ? colour >> 4 : colour & 0x0F;
+  return set ? colour >> 4 : colour & 0x0F;
+}
+
+Pixel ExpectedColour(const Bytes& sc4, int index) {
   if (index == 0) {
     return {0, 0, 0, 0};
   }
-  const std::uint8_t first = sc4[2 * index];
-  const std::uint8_t second = sc4[2 * index + 1];
+  const std::uint8_t first = sc4[2 * static_cast<std::size_t>(index)];
+  const std::uint8_t second = sc4[2 * static_cast<std::size_t>(index) + 1];
   return {Level((first >> 4) & 7), Level(second & 7), Level(first & 7), 255};
 }
 
+Pixel ExpectedPixel(const Bytes& sc4, int x, int y) { return ExpectedColour(sc4, ExpectedIndex(sc4, x, y)); }
+
 ::testing::AssertionResult IsPictureOf(const Bytes& sc4, int scale, int width, int height,
                                        const std::uint8_t* rgba) {
-  if (width != 128 * scale || height != 128 * scale) {
-    return ::testing::AssertionFailure() << width << " x " << height << " pixels at scale " << scale;
-  }
-  std::vector<Rgba> unscaled;
-  for (int y = 0; y < 128; ++y) {
-    for (int x = 0; x < 128; ++x) {
-      unscaled.push_back(ExpectedPixel(sc4, x, y));
-    }
-  }
-  int wrong = 0;
-  std::ostringstream first;
-  for (int y = 0; y < height; ++y) {
-    for (int x = 0; x < width; ++x) {
-      const std::uint8_t* at =
-          rgba +
-          (static_cast<std::size_t>(y) * static_cast<std::size_t>(width) + static_cast<std::size_t>(x)) * 4;
-      const Rgba found = {at[0], at[1], at[2], at[3]};
-      const int unscaledAt = y / scale * 128 + x / scale;
-      const Rgba& expected = unscaled[static_cast<std::size_t>(unscaledAt)];
-      if (found != expected && ++wrong <= 5) {
-        first << "\n  pixel (" << x << ", " << y << ") is " << Describe(found) << ", not "
-              << Describe(expected);
-      }
-    }
-  }
-  if (wrong > 0) {
-    return ::testing::AssertionFailure()
-           << wrong << " pixels differ at scale " << scale << ":" << first.str();
-  }
-  return ::testing::AssertionSuccess();
+  return Compare(
+      scale, width, height, [&](int x, int y) { return ExpectedPixel(sc4, x, y); },
+      [&](std::size_t at) {
+        const std::uint8_t* pixel = rgba + at * 4;
+        return Pixel{pixel[0], pixel[1], pixel[2], pixel[3]};
+      });
+}
+
+::testing::AssertionResult IsIndexedPictureOf(const Bytes& sc4, int scale, int width, int height,
+                                              const std::uint8_t* indices) {
+  return Compare(
+      scale, width, height, [&](int x, int y) { return ExpectedIndex(sc4, x, y); },
+      [&](std::size_t at) { return int{indices[at]}; });
 }

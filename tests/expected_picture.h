@@ -12,13 +12,23 @@
 // to tile elsewhere, so that a tile drawn in the wrong place shows.
 Bytes KnownTilesSc4();
 
-using Rgba = std::array<std::uint8_t, 4>;
+// Red, green, blue and alpha.
+using Pixel = std::array<std::uint8_t, 4>;
 
-// Pixel (x, y), both from 0 to 127, of the picture of `sc4` at scale 1, worked out from the
-// SC4 bytes themselves.
-Rgba ExpectedPixel(const Bytes& sc4, int x, int y);
+// The colour index of pixel (x, y), both from 0 to 127, of the picture of `sc4` at scale 1,
+// worked out from the SC4 bytes themselves.
+int ExpectedIndex(const Bytes& sc4, int x, int y);
+
+// The colour the picture of `sc4` draws index `index` in: transparent black for 0.
+Pixel ExpectedColour(const Bytes& sc4, int index);
+
+Pixel ExpectedPixel(const Bytes& sc4, int x, int y);
 
 // Whether `rgba`, `width` x `height` pixels of 4 bytes, is the picture of `sc4` at `scale`;
 // names the first pixels that differ where it is not.
 ::testing::AssertionResult IsPictureOf(const Bytes& sc4, int scale, int width, int height,
                                        const std::uint8_t* rgba);
+
+// The same for `indices`, one colour index a pixel.
+::testing::AssertionResult IsIndexedPictureOf(const Bytes& sc4, int scale, int width, int height,
+                                              const std::uint8_t* indices);

@@ -54,11 +54,18 @@ void PaintIndex(DecodedImage& image, int scale, int cellX, int cellY, std::uint8
   }
 }
 
-DecodedImage DecodedOf(const TilePicture& picture) {
-  DecodedImage image;
-  image.width = picture.width;
-  image.height = picture.height;
-  image.uPixels = picture.uRgba;
+DecodedImage DecodedOf(const IndexedImage& picture) {
+  const int scale = picture.width / kPictureSide;
+  DecodedImage image = RgbaPicture(scale, picture.height / (kTileSide * scale));
+  const auto rowBytes = (static_cast<std::size_t>(picture.width) + 1) / 2;
+  for (int y = 0; y < picture.height; ++y) {
+    for (int x = 0; x < picture.width; ++x) {
+      const std::uint8_t uPacked =
+          picture.uRows[static_cast<std::size_t>(y) * rowBytes + static_cast<std::size_t>(x) / 2];
+      const auto uIndex = static_cast<std::size_t>(x % 2 == 0 ? uPacked >> 4u : uPacked & 0x0Fu);
+      PaintPixel(image, x, y, picture.palette.at(uIndex));
+    }
+  }
   return image;
 }
 

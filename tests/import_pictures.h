@@ -21,7 +21,8 @@ void PaintCell(DecodedImage& image, int scale, int cellX, int cellY, const Rgba&
 void PaintIndex(DecodedImage& image, int scale, int cellX, int cellY, std::uint8_t uIndex);
 void PaintPixel(DecodedImage& image, int x, int y, const Rgba& colour);
 
-DecodedImage DecodedOf(const TilePicture& picture);
+// The drawn picture as RGBA, each pixel its palette entry.
+DecodedImage DecodedOf(const IndexedImage& picture);
 
 // The picture of `tiles` as an indexed picture: each pixel the index the tile set gives it,
 // the palette the tile set's, entry 0 transparent.

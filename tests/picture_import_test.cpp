@@ -251,14 +251,14 @@ TEST(ImportPictureTest, GivesBackTheBaseItsPictureWasDrawnFrom) {
 TEST(ImportPictureTest, DrawsWhatItWasGivenWithoutABase) {
   for (const RoundTrip& trip : RoundTrips()) {
     for (const int scale : {1, 3, 4, 16}) {
-      const TilePicture drawn = DrawTileSet(trip.tiles, scale);
-      const DecodedImage pictures[] = {DecodedOf(drawn), IndexedPictureOf(trip.tiles, scale)};
+      const DecodedImage drawn = DecodedOf(DrawTileSet(trip.tiles, scale));
+      const DecodedImage pictures[] = {drawn, IndexedPictureOf(trip.tiles, scale)};
       for (const DecodedImage& picture : pictures) {
         TileSet tiles{};
         ImportReport report;
         ASSERT_EQ(ImportPicture(picture, {}, tiles, report), ImportResult::Imported)
             << trip.what << " at " << scale << (picture.indexed ? ", indexed" : "");
-        EXPECT_TRUE(DrawTileSet(tiles, scale).uRgba == drawn.uRgba)
+        EXPECT_TRUE(DecodedOf(DrawTileSet(tiles, scale)).uPixels == drawn.uPixels)
             << trip.what << " at " << scale << (picture.indexed ? ", indexed" : "");
       }
     }

@@ -2,7 +2,7 @@
 
 #include <stb_image.h>
 
-DecodedPng DecodePng(const Bytes& png) {
+DecodedPng DecodeWithStb(const Bytes& png) {
   DecodedPng decoded;
   stbi_uc* pixels = stbi_load_from_memory(png.data(), static_cast<int>(png.size()), &decoded.width,
                                           &decoded.height, &decoded.channels, 4);

@@ -10,4 +10,4 @@ struct DecodedPng {
 };
 
 // Decodes the PNG file `png` with a decoder that is not ours, stb_image's.
-DecodedPng DecodePng(const Bytes& png);
+DecodedPng DecodeWithStb(const Bytes& png);

@@ -3,7 +3,9 @@
 #include <filesystem>
 
 #include "expected_picture.h"
+#include "png/png_codec.h"
 #include "png_decoder.h"
+#include "png_fixtures.h"
 #include "posix_host.h"
 #include "run_zandrel.h"
 #include "test_files.h"
@@ -40,13 +42,60 @@ protected:
     EXPECT_EQ(run.status, 1);
   }
 
-  // Whether the PNG file `name` holds the picture of `sc4` at `scale`, read by another decoder.
-  ::testing::AssertionResult HoldsPictureOf(const std::string& name, const Bytes& sc4, int scale) const {
-    const DecodedPng png = DecodePng(ReadBytes(Path(name)));
-    if (png.channels != 4) {
-      return ::testing::AssertionFailure() << name << " has " << png.channels << " channels, not RGBA";
+  // Whether the PNG file at `path` is a picture of 4-bit palette pixels, its palette of 16 the
+  // colours of `sc4` with entry 0 transparent through tRNS, with no other chunks, and holds
+  // the picture of `sc4` at `scale`: its colours as a decoder that is not ours reads them, and
+  // its indices as ours does.
+  static ::testing::AssertionResult HoldsPictureOf(const std::string& path, const Bytes& sc4, int scale) {
+    const Bytes png = ReadBytes(path);
+    if (::testing::AssertionResult chunks = HasPaletteChunks(png, sc4, scale); !chunks) {
+      return chunks;
     }
-    return IsPictureOf(sc4, scale, png.width, png.height, png.rgba.data());
+    const DecodedPng rgba = DecodeWithStb(png);
+    if (::testing::AssertionResult colours =
+            IsPictureOf(sc4, scale, rgba.width, rgba.height, rgba.rgba.data());
+        !colours) {
+      return colours << " (decoded by stb_image)";
+    }
+    DecodedImage indexed;
+    PngFault fault;
+    if (DecodePng(png.data(), png.size(), 2048, 2048, indexed, fault) != PngResult::Done ||
+        !indexed.indexed) {
+      return ::testing::AssertionFailure() << path << " decodes to no palette picture: " << fault.reason;
+    }
+    return IsIndexedPictureOf(sc4, scale, indexed.width, indexed.height, indexed.uPixels.data());
+  }
+
+  static ::testing::AssertionResult HasPaletteChunks(const Bytes& png, const Bytes& sc4, int scale) {
+    const std::vector<PngChunk> chunks = ChunksOf(png);
+    std::string types; // the chunks' types, a run of IDAT chunks as one
+    std::string last;
+    for (const PngChunk& chunk : chunks) {
+      if (!chunk.crcGood) {
+        return ::testing::AssertionFailure() << "the CRC of " << chunk.type << " is wrong";
+      }
+      if (chunk.type != "IDAT" || last != "IDAT") {
+        types += chunk.type + " ";
+      }
+      last = chunk.type;
+    }
+    if (types != "IHDR PLTE tRNS IDAT IEND ") {
+      return ::testing::AssertionFailure() << "chunks " << types;
+    }
+    PngBytes header = BigEndian32(static_cast<std::uint32_t>(128 * scale));
+    header.insert(header.end(), header.begin(), header.end());
+    header.insert(header.end(), {4, kPalette, 0, 0, 0}); // depth, colour type, deflate, filters, no interlace
+    PngBytes palette;
+    for (int i = 0; i < 16; ++i) {
+      const Pixel colour = ExpectedColour(sc4, i);
+      palette.insert(palette.end(), colour.begin(), colour.begin() + 3);
+    }
+    if (chunks[0].data != header || chunks[1].data != palette || chunks[2].data != PngBytes{0}) {
+      return ::testing::AssertionFailure()
+             << "IHDR, PLTE or tRNS is not that of a 4-bit palette picture of " << 128 * scale << " x "
+             << 128 * scale << " pixels, the tile set's 16 colours and entry 0 transparent";
+    }
+    return ::testing::AssertionSuccess();
   }
 
   // Runs with out.png holding old bytes and new.png absent, and expects both as they were.
@@ -69,14 +118,14 @@ TEST_F(PreviewTest, DrawsAnSc4FileAndTheTvkFileZandrelMakesOfItAlike) {
   ASSERT_EQ(RunZandrel({Path("in.sc4"), Path("in.tvk")}).status, 0);
   ASSERT_EQ(ReadBytes(Path("in.tvk")), ExpectedTvk(sc4_));
   const std::pair<std::vector<std::string>, int> scales[] = {
-      {{"--scale", "1"}, 1}, {{"--scale=3"}, 3}, {{}, 4}};
+      {{"--scale", "1"}, 1}, {{"--scale=3"}, 3}, {{}, 4}, {{"--scale", "16"}, 16}};
   for (const auto& [options, scale] : scales) {
     SCOPED_TRACE("scale " + std::to_string(scale));
     for (const char* input : {"in.sc4", "in.tvk"}) {
       std::vector<std::string> args = options;
       args.insert(args.end(), {Path(input), Path(std::string(input) + ".png")});
       ExpectSuccess(RunPreview(args));
-      EXPECT_TRUE(HoldsPictureOf(std::string(input) + ".png", sc4_, scale)) << input;
+      EXPECT_TRUE(HoldsPictureOf(Path(std::string(input) + ".png"), sc4_, scale)) << input;
     }
     EXPECT_EQ(ReadBytes(Path("in.tvk.png")), ReadBytes(Path("in.sc4.png")));
   }
@@ -92,14 +141,14 @@ TEST_F(PreviewTest, TakesTheScaleInEitherFormAnywhere) {
   };
   for (const auto& [args, scale] : cases) {
     ExpectSuccess(RunPreview(args));
-    EXPECT_TRUE(HoldsPictureOf("out.png", sc4_, scale));
+    EXPECT_TRUE(HoldsPictureOf(Path("out.png"), sc4_, scale));
   }
 }
 
 TEST_F(PreviewTest, ReplacesAnExistingPictureEntirely) {
   WriteBytes(Path("out.png"), Bytes(100000, 0xEE));
   ExpectSuccess(RunPreview({"--scale", "1", Path("in.sc4"), Path("out.png")}));
-  EXPECT_TRUE(HoldsPictureOf("out.png", sc4_, 1));
+  EXPECT_TRUE(HoldsPictureOf(Path("out.png"), sc4_, 1));
   EXPECT_EQ(NamesIn(dir_), (std::vector<std::string>{"in.sc4", "out.png"}));
 }
 
@@ -108,7 +157,7 @@ TEST_F(PreviewTest, TakesNamesInAnyScript) {
     SCOPED_TRACE(name);
     WriteBytes(Path(name + ".sc4"), sc4_);
     ExpectSuccess(RunPreview({"--scale", "1", Path(name + ".sc4"), Path(name + ".png")}));
-    EXPECT_TRUE(HoldsPictureOf(name + ".png", sc4_, 1));
+    EXPECT_TRUE(HoldsPictureOf(Path(name + ".png"), sc4_, 1));
     const std::string missing = Path(name + " missing.sc4");
     ExpectFailure(RunPreview({missing, Path("out.png")}), missing, "No such file or directory");
   }
@@ -122,13 +171,9 @@ TEST_F(PreviewTest, DrawsTheSampleAndTheExamplesAsTheCommittedPictures) {
         std::string(ZANDREL_EXAMPLES) + "/bricks"}) {
     SCOPED_TRACE(sample);
     ExpectSuccess(RunPreview({sample + ".sc4", Path("made.png")}));
-    const DecodedPng made = DecodePng(ReadBytes(Path("made.png")));
-    const DecodedPng committed = DecodePng(ReadBytes(sample + ".png"));
-    ASSERT_EQ(committed.width, 512);
-    EXPECT_EQ(made.width, committed.width);
-    EXPECT_EQ(made.height, committed.height);
-    EXPECT_TRUE(made.rgba == committed.rgba);
-    EXPECT_TRUE(HoldsPictureOf("made.png", ReadBytes(sample + ".sc4"), 4));
+    const Bytes sc4 = ReadBytes(sample + ".sc4");
+    EXPECT_TRUE(HoldsPictureOf(sample + ".png", sc4, 4));
+    EXPECT_TRUE(HoldsPictureOf(Path("made.png"), sc4, 4));
   }
 }
 
@@ -248,7 +293,7 @@ TEST_F(PreviewTest, ReportsAnOutputThatCannotBeCreated) {
 
 TEST_F(PreviewTest, ReportsAFailedWriteAndKeepsWhatWasThere) {
   SKIP_WITHOUT_POSIX("fails writes through a file size limit, as ulimit -f does");
-  for (const long long limit : {0LL, 5000LL}) {
+  for (const long long limit : {0LL, 500LL}) {
     SCOPED_TRACE("file size limit " + std::to_string(limit));
     RunOptions options;
     options.fileSizeLimit = limit;
@@ -267,12 +312,12 @@ TEST_F(PreviewTest, ReportsAnEncoderWithoutMemoryAndKeepsWhatWasThere) {
                     "dynamically and without sanitizers";
   }
   RunOptions options;
-  // The encoder's first buffer at scale 1: a filter byte and 4 bytes a pixel for each of 128 rows.
+  // libpng's buffer of one row at scale 1: a filter byte and 128 pixels of 4 bits.
   options.environment = {std::string("LD_PRELOAD=") + FAILING_MALLOC_SHIM,
-                         "ZANDREL_FAIL_MALLOC_OF=" + std::to_string((128 * 4 + 1) * 128)};
+                         "ZANDREL_FAIL_MALLOC_OF=" + std::to_string(1 + 128 / 2)};
   WriteBytes(Path("out.png"), old_);
   ExpectFailure(RunPreview({"--scale", "1", Path("in.sc4"), Path("out.png")}, options), Path("out.png"),
-                "Cannot allocate memory");
+                "not enough memory for the picture");
   EXPECT_EQ(ReadBytes(Path("out.png")), old_);
   EXPECT_EQ(NamesIn(dir_), (std::vector<std::string>{"in.sc4", "out.png"}));
 }

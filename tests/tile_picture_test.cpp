@@ -15,26 +15,53 @@ TileSet TileSetOf(const Bytes& sc4) {
   return TileSetOfSc4(bytes);
 }
 
-Rgba PixelAt(const TilePicture& picture, int x, int y) {
-  const auto at =
-      (static_cast<std::size_t>(y) * static_cast<std::size_t>(picture.width) + static_cast<std::size_t>(x)) *
-      4;
-  return {picture.uRgba[at], picture.uRgba[at + 1], picture.uRgba[at + 2], picture.uRgba[at + 3]};
+// The picture's pixels, one colour index a byte.
+Bytes IndicesOf(const IndexedImage& picture) {
+  Bytes indices;
+  const auto rowBytes = (static_cast<std::size_t>(picture.width) + 1) / 2;
+  for (std::size_t y = 0; y < static_cast<std::size_t>(picture.height); ++y) {
+    for (std::size_t x = 0; x < static_cast<std::size_t>(picture.width); ++x) {
+      const std::uint8_t packed = picture.uRows[y * rowBytes + x / 2];
+      indices.push_back(static_cast<std::uint8_t>(x % 2 == 0 ? packed >> 4 : packed & 0x0F));
+    }
+  }
+  return indices;
+}
+
+Pixel ColourOf(const IndexedImage& picture, std::size_t index) {
+  const Rgba& colour = picture.palette.at(index);
+  return {colour.red, colour.green, colour.blue, colour.alpha};
+}
+
+// The picture's pixels as four bytes each through its palette, as a viewer shows them.
+Bytes RgbaOf(const IndexedImage& picture) {
+  Bytes rgba;
+  for (const std::uint8_t index : IndicesOf(picture)) {
+    const Pixel colour = ColourOf(picture, index);
+    rgba.insert(rgba.end(), colour.begin(), colour.end());
+  }
+  return rgba;
+}
+
+Pixel PixelAt(const IndexedImage& picture, int x, int y) {
+  const Bytes indices = IndicesOf(picture);
+  const int at = y * picture.width + x;
+  return ColourOf(picture, indices.at(static_cast<std::size_t>(at)));
 }
 
 struct PixelCase {
   int x;
   int y;
-  Rgba rgba;
+  Pixel rgba;
   const char* what;
 };
 
-constexpr Rgba kTransparent = {0, 0, 0, 0};
+constexpr Pixel kTransparent = {0, 0, 0, 0};
 
 // Worked out by hand from KnownTilesSc4, so that the rules themselves are checked, not only
 // their second reading in ExpectedPixel.
 TEST(DrawTileSetTest, GivesKnownPixelsTheirColours) {
-  const TilePicture picture = DrawTileSet(TileSetOf(KnownTilesSc4()), 1);
+  const IndexedImage picture = DrawTileSet(TileSetOf(KnownTilesSc4()), 1);
   const PixelCase cases[] = {
       {0, 0, {255, 0, 0, 255}, "tile 0, a set row: its high nibble, colour 1"},
       {7, 1, {0, 0, 255, 255}, "tile 0, the last pixel of a set row, colour 2"},
@@ -62,12 +89,23 @@ TEST(DrawTileSetTest, GivesKnownPixelsTheirColours) {
   }
 }
 
+// Index 0 is transparent black whatever the palette entry holds, and every other entry is
+// opaque, so the bytes of a picture of the same pixels depend on nothing else.
+TEST(DrawTileSetTest, TakesItsPaletteFromTheTileSetWithEntryZeroTransparent) {
+  const Bytes sc4 = KnownTilesSc4();
+  const IndexedImage picture = DrawTileSet(TileSetOf(sc4), 1);
+  for (int i = 0; i < kIndexedColours; ++i) {
+    EXPECT_EQ(ColourOf(picture, static_cast<std::size_t>(i)), ExpectedColour(sc4, i)) << "entry " << i;
+  }
+}
+
 TEST(DrawTileSetTest, DrawsEveryPixelAsASquareOfTheScale) {
   const Bytes sc4 = KnownTilesSc4();
-  for (const int scale : {1, 3, 16}) {
-    const TilePicture picture = DrawTileSet(TileSetOf(sc4), scale);
-    ASSERT_EQ(picture.uRgba.size(), static_cast<std::size_t>(picture.width * picture.height * 4));
-    EXPECT_TRUE(IsPictureOf(sc4, scale, picture.width, picture.height, picture.uRgba.data()));
+  for (const int scale : {1, 3, 4, 16}) {
+    const IndexedImage picture = DrawTileSet(TileSetOf(sc4), scale);
+    ASSERT_EQ(picture.uRows.size(), static_cast<std::size_t>(picture.width / 2 * picture.height));
+    EXPECT_TRUE(IsIndexedPictureOf(sc4, scale, picture.width, picture.height, IndicesOf(picture).data()));
+    EXPECT_TRUE(IsPictureOf(sc4, scale, picture.width, picture.height, RgbaOf(picture).data()));
   }
 }
 

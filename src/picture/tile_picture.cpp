@@ -2,63 +2,77 @@
 
 #include <algorithm>
 #include <array>
+#include <cstddef>
+#include <cstdint>
+
+#include "picture/colour_levels.h"
 
 namespace {
 
-constexpr std::size_t kColourCount = 16;
-constexpr std::size_t kBytesPerPixel = 4;
 constexpr auto kAcross = static_cast<std::size_t>(kTilesAcross);
 constexpr auto kSide = static_cast<std::size_t>(kTileSide);
+constexpr auto kLinePixels = static_cast<std::size_t>(kPictureSide);
 
-using Rgba = std::array<std::uint8_t, kBytesPerPixel>;
+// One line of the picture at scale 1, one colour index a pixel.
+using Line = std::array<std::uint8_t, kLinePixels>;
 
-// round(v * 255 / 7) for each 3-bit level v.
-constexpr std::uint8_t uLevels[8] = {0, 36, 73, 109, 146, 182, 219, 255};
-
-std::array<Rgba, kColourCount> ColoursOf(const std::array<std::uint8_t, kPaletteSize>& uPalette) {
-  std::array<Rgba, kColourCount> colours{}; // colour 0 stays transparent
-  for (std::size_t i = 1; i < kColourCount; ++i) {
-    const std::uint8_t uRedBlue = uPalette[2 * i];
-    const std::uint8_t uGreen = uPalette[2 * i + 1];
-    colours[i] = {uLevels[(uRedBlue >> 4) & 7], uLevels[uGreen & 7], uLevels[uRedBlue & 7], 255};
+std::array<Rgba, kIndexedColours> ColoursOf(const std::array<std::uint8_t, kPaletteSize>& uPalette) {
+  std::array<Rgba, kIndexedColours> colours{}; // entry 0 stays transparent black
+  for (int i = 1; i < kIndexedColours; ++i) {
+    colours[static_cast<std::size_t>(i)] = DrawnColour(LevelsOfEntry(uPalette, i));
   }
   return colours;
 }
 
-// The colour of pixel (x, y) of the picture at scale 1.
-std::size_t ColourAt(const TileSet& tiles, std::size_t x, std::size_t y) {
-  const std::size_t tile = (y / kSide) * kAcross + x / kSide;
-  const std::size_t row = tile * kSide + y % kSide;
-  const bool set = ((tiles.uPatterns[row] >> (x % kSide)) & 1u) != 0;
-  const std::uint8_t uColour = tiles.uColours[row];
-  return set ? uColour & 0x0Fu : uColour >> 4u;
+// Line `y` at scale 1: the same row of each of the 16 tiles of its tile row, bit 0 of a TVK
+// pattern byte its leftmost pixel.
+void DrawLine(const TileSet& tiles, std::size_t y, Line& line) {
+  for (std::size_t column = 0; column < kAcross; ++column) {
+    const std::size_t row = ((y / kSide) * kAcross + column) * kSide + y % kSide;
+    const unsigned pattern = tiles.uPatterns[row];
+    const auto uSet = static_cast<std::uint8_t>(tiles.uColours[row] & 0x0Fu);
+    const auto uClear = static_cast<std::uint8_t>(tiles.uColours[row] >> 4u);
+    for (std::size_t x = 0; x < kSide; ++x) {
+      line[column * kSide + x] = ((pattern >> x) & 1u) != 0 ? uSet : uClear;
+    }
+  }
 }
 
-// Fills the square that pixel (x, y) at scale 1 becomes.
-void FillSquare(TilePicture& picture, std::size_t x, std::size_t y, std::size_t scale, const Rgba& colour) {
-  const auto width = static_cast<std::size_t>(picture.width);
-  for (std::size_t line = y * scale; line < (y + 1) * scale; ++line) {
-    std::uint8_t* at = picture.uRgba.data() + (line * width + x * scale) * kBytesPerPixel;
+// Writes `line` with each pixel `scale` wide, two a byte, the left one in the high nibble. A
+// picture line is 128 x scale pixels, so it fills its bytes exactly.
+void WidenLine(const Line& line, std::size_t scale, std::uint8_t* uPacked) {
+  bool high = true;
+  for (const std::uint8_t uIndex : line) {
     for (std::size_t i = 0; i < scale; ++i) {
-      at = std::copy(colour.begin(), colour.end(), at);
+      if (high) {
+        *uPacked = static_cast<std::uint8_t>(uIndex << 4u);
+      } else {
+        *uPacked++ |= uIndex;
+      }
+      high = !high;
     }
   }
 }
 
 } // namespace
 
-TilePicture DrawTileSet(const TileSet& tiles, int scale) {
-  const std::array<Rgba, kColourCount> colours = ColoursOf(tiles.uPalette);
-  TilePicture picture;
+IndexedImage DrawTileSet(const TileSet& tiles, int scale) {
+  IndexedImage picture;
   picture.width = kPictureSide * scale;
   picture.height = kPictureSide * scale;
-  picture.uRgba.resize(static_cast<std::size_t>(picture.width) * static_cast<std::size_t>(picture.height) *
-                       kBytesPerPixel);
-  const auto side = static_cast<std::size_t>(kPictureSide);
-  for (std::size_t y = 0; y < side; ++y) {
-    for (std::size_t x = 0; x < side; ++x) {
-      FillSquare(picture, x, y, static_cast<std::size_t>(scale), colours[ColourAt(tiles, x, y)]);
+  picture.palette = ColoursOf(tiles.uPalette);
+  const auto times = static_cast<std::size_t>(scale);
+  const std::size_t lineBytes = static_cast<std::size_t>(picture.width) / 2;
+  picture.uRows.resize(lineBytes * static_cast<std::size_t>(picture.height));
+  Line line{};
+  std::uint8_t* uAt = picture.uRows.data();
+  for (std::size_t y = 0; y < kLinePixels; ++y) {
+    DrawLine(tiles, y, line);
+    WidenLine(line, times, uAt);
+    for (std::size_t copy = 1; copy < times; ++copy) {
+      std::copy_n(uAt, lineBytes, uAt + copy * lineBytes);
     }
+    uAt += times * lineBytes;
   }
   return picture;
 }

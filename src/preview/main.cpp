@@ -1,10 +1,12 @@
+#include <cstdint>
 #include <cstdlib>
+#include <vector>
 
 #include "arguments.h"
 #include "messages.h"
 #include "picture/tile_picture.h"
 #include "platform/console.h"
-#include "png/png_writer.h"
+#include "png/png_codec.h"
 #include "report/reasons.h"
 #include "tileset/tile_files.h"
 #include "tileset/tvk_format.h"
@@ -34,9 +36,16 @@ void Load(const char* path, TileSet& tiles) {
   }
 }
 
-void Write(const char* path, const TilePicture& picture) {
+// Encodes the whole picture before the output is touched, so a failure to encode leaves it as
+// it was.
+void Write(const char* path, const IndexedImage& picture) {
+  std::vector<std::uint8_t> png;
+  PngFault pngFault;
+  if (EncodePng(picture, png, pngFault) != PngResult::Done) {
+    Fail(path, pngFault.reason);
+  }
   FileFault fault;
-  if (WritePngFile(path, picture, fault) != WriteResult::Written) {
+  if (WriteFileSafely(path, png.data(), png.size(), fault) != WriteResult::Written) {
     Fail(path, ReasonOf(fault));
   }
 }
