@@ -65,11 +65,9 @@ bool TakeOptions(const std::uint8_t*& data, std::size_t& size, ImportOptions& op
 
 // The preview's PNG of `tiles`, as zandrel-preview writes it.
 std::vector<std::uint8_t> PreviewPng(const TileSet& tiles, int scale) {
-  const TilePicture picture = DrawTileSet(tiles, scale);
-  const RgbaImage image{picture.width, picture.height, picture.uRgba};
   std::vector<std::uint8_t> png;
   PngFault fault;
-  if (EncodePng(image, png, fault) != PngResult::Done) {
+  if (EncodePng(DrawTileSet(tiles, scale), png, fault) != PngResult::Done) {
     std::abort();
   }
   return png;

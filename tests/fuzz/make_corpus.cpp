@@ -1,6 +1,6 @@
 // Writes the fuzz targets' seeds: the example tile sets, their previews, a small picture of
-// every PNG colour type, and broken copies of them, each into the corpus of the targets that
-// read it. Run as `make_corpus EXAMPLES CORPUS`; the fuzz_corpus target does so.
+// every PNG colour type, broken copies of them, and the examples at a few preview scales, each into the
+// corpus of the targets that read it. Run as `make_corpus EXAMPLES CORPUS`; the fuzz_corpus target does so.
 #include <algorithm>
 #include <cstddef>
 #include <cstdint>
@@ -57,10 +57,9 @@ Bytes Joined(Bytes first, const Bytes& second) {
 Bytes PreviewOf(const Bytes& sc4Bytes, int scale) {
   Sc4Bytes sc4{};
   std::copy(sc4Bytes.begin(), sc4Bytes.end(), sc4.begin());
-  const TilePicture picture = DrawTileSet(TileSetOfSc4(sc4), scale);
   Bytes png;
   PngFault fault;
-  if (EncodePng(RgbaImage{picture.width, picture.height, picture.uRgba}, png, fault) != PngResult::Done) {
+  if (EncodePng(DrawTileSet(TileSetOfSc4(sc4), scale), png, fault) != PngResult::Done) {
     std::cerr << "make_corpus: " << fault.reason << "\n";
     std::exit(1);
   }
@@ -215,8 +214,18 @@ int main(int argc, char** argv) {
   imports.push_back({"fit-base-palette", ImportInput(1 | 2 | 4, fontPalette, bricks, clashes)});
   imports.push_back({"scale-two-font", ImportInput(8, {}, {}, fontPreview)});
 
+  // The preview's input: the scale less one, then the SC4 file.
+  const std::vector<Seed> previews = {
+      {"font-1", Joined({0}, font)},
+      {"bricks-4", Joined({3}, bricks)},
+      {"font-16", Joined({15}, font)},
+      {"bricks-2-as-18", Joined({17}, bricks)},
+      {"blank-1", Joined({0}, Bytes(kSc4FileSize, 0))},
+  };
+
   if (!WriteAll(corpus + "/tileset", TileSetSeeds(font, fontTvk, bricks, bricksTvk)) ||
-      !WriteAll(corpus + "/png", pictures) || !WriteAll(corpus + "/import", imports)) {
+      !WriteAll(corpus + "/preview", previews) || !WriteAll(corpus + "/png", pictures) ||
+      !WriteAll(corpus + "/import", imports)) {
     return 1;
   }
   return 0;
