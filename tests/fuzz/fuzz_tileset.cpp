@@ -1,0 +1,73 @@
+// Any bytes as a tile set file: an SC4 file by its size, a TVK file by its size and header, or
+// neither. Whatever is read is written back, and must give the bytes again wherever the format
+// keeps them: every byte of an SC4 file, and every byte of a TVK file but its filler (byte 4103
+// and the last 256), which the reader ignores and the writer makes zero.
+#include <algorithm>
+#include <cstddef>
+#include <cstdint>
+#include <cstdlib>
+#include <cstring>
+
+#include "tileset/sc4_format.h"
+#include "tileset/tvk_format.h"
+
+namespace {
+
+// Written out here rather than taken from the layout, so that a fault in the table shows.
+constexpr std::size_t kTvkHeaderSize = 7;
+constexpr std::uint8_t uTvkHeader[kTvkHeaderSize] = {'T', 'A', 'V', 'I', 'K', 0x01, 0x00};
+constexpr std::size_t kTvkFillerByte = 4103;
+constexpr std::size_t kTvkTrailerStart = 4136;
+
+bool IsTvkFiller(std::size_t offset) { return offset == kTvkFillerByte || offset >= kTvkTrailerStart; }
+
+bool SameTiles(const TileSet& a, const TileSet& b) {
+  return a.uPalette == b.uPalette && a.uPatterns == b.uPatterns && a.uColours == b.uColours;
+}
+
+void CheckSc4(const std::uint8_t* data) {
+  Sc4Bytes sc4;
+  std::copy(data, data + sc4.size(), sc4.begin());
+  const TileSet tiles = TileSetOfSc4(sc4);
+  if (Sc4BytesOf(tiles) != sc4) {
+    std::abort();
+  }
+  // The same tile set through the other format.
+  TileSet again;
+  if (!TileSetOfTvk(TvkBytesOf(tiles), again) || !SameTiles(again, tiles)) {
+    std::abort();
+  }
+}
+
+void CheckTvk(const std::uint8_t* data) {
+  TvkBytes tvk;
+  std::copy(data, data + tvk.size(), tvk.begin());
+  TileSet tiles;
+  const bool accepted = TileSetOfTvk(tvk, tiles);
+  if (accepted != (std::memcmp(data, uTvkHeader, kTvkHeaderSize) == 0)) {
+    std::abort();
+  }
+  if (!accepted) {
+    return;
+  }
+  const TvkBytes written = TvkBytesOf(tiles);
+  for (std::size_t i = 0; i < written.size(); ++i) {
+    if (written[i] != (IsTvkFiller(i) ? 0 : tvk[i])) {
+      std::abort();
+    }
+  }
+  if (!SameTiles(TileSetOfSc4(Sc4BytesOf(tiles)), tiles)) {
+    std::abort();
+  }
+}
+
+} // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+  if (size == kSc4FileSize) {
+    CheckSc4(data);
+  } else if (size == kTvkFileSize) {
+    CheckTvk(data);
+  }
+  return 0;
+}
