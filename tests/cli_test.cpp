@@ -207,6 +207,10 @@ TEST_F(CliTest, RejectsAnInputWhoseSizeCannotBeMeasured) {
                 "/dev/stdin",
                 "its size cannot be measured (Illegal seek); an SC4 file has exactly 4128 bytes");
   EXPECT_EQ(ReadBytes(Path("out.tvk")), old_);
+  // A device seeks to an end that is no size.
+  ExpectFailure(RunZandrel({"/dev/zero", Path("out.tvk")}), "Input file is not a SC4 file.", "/dev/zero",
+                "its size cannot be measured (Illegal seek); an SC4 file has exactly 4128 bytes");
+  EXPECT_EQ(ReadBytes(Path("out.tvk")), old_);
 }
 
 TEST_F(CliTest, PrintsPercentSignsInPathsLiterally) {

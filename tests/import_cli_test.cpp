@@ -192,7 +192,7 @@ constexpr bool kPosix = true;
 // libpng and the Windows Imaging Component each have their words for a damaged stream; wine's
 // Imaging Component takes the picture for one of no format it knows.
 const std::string kBadStream =
-    kPosix ? "IDAT: invalid block type" : "the Windows Imaging Component failed with error 0x88982F07";
+    kPosix ? "its pixels are damaged (IDAT: invalid block type)" : "its pixels are damaged";
 
 const std::string kSizeCannotBeMeasured = kDirectoriesOpen
                                               ? "its size cannot be measured (Is a directory); an SC4 file "
@@ -251,7 +251,7 @@ std::vector<BadInput> BadInputs() {
        [](const std::string& dir) { WriteSparseFile(dir + "/in.png", (std::uint64_t{64} << 20) + 1); },
        {"%/in.png"},
        "%/in.png: 67108865 bytes; zandrel-import reads at most 67108864"},
-      {"a truncated PNG", file(Cut(good, pixelsAt + 100)), {"%/in.png"}, "%/in.png: the file ends early"},
+      {"a truncated PNG", file(Cut(good, pixelsAt + 100)), {"%/in.png"}, "%/in.png: the file ended early"},
       {"a bad CRC",
        file(Flipped(good, pixelsAt + 10)),
        {"%/in.png"},
@@ -568,6 +568,26 @@ TEST_F(ImportCliTest, ConvertsATileSetExactlyAndTakesAnotherPalette) {
   }
 }
 
+// A pipe has no size to measure, so the input and the base are read to their ends.
+TEST_F(ImportCliTest, ReadsItsFilesFromPipes) {
+  SKIP_WITHOUT_POSIX("reads pipes through /dev/stdin");
+  const std::string font = ZANDREL_EXAMPLES "/font";
+  const std::pair<std::string, std::vector<std::string>> cases[] = {
+      {"cat '" + font + ".png'", {"--base", font + ".sc4", "/dev/stdin", Path("out.sc4")}},
+      {"cat '" + font + ".sc4'", {"--base", "/dev/stdin", font + ".png", Path("out.sc4")}},
+      {"cat '" + font + ".tvk'", {"/dev/stdin", Path("out.sc4")}},
+  };
+  for (const auto& [source, args] : cases) {
+    SCOPED_TRACE(source);
+    RunOptions options;
+    options.wrapper = {"sh", "-c", source + R"( | "$0" "$@")"};
+    const RunOutcome run = RunImport(args, options);
+    EXPECT_EQ(run.err, "");
+    EXPECT_EQ(run.status, 0);
+    EXPECT_EQ(ReadBytes(Path("out.sc4")), ReadBytes(font + ".sc4"));
+  }
+}
+
 TEST_F(ImportCliTest, RefusesThePictureOptionsForATileSet) {
   WriteBytes(Path("in.sc4"), SampleSc4());
   const std::string in = Path("in.sc4");
@@ -612,6 +632,8 @@ TEST_F(ImportCliTest, WritesOverTheBaseButNeverOverTheInput) {
        Path("tiles.sc4") + ": the picture of --show-clashes would replace the palette file"},
       {{"--show-clashes", Path("tiles.sc4"), Path("picture.sc4"), Path("tiles.sc4")},
        Path("tiles.sc4") + ": the picture of --show-clashes would replace the output"},
+      {{"--show-clashes", Path("new.sc4"), Path("picture.sc4"), Path("new.sc4")},
+       Path("new.sc4") + ": the picture of --show-clashes would replace the output"},
   };
   for (const auto& [args, reason] : cases) {
     const RunOutcome run = RunImport(args);
@@ -701,16 +723,25 @@ TEST_F(ImportCliTest, FailsWhereStandardOutputTakesNothing) {
 TEST_F(ImportCliTest, ReportsAnOutputThatCannotBeWrittenAndKeepsWhatWasThere) {
   WriteBytes(Path("in.png"), ClashPng());
   ASSERT_TRUE(fs::create_directory(Path("dir.sc4")));
+  // The clashes are told before the picture of them fails, so that they are not lost with it.
+  const std::string clashes =
+      "zandrel-import: " + Path("in.png") +
+      ": tile 1 (column 1, row 0), line 2 from pixel (8, 2) holds indices 1, 2 and 3" + kNewline +
+      "zandrel-import: " + Path("in.png") +
+      ": 1 tile row holds more than two indices; --fit picks the closest two, --show-clashes PICTURE.png "
+      "draws them" +
+      kNewline;
   const std::pair<std::vector<std::string>, std::string> cases[] = {
       {{"--fit", Path("in.png"), Path("missing/out.sc4")},
-       Path("missing/out.sc4") + ": No such file or directory"},
-      {{"--fit", Path("in.png"), Path("dir.sc4")}, Path("dir.sc4") + ": Is a directory"},
+       "zandrel-import: " + Path("missing/out.sc4") + ": No such file or directory" + kNewline},
+      {{"--fit", Path("in.png"), Path("dir.sc4")},
+       "zandrel-import: " + Path("dir.sc4") + ": Is a directory" + kNewline},
       {{"--show-clashes", Path("missing/clashes.png"), Path("in.png"), Path("out.sc4")},
-       Path("missing/clashes.png") + ": No such file or directory"},
+       clashes + "zandrel-import: " + Path("missing/clashes.png") + ": No such file or directory" + kNewline},
   };
-  for (const auto& [args, reason] : cases) {
+  for (const auto& [args, err] : cases) {
     const RunOutcome run = RunImport(args);
-    EXPECT_EQ(run.err, "zandrel-import: " + reason + kNewline);
+    EXPECT_EQ(run.err, err);
     EXPECT_EQ(run.status, 1);
   }
   EXPECT_TRUE(NamesIn(Path("dir.sc4")).empty());

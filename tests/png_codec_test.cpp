@@ -380,6 +380,7 @@ TEST(PngCodecTest, RefusesDamagedForeignAndOversizedFilesWithAReason) {
       {"cut in the pixels", Cut(good, idatData + 100), kLimit, kLimit, PngResult::Damaged},
       {"a bad CRC in the header", Changed(good, 8 + 8 + 2), kLimit, kLimit, PngResult::Damaged},
       {"a bad CRC of the pixels", Changed(good, good.size() - 12 - 2), kLimit, kLimit, PngResult::Damaged},
+      {"a type of control bytes", Changed(good, 8 + 4), kLimit, kLimit, PngResult::Damaged},
       {"no IHDR first", PngFile({{"IEND", {}}}), kLimit, kLimit, PngResult::Damaged},
       {"no IEND", Cut(good, good.size() - 12), kLimit, kLimit, PngResult::Damaged},
       {"a bad zlib stream", BadStreamFile(), kLimit, kLimit, PngResult::Damaged},
@@ -394,6 +395,10 @@ TEST(PngCodecTest, RefusesDamagedForeignAndOversizedFilesWithAReason) {
     EXPECT_EQ(DecodePng(test.png.data(), test.png.size(), test.maxWidth, test.maxHeight, image, fault),
               test.result);
     EXPECT_NE(std::string(fault.reason), "");
+    // A reason goes to a terminal, so no byte of the file may reach it as it stands.
+    for (const char* c = fault.reason; *c != '\0'; ++c) {
+      EXPECT_TRUE(*c >= ' ' && *c <= '~') << fault.reason;
+    }
     if (test.result == PngResult::TooLarge) {
       EXPECT_NE(std::string(fault.reason)
                     .find(std::to_string(test.maxWidth) + " x " + std::to_string(test.maxHeight)),

@@ -1,4 +1,5 @@
 #include <cstdlib>
+#include <cstring>
 #include <string>
 #include <utility>
 #include <vector>
@@ -54,8 +55,10 @@ void RefuseToReplaceWhatIsRead(const Arguments& arguments) {
       {arguments.palette, "the picture of --show-clashes would replace the palette file"},
       {arguments.output, "the picture of --show-clashes would replace the output"},
   };
+  // The same name counts too where no file has it yet, as for an output still to be made.
   for (const auto& [other, reason] : others) {
-    if (other != nullptr && AreSameFile(arguments.clashPicture, other)) {
+    if (other != nullptr &&
+        (AreSameFile(arguments.clashPicture, other) || std::strcmp(arguments.clashPicture, other) == 0)) {
       Fail(arguments.clashPicture, reason);
     }
   }
@@ -100,11 +103,17 @@ std::string Import(const Arguments& arguments, const std::vector<std::uint8_t>& 
   const DecodedImage image = Decoded(arguments.input, png);
   ImportReport report;
   const ImportResult result = ImportPicture(image, options, tiles, report);
-  if (arguments.clashPicture != nullptr && report.rowsExamined) {
-    WriteClashes(arguments.clashPicture, image, report);
-  }
+  const bool drawClashes = arguments.clashPicture != nullptr && report.rowsExamined;
   if (result != ImportResult::Imported) {
-    Refuse(RefusalMessage(arguments.input, result, report));
+    // Said first, so that a clash picture that cannot be written leaves the clashes told.
+    Tell(RefusalMessage(arguments.input, result, report));
+    if (drawClashes) {
+      WriteClashes(arguments.clashPicture, image, report);
+    }
+    std::exit(EXIT_FAILURE);
+  }
+  if (drawClashes) {
+    WriteClashes(arguments.clashPicture, image, report);
   }
   return FitMessage(arguments.input, report);
 }

@@ -65,11 +65,6 @@ void Fail(const char* path, const char* reason) {
 
 void Tell(const std::string& lines) { Print(stderr, "%s", lines.c_str()); }
 
-void Refuse(const std::string& lines) {
-  Tell(lines);
-  std::exit(EXIT_FAILURE);
-}
-
 void FinishStandardOutput() {
   const int error = FlushStandardOutput();
   if (error != 0) {

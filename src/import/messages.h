@@ -21,9 +21,6 @@
 // Whole lines, each already ending in a newline, on standard error.
 void Tell(const std::string& lines);
 
-// The lines that say why the input was refused, on standard error; status 1.
-[[noreturn]] void Refuse(const std::string& lines);
-
 // Flushes standard output, and fails with "zandrel-import: standard output: REASON" where
 // what was written to it did not all arrive, as on a full disk.
 void FinishStandardOutput();

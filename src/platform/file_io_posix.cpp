@@ -26,6 +26,11 @@ std::int64_t SizeOfOpenFile(std::FILE* file) {
     errno = EISDIR;
     return -1;
   }
+  // A device such as /dev/zero seeks to an end that is no size.
+  if (fstat(fileno(file), &status) == 0 && !S_ISREG(status.st_mode)) {
+    errno = ESPIPE;
+    return -1;
+  }
   if (fseeko(file, 0, SEEK_END) != 0) {
     return -1;
   }

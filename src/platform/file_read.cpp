@@ -56,15 +56,60 @@ ReadResult ReadFileUpTo(const char* path, std::uint8_t* bytes, std::size_t capac
   });
 }
 
+namespace {
+
+// A pipe or a FIFO has no size to measure, so it is read to its end, up to one byte past the
+// limit, which tells a stream too long for it.
+ReadResult ReadToEnd(std::FILE* file, std::size_t limit, std::vector<std::uint8_t>& bytes, FileFault& fault) {
+  std::vector<std::uint8_t> read;
+  std::uint8_t chunk[65536];
+  for (;;) {
+    errno = 0;
+    const std::size_t got = std::fread(chunk, 1, sizeof chunk, file);
+    if (read.size() + got > limit) {
+      fault.error = EFBIG;
+      return ReadResult::WrongSize;
+    }
+    read.insert(read.end(), chunk, chunk + got);
+    if (got < sizeof chunk) {
+      if (std::ferror(file) != 0) {
+        fault.error = errno;
+        return ReadResult::CannotRead;
+      }
+      bytes.swap(read);
+      return ReadResult::Read;
+    }
+  }
+}
+
+} // namespace
+
 ReadResult ReadWholeFile(const char* path, std::size_t limit, std::vector<std::uint8_t>& bytes,
                          FileFault& fault) {
-  static std::uint8_t none = 0; // where an empty file's no bytes go
-  return ReadMeasured(path, fault, [&](std::uint64_t found, std::uint8_t*& into) {
-    if (found > limit) {
-      return false;
+  std::FILE* file = OpenForReading(path);
+  if (file == nullptr) {
+    fault.error = errno;
+    return ReadResult::CannotOpen;
+  }
+  errno = 0;
+  const std::int64_t size = SizeOfOpenFile(file);
+  const int error = errno;
+  ReadResult result = ReadResult::WrongSize;
+  if (size < 0 && error == ESPIPE) {
+    result = ReadToEnd(file, limit, bytes, fault);
+  } else if (size < 0 || static_cast<std::uint64_t>(size) > limit) {
+    fault.size = size;
+    fault.error = size < 0 ? error : 0;
+  } else {
+    std::rewind(file);
+    bytes.resize(static_cast<std::size_t>(size));
+    errno = 0;
+    result = ReadResult::Read;
+    if (std::fread(bytes.data(), 1, bytes.size(), file) != bytes.size()) {
+      fault.error = std::ferror(file) != 0 ? errno : 0;
+      result = ReadResult::CannotRead;
     }
-    bytes.resize(static_cast<std::size_t>(found));
-    into = bytes.empty() ? &none : bytes.data();
-    return true;
-  });
+  }
+  std::fclose(file);
+  return result;
 }

@@ -11,6 +11,7 @@
 #ifndef WIN32_LEAN_AND_MEAN
 #define WIN32_LEAN_AND_MEAN
 #endif
+#include <io.h>
 #include <windows.h>
 
 // Every name goes to the system as UTF-16 through the wide calls, as a full path with the
@@ -181,6 +182,14 @@ std::FILE* OpenForReading(const char* path) {
 
 // ftell counts in 32 bits here, even in a 64-bit program.
 std::int64_t SizeOfOpenFile(std::FILE* file) {
+  // A pipe or a console seeks to an end that is no size.
+  // The C runtime hands out its handles as integers.
+  auto* const handle =
+      reinterpret_cast<HANDLE>(_get_osfhandle(_fileno(file))); // NOLINT(performance-no-int-to-ptr)
+  if (GetFileType(handle) != FILE_TYPE_DISK) {
+    errno = ESPIPE;
+    return -1;
+  }
   if (_fseeki64(file, 0, SEEK_END) != 0) {
     return -1;
   }

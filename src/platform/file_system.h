@@ -31,7 +31,9 @@ ReadResult ReadFileOfSize(const char* path, std::uint8_t* bytes, std::size_t siz
 ReadResult ReadFileUpTo(const char* path, std::uint8_t* bytes, std::size_t capacity, std::size_t& size,
                         FileFault& fault);
 
-// Reads a file of at most `limit` bytes into `bytes`, which then holds exactly the file.
+// Reads a file of at most `limit` bytes into `bytes`, which then holds exactly the file. A
+// pipe, a FIFO or a device has no size to measure, so it is read to its end instead; one that
+// goes on past the limit is WrongSize with `fault.error` EFBIG.
 ReadResult ReadWholeFile(const char* path, std::size_t limit, std::vector<std::uint8_t>& bytes,
                          FileFault& fault);
 

@@ -3,6 +3,7 @@
 // (the ones that call setjmp), whose frame holds plain values only, so the jump skips no
 // destructor. Everything that owns memory lives in the callers around them.
 #include <csetjmp>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 
@@ -31,7 +32,8 @@ Session& SessionOf(png_structp png) { return *static_cast<Session*>(png_get_erro
 [[noreturn]] void OnError(png_structp png, png_const_charp message) {
   Session& session = SessionOf(png);
   if (session.fault->reason[0] == '\0') {
-    (void)Refuse(PngResult::Damaged, *session.fault, message);
+    // The chunks were checked whole before libpng saw them, so what it finds is in the pixels.
+    std::snprintf(session.fault->reason, sizeof session.fault->reason, "%s (%s)", kDamagedPixels, message);
   }
   png_longjmp(png, 1);
 }

@@ -33,7 +33,10 @@ PngResult Failure(HRESULT result, PngFault& fault) {
     return Refuse(PngResult::Damaged, fault, "its header is damaged");
   case WINCODEC_ERR_BADIMAGE:
   case WINCODEC_ERR_BADSTREAMDATA:
-    return Refuse(PngResult::Damaged, fault, "its pixels are damaged");
+  // The signature and the chunks were checked before the Imaging Component saw them, so a
+  // format it does not know is pixels it cannot read.
+  case WINCODEC_ERR_UNKNOWNIMAGEFORMAT:
+    return Refuse(PngResult::Damaged, fault, kDamagedPixels);
   case WINCODEC_ERR_STREAMREAD:
   case WINCODEC_ERR_STREAMNOTAVAILABLE:
     return Refuse(PngResult::Damaged, fault, kEndsEarly);

@@ -42,6 +42,16 @@ struct Chunk {
   std::size_t size;         // of the data
 };
 
+bool IsNamed(const Chunk& chunk) {
+  for (int i = 0; i < 4; ++i) {
+    const std::uint8_t c = chunk.type[i];
+    if (!((c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z'))) {
+      return false;
+    }
+  }
+  return true;
+}
+
 // The chunk at `at`, or Damaged where it runs past the end of the file or has a bad CRC where
 // that matters; moves `at` past it.
 PngResult NextChunk(const std::uint8_t* bytes, std::size_t size, std::size_t& at, Chunk& chunk,
@@ -53,8 +63,14 @@ PngResult NextChunk(const std::uint8_t* bytes, std::size_t size, std::size_t& at
   at += kFrame + chunk.size;
   const bool critical = (chunk.type[0] & 0x20u) == 0; // an upper-case first letter
   if (critical && Crc(chunk.type, 4 + chunk.size) != Read32(chunk.type + 4 + chunk.size)) {
-    std::snprintf(fault.reason, sizeof fault.reason, "its %.4s chunk is damaged (its CRC is wrong)",
-                  reinterpret_cast<const char*>(chunk.type));
+    // A type is four ASCII letters; any other bytes are not printed, as they may be anything.
+    if (IsNamed(chunk)) {
+      std::snprintf(fault.reason, sizeof fault.reason, "its %.4s chunk is damaged (its CRC is wrong)",
+                    reinterpret_cast<const char*>(chunk.type));
+    } else {
+      (void)Refuse(PngResult::Damaged, fault,
+                   "a chunk of it is damaged (its type is no name and its CRC is wrong)");
+    }
     return PngResult::Damaged;
   }
   return PngResult::Done;

@@ -34,7 +34,8 @@ PngResult CheckPngFile(const std::uint8_t* bytes, std::size_t size, int maxWidth
 PngResult Refuse(PngResult result, PngFault& fault, const char* reason);
 
 // The reasons the libraries give no words of their own for.
-constexpr const char* kEndsEarly = "the file ends early";
+constexpr const char* kEndsEarly = "the file ended early";
+constexpr const char* kDamagedPixels = "its pixels are damaged";
 constexpr const char* kOutOfMemory = "not enough memory for the picture";
 
 // Resizes `items` without throwing: false where the memory cannot be had.
