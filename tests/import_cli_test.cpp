@@ -250,7 +250,8 @@ std::vector<BadInput> BadInputs() {
       {"a file too large to be read",
        [](const std::string& dir) { WriteSparseFile(dir + "/in.png", (std::uint64_t{64} << 20) + 1); },
        {"%/in.png"},
-       "%/in.png: 67108865 bytes; zandrel-import reads at most 67108864"},
+       "%/in.png: 67108865 bytes; a picture may have at most 67108864 (64 MiB), an SC4 file has exactly 4128 "
+       "and a TVK file 4392"},
       {"a truncated PNG", file(Cut(good, pixelsAt + 100)), {"%/in.png"}, "%/in.png: the file ended early"},
       {"a bad CRC",
        file(Flipped(good, pixelsAt + 10)),

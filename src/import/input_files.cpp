@@ -1,4 +1,5 @@
 #include "input_files.h"
+#include <cerrno>
 
 #include <algorithm>
 #include <cstdio>
@@ -14,6 +15,10 @@ namespace {
 // Far more than the largest picture taken, 2048 x 2048 pixels of RGBA stored without
 // compression, needs.
 constexpr std::size_t kInputLimit = std::size_t{64} << 20;
+
+static_assert(kInputLimit == 64 << 20, "the words below name the limit");
+constexpr char kTooLarge[] =
+    "a picture may have at most 67108864 (64 MiB), an SC4 file has exactly 4128 and a TVK file 4392";
 
 constexpr std::uint8_t kPngSignature[] = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1A, '\n'};
 
@@ -32,10 +37,14 @@ std::vector<std::uint8_t> ReadWhole(const char* path, std::size_t limit, TileFor
   case ReadResult::Read:
     return bytes;
   case ReadResult::WrongSize:
-    if (fault.size >= 0 && tooLarge != nullptr) {
-      char reason[128];
-      std::snprintf(reason, sizeof reason, "%lld bytes; %s %zu", static_cast<long long>(fault.size), tooLarge,
-                    limit);
+    // Too large, measured, or a pipe that went on past the limit.
+    if (tooLarge != nullptr && (fault.size >= 0 || fault.error == EFBIG)) {
+      char reason[192];
+      if (fault.size >= 0) {
+        std::snprintf(reason, sizeof reason, "%lld bytes; %s", static_cast<long long>(fault.size), tooLarge);
+      } else {
+        std::snprintf(reason, sizeof reason, "more than %zu bytes; %s", limit, tooLarge);
+      }
       Fail(path, reason);
     }
     Fail(path, WrongFormatReason(fault, formats).text);
@@ -71,7 +80,7 @@ TileSet TileSetOf(const char* path, const std::vector<std::uint8_t>& bytes, Tile
 
 Input ReadInput(const char* path) {
   Input input;
-  input.png = ReadWhole(path, kInputLimit, TileFormats::Sc4TvkOrPng, "zandrel-import reads at most");
+  input.png = ReadWhole(path, kInputLimit, TileFormats::Sc4TvkOrPng, kTooLarge);
   input.picture = IsPng(input.png);
   if (!input.picture) {
     input.tiles = TileSetOf(path, input.png, TileFormats::Sc4TvkOrPng);
