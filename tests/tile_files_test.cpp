@@ -17,7 +17,7 @@ TEST_F(TileFilesTest, LoadsAnSc4FileAndTheTvkFileMadeOfItAlike) {
   TileSet fromTvk = MarkedTileSet();
 
   ASSERT_EQ(LoadSc4File(Path("in.sc4").c_str(), fromSc4, fault_), LoadResult::Loaded);
-  ASSERT_EQ(LoadTvkFile(Path("in.tvk").c_str(), fromTvk, fault_), LoadResult::Loaded);
+  ASSERT_EQ(LoadTvkFile(Path("in.tvk").c_str(), fromTvk, fault_), TvkLoadResult::Loaded);
 
   EXPECT_TRUE(SameTiles(fromTvk, fromSc4));
   EXPECT_EQ(fromSc4.uPatterns[0], ExpectedTvk(SampleSc4())[kTvkPatternsAt]);
@@ -29,15 +29,23 @@ TEST_F(TileFilesTest, TakesAnyFileOfTheSc4SizeForAnSc4File) {
   EXPECT_EQ(LoadSc4File(Path("notes.txt").c_str(), tiles, fault_), LoadResult::Loaded);
 }
 
+// Whether the loader of a format answers that the file is not of that format.
+bool IsNotSc4(const char* path, TileSet& tiles, FileFault& fault) {
+  return LoadSc4File(path, tiles, fault) == LoadResult::NotSc4;
+}
+bool IsNotTvk(const char* path, TileSet& tiles, FileFault& fault) {
+  return LoadTvkFile(path, tiles, fault) == TvkLoadResult::NotTvk;
+}
+
 struct SizeCase {
   const char* format;
-  LoadResult (*load)(const char*, TileSet&, FileFault&);
+  bool (*isNotOfFormat)(const char*, TileSet&, FileFault&);
   std::vector<std::size_t> sizes;
 };
 
 TEST_F(TileFilesTest, RejectsEveryOtherSizeWithoutReading) {
-  const SizeCase cases[] = {{"SC4", LoadSc4File, {0, 1, 4127, 4129, 4392, 8256}},
-                            {"TVK", LoadTvkFile, {0, 7, 4128, 4391, 4393, 8784}}};
+  const SizeCase cases[] = {{"SC4", IsNotSc4, {0, 1, 4127, 4129, 4392, 8256}},
+                            {"TVK", IsNotTvk, {0, 7, 4128, 4391, 4393, 8784}}};
   for (const SizeCase& c : cases) {
     for (const std::size_t size : c.sizes) {
       SCOPED_TRACE(std::string(c.format) + ", " + std::to_string(size) + " bytes");
@@ -46,7 +54,7 @@ TEST_F(TileFilesTest, RejectsEveryOtherSizeWithoutReading) {
       WriteBytes(Path("in"), bytes);
       TileSet tiles = MarkedTileSet();
       FileFault fault;
-      EXPECT_EQ(c.load(Path("in").c_str(), tiles, fault), LoadResult::WrongFormat);
+      EXPECT_TRUE(c.isNotOfFormat(Path("in").c_str(), tiles, fault));
       EXPECT_EQ(fault.size, static_cast<std::int64_t>(size));
       EXPECT_EQ(fault.error, 0);
       EXPECT_TRUE(StillMarked(tiles));
@@ -61,7 +69,7 @@ TEST_F(TileFilesTest, RejectsAFileOfMoreThan4GiBWithItsSize) {
     WriteSparseFile(Path("big.sc4"), size);
     TileSet tiles = MarkedTileSet();
     FileFault fault;
-    EXPECT_EQ(LoadSc4File(Path("big.sc4").c_str(), tiles, fault), LoadResult::WrongFormat);
+    EXPECT_EQ(LoadSc4File(Path("big.sc4").c_str(), tiles, fault), LoadResult::NotSc4);
     EXPECT_EQ(fault.size, static_cast<std::int64_t>(size));
     EXPECT_TRUE(StillMarked(tiles));
   }
@@ -73,7 +81,7 @@ TEST_F(TileFilesTest, RejectsATvkFileWithoutItsHeader) {
   WriteBytes(Path("in.tvk"), tvk);
   TileSet tiles = MarkedTileSet();
 
-  EXPECT_EQ(LoadTvkFile(Path("in.tvk").c_str(), tiles, fault_), LoadResult::WrongFormat);
+  EXPECT_EQ(LoadTvkFile(Path("in.tvk").c_str(), tiles, fault_), TvkLoadResult::NotTvk);
 
   EXPECT_EQ(fault_.size, static_cast<std::int64_t>(kTvkSize));
   EXPECT_EQ(fault_.error, 0);
@@ -81,13 +89,14 @@ TEST_F(TileFilesTest, RejectsATvkFileWithoutItsHeader) {
 }
 
 TEST_F(TileFilesTest, CannotOpenAMissingFile) {
-  for (const auto load : {LoadSc4File, LoadTvkFile}) {
-    TileSet tiles = MarkedTileSet();
-    FileFault fault;
-    EXPECT_EQ(load(Path("missing").c_str(), tiles, fault), LoadResult::CannotOpen);
-    EXPECT_NE(fault.error, 0);
-    EXPECT_TRUE(StillMarked(tiles));
-  }
+  TileSet tiles = MarkedTileSet();
+  FileFault sc4;
+  EXPECT_EQ(LoadSc4File(Path("missing").c_str(), tiles, sc4), LoadResult::CannotOpen);
+  EXPECT_NE(sc4.error, 0);
+  FileFault tvk;
+  EXPECT_EQ(LoadTvkFile(Path("missing").c_str(), tiles, tvk), TvkLoadResult::CannotOpen);
+  EXPECT_NE(tvk.error, 0);
+  EXPECT_TRUE(StillMarked(tiles));
 }
 
 TEST_F(TileFilesTest, WritesEachFormatAsItsLoaderReadsIt) {

@@ -44,7 +44,7 @@ void Load(const char* path, TileSet& tiles) {
   case LoadResult::CannotOpen:
     Print(stdout, "Unable to open SC4 file %s\n", path);
     Fail(path, ReasonOf(fault));
-  case LoadResult::WrongFormat:
+  case LoadResult::NotSc4:
     std::fputs("Input file is not a SC4 file.\n", stdout);
     Fail(path, WrongFormatReason(fault, TileFormats::Sc4).text);
   case LoadResult::CannotRead:

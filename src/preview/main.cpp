@@ -17,20 +17,36 @@
 
 namespace {
 
+[[noreturn]] void FailNotATileSet(const char* path, const FileFault& fault) {
+  Fail(path, WrongFormatReason(fault, TileFormats::Sc4OrTvk).text);
+}
+
+void LoadTvk(const char* path, TileSet& tiles) {
+  FileFault fault;
+  switch (LoadTvkFile(path, tiles, fault)) {
+  case TvkLoadResult::Loaded:
+    return;
+  case TvkLoadResult::NotTvk:
+    FailNotATileSet(path, fault);
+  case TvkLoadResult::CannotOpen:
+  case TvkLoadResult::CannotRead:
+    Fail(path, ReasonOf(fault));
+  }
+}
+
 // The size tells the formats apart: the SC4 loader takes its own and leaves that of a TVK
 // file to the TVK loader, which checks the header too.
 void Load(const char* path, TileSet& tiles) {
   FileFault fault;
-  LoadResult result = LoadSc4File(path, tiles, fault);
-  if (result == LoadResult::WrongFormat && fault.size == static_cast<std::int64_t>(kTvkFileSize)) {
-    fault = FileFault{};
-    result = LoadTvkFile(path, tiles, fault);
-  }
-  switch (result) {
+  switch (LoadSc4File(path, tiles, fault)) {
   case LoadResult::Loaded:
     return;
-  case LoadResult::WrongFormat:
-    Fail(path, WrongFormatReason(fault, TileFormats::Sc4OrTvk).text);
+  case LoadResult::NotSc4:
+    if (fault.size == static_cast<std::int64_t>(kTvkFileSize)) {
+      LoadTvk(path, tiles);
+      return;
+    }
+    FailNotATileSet(path, fault);
   case LoadResult::CannotOpen:
   case LoadResult::CannotRead:
     Fail(path, ReasonOf(fault));

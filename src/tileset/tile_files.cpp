@@ -5,18 +5,19 @@
 
 namespace {
 
-// The outcome of a read that did not give the file.
-LoadResult Unread(ReadResult result) {
+// The outcome of a read that did not give the file, as `Result` names it; `notOfFormat` for
+// a file of another size.
+template <typename Result> Result Unread(ReadResult result, Result notOfFormat) {
   switch (result) {
   case ReadResult::CannotOpen:
-    return LoadResult::CannotOpen;
+    return Result::CannotOpen;
   case ReadResult::WrongSize:
-    return LoadResult::WrongFormat;
+    return notOfFormat;
   case ReadResult::Read:
   case ReadResult::CannotRead:
     break;
   }
-  return LoadResult::CannotRead;
+  return Result::CannotRead;
 }
 
 } // namespace
@@ -25,23 +26,23 @@ LoadResult LoadSc4File(const char* path, TileSet& out, FileFault& fault) {
   Sc4Bytes sc4;
   const ReadResult result = ReadFileOfSize(path, sc4.data(), sc4.size(), fault);
   if (result != ReadResult::Read) {
-    return Unread(result);
+    return Unread(result, LoadResult::NotSc4);
   }
   out = TileSetOfSc4(sc4);
   return LoadResult::Loaded;
 }
 
-LoadResult LoadTvkFile(const char* path, TileSet& out, FileFault& fault) {
+TvkLoadResult LoadTvkFile(const char* path, TileSet& out, FileFault& fault) {
   TvkBytes tvk;
   const ReadResult result = ReadFileOfSize(path, tvk.data(), tvk.size(), fault);
   if (result != ReadResult::Read) {
-    return Unread(result);
+    return Unread(result, TvkLoadResult::NotTvk);
   }
   if (!TileSetOfTvk(tvk, out)) {
     fault.size = static_cast<std::int64_t>(kTvkFileSize);
-    return LoadResult::WrongFormat;
+    return TvkLoadResult::NotTvk;
   }
-  return LoadResult::Loaded;
+  return TvkLoadResult::Loaded;
 }
 
 WriteResult WriteSc4File(const char* path, const TileSet& tiles, FileFault& fault) {
