@@ -231,15 +231,8 @@ PngResult EncodePng(const RgbaImage& image, Bytes& png, PngFault& fault) {
   return Encode(image, image.uRgba, static_cast<std::size_t>(image.width) * 4, WriteRgba, png, fault);
 }
 
-PngResult DecodePng(const std::uint8_t* bytes, std::size_t size, int maxWidth, int maxHeight,
-                    DecodedImage& image, PngFault& fault) {
-  fault = {};
-  image = {};
-  PngHeader header;
-  const PngResult checked = CheckPngFile(bytes, size, maxWidth, maxHeight, header, fault);
-  if (checked != PngResult::Done) {
-    return checked;
-  }
+PngResult DecodeCheckedPng(const std::uint8_t* bytes, std::size_t size, const PngHeader& /*header*/,
+                           int maxWidth, int maxHeight, DecodedImage& image, PngFault& fault) {
   Session session;
   session.fault = &fault;
   session.bytes = bytes;

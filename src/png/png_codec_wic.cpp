@@ -310,14 +310,7 @@ PngResult EncodePng(const RgbaImage& image, Bytes& png, PngFault& fault) {
                 static_cast<UINT>(image.width) * 4, bgra.data(), png, fault);
 }
 
-PngResult DecodePng(const std::uint8_t* bytes, std::size_t size, int maxWidth, int maxHeight,
-                    DecodedImage& image, PngFault& fault) {
-  fault = {};
-  image = {};
-  PngHeader header;
-  const PngResult checked = CheckPngFile(bytes, size, maxWidth, maxHeight, header, fault);
-  if (checked != PngResult::Done) {
-    return checked;
-  }
+PngResult DecodeCheckedPng(const std::uint8_t* bytes, std::size_t size, const PngHeader& header,
+                           int /*maxWidth*/, int /*maxHeight*/, DecodedImage& image, PngFault& fault) {
   return Decode(bytes, size, header.colourType == kPaletteColourType, image, fault);
 }

@@ -127,3 +127,15 @@ bool Append(std::vector<std::uint8_t>& bytes, const std::uint8_t* data, std::siz
   }
   return true;
 }
+
+PngResult DecodePng(const std::uint8_t* bytes, std::size_t size, int maxWidth, int maxHeight,
+                    DecodedImage& image, PngFault& fault) {
+  fault = {};
+  image = {};
+  PngHeader header;
+  const PngResult checked = CheckPngFile(bytes, size, maxWidth, maxHeight, header, fault);
+  if (checked != PngResult::Done) {
+    return checked;
+  }
+  return DecodeCheckedPng(bytes, size, header, maxWidth, maxHeight, image, fault);
+}

@@ -30,6 +30,10 @@ constexpr int kPaletteColourType = 3;
 PngResult CheckPngFile(const std::uint8_t* bytes, std::size_t size, int maxWidth, int maxHeight,
                        PngHeader& header, PngFault& fault);
 
+// Decodes a file that CheckPngFile passed, with `header` as it read it: each system's own.
+PngResult DecodeCheckedPng(const std::uint8_t* bytes, std::size_t size, const PngHeader& header, int maxWidth,
+                           int maxHeight, DecodedImage& image, PngFault& fault);
+
 // Sets `fault` to `reason` and returns `result`, so a failing step reads as one return.
 PngResult Refuse(PngResult result, PngFault& fault, const char* reason);
 
