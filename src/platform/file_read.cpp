@@ -7,8 +7,10 @@
 namespace {
 
 // Opens and measures the file, and reads it where `place` takes its size, handing over where
-// the bytes go; the file is closed again before this returns.
-template <typename Place> ReadResult ReadMeasured(const char* path, FileFault& fault, Place place) {
+// the bytes go; a file with no size to measure, such as a pipe, goes to `stream` instead,
+// which answers false where the reader takes none. The file is closed again before this returns.
+template <typename Place, typename Stream>
+ReadResult ReadMeasured(const char* path, FileFault& fault, Place place, Stream stream) {
   std::FILE* file = OpenForReading(path);
   if (file == nullptr) {
     fault.error = errno;
@@ -16,11 +18,16 @@ template <typename Place> ReadResult ReadMeasured(const char* path, FileFault& f
   }
   errno = 0;
   const std::int64_t size = SizeOfOpenFile(file);
-  std::uint8_t* bytes = nullptr;
+  const int error = errno;
   ReadResult result = ReadResult::WrongSize;
+  if (size < 0 && error == ESPIPE && stream(file, result)) {
+    std::fclose(file);
+    return result;
+  }
+  std::uint8_t* bytes = nullptr;
   if (size < 0 || !place(static_cast<std::uint64_t>(size), bytes)) {
     fault.size = size;
-    fault.error = size < 0 ? errno : 0;
+    fault.error = size < 0 ? error : 0;
   } else {
     std::rewind(file);
     errno = 0;
@@ -34,29 +41,6 @@ template <typename Place> ReadResult ReadMeasured(const char* path, FileFault& f
   std::fclose(file);
   return result;
 }
-
-} // namespace
-
-ReadResult ReadFileOfSize(const char* path, std::uint8_t* bytes, std::size_t size, FileFault& fault) {
-  return ReadMeasured(path, fault, [&](std::uint64_t found, std::uint8_t*& into) {
-    into = bytes;
-    return found == size;
-  });
-}
-
-ReadResult ReadFileUpTo(const char* path, std::uint8_t* bytes, std::size_t capacity, std::size_t& size,
-                        FileFault& fault) {
-  return ReadMeasured(path, fault, [&](std::uint64_t found, std::uint8_t*& into) {
-    if (found > capacity) {
-      return false;
-    }
-    into = bytes;
-    size = static_cast<std::size_t>(found);
-    return true;
-  });
-}
-
-namespace {
 
 // A pipe or a FIFO has no size to measure, so it is read to its end, up to one byte past the
 // limit, which tells a stream too long for it.
@@ -82,34 +66,51 @@ ReadResult ReadToEnd(std::FILE* file, std::size_t limit, std::vector<std::uint8_
   }
 }
 
+// For the reads that take a file of a size they know: a stream is of no size they take.
+bool NoStream(std::FILE* /*file*/, ReadResult& /*result*/) { return false; }
+
 } // namespace
+
+ReadResult ReadFileOfSize(const char* path, std::uint8_t* bytes, std::size_t size, FileFault& fault) {
+  return ReadMeasured(
+      path, fault,
+      [&](std::uint64_t found, std::uint8_t*& into) {
+        into = bytes;
+        return found == size;
+      },
+      NoStream);
+}
+
+ReadResult ReadFileUpTo(const char* path, std::uint8_t* bytes, std::size_t capacity, std::size_t& size,
+                        FileFault& fault) {
+  return ReadMeasured(
+      path, fault,
+      [&](std::uint64_t found, std::uint8_t*& into) {
+        if (found > capacity) {
+          return false;
+        }
+        into = bytes;
+        size = static_cast<std::size_t>(found);
+        return true;
+      },
+      NoStream);
+}
 
 ReadResult ReadWholeFile(const char* path, std::size_t limit, std::vector<std::uint8_t>& bytes,
                          FileFault& fault) {
-  std::FILE* file = OpenForReading(path);
-  if (file == nullptr) {
-    fault.error = errno;
-    return ReadResult::CannotOpen;
-  }
-  errno = 0;
-  const std::int64_t size = SizeOfOpenFile(file);
-  const int error = errno;
-  ReadResult result = ReadResult::WrongSize;
-  if (size < 0 && error == ESPIPE) {
-    result = ReadToEnd(file, limit, bytes, fault);
-  } else if (size < 0 || static_cast<std::uint64_t>(size) > limit) {
-    fault.size = size;
-    fault.error = size < 0 ? error : 0;
-  } else {
-    std::rewind(file);
-    bytes.resize(static_cast<std::size_t>(size));
-    errno = 0;
-    result = ReadResult::Read;
-    if (std::fread(bytes.data(), 1, bytes.size(), file) != bytes.size()) {
-      fault.error = std::ferror(file) != 0 ? errno : 0;
-      result = ReadResult::CannotRead;
-    }
-  }
-  std::fclose(file);
-  return result;
+  static std::uint8_t none = 0; // where an empty file's no bytes go
+  return ReadMeasured(
+      path, fault,
+      [&](std::uint64_t found, std::uint8_t*& into) {
+        if (found > limit) {
+          return false;
+        }
+        bytes.resize(static_cast<std::size_t>(found));
+        into = bytes.empty() ? &none : bytes.data();
+        return true;
+      },
+      [&](std::FILE* file, ReadResult& result) {
+        result = ReadToEnd(file, limit, bytes, fault);
+        return true;
+      });
 }
