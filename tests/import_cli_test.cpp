@@ -71,16 +71,6 @@ Bytes RgbaPng(int width, int height, const std::function<Pixel(int x, int y)>& p
   return PngOf(width, height, [&](int x, int y) { return pixels(x, y); });
 }
 
-Bytes Cut(Bytes png, std::size_t size) {
-  png.resize(size);
-  return png;
-}
-
-Bytes Flipped(Bytes png, std::size_t at) {
-  png[at] ^= 0x40;
-  return png;
-}
-
 Bytes Encoded(const DecodedImage& image) {
   Bytes png = EncodedPng(image);
   EXPECT_FALSE(png.empty());
@@ -199,17 +189,6 @@ const std::string kSizeCannotBeMeasured = kDirectoriesOpen
                                                 "has exactly 4128 bytes and a TVK file 4392"
                                               : "Permission denied";
 
-// A picture that declares 100000 x 100000 pixels and holds almost none.
-Bytes HugePng() {
-  return PngFile({HeaderChunk({100000, 100000, 8, kRgb, false}), {"IDAT", ZlibStored({0})}, {"IEND", {}}});
-}
-
-Bytes BadStreamPng() {
-  return PngFile({HeaderChunk({128, 8, 8, kRgbAlpha, false}),
-                  {"IDAT", {0x78, 0x01, 0x07, 0, 0, 0, 0, 0}},
-                  {"IEND", {}}});
-}
-
 // Each index of a 128 x 8 palette picture of 17 entries: `index` at (3, 0), 0 elsewhere.
 Bytes PalettePng(unsigned index, std::size_t entries) {
   return PngOf(
@@ -257,9 +236,12 @@ std::vector<BadInput> BadInputs() {
        file(Flipped(good, pixelsAt + 10)),
        {"%/in.png"},
        "%/in.png: its IDAT chunk is damaged (its CRC is wrong)"},
-      {"a bad zlib stream", file(BadStreamPng()), {"%/in.png"}, "%/in.png: " + kBadStream},
+      {"a bad zlib stream",
+       file(BadStreamFile({128, 8, 8, kRgbAlpha, false})),
+       {"%/in.png"},
+       "%/in.png: " + kBadStream},
       {"a PNG declaring 100,000 x 100,000",
-       file(HugePng()),
+       file(HugeFile(100000, 100000)),
        {"%/in.png"},
        "%/in.png: the picture is 100000 x 100000 pixels, more than the 2048 x 2048 allowed",
        true},

@@ -339,28 +339,6 @@ PngBytes GreyFile(int width, int height) {
                   {"IEND", {}}});
 }
 
-// A picture that declares `width` x `height` and holds the pixels of none: no decoder may take
-// memory for them before it has checked the size.
-PngBytes HugeFile(int width, int height) {
-  return PngFile({HeaderChunk({width, height, 8, kRgb, false}), {"IDAT", ZlibStored({0})}, {"IEND", {}}});
-}
-
-PngBytes Cut(PngBytes png, std::size_t size) {
-  png.resize(size);
-  return png;
-}
-
-PngBytes Changed(PngBytes png, std::size_t at) {
-  png[at] ^= 0x40;
-  return png;
-}
-
-// A zlib stream whose only block is of the reserved type 3.
-PngBytes BadStreamFile() {
-  return PngFile(
-      {HeaderChunk({4, 4, 8, kGrey, false}), {"IDAT", {0x78, 0x01, 0x07, 0, 0, 0, 0, 0}}, {"IEND", {}}});
-}
-
 struct BadCase {
   const char* name;
   PngBytes png;
@@ -374,16 +352,16 @@ TEST(PngCodecTest, RefusesDamagedForeignAndOversizedFilesWithAReason) {
   const std::size_t idatData = 8 + 25 + 8; // signature, IHDR, IDAT's length and type
   const BadCase cases[] = {
       {"empty", {}, kLimit, kLimit, PngResult::NotPng},
-      {"no signature", Changed(good, 1), kLimit, kLimit, PngResult::NotPng},
+      {"no signature", Flipped(good, 1), kLimit, kLimit, PngResult::NotPng},
       {"half a signature", Cut(good, 4), kLimit, kLimit, PngResult::NotPng},
       {"cut in the header", Cut(good, 20), kLimit, kLimit, PngResult::Damaged},
       {"cut in the pixels", Cut(good, idatData + 100), kLimit, kLimit, PngResult::Damaged},
-      {"a bad CRC in the header", Changed(good, 8 + 8 + 2), kLimit, kLimit, PngResult::Damaged},
-      {"a bad CRC of the pixels", Changed(good, good.size() - 12 - 2), kLimit, kLimit, PngResult::Damaged},
-      {"a type of control bytes", Changed(good, 8 + 4), kLimit, kLimit, PngResult::Damaged},
+      {"a bad CRC in the header", Flipped(good, 8 + 8 + 2), kLimit, kLimit, PngResult::Damaged},
+      {"a bad CRC of the pixels", Flipped(good, good.size() - 12 - 2), kLimit, kLimit, PngResult::Damaged},
+      {"a type of control bytes", Flipped(good, 8 + 4), kLimit, kLimit, PngResult::Damaged},
       {"no IHDR first", PngFile({{"IEND", {}}}), kLimit, kLimit, PngResult::Damaged},
       {"no IEND", Cut(good, good.size() - 12), kLimit, kLimit, PngResult::Damaged},
-      {"a bad zlib stream", BadStreamFile(), kLimit, kLimit, PngResult::Damaged},
+      {"a bad zlib stream", BadStreamFile({4, 4, 8, kGrey, false}), kLimit, kLimit, PngResult::Damaged},
       {"100000 x 100000", HugeFile(100000, 100000), kLimit, kLimit, PngResult::TooLarge},
       {"a pixel too wide", good, 19, 10, PngResult::TooLarge},
       {"a pixel too high", good, 20, 9, PngResult::TooLarge},

@@ -145,3 +145,21 @@ std::vector<PngChunk> ChunksOf(const PngBytes& png) {
   }
   return chunks;
 }
+
+PngBytes Cut(PngBytes png, std::size_t size) {
+  png.resize(size);
+  return png;
+}
+
+PngBytes Flipped(PngBytes png, std::size_t at) {
+  png[at] ^= 0x40;
+  return png;
+}
+
+PngBytes HugeFile(int width, int height) {
+  return PngFile({HeaderChunk({width, height, 8, kRgb, false}), {"IDAT", ZlibStored({0})}, {"IEND", {}}});
+}
+
+PngBytes BadStreamFile(const PngLayout& layout) {
+  return PngFile({HeaderChunk(layout), {"IDAT", {0x78, 0x01, 0x07, 0, 0, 0, 0, 0}}, {"IEND", {}}});
+}

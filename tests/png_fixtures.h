@@ -49,3 +49,18 @@ PngBytes PngFile(const std::vector<PngChunk>& chunks);
 std::vector<PngChunk> ChunksOf(const PngBytes& png);
 
 PngBytes BigEndian32(std::uint32_t value);
+
+// Damaged and foreign files, for the refusals.
+
+// The first `size` bytes of `png`.
+PngBytes Cut(PngBytes png, std::size_t size);
+
+// `png` with one bit of the byte at `at` flipped.
+PngBytes Flipped(PngBytes png, std::size_t at);
+
+// An RGB picture that declares `width` x `height` pixels and holds almost none, for a decoder
+// that would take memory for them before it has checked the size.
+PngBytes HugeFile(int width, int height);
+
+// A picture of `layout` whose zlib stream's only block is of the reserved type 3.
+PngBytes BadStreamFile(const PngLayout& layout);

@@ -39,10 +39,6 @@ bool Write(const std::string& path, const Bytes& bytes) {
   return !out.fail();
 }
 
-Bytes Cut(const Bytes& bytes, std::size_t size) {
-  return {bytes.begin(), bytes.begin() + static_cast<std::ptrdiff_t>(size)};
-}
-
 Bytes Changed(Bytes bytes, std::size_t at, std::uint8_t uByte) {
   bytes[at] = uByte;
   return bytes;
