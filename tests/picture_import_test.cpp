@@ -9,7 +9,7 @@
 #include "picture/colour_levels.h"
 #include "sample_tile_sets.h"
 #include "tileset/layout.h"
-#include "tileset/tile_files.h"
+#include "tileset/sc4_loader.h"
 
 namespace {
 
