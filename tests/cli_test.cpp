@@ -222,6 +222,58 @@ TEST_F(CliTest, PrintsPercentSignsInPathsLiterally) {
                 "No such file or directory");
 }
 
+// A name may hold what a terminal acts on; it is shown quoted as a POSIX shell reads it back.
+TEST_F(CliTest, QuotesPathsThatHoldControlCharacters) {
+  SKIP_WITHOUT_POSIX("names files with control characters, which Windows refuses");
+  ASSERT_EQ(dir_.find_first_of("'\\"), std::string::npos) << "the test directory's name would need quoting";
+  // DIR stands for the test's directory.
+  const std::pair<std::string, std::string> cases[] = {
+      {"new\nline.sc4", "'DIR/new'$'\\n''line.sc4'"},
+      {"\x1b[31mred.sc4", "'DIR/'$'\\033''[31mred.sc4'"},
+      {"it's\t\r.sc4", "'DIR/it'\\''s'$'\\t\\r''.sc4'"},
+  };
+  for (const auto& [name, quoted] : cases) {
+    SCOPED_TRACE(quoted);
+    const std::string shown = quoted.substr(0, 1) + dir_ + quoted.substr(4);
+    ExpectFailure(RunZandrel({Path(name), Path("out.tvk")}), "Unable to open SC4 file " + shown, shown,
+                  "No such file or directory");
+  }
+}
+
+// The second of two tile sets is not lost to "zandrel *.sc4": an SC4 file is replaced only
+// where it is the input, converted in place.
+TEST_F(CliTest, RefusesToReplaceAnotherSc4File) {
+  WriteBytes(Path("other.sc4"), Bytes(4128, 0x22));
+  WriteBytes(Path("tiles"), Bytes(4128, 0x11));
+  for (const char* output : {"other.sc4", "tiles"}) {
+    SCOPED_TRACE(output);
+    const Bytes before = ReadBytes(Path(output));
+    ExpectFailure(RunZandrel({Path("in.sc4"), Path(output)}), "Unable to create TVK file " + Path(output),
+                  Path(output), "is an SC4 tile set, not a TVK file; remove it first to replace it");
+    EXPECT_EQ(ReadBytes(Path(output)), before);
+  }
+  // A TVK file replaces a TVK file, and the input itself under another of its names.
+  ExpectSuccess(RunZandrel({Path("in.sc4"), Path("out.tvk")}));
+  ExpectSuccess(RunZandrel({Path("tiles"), Path("out.tvk")}));
+  EXPECT_EQ(ReadBytes(Path("out.tvk")), ExpectedTvk(Bytes(4128, 0x11)));
+  fs::create_hard_link(Path("in.sc4"), Path("hard.sc4"));
+  ExpectSuccess(RunZandrel({Path("in.sc4"), Path("hard.sc4")}));
+  EXPECT_EQ(ReadBytes(Path("hard.sc4")), ExpectedTvk(SampleSc4()));
+}
+
+// The other way round is the import's.
+TEST_F(CliTest, SaysWhatMakesAnSc4FileOfATvkFile) {
+  ASSERT_EQ(RunZandrel({Path("in.sc4"), Path("in.tvk")}).status, 0);
+  ExpectFailure(RunZandrel({Path("in.tvk"), Path("out.sc4")}), "Input file is not a SC4 file.", Path("in.tvk"),
+                "is a TVK file, not an SC4 file; zandrel-import makes an SC4 file of it");
+  Bytes headless = ReadBytes(Path("in.tvk"));
+  headless[0] = 'X';
+  WriteBytes(Path("odd.tvk"), headless);
+  ExpectFailure(RunZandrel({Path("odd.tvk"), Path("out.sc4")}), "Input file is not a SC4 file.", Path("odd.tvk"),
+                "4392 bytes; an SC4 file has exactly 4128");
+  EXPECT_FALSE(Exists("out.sc4"));
+}
+
 TEST_F(CliTest, ReportsAShortReadAndLeavesTheOutputAlone) {
 #ifndef __linux__
   GTEST_SKIP() << "preloads a library the way of the Linux dynamic linker";

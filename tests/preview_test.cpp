@@ -205,7 +205,7 @@ TEST_F(PreviewTest, RefusesWrongUsageWithTheUsageLine) {
       {{"--scale", "2", in}, "missing OUTPUT.png"},
       {{in, out, "third"}, "one path too many: 'third'"},
       {{in, out, "--scale"}, "--scale needs a whole number from 1 to 16"},
-      {{"--scale", "", in, out}, kBadScale + "''"},
+      {{"--scale", "", in, out}, "--scale needs a whole number from 1 to 16"},
       {{"--scale", "0", in, out}, kBadScale + "'0'"},
       {{"--scale", "17", in, out}, kBadScale + "'17'"},
       {{"--scale", "3x", in, out}, kBadScale + "'3x'"},
@@ -214,7 +214,7 @@ TEST_F(PreviewTest, RefusesWrongUsageWithTheUsageLine) {
       {{"--scale", "+3", in, out}, kBadScale + "'+3'"},
       {{"--scale", "2.5", in, out}, kBadScale + "'2.5'"},
       {{"--scale", "99999999999999999999", in, out}, kBadScale + "'99999999999999999999'"},
-      {{"--scale=", in, out}, kBadScale + "''"},
+      {{"--scale=", in, out}, "--scale needs a whole number from 1 to 16"},
       {{"--scale", "2", "--scale=2", in, out}, "--scale given twice"},
       {{"--sca", "2", in, out}, "unknown option '--sca'"},
       {{"-s", "2", in, out}, "unknown option '-s'"},
@@ -256,14 +256,17 @@ TEST_F(PreviewTest, RefusesAnInputThatIsNoTileSet) {
   ExpectRefusal({}, Path("odd"), "4392 bytes but no TVK header");
 }
 
-TEST_F(PreviewTest, RefusesAnInputWhoseSizeCannotBeMeasured) {
+// A pipe has no size to measure, so it is read to its end and known by what it held.
+TEST_F(PreviewTest, ReadsATileSetFromAPipe) {
   SKIP_WITHOUT_POSIX("reads a pipe through /dev/stdin");
   RunOptions options;
+  options.wrapper = {"sh", "-c", "cat \"$ZANDREL_IN\" | \"$0\" \"$@\""};
+  options.environment = {"ZANDREL_IN=" + Path("in.sc4")};
+  ExpectSuccess(RunPreview({"/dev/stdin", Path("out.png")}, options));
+  EXPECT_TRUE(HoldsPictureOf(Path("out.png"), sc4_, 4));
+
   options.wrapper = {"sh", "-c", R"(echo tiles | "$0" "$@")"};
-  ExpectRefusal({}, "/dev/stdin",
-                "its size cannot be measured (Illegal seek); an SC4 file has exactly 4128 bytes and a TVK "
-                "file 4392",
-                options);
+  ExpectRefusal({}, "/dev/stdin", "6 bytes; an SC4 file has exactly 4128 and a TVK file 4392", options);
 }
 
 TEST_F(PreviewTest, ReportsAShortReadAndLeavesTheOutputAlone) {
@@ -324,19 +327,53 @@ TEST_F(PreviewTest, ReportsAnEncoderWithoutMemoryAndKeepsWhatWasThere) {
 
 // Whatever the names, the tile set is never replaced by its own picture.
 TEST_F(PreviewTest, RefusesAnOutputThatIsTheInputFile) {
-  std::vector<std::string> names = {Path("in.sc4"), dir_ + "/./in.sc4"};
-  fs::create_hard_link(Path("in.sc4"), Path("hard.sc4"));
-  names.push_back(Path("hard.sc4"));
+  std::vector<std::string> names = {Path("in")};
+  fs::copy_file(Path("in.sc4"), Path("in"));
+  fs::create_hard_link(Path("in"), Path("hard.png"));
+  names.push_back(Path("hard.png"));
 #ifndef _WIN32
-  fs::create_symlink("in.sc4", Path("link.sc4"));
-  names.push_back(Path("link.sc4"));
+  fs::create_symlink("in", Path("link.png"));
+  names.push_back(Path("link.png"));
 #endif
   for (const std::string& output : names) {
     SCOPED_TRACE(output);
-    ExpectFailure(RunPreview({Path("in.sc4"), output}), output,
+    ExpectFailure(RunPreview({Path("in"), output}), output,
                   "is the input file; the picture would replace the tile set");
-    EXPECT_EQ(ReadBytes(Path("in.sc4")), sc4_);
+    EXPECT_EQ(ReadBytes(Path("in")), sc4_);
   }
+}
+
+// A picture never takes the place of a tile set: not under a tile set's name, nor where one is.
+TEST_F(PreviewTest, RefusesToReplaceATileSet) {
+  ASSERT_EQ(RunZandrel({Path("in.sc4"), Path("in.tvk")}).status, 0);
+  const Bytes tvk = ReadBytes(Path("in.tvk"));
+  for (const char* output : {"in.sc4", "in.tvk", "new.sc4", "NEW.TVK", "new.Sc4"}) {
+    SCOPED_TRACE(output);
+    const RunOutcome run = RunPreview({Path("in.sc4"), Path(output)});
+    EXPECT_EQ(run.err, "zandrel-preview: OUTPUT.png may not end in .sc4 or .tvk, which name tile sets: '" +
+                           Path(output) + "'" + kNewline + kUsage);
+    EXPECT_EQ(run.status, 1);
+  }
+  WriteBytes(Path("tiles"), sc4_);
+  WriteBytes(Path("tiles-tvk"), tvk);
+  const std::pair<const char*, const char*> inTheWay[] = {
+      {"tiles", "is an SC4 tile set, not a PNG picture; remove it first to replace it"},
+      {"tiles-tvk", "is a TVK tile set, not a PNG picture; remove it first to replace it"},
+  };
+  for (const auto& [output, reason] : inTheWay) {
+    SCOPED_TRACE(output);
+    ExpectFailure(RunPreview({Path("in.sc4"), Path(output)}), Path(output), reason);
+  }
+  EXPECT_EQ(ReadBytes(Path("tiles")), sc4_);
+  EXPECT_EQ(ReadBytes(Path("tiles-tvk")), tvk);
+  EXPECT_EQ(NamesIn(dir_), (std::vector<std::string>{"in.sc4", "in.tvk", "tiles", "tiles-tvk"}));
+
+  // Only a tile set is kept so: a file of a TVK file's size without its header is replaced.
+  Bytes headless = tvk;
+  headless[0] = 'X';
+  WriteBytes(Path("tiles-tvk"), headless);
+  ExpectSuccess(RunPreview({Path("in.sc4"), Path("tiles-tvk")}));
+  EXPECT_TRUE(HoldsPictureOf(Path("tiles-tvk"), sc4_, 4));
 }
 
 // As GNU programs do: a run whose standard output lost its bytes fails. Only help and the

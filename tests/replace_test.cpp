@@ -317,16 +317,23 @@ template <typename Held> int AwaitHeld(const StartedRun& started, Held held) {
   return -1;
 }
 
-// Both programs write through the same steps; the picture goes to out.tvk as well as any name.
-class BothProgramsTest : public ReplaceTest, public ::testing::WithParamInterface<const char*> {};
+// Both programs write through the same steps, each to an output of its own kind.
+struct Writer {
+  const char* executable;
+  const char* output;
+};
+
+class BothProgramsTest : public ReplaceTest, public ::testing::WithParamInterface<Writer> {};
 
 TEST_P(BothProgramsTest, SignalsDuringTheFlushLeaveTheOldOutputAndNoNewFile) {
   SKIP_WITHOUT_STRACE();
+  const std::string output = Path(GetParam().output);
+  fs::rename(Path("out.tvk"), output);
   for (const int signal : EndingSignals()) {
-    SCOPED_TRACE(std::string(GetParam()) + ", signal " + std::to_string(signal));
+    SCOPED_TRACE(std::string(GetParam().executable) + ", signal " + std::to_string(signal));
     RunOptions options = Traced({"-e", "trace=fsync", "-e", "inject=fsync:delay_enter=1s"});
-    options.executable = GetParam();
-    StartedRun started = StartZandrel({Path("in.sc4"), Path("out.tvk")}, options);
+    options.executable = GetParam().executable;
+    StartedRun started = StartZandrel({Path("in.sc4"), output}, options);
     // Every path waits for the run, so that none outlives the test.
     EXPECT_FALSE(NewFileOnceMade(dir_).empty());
     const int child = TracedChild(started.pid);
@@ -335,12 +342,14 @@ TEST_P(BothProgramsTest, SignalsDuringTheFlushLeaveTheOldOutputAndNoNewFile) {
     const RunOutcome run = FinishZandrel(started);
 
     EXPECT_EQ(run.signal, signal); // strace ends itself by the signal that ended the program
-    ExpectOldOutputAlone();
+    EXPECT_EQ(ReadBytes(output), old_);
+    EXPECT_EQ(NamesIn(dir_), (std::vector<std::string>{"in.sc4", GetParam().output}));
   }
 }
 
-INSTANTIATE_TEST_SUITE_P(Programs, BothProgramsTest, ::testing::Values(ZANDREL_EXE, ZANDREL_PREVIEW_EXE),
-                         [](const ::testing::TestParamInfo<const char*>& program) {
+INSTANTIATE_TEST_SUITE_P(Programs, BothProgramsTest,
+                         ::testing::Values(Writer{ZANDREL_EXE, "out.tvk"}, Writer{ZANDREL_PREVIEW_EXE, "out.png"}),
+                         [](const ::testing::TestParamInfo<Writer>& program) {
                            return program.index == 0 ? "zandrel" : "zandrel_preview";
                          });
 

@@ -1,9 +1,10 @@
-#include "report/reasons.h"
+#include "command_line/reasons.h"
 
 #include <cstdio>
 #include <cstring>
 
 #include "tileset/sc4_format.h"
+#include "tileset/tile_set_loader.h"
 #include "tileset/tvk_format.h"
 
 const char* ReasonOf(const FileFault& fault) {
@@ -28,5 +29,16 @@ Reason WrongFormatReason(const FileFault& fault, TileFormats formats) {
                   "its size cannot be measured (%s); an SC4 file has exactly %zu bytes%s",
                   std::strerror(fault.error), kSc4FileSize, tvkToo);
   }
+  return reason;
+}
+
+std::optional<Reason> TileSetInTheWay(const char* path, std::optional<TileKind> writing, const char* what) {
+  const std::optional<TileKind> found = TileSetKindAt(path);
+  if (!found || found == writing) {
+    return std::nullopt;
+  }
+  Reason reason{};
+  std::snprintf(reason.text, sizeof reason.text, "is %s tile set, not %s; remove it first to replace it",
+                *found == TileKind::Sc4 ? "an SC4" : "a TVK", what);
   return reason;
 }

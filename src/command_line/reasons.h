@@ -1,6 +1,9 @@
 #pragma once
 
+#include <optional>
+
 #include "platform/file_fault.h"
+#include "tileset/tile_set.h"
 
 // What every program says the same way after "PROGRAM: PATH: ".
 
@@ -19,6 +22,11 @@ struct Reason {
 // by " and a TVK file 4392" where TVK files are taken too; and "4392 bytes but no TVK header".
 // Where PNG pictures are taken too, a size found is followed by " and no PNG signature".
 Reason WrongFormatReason(const FileFault& fault, TileFormats formats);
+
+// Why a run that writes `what` (of the tile set kind `writing`, or none) may not write it to
+// `path`: a tile set of another kind is there, "is an SC4 tile set, not a TVK file; remove it
+// first to replace it". Nothing where nothing is in the way.
+std::optional<Reason> TileSetInTheWay(const char* path, std::optional<TileKind> writing, const char* what);
 
 // Where the system's split of the command line and the C runtime's do not agree (Windows).
 inline constexpr char kArgumentFallback[] =

@@ -1,12 +1,12 @@
 #pragma once
 
-// What a run of zandrel-import is asked to do.
-enum class OutputFormat { Sc4, Tvk };
+#include "tileset/tile_set.h"
 
+// What a run of zandrel-import is asked to do.
 struct Arguments {
   const char* input = nullptr;
   const char* output = nullptr;
-  OutputFormat format = OutputFormat::Sc4;
+  TileKind format = TileKind::Sc4;
   const char* base = nullptr;         // --base FILE
   const char* palette = nullptr;      // --palette FILE
   const char* clashPicture = nullptr; // --show-clashes PICTURE.png
@@ -14,7 +14,6 @@ struct Arguments {
 };
 
 // Reads the command line: [--base FILE] [--palette FILE] [--fit] [--show-clashes PICTURE.png]
-// INPUT OUTPUT, options anywhere before a "--", each value also as --option=VALUE, and "-" a
-// path like any other. OUTPUT must end in .sc4 or .tvk, in any case. Answers --help, -h and
-// --version, and ends the run on a usage error, through messages.h.
+// INPUT OUTPUT, as command_line/options.h reads every program's. OUTPUT must end in .sc4 or
+// .tvk, in any case.
 Arguments ParseArguments(int argc, char* argv[]);

@@ -4,10 +4,11 @@
 #include <algorithm>
 #include <cstdio>
 
-#include "messages.h"
+#include "command_line/program.h"
+#include "command_line/reasons.h"
 #include "platform/file_system.h"
-#include "report/reasons.h"
 #include "tileset/sc4_format.h"
+#include "tileset/tile_set_loader.h"
 #include "tileset/tvk_format.h"
 
 namespace {
@@ -59,17 +60,8 @@ std::vector<std::uint8_t> ReadWhole(const char* path, std::size_t limit, TileFor
 // run where they are neither.
 TileSet TileSetOf(const char* path, const std::vector<std::uint8_t>& bytes, TileFormats formats) {
   TileSet tiles{};
-  if (bytes.size() == kSc4FileSize) {
-    Sc4Bytes sc4;
-    std::copy(bytes.begin(), bytes.end(), sc4.begin());
-    return TileSetOfSc4(sc4);
-  }
-  if (bytes.size() == kTvkFileSize) {
-    TvkBytes tvk;
-    std::copy(bytes.begin(), bytes.end(), tvk.begin());
-    if (TileSetOfTvk(tvk, tiles)) {
-      return tiles;
-    }
+  if (TileSetOfBytes(bytes.data(), bytes.size(), tiles)) {
+    return tiles;
   }
   FileFault fault;
   fault.size = static_cast<std::int64_t>(bytes.size());

@@ -5,21 +5,43 @@
 #include <vector>
 
 #include "arguments.h"
+#include "command_line/program.h"
+#include "command_line/reasons.h"
 #include "import/import_messages.h"
 #include "input_files.h"
-#include "messages.h"
 #include "picture/clash_picture.h"
 #include "picture/picture_import.h"
 #include "picture/tile_picture.h"
-#include "platform/console.h"
 #include "platform/file_system.h"
 #include "png/png_codec.h"
-#include "report/reasons.h"
-#include "tileset/tile_files.h"
+#include "tileset/sc4_writer.h"
+#include "tileset/tvk_writer.h"
 
 // zandrel-import brings a picture of tiles, or a tile set, back as an SC4 or a TVK file: it
 // reads its arguments and every file it is given, makes the tile set, writes the clash picture
 // where it is asked for, writes the output, and reports a failure.
+
+const Program kProgram = {
+    "zandrel-import",
+    "usage: zandrel-import [--base FILE] [--palette FILE] [--fit] [--show-clashes PICTURE.png] INPUT OUTPUT\n",
+    "Reads INPUT, a PNG picture of MSX screen 4 tiles as zandrel-preview draws them, or a\n"
+    "tile set (an SC4 or a TVK file), and writes it as the tile set OUTPUT: an SC4 file\n"
+    "where OUTPUT ends in .sc4, a TVK file where it ends in .tvk. A picture is 128 x s\n"
+    "pixels wide, s from 1 to 16, and 8 x s high for each row of 16 tiles, at most 16\n"
+    "rows; each tile row of 8 pixels may hold two colours. Nothing is printed on success\n"
+    "(status 0), but what --fit changed; on a failure, what failed and why (status 1).\n"
+    "\n"
+    "  --base FILE                 the tile set the picture was drawn from: its palette,\n"
+    "                              and its bytes wherever the picture leaves them as\n"
+    "                              they were\n"
+    "  --palette FILE              the palette of this SC4 or TVK file\n"
+    "  --fit                       take the closest two colours where a row holds more\n"
+    "                              or a colour off the palette\n"
+    "  --show-clashes PICTURE.png  draw the rows that hold more than two colours or one\n"
+    "                              off the palette\n"
+    "  -h, --help                  print this help\n"
+    "      --version               print the version\n",
+};
 
 namespace {
 
@@ -110,7 +132,7 @@ std::string Import(const Arguments& arguments, const std::vector<std::uint8_t>& 
     if (drawClashes) {
       WriteClashes(arguments.clashPicture, image, report);
     }
-    std::exit(EXIT_FAILURE);
+    End(EXIT_FAILURE);
   }
   if (drawClashes) {
     WriteClashes(arguments.clashPicture, image, report);
@@ -120,7 +142,7 @@ std::string Import(const Arguments& arguments, const std::vector<std::uint8_t>& 
 
 void WriteOutput(const Arguments& arguments, const TileSet& tiles) {
   FileFault fault;
-  const WriteResult result = arguments.format == OutputFormat::Sc4
+  const WriteResult result = arguments.format == TileKind::Sc4
                                  ? WriteSc4File(arguments.output, tiles, fault)
                                  : WriteTvkFile(arguments.output, tiles, fault);
   if (result != WriteResult::Written) {
@@ -131,12 +153,7 @@ void WriteOutput(const Arguments& arguments, const TileSet& tiles) {
 } // namespace
 
 int main(int argc, char* argv[]) {
-  bool fellBack = false;
-  char** args = Utf8Arguments(argc, argv, fellBack);
-  if (fellBack) {
-    Print(stderr, "zandrel-import: %s\n", kArgumentFallback);
-  }
-  const Arguments arguments = ParseArguments(argc, args);
+  const Arguments arguments = ParseArguments(argc, TakeArguments(argc, argv));
   Input input = ReadInput(arguments.input);
   if (!input.picture) {
     RefusePictureOptions(arguments);
@@ -150,6 +167,5 @@ int main(int argc, char* argv[]) {
   }
   WriteOutput(arguments, input.tiles);
   Tell(done);
-  FinishStandardOutput();
-  return EXIT_SUCCESS;
+  End(EXIT_SUCCESS);
 }

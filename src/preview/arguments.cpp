@@ -1,15 +1,13 @@
 #include "arguments.h"
 
-#include <cstring>
-
-#include "messages.h"
+#include "command_line/options.h"
+#include "command_line/program.h"
+#include "command_line/tile_set_names.h"
 
 namespace {
 
 static_assert(kMinScale == 1 && kMaxScale == 16, "the messages below name the scales");
-constexpr char kBadScale[] = "--scale takes a whole number from 1 to 16, not";
-constexpr char kScaleOption[] = "--scale";
-constexpr char kScaleAssignment[] = "--scale=";
+constexpr char kScaleNeeds[] = "a whole number from 1 to 16";
 
 // Decimal digits only, no sign or space, of a value from kMinScale to kMaxScale.
 bool ReadScale(const char* text, int& scale) {
@@ -30,74 +28,18 @@ bool ReadScale(const char* text, int& scale) {
   return true;
 }
 
-bool Is(const char* arg, const char* name) { return std::strcmp(arg, name) == 0; }
-
-// The command line read so far.
-struct Reading {
-  Arguments arguments;
-  bool scaleGiven = false;
-  bool optionsEnded = false;
-};
-
-void TakePath(const char* path, Reading& reading) {
-  Arguments& arguments = reading.arguments;
-  if (arguments.input == nullptr) {
-    arguments.input = path;
-  } else if (arguments.output == nullptr) {
-    arguments.output = path;
-  } else {
-    FailUsage("one path too many:", path);
-  }
-}
-
-void TakeScale(const char* text, Reading& reading) {
-  if (reading.scaleGiven) {
-    FailUsage("--scale given twice", nullptr);
-  }
-  if (!ReadScale(text, reading.arguments.scale)) {
-    FailUsage(kBadScale, text);
-  }
-  reading.scaleGiven = true;
-}
-
-// Takes argv[i], and the argument after it where that is the value of --scale; answers the
-// index of the next argument to take.
-int TakeArgument(int argc, char* argv[], int i, Reading& reading) {
-  const char* arg = argv[i];
-  if (reading.optionsEnded || arg[0] != '-' || arg[1] == '\0') {
-    TakePath(arg, reading);
-  } else if (Is(arg, "--")) {
-    reading.optionsEnded = true;
-  } else if (Is(arg, "--help") || Is(arg, "-h")) {
-    ShowHelp();
-  } else if (Is(arg, "--version")) {
-    ShowVersion();
-  } else if (Is(arg, kScaleOption)) {
-    if (i + 1 == argc) {
-      FailUsage("--scale needs a whole number from 1 to 16", nullptr);
-    }
-    TakeScale(argv[i + 1], reading);
-    return i + 2;
-  } else if (std::strncmp(arg, kScaleAssignment, sizeof kScaleAssignment - 1) == 0) {
-    TakeScale(arg + sizeof kScaleAssignment - 1, reading);
-  } else {
-    FailUsage("unknown option", arg);
-  }
-  return i + 1;
-}
-
 } // namespace
 
 Arguments ParseArguments(int argc, char* argv[]) {
-  Reading reading;
-  for (int i = 1; i < argc;) {
-    i = TakeArgument(argc, argv, i, reading);
+  const CommandLine line = ReadCommandLine(argc, argv, {{"--scale", kScaleNeeds}}, {"INPUT", "OUTPUT.png"});
+  Arguments arguments;
+  arguments.input = line.paths[0];
+  arguments.output = line.paths[1];
+  if (const char* scale = line["--scale"]; scale != nullptr && !ReadScale(scale, arguments.scale)) {
+    FailUsage("--scale takes a whole number from 1 to 16, not", scale);
   }
-  if (reading.arguments.input == nullptr) {
-    FailUsage("missing INPUT and OUTPUT.png", nullptr);
+  if (NamesATileSet(arguments.output)) {
+    FailUsage("OUTPUT.png may not end in .sc4 or .tvk, which name tile sets:", arguments.output);
   }
-  if (reading.arguments.output == nullptr) {
-    FailUsage("missing OUTPUT.png", nullptr);
-  }
-  return reading.arguments;
+  return arguments;
 }

@@ -9,7 +9,6 @@ struct Arguments {
   int scale = kDefaultScale;
 };
 
-// Reads the command line: [--scale N | --scale=N] INPUT OUTPUT.png, options anywhere before a
-// "--", and "-" a path like any other. Answers --help, -h and --version, and ends the run on a
-// usage error, through messages.h.
+// Reads the command line: [--scale N] INPUT OUTPUT.png, as command_line/options.h reads every
+// program's. OUTPUT may not end in .sc4 or .tvk, the endings of tile sets.
 Arguments ParseArguments(int argc, char* argv[]);

@@ -3,50 +3,52 @@
 #include <vector>
 
 #include "arguments.h"
-#include "messages.h"
+#include "command_line/program.h"
+#include "command_line/reasons.h"
 #include "picture/tile_picture.h"
-#include "platform/console.h"
 #include "platform/file_system.h"
 #include "png/png_codec.h"
-#include "report/reasons.h"
-#include "tileset/tile_files.h"
-#include "tileset/tvk_format.h"
+#include "tileset/tile_set_loader.h"
 
 // zandrel-preview draws the tile set of an SC4 or a TVK file as a PNG picture: it reads its
 // arguments, loads the tile set, draws it, writes the picture, and reports a failure.
 
+const Program kProgram = {
+    "zandrel-preview",
+    "usage: zandrel-preview [--scale N] INPUT OUTPUT.png\n",
+    "Draws the 256 tiles of the MSX screen 4 tile set in INPUT, an SC4 file (4128 bytes)\n"
+    "or a TVK file (4392 bytes), as the PNG picture OUTPUT.png: 16 tiles across and down,\n"
+    "each of 8 x 8 pixels, colour 0 transparent. Nothing is printed on success (status 0);\n"
+    "on a failure one line says what failed and why (status 1).\n"
+    "\n"
+    "  --scale N      draw each pixel as an N x N square, N from 1 to 16 (default 4)\n"
+    "  -h, --help     print this help\n"
+    "      --version  print the version\n",
+};
+
 namespace {
 
-[[noreturn]] void FailNotATileSet(const char* path, const FileFault& fault) {
-  Fail(path, WrongFormatReason(fault, TileFormats::Sc4OrTvk).text);
-}
-
-void LoadTvk(const char* path, TileSet& tiles) {
-  FileFault fault;
-  switch (LoadTvkFile(path, tiles, fault)) {
-  case TvkLoadResult::Loaded:
-    return;
-  case TvkLoadResult::NotTvk:
-    FailNotATileSet(path, fault);
-  case TvkLoadResult::CannotOpen:
-  case TvkLoadResult::CannotRead:
-    Fail(path, ReasonOf(fault));
+// Whatever the names: the picture must never take the place of the only copy of the tiles,
+// nor of any other tile set.
+void RefuseToReplaceATileSet(const Arguments& arguments) {
+  if (AreSameFile(arguments.input, arguments.output)) {
+    Fail(arguments.output, "is the input file; the picture would replace the tile set");
+  }
+  if (const auto reason = TileSetInTheWay(arguments.output, std::nullopt, "a PNG picture")) {
+    Fail(arguments.output, reason->text);
   }
 }
 
-// The size tells the formats apart: the SC4 loader takes its own and leaves that of a TVK
-// file to the TVK loader, which checks the header too.
 void Load(const char* path, TileSet& tiles) {
   FileFault fault;
-  switch (LoadSc4File(path, tiles, fault)) {
+  TileKind kind{};
+  switch (LoadTileSetFile(path, tiles, kind, fault)) {
   case LoadResult::Loaded:
     return;
   case LoadResult::NotSc4:
-    if (fault.size == static_cast<std::int64_t>(kTvkFileSize)) {
-      LoadTvk(path, tiles);
-      return;
-    }
-    FailNotATileSet(path, fault);
+  case LoadResult::NotTvk:
+  case LoadResult::NotTileSet:
+    Fail(path, WrongFormatReason(fault, TileFormats::Sc4OrTvk).text);
   case LoadResult::CannotOpen:
   case LoadResult::CannotRead:
     Fail(path, ReasonOf(fault));
@@ -70,16 +72,8 @@ void Write(const char* path, const IndexedImage& picture) {
 } // namespace
 
 int main(int argc, char* argv[]) {
-  bool fellBack = false;
-  char** args = Utf8Arguments(argc, argv, fellBack);
-  if (fellBack) {
-    Print(stderr, "zandrel-preview: %s\n", kArgumentFallback);
-  }
-  const Arguments arguments = ParseArguments(argc, args);
-  // Whatever the names: the picture must never take the place of the only copy of the tiles.
-  if (AreSameFile(arguments.input, arguments.output)) {
-    Fail(arguments.output, "is the input file; the picture would replace the tile set");
-  }
+  const Arguments arguments = ParseArguments(argc, TakeArguments(argc, argv));
+  RefuseToReplaceATileSet(arguments);
   TileSet tiles;
   Load(arguments.input, tiles);
   Write(arguments.output, DrawTileSet(tiles, arguments.scale));

@@ -1,0 +1,31 @@
+#pragma once
+
+#include <cstddef>
+#include <vector>
+
+// The command line every program reads the same way: options anywhere before a "--", each
+// value as the next argument or after "=", "-" a path like any other, --help (-h) and --version
+// answered at once; a usage error ends the run through program.h.
+
+// An option: a switch, or one that takes a value.
+struct Option {
+  const char* name;  // "--scale"
+  const char* needs; // what its value must be, as in "--scale needs a whole number from 1 to 16";
+                     // null for a switch
+};
+
+// The command line as read.
+struct CommandLine {
+  std::vector<const char*> paths;
+  std::vector<Option> options;
+  std::vector<const char*> values; // for each option: its value, "" for a switch given, null
+                                   // where it was not given
+
+  // The value of the option named `name`, as `values` holds it.
+  const char* operator[](const char* name) const;
+};
+
+// Reads argv: at most `pathNames.size()` paths, and every one of them, whose names the message
+// for those missing gives ("missing INPUT and OUTPUT.png").
+CommandLine ReadCommandLine(int argc, char* argv[], const std::vector<Option>& options,
+                            const std::vector<const char*>& pathNames);
