@@ -44,6 +44,16 @@ TEST(SwapNibblesTest, ExchangesHalves) {
   }
 }
 
+// The block of `layout` that holds `content`.
+template <std::size_t N> Block BlockOf(const Block (&layout)[N], Content content) {
+  for (const Block& block : layout) {
+    if (block.content == content) {
+      return block;
+    }
+  }
+  return Block{0, 0, content};
+}
+
 TEST(LayoutTest, PlacesEachBlockWhereTheFormatHasIt) {
   EXPECT_EQ(kSc4FileSize, kSc4Size);
   EXPECT_EQ(BlockOf(kSc4Layout, Content::Palette).offset, 0u);

@@ -64,16 +64,6 @@ template <std::size_t N> constexpr bool IsWhole(const Block (&layout)[N]) {
   return true;
 }
 
-// The block of `layout` that holds `content`.
-template <std::size_t N> constexpr Block BlockOf(const Block (&layout)[N], Content content) {
-  for (const Block& block : layout) {
-    if (block.content == content) {
-      return block;
-    }
-  }
-  return Block{0, 0, content};
-}
-
 // `file` holds the format's whole file.
 bool HasSignature(const Block* layout, std::size_t count, const std::uint8_t* file);
 void ReadBlocks(const Block* layout, std::size_t count, const std::uint8_t* file, TileSet& tiles);

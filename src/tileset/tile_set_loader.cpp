@@ -5,6 +5,7 @@
 
 #include "tileset/sc4_format.h"
 #include "tileset/tvk_format.h"
+#include "tileset/tvk_loader.h"
 #include "platform/regular_file.h"
 #include "tileset/unread.h"
 
@@ -48,10 +49,9 @@ std::optional<TileKind> TileSetKindAt(const char* path) {
   if (size != static_cast<std::int64_t>(kTvkFileSize)) {
     return std::nullopt;
   }
-  TvkBytes tvk;
   TileSet tiles;
   FileFault fault;
-  if (ReadFileOfSize(path, tvk.data(), tvk.size(), fault) != ReadResult::Read || !TileSetOfTvk(tvk, tiles)) {
+  if (LoadTvkFile(path, tiles, fault) != LoadResult::Loaded) {
     return std::nullopt;
   }
   return TileKind::Tvk;

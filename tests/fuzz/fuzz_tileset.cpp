@@ -7,8 +7,10 @@
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
+#include <optional>
 
 #include "tileset/sc4_format.h"
+#include "tileset/tile_set_loader.h"
 #include "tileset/tvk_format.h"
 
 namespace {
@@ -61,9 +63,23 @@ void CheckTvk(const std::uint8_t* data) {
   }
 }
 
+// The reader of either kind tells them apart as the two formats do.
+void CheckEitherKind(const std::uint8_t* data, std::size_t size) {
+  TileSet tiles;
+  const std::optional<TileKind> kind = TileSetOfBytes(data, size, tiles);
+  const bool tvk = size == kTvkFileSize && std::memcmp(data, uTvkHeader, kTvkHeaderSize) == 0;
+  const std::optional<TileKind> expected = size == kSc4FileSize ? std::optional<TileKind>(TileKind::Sc4)
+                                           : tvk                ? std::optional<TileKind>(TileKind::Tvk)
+                                                                : std::nullopt;
+  if (kind != expected) {
+    std::abort();
+  }
+}
+
 } // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+  CheckEitherKind(data, size);
   if (size == kSc4FileSize) {
     CheckSc4(data);
   } else if (size == kTvkFileSize) {
