@@ -81,6 +81,10 @@ RunOutcome RunZandrel(const std::vector<std::string>& args, const RunOptions& op
   if (!MakePipe(outRead, outWrite) || !MakePipe(errRead, errWrite)) {
     return outcome;
   }
+  if (options.closedStandardOutput) {
+    CloseHandle(outRead);
+    outRead = nullptr;
+  }
   STARTUPINFOW startup = {};
   startup.cb = sizeof startup;
   startup.dwFlags = STARTF_USESTDHANDLES;
@@ -93,9 +97,10 @@ RunOutcome RunZandrel(const std::vector<std::string>& args, const RunOptions& op
                                       0, nullptr, nullptr, &startup, &process) != 0;
   CloseHandle(outWrite);
   CloseHandle(errWrite);
+
   // The program writes a line or two, far less than a pipe holds, so reading one pipe to its
   // end before the other cannot leave the child waiting.
-  outcome.out = ReadAll(outRead);
+  outcome.out = outRead != nullptr ? ReadAll(outRead) : "";
   outcome.err = ReadAll(errRead);
   if (!started) {
     return outcome;
