@@ -400,6 +400,33 @@ TEST_F(ReplaceTest, SignalsDuringTheWriteInPlaceLeaveTheOldOutput) {
   }
 }
 
+// Whether the process is held on entry to the read of the old file's bytes, as it is kept in
+// place (pread64 is call 17 on x86-64; elsewhere this holds of no call, and the test fails).
+bool HeldInTheReadOfTheOldBytes(int pid) {
+  std::ifstream call("/proc/" + std::to_string(pid) + "/syscall");
+  std::string number;
+  call >> number;
+  return number == "17";
+}
+
+// A writer that takes no lock, such as a shell's `>`, may cut the old file shorter between its
+// measure and its read: it is kept as it then is, and the write goes on.
+TEST_F(ReplaceTest, KeepsAnOldFileThatShrankBeforeItWasRead) {
+  SKIP_WITHOUT_STRACE();
+  WriteBytes(Path("out.tvk"), Patterned(10000));
+  StartedRun started = StartZandrel(
+      {Path("in.sc4"), Path("out.tvk")},
+      Traced({"-P", dir_, "-P", Path("out.tvk"), "-e", "trace=openat,pread64", "-e",
+              "inject=openat:error=EACCES:when=2", "-e", "inject=pread64:delay_enter=300ms"}));
+  EXPECT_GT(AwaitHeld(started, HeldInTheReadOfTheOldBytes), 0);
+  fs::resize_file(Path("out.tvk"), 50);
+  const RunOutcome run = FinishZandrel(started);
+
+  EXPECT_EQ(run.err, "");
+  EXPECT_EQ(run.status, 0);
+  EXPECT_EQ(ReadBytes(Path("out.tvk")), ExpectedTvk(SampleSc4()));
+}
+
 // In place the old file is opened, never created: one that vanished is not made again, and
 // that holds whatever the kernel's protected_regular says of O_CREAT.
 TEST_F(ReplaceTest, NeverMakesAgainAnOldFileThatVanishedBeforeTheWriteInPlace) {
@@ -511,6 +538,54 @@ TEST_F(ReplaceTest, NeverOpensTheOldFileToLearnWhetherItMayBeWritten) {
   ASSERT_EQ(RunZandrel({Path("in.sc4"), Path("out.tvk")}, Traced({"-e", "trace=open,openat,creat"})).status,
             0);
   EXPECT_EQ(FirstLineWith("out.tvk"), -1);
+}
+
+// Where the directory takes no new file, each run writes the old file in place, holding it
+// from the read of its old bytes to the flush of the new: runs at once onto one picture, each
+// drawing it at another size, leave one run's whole picture however they meet.
+TEST_F(ReplaceTest, RacingWritersInPlaceLeaveOneWholePicture) {
+  SKIP_WITHOUT_POSIX("runs as another user in a directory it may not write");
+  if (!IsRoot()) {
+    GTEST_SKIP() << "needs root to run as another user";
+  }
+  constexpr int kRuns = 100;
+  constexpr int kRounds = 30;
+  constexpr int kScales = 4;
+  ASSERT_TRUE(fs::create_directory(Path("bin")));
+  fs::copy_file(ZANDREL_PREVIEW_EXE, Path("bin/zandrel-preview"));
+  std::vector<Bytes> pictures;
+  for (int scale = 1; scale <= kScales; ++scale) {
+    const std::string name = "scale" + std::to_string(scale) + ".png";
+    ASSERT_EQ(RunZandrel({"--scale", std::to_string(scale), Path("in.sc4"), Path(name)},
+                         RunOptions{ZANDREL_PREVIEW_EXE})
+                  .status,
+              0);
+    pictures.push_back(ReadBytes(Path(name)));
+  }
+  ASSERT_TRUE(fs::create_directory(Path("ro")));
+  RunOptions options;
+  options.executable = Path("bin/zandrel-preview");
+  options.unprivileged = true;
+  int whole = 0;
+  for (int round = 0; round < kRounds; ++round) {
+    WriteBytes(Path("ro/out.png"), old_);
+    ASSERT_TRUE(SetOwner(Path("ro/out.png"), UnprivilegedOwner()));
+    std::vector<StartedRun> started;
+    for (int i = 0; i < kRuns; ++i) {
+      started.push_back(StartZandrel(
+          {"--scale", std::to_string(1 + i % kScales), Path("in.sc4"), Path("ro/out.png")}, options));
+    }
+    bool succeeded = true;
+    for (StartedRun& run : started) {
+      const RunOutcome outcome = FinishZandrel(run);
+      EXPECT_EQ(outcome.err, "");
+      succeeded = succeeded && outcome.status == 0;
+    }
+    const Bytes out = ReadBytes(Path("ro/out.png"));
+    whole += succeeded && std::find(pictures.begin(), pictures.end(), out) != pictures.end() ? 1 : 0;
+  }
+  EXPECT_EQ(whole, kRounds);
+  EXPECT_EQ(NamesIn(Path("ro")), std::vector<std::string>{"out.png"});
 }
 
 // Twenty runs at once onto one output, as make -j may start them.

@@ -74,9 +74,12 @@ bool OpenDirectOutput(Output& output, int& error);
 // Opens the output itself, never creating it and never cutting it: for reading and writing
 // where it may be read (`readable`), else for writing.
 bool OpenOldFile(Output& output, bool& readable, int& error);
+// Waits for, and takes, the advisory lock on the whole open file that every run writing it in
+// place holds until it closes it (fcntl's record lock; LockFileEx on Windows).
+bool LockOpenFile(Output& output, int& error);
 bool MeasureOpenFile(Output& output, std::uint64_t& size, int& error);
-// Reads `size` bytes from the start of the open file.
-bool ReadOpenFile(Output& output, std::uint8_t* bytes, std::size_t size, int& error);
+// Reads up to `size` bytes from the start of the open file; `got` is fewer where it ended first.
+bool ReadOpenFile(Output& output, std::uint8_t* bytes, std::size_t size, std::size_t& got, int& error);
 bool RewindOpenFile(Output& output, int& error);
 bool CutOpenFile(Output& output, std::uint64_t size, int& error);
 
