@@ -110,6 +110,21 @@ TEST_F(FileReadTest, CannotOpenAMissingFile) {
   }
 }
 
+// A file that holds more than it measured, as one that grew meanwhile, is never taken as its
+// first bytes. Linux gives its /proc files a size of 0, whatever they hold.
+TEST_F(FileReadTest, RefusesAFileThatGoesOnPastItsMeasure) {
+#ifndef __linux__
+  GTEST_SKIP() << "needs the files of Linux's /proc";
+#endif
+  for (const char* read : {"up to", "whole"}) {
+    SCOPED_TRACE(read);
+    FileFault fault;
+    EXPECT_EQ(ReadAs(read, "/proc/self/stat", buffer_, fault), ReadResult::CannotRead);
+    EXPECT_EQ(fault.error, 0);
+    EXPECT_EQ(fault.trouble, FileTrouble::ChangedWhileRead);
+  }
+}
+
 // POSIX systems open a directory for reading; Windows refuses it.
 TEST_F(FileReadTest, RefusesADirectory) {
   ASSERT_TRUE(std::filesystem::create_directory(Path("dir")));

@@ -409,6 +409,33 @@ bool HeldInTheReadOfTheOldBytes(int pid) {
   return number == "17";
 }
 
+// Whether the process is held on entry to a read (call 0 on x86-64).
+bool HeldInARead(int pid) {
+  std::ifstream call("/proc/" + std::to_string(pid) + "/syscall");
+  std::string number;
+  call >> number;
+  return number == "0";
+}
+
+// An input that grows between its measure and its read is not taken as its first 4128 bytes.
+TEST_F(ReplaceTest, RefusesAnInputThatGrewWhileItWasRead) {
+  SKIP_WITHOUT_STRACE();
+  StartedRun started =
+      StartZandrel({Path("in.sc4"), Path("out.tvk")},
+                   Traced({"-P", Path("in.sc4"), "-e", "trace=read", "-e", "inject=read:delay_enter=300ms:when=1"}));
+  EXPECT_GT(AwaitHeld(started, HeldInARead), 0);
+  {
+    std::ofstream grow(Path("in.sc4"), std::ios::binary | std::ios::app);
+    grow << "more";
+  }
+  const RunOutcome run = FinishZandrel(started);
+
+  EXPECT_EQ(run.out, kBanner + "Unable to read SC4 file " + Path("in.sc4") + kNewline);
+  EXPECT_EQ(run.err, "zandrel: " + Path("in.sc4") + ": the file changed while it was read" + kNewline);
+  EXPECT_EQ(run.status, 1);
+  EXPECT_EQ(ReadBytes(Path("out.tvk")), old_);
+}
+
 // A writer that takes no lock, such as a shell's `>`, may cut the old file shorter between its
 // measure and its read: it is kept as it then is, and the write goes on.
 TEST_F(ReplaceTest, KeepsAnOldFileThatShrankBeforeItWasRead) {
