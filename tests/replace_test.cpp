@@ -615,6 +615,17 @@ TEST_F(ReplaceTest, RacingWritersInPlaceLeaveOneWholePicture) {
   EXPECT_EQ(NamesIn(Path("ro")), std::vector<std::string>{"out.png"});
 }
 
+// A link to nothing as the output is refused, as cp refuses it, and its target is not made.
+TEST_F(ReplaceTest, RefusesToWriteThroughADanglingLink) {
+  SKIP_WITHOUT_POSIX("symbolic links, which Windows programs do not follow");
+  fs::create_symlink("gone.tvk", Path("link.tvk"));
+  const RunOutcome run = RunZandrel({Path("in.sc4"), Path("link.tvk")});
+  EXPECT_EQ(run.out, kBanner + "Unable to create TVK file " + Path("link.tvk") + kNewline);
+  EXPECT_EQ(run.err, "zandrel: " + Path("link.tvk") + ": not writing through dangling symlink" + kNewline);
+  EXPECT_EQ(run.status, 1);
+  EXPECT_EQ(NamesIn(dir_), (std::vector<std::string>{"in.sc4", "link.tvk", "out.tvk"}));
+}
+
 // Twenty runs at once onto one output, as make -j may start them.
 TEST_F(ReplaceTest, ManyRunsOntoOneOutputLeaveOneWholeFile) {
   constexpr int kRuns = 20;

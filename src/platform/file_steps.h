@@ -35,6 +35,7 @@ enum class OutputKind {
   Missing, // nothing there yet: made through a new file
   Regular, // a file that may be written: replaced through a new file
   Direct,  // a device, a FIFO, a terminal or a descriptor: written as it stands, not flushed
+  DanglingLink, // a symbolic link to nothing there: never written through, as cp refuses to
 };
 
 // How a step that makes or renames the new file went.
@@ -46,8 +47,9 @@ enum class Step {
 };
 
 // Finds what `path` finally names, its symbolic links followed, and what is there; nullptr
-// where nothing may be written there: a directory, a read-only file, a loop of links, a stream
-// of a file (Windows).
+// where nothing may be written there: a directory, a read-only file, a loop of links, a link
+// in a sticky directory that the kernel's protected_symlinks rule would not follow (EACCES),
+// a stream of a file (Windows).
 Output* FindOutput(const char* path, OutputKind& kind, int& error);
 void ReleaseOutput(Output& output);
 

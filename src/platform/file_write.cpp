@@ -221,6 +221,11 @@ WriteResult WriteFileSafely(const char* path, const std::uint8_t* bytes, std::si
   if (output == nullptr) {
     return Fail(WriteResult::CannotCreate, error, fault);
   }
+  if (kind == OutputKind::DanglingLink) {
+    ReleaseOutput(*output);
+    fault.trouble = FileTrouble::DanglingLink;
+    return WriteResult::CannotCreate;
+  }
   const WriteResult result = WriteFound(*output, kind, bytes, size, fault);
   ReleaseOutput(*output);
   return result;
