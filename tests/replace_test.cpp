@@ -150,6 +150,19 @@ TEST_F(ReplaceTest, WritesInPlaceWhereOnlyPermissionIsLacking) {
   }
 }
 
+// An old file of 64 MiB, the most that is kept to be put back, is still written in place.
+TEST_F(ReplaceTest, WritesInPlaceAnOldFileOfTheLargestSizeKept) {
+  SKIP_WITHOUT_STRACE();
+  WriteSparseFile(Path("out.tvk"), std::uint64_t{64} << 20);
+  const RunOutcome run =
+      RunZandrel({Path("in.sc4"), Path("out.tvk")},
+                 Traced({"-P", dir_, "-e", "trace=openat", "-e", "inject=openat:error=EACCES:when=2"}));
+  EXPECT_EQ(run.err, "");
+  EXPECT_EQ(run.status, 0);
+  EXPECT_EQ(ReadBytes(Path("out.tvk")), ExpectedTvk(SampleSc4()));
+  EXPECT_EQ(NamesIn(dir_), (std::vector<std::string>{"in.sc4", "out.tvk"}));
+}
+
 // Written in place, the old file is flushed like a new one, and a failing flush is reported.
 TEST_F(ReplaceTest, ReportsAFailedFlushInPlace) {
   SKIP_WITHOUT_STRACE();

@@ -4,6 +4,7 @@
 #include <csignal>
 #include <filesystem>
 
+#include "posix_host.h"
 #include "run_zandrel.h"
 #include "test_files.h"
 
@@ -80,6 +81,17 @@ TEST_F(ClosedPipeTest, LeavesAPreviewThatPrintsNothingToSucceed) {
     EXPECT_EQ(run.status, 0);
     EXPECT_TRUE(std::filesystem::exists(Path("out.png")));
   }
+}
+
+// The kernel reads a descriptor's name without a leading zero, and so does the program:
+// /dev/fd/01 names nothing, and never standard output.
+TEST_F(FileTest, TakesNoNameWithALeadingZeroForADescriptor) {
+  SKIP_WITHOUT_POSIX("/dev/fd");
+  WriteBytes(Path("in.sc4"), SampleSc4());
+  const RunOutcome run = RunZandrel({Path("in.sc4"), "/dev/fd/01"});
+  EXPECT_EQ(run.out, kBanner + "Unable to create TVK file /dev/fd/01" + kNewline);
+  EXPECT_EQ(run.err, "zandrel: /dev/fd/01: No such file or directory" + kNewline);
+  EXPECT_EQ(run.status, 1);
 }
 
 } // namespace
