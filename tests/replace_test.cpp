@@ -27,6 +27,23 @@ namespace fs = std::filesystem;
 
 bool IsNewFile(const std::string& name) { return name.rfind(".zandrel-", 0) == 0; }
 
+// The process strace started, found through the kernel's list of its children.
+int TracedChild(int strace) {
+  std::ifstream children("/proc/" + std::to_string(strace) + "/task/" + std::to_string(strace) + "/children");
+  int child = -1;
+  children >> child;
+  return child;
+}
+
+// One run for each ending signal, each in a directory of its own under the test's, beside its
+// own log, so that all of them go at once and the signals cost the time of one run.
+struct SignalRun {
+  int signal = 0;
+  std::string dir;
+  StartedRun started;
+  bool sent = false;
+};
+
 class ReplaceTest : public FileTest {
 protected:
   void SetUp() override {
@@ -46,10 +63,10 @@ protected:
   // Beside the test's directory, so that its listings stay as the program left them.
   std::string Log() const { return dir_ + ".log"; }
 
-  // Runs under strace, which logs to Log().
-  RunOptions Traced(const std::vector<std::string>& straceOptions) const {
+  // Runs under strace, which logs to `log`, by default Log().
+  RunOptions Traced(const std::vector<std::string>& straceOptions, const std::string& log = "") const {
     RunOptions options;
-    options.wrapper = {"strace", "-qq", "-o", Log()};
+    options.wrapper = {"strace", "-qq", "-o", log.empty() ? Log() : log};
     options.wrapper.insert(options.wrapper.end(), straceOptions.begin(), straceOptions.end());
     options.wrapper.emplace_back("--");
     // LeakSanitizer refuses to run under a tracer.
@@ -77,9 +94,48 @@ protected:
     return -1;
   }
 
-  void ExpectOldOutputAlone() const {
-    EXPECT_EQ(ReadBytes(Path("out.tvk")), old_);
-    EXPECT_EQ(NamesIn(dir_), (std::vector<std::string>{"in.sc4", "out.tvk"}));
+  void ExpectOldOutputAlone() const { ExpectOldOutputAloneIn(dir_, old_); }
+
+  static void ExpectOldOutputAloneIn(const std::string& dir, const Bytes& old) {
+    EXPECT_EQ(ReadBytes(dir + "/out.tvk"), old);
+    EXPECT_EQ(NamesIn(dir), (std::vector<std::string>{"in.sc4", "out.tvk"}));
+  }
+
+  // Starts `executable` under strace once for each ending signal, all at once, each on an
+  // in.sc4 and an out.tvk holding `old` in a directory of its own; `strace` gives the
+  // tracer's options for that directory.
+  template <typename Strace>
+  std::vector<SignalRun> StartForEachSignal(const char* executable, const Bytes& old, Strace strace) const {
+    std::vector<SignalRun> runs;
+    for (const int signal : EndingSignals()) {
+      SignalRun run;
+      run.signal = signal;
+      run.dir = Path("signal-" + std::to_string(signal));
+      fs::create_directory(run.dir);
+      WriteBytes(run.dir + "/in.sc4", SampleSc4());
+      WriteBytes(run.dir + "/out.tvk", old);
+      RunOptions options = Traced(strace(run.dir), run.dir + ".log");
+      options.executable = executable;
+      run.started = StartZandrel({run.dir + "/in.sc4", run.dir + "/out.tvk"}, options);
+      runs.push_back(run);
+    }
+    return runs;
+  }
+
+  // Sends each run its signal as soon as `held` holds of it and the process strace runs, and
+  // gives up after ten seconds; `sent` tells which got theirs.
+  template <typename Held> static void SignalOnceHeld(std::vector<SignalRun>& runs, Held held) {
+    std::size_t left = runs.size();
+    for (int wait = 0; wait < 2000 && left > 0; ++wait) {
+      for (SignalRun& run : runs) {
+        const int child = run.sent ? -1 : TracedChild(run.started.pid);
+        if (child > 0 && held(run, child)) {
+          run.sent = SendSignal(child, run.signal);
+          --left;
+        }
+      }
+      std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    }
   }
 };
 
@@ -254,25 +310,26 @@ TEST_F(ReplaceTest, FlushesTheNewFileAndGivesItsModeLastBeforeTheRename) {
   EXPECT_NE(LogLines()[static_cast<std::size_t>(mode)].find(", 0644)"), std::string::npos);
 }
 
-// The name of the new file in `dir`, once the run has made it.
-std::string NewFileOnceMade(const std::string& dir) {
-  for (int wait = 0; wait < 400; ++wait) {
-    for (const std::string& name : NamesIn(dir)) {
-      if (IsNewFile(name)) {
-        return name;
-      }
+// The name of the new file in `dir`, or "" while there is none.
+std::string NewFileIn(const std::string& dir) {
+  for (const std::string& name : NamesIn(dir)) {
+    if (IsNewFile(name)) {
+      return name;
     }
-    std::this_thread::sleep_for(std::chrono::milliseconds(25));
   }
   return "";
 }
 
-// The process strace started, found through the kernel's list of its children.
-int TracedChild(int strace) {
-  std::ifstream children("/proc/" + std::to_string(strace) + "/task/" + std::to_string(strace) + "/children");
-  int child = -1;
-  children >> child;
-  return child;
+// The name of the new file in `dir`, once the run has made it.
+std::string NewFileOnceMade(const std::string& dir) {
+  for (int wait = 0; wait < 400; ++wait) {
+    const std::string name = NewFileIn(dir);
+    if (!name.empty()) {
+      return name;
+    }
+    std::this_thread::sleep_for(std::chrono::milliseconds(25));
+  }
+  return "";
 }
 
 TEST_F(ReplaceTest, IsPrivateWhileItIsWritten) {
@@ -335,20 +392,17 @@ class BothProgramsTest : public ReplaceTest, public ::testing::WithParamInterfac
 
 TEST_P(BothProgramsTest, SignalsDuringTheFlushLeaveTheOldOutputAndNoNewFile) {
   SKIP_WITHOUT_STRACE();
-  for (const int signal : EndingSignals()) {
-    SCOPED_TRACE(std::string(GetParam()) + ", signal " + std::to_string(signal));
-    RunOptions options = Traced({"-e", "trace=fsync", "-e", "inject=fsync:delay_enter=1s"});
-    options.executable = GetParam();
-    StartedRun started = StartZandrel({Path("in.sc4"), Path("out.tvk")}, options);
-    // Every path waits for the run, so that none outlives the test.
-    EXPECT_FALSE(NewFileOnceMade(dir_).empty());
-    const int child = TracedChild(started.pid);
-    EXPECT_GT(child, 0);
-    EXPECT_TRUE(SendSignal(child > 0 ? child : started.pid, signal));
-    const RunOutcome run = FinishZandrel(started);
+  std::vector<SignalRun> runs = StartForEachSignal(GetParam(), old_, [](const std::string& /*dir*/) {
+    return std::vector<std::string>{"-e", "trace=fsync", "-e", "inject=fsync:delay_enter=1s"};
+  });
+  SignalOnceHeld(runs, [](const SignalRun& run, int /*child*/) { return !NewFileIn(run.dir).empty(); });
+  for (SignalRun& run : runs) {
+    SCOPED_TRACE(std::string(GetParam()) + ", signal " + std::to_string(run.signal));
+    EXPECT_TRUE(run.sent);
+    const RunOutcome outcome = FinishZandrel(run.started);
 
-    EXPECT_EQ(run.signal, signal); // strace ends itself by the signal that ended the program
-    ExpectOldOutputAlone();
+    EXPECT_EQ(outcome.signal, run.signal); // strace ends itself by the signal that ended the program
+    ExpectOldOutputAloneIn(run.dir, old_);
   }
 }
 
@@ -395,21 +449,26 @@ TEST_F(ReplaceTest, SignalsIgnoredAtTheStartStayIgnored) {
 TEST_F(ReplaceTest, SignalsDuringTheWriteInPlaceLeaveTheOldOutput) {
   SKIP_WITHOUT_STRACE();
   const Bytes old = Patterned(10000);
-  for (const int signal : EndingSignals()) {
-    SCOPED_TRACE("signal " + std::to_string(signal));
-    WriteBytes(Path("out.tvk"), old);
-    StartedRun started = StartZandrel(
-        {Path("in.sc4"), Path("out.tvk")},
-        Traced({"-P", dir_, "-P", Path("out.tvk"), "-e", "trace=openat,write", "-e",
-                "inject=openat:error=EACCES:when=2", "-e", "inject=write:delay_enter=1s:when=1"}));
-    const int child = AwaitHeld(started, HeldInTheWriteInPlace);
-    EXPECT_GT(child, 0);
-    EXPECT_TRUE(SendSignal(child > 0 ? child : started.pid, signal));
-    const RunOutcome run = FinishZandrel(started);
+  std::vector<SignalRun> runs = StartForEachSignal(ZANDREL_EXE, old, [](const std::string& dir) {
+    return std::vector<std::string>{"-P",
+                                    dir,
+                                    "-P",
+                                    dir + "/out.tvk",
+                                    "-e",
+                                    "trace=openat,write",
+                                    "-e",
+                                    "inject=openat:error=EACCES:when=2",
+                                    "-e",
+                                    "inject=write:delay_enter=1s:when=1"};
+  });
+  SignalOnceHeld(runs, [](const SignalRun& /*run*/, int child) { return HeldInTheWriteInPlace(child); });
+  for (SignalRun& run : runs) {
+    SCOPED_TRACE("signal " + std::to_string(run.signal));
+    EXPECT_TRUE(run.sent);
+    const RunOutcome outcome = FinishZandrel(run.started);
 
-    EXPECT_EQ(run.signal, signal);
-    EXPECT_EQ(ReadBytes(Path("out.tvk")), old);
-    EXPECT_EQ(NamesIn(dir_), (std::vector<std::string>{"in.sc4", "out.tvk"}));
+    EXPECT_EQ(outcome.signal, run.signal);
+    ExpectOldOutputAloneIn(run.dir, old);
   }
 }
 
