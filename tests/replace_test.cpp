@@ -653,12 +653,11 @@ TEST_F(ReplaceTest, RacingWritersInPlaceLeaveOneWholePicture) {
   ASSERT_TRUE(fs::create_directory(Path("bin")));
   fs::copy_file(ZANDREL_PREVIEW_EXE, Path("bin/zandrel-preview"));
   std::vector<Bytes> pictures;
+  RunOptions preview;
+  preview.executable = ZANDREL_PREVIEW_EXE;
   for (int scale = 1; scale <= kScales; ++scale) {
     const std::string name = "scale" + std::to_string(scale) + ".png";
-    ASSERT_EQ(RunZandrel({"--scale", std::to_string(scale), Path("in.sc4"), Path(name)},
-                         RunOptions{ZANDREL_PREVIEW_EXE})
-                  .status,
-              0);
+    ASSERT_EQ(RunZandrel({"--scale", std::to_string(scale), Path("in.sc4"), Path(name)}, preview).status, 0);
     pictures.push_back(ReadBytes(Path(name)));
   }
   ASSERT_TRUE(fs::create_directory(Path("ro")));
