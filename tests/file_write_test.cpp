@@ -207,8 +207,8 @@ TEST_F(WriteFileSafelyTest, FollowsALinkInAStickyDirectoryOnlyWhereTheKernelWoul
     bool followed;
   };
   const Case cases[] = {
-      {01777, 0, true},           {01777, kDirectoryOwner, true}, {01777, kOtherUser, false},
-      {00777, kOtherUser, true},  {01775, kOtherUser, true},
+      {01777, 0, true},          {01777, kDirectoryOwner, true}, {01777, kOtherUser, false},
+      {00777, kOtherUser, true}, {01775, kOtherUser, true},
   };
   ASSERT_TRUE(fs::create_directory(Path("shared")));
   ASSERT_TRUE(SetOwner(Path("shared"), {kDirectoryOwner, kDirectoryOwner}));

@@ -323,7 +323,7 @@ std::string NewFileIn(const std::string& dir) {
 // The name of the new file in `dir`, once the run has made it.
 std::string NewFileOnceMade(const std::string& dir) {
   for (int wait = 0; wait < 400; ++wait) {
-    const std::string name = NewFileIn(dir);
+    std::string name = NewFileIn(dir);
     if (!name.empty()) {
       return name;
     }
@@ -450,16 +450,11 @@ TEST_F(ReplaceTest, SignalsDuringTheWriteInPlaceLeaveTheOldOutput) {
   SKIP_WITHOUT_STRACE();
   const Bytes old = Patterned(10000);
   std::vector<SignalRun> runs = StartForEachSignal(ZANDREL_EXE, old, [](const std::string& dir) {
-    return std::vector<std::string>{"-P",
-                                    dir,
-                                    "-P",
-                                    dir + "/out.tvk",
-                                    "-e",
-                                    "trace=openat,write",
-                                    "-e",
-                                    "inject=openat:error=EACCES:when=2",
-                                    "-e",
-                                    "inject=write:delay_enter=1s:when=1"};
+    return std::vector<std::string>{"-P", dir,
+                                    "-P", dir + "/out.tvk",
+                                    "-e", "trace=openat,write",
+                                    "-e", "inject=openat:error=EACCES:when=2",
+                                    "-e", "inject=write:delay_enter=1s:when=1"};
   });
   SignalOnceHeld(runs, [](const SignalRun& /*run*/, int child) { return HeldInTheWriteInPlace(child); });
   for (SignalRun& run : runs) {
@@ -492,9 +487,9 @@ bool HeldInARead(int pid) {
 // An input that grows between its measure and its read is not taken as its first 4128 bytes.
 TEST_F(ReplaceTest, RefusesAnInputThatGrewWhileItWasRead) {
   SKIP_WITHOUT_STRACE();
-  StartedRun started =
-      StartZandrel({Path("in.sc4"), Path("out.tvk")},
-                   Traced({"-P", Path("in.sc4"), "-e", "trace=read", "-e", "inject=read:delay_enter=300ms:when=1"}));
+  StartedRun started = StartZandrel(
+      {Path("in.sc4"), Path("out.tvk")},
+      Traced({"-P", Path("in.sc4"), "-e", "trace=read", "-e", "inject=read:delay_enter=300ms:when=1"}));
   EXPECT_GT(AwaitHeld(started, HeldInARead), 0);
   {
     std::ofstream grow(Path("in.sc4"), std::ios::binary | std::ios::app);
@@ -513,10 +508,10 @@ TEST_F(ReplaceTest, RefusesAnInputThatGrewWhileItWasRead) {
 TEST_F(ReplaceTest, KeepsAnOldFileThatShrankBeforeItWasRead) {
   SKIP_WITHOUT_STRACE();
   WriteBytes(Path("out.tvk"), Patterned(10000));
-  StartedRun started = StartZandrel(
-      {Path("in.sc4"), Path("out.tvk")},
-      Traced({"-P", dir_, "-P", Path("out.tvk"), "-e", "trace=openat,pread64", "-e",
-              "inject=openat:error=EACCES:when=2", "-e", "inject=pread64:delay_enter=300ms"}));
+  StartedRun started =
+      StartZandrel({Path("in.sc4"), Path("out.tvk")},
+                   Traced({"-P", dir_, "-P", Path("out.tvk"), "-e", "trace=openat,pread64", "-e",
+                           "inject=openat:error=EACCES:when=2", "-e", "inject=pread64:delay_enter=300ms"}));
   EXPECT_GT(AwaitHeld(started, HeldInTheReadOfTheOldBytes), 0);
   fs::resize_file(Path("out.tvk"), 50);
   const RunOutcome run = FinishZandrel(started);
@@ -669,6 +664,7 @@ TEST_F(ReplaceTest, RacingWritersInPlaceLeaveOneWholePicture) {
     WriteBytes(Path("ro/out.png"), old_);
     ASSERT_TRUE(SetOwner(Path("ro/out.png"), UnprivilegedOwner()));
     std::vector<StartedRun> started;
+    started.reserve(kRuns);
     for (int i = 0; i < kRuns; ++i) {
       started.push_back(StartZandrel(
           {"--scale", std::to_string(1 + i % kScales), Path("in.sc4"), Path("ro/out.png")}, options));

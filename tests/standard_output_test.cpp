@@ -15,8 +15,9 @@ struct Program {
   const char* name;
 };
 
-const Program kPrograms[] = {
-    {ZANDREL_EXE, "zandrel"}, {ZANDREL_PREVIEW_EXE, "zandrel-preview"}, {ZANDREL_IMPORT_EXE, "zandrel-import"}};
+const Program kPrograms[] = {{ZANDREL_EXE, "zandrel"},
+                             {ZANDREL_PREVIEW_EXE, "zandrel-preview"},
+                             {ZANDREL_IMPORT_EXE, "zandrel-import"}};
 
 class ClosedPipeTest : public FileTest {
 protected:

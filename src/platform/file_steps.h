@@ -32,9 +32,9 @@ inline constexpr std::size_t kNewFileNameLength =
 struct Output;
 
 enum class OutputKind {
-  Missing, // nothing there yet: made through a new file
-  Regular, // a file that may be written: replaced through a new file
-  Direct,  // a device, a FIFO, a terminal or a descriptor: written as it stands, not flushed
+  Missing,      // nothing there yet: made through a new file
+  Regular,      // a file that may be written: replaced through a new file
+  Direct,       // a device, a FIFO, a terminal or a descriptor: written as it stands, not flushed
   DanglingLink, // a symbolic link to nothing there: never written through, as cp refuses to
 };
 

@@ -94,7 +94,8 @@ int DescriptorNamed(const Output& at) {
 bool MayFollow(const Output& at) {
   struct stat directory {};
   struct stat link {};
-  if (fstat(at.directory, &directory) != 0 || fstatat(at.directory, at.name, &link, AT_SYMLINK_NOFOLLOW) != 0) {
+  if (fstat(at.directory, &directory) != 0 ||
+      fstatat(at.directory, at.name, &link, AT_SYMLINK_NOFOLLOW) != 0) {
     return false;
   }
   const bool shared = (directory.st_mode & S_ISVTX) != 0 && (directory.st_mode & S_IWOTH) != 0;

@@ -12,7 +12,8 @@ namespace {
 // pipe happens before the flush, which alone keeps SIGPIPE from ending the run. A terminal
 // keeps its line buffering, so that each line shows as it is printed.
 char gBuffer[1 << 16];
-const bool gBuffered = isatty(fileno(stdout)) != 0 || std::setvbuf(stdout, gBuffer, _IOFBF, sizeof gBuffer) == 0;
+const bool gBuffered =
+    isatty(fileno(stdout)) != 0 || std::setvbuf(stdout, gBuffer, _IOFBF, sizeof gBuffer) == 0;
 
 } // namespace
 
