@@ -1,7 +1,10 @@
 #include "platform/file_system.h"
 
+#include <cerrno>
 #include <filesystem>
+#include <thread>
 
+#include "posix_host.h"
 #include "test_files.h"
 
 namespace {
@@ -107,6 +110,47 @@ TEST_F(FileReadTest, CannotOpenAMissingFile) {
     EXPECT_EQ(ReadAs(read, Path("missing"), buffer_, fault), ReadResult::CannotOpen);
     EXPECT_EQ(fault.error, ENOENT);
     EXPECT_EQ(buffer_, Bytes(kCapacity, 0x5A));
+  }
+}
+
+// A FIFO has no size to measure, so it is read to its end: one of exactly the limit is taken,
+// one byte more is not. The limit is the import's, 64 MiB, a whole number of the reader's chunks.
+TEST_F(FileReadTest, ReadsAPipeOfExactlyTheLimitToItsEnd) {
+  SKIP_WITHOUT_POSIX("FIFOs");
+  constexpr std::size_t kLimit = std::size_t{64} << 20;
+  for (const std::size_t size : {kLimit, kLimit + 1}) {
+    SCOPED_TRACE(size);
+    ASSERT_TRUE(MakeFifo(Path("pipe")));
+    const Bytes sent = Patterned(size);
+    std::thread writer([&] { WriteBytes(Path("pipe"), sent); });
+    Bytes bytes;
+    FileFault fault;
+    const ReadResult result = ReadWholeFile(Path("pipe").c_str(), kLimit, bytes, fault);
+    writer.join();
+    if (size == kLimit) {
+      EXPECT_EQ(result, ReadResult::Read);
+      EXPECT_TRUE(bytes == sent);
+    } else {
+      EXPECT_EQ(result, ReadResult::WrongSize);
+      EXPECT_EQ(fault.error, EFBIG);
+      EXPECT_TRUE(bytes.empty());
+    }
+    std::filesystem::remove(Path("pipe"));
+  }
+}
+
+// A file that holds more than it measured, as one that grew meanwhile, is never taken as its
+// first bytes. Linux gives its /proc files a size of 0, whatever they hold.
+TEST_F(FileReadTest, RefusesAFileThatGoesOnPastItsMeasure) {
+#ifndef __linux__
+  GTEST_SKIP() << "needs the files of Linux's /proc";
+#endif
+  for (const char* read : {"up to", "whole"}) {
+    SCOPED_TRACE(read);
+    FileFault fault;
+    EXPECT_EQ(ReadAs(read, "/proc/self/stat", buffer_, fault), ReadResult::CannotRead);
+    EXPECT_EQ(fault.error, 0);
+    EXPECT_EQ(fault.trouble, FileTrouble::ChangedWhileRead);
   }
 }
 

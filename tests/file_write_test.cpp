@@ -145,7 +145,7 @@ struct LinkCase {
   const char* target;      // the file that ends up holding the bytes
 };
 
-TEST_F(WriteFileSafelyTest, ReplacesTheTargetOfASymbolicLinkAndKeepsTheLink) {
+TEST_F(WriteFileSafelyTest, ReplacesTheTargetOfASymbolicLinkAndRefusesALinkToNothing) {
   SKIP_WITHOUT_POSIX("symbolic links, which Windows programs do not follow");
   ASSERT_TRUE(fs::create_directory(Path("sub")));
   const LinkCase cases[] = {
@@ -165,20 +165,68 @@ TEST_F(WriteFileSafelyTest, ReplacesTheTargetOfASymbolicLinkAndKeepsTheLink) {
         WriteBytes(Path(c.target), Bytes(5000, 0xEE));
       }
 
-      ASSERT_EQ(Write(Path(c.links.front().name)), WriteResult::Written);
+      // A link to nothing is refused, as cp refuses it, rather than make its target.
+      FileFault fault;
+      ASSERT_EQ(WriteFileSafely(Path(c.links.front().name).c_str(), bytes_.data(), bytes_.size(), fault),
+                targetExists ? WriteResult::Written : WriteResult::CannotCreate);
 
       for (const Link& link : c.links) {
         EXPECT_TRUE(IsLink(Path(link.name))) << link.name;
       }
-      EXPECT_EQ(ReadBytes(Path(c.target)), bytes_);
+      if (targetExists) {
+        EXPECT_EQ(ReadBytes(Path(c.target)), bytes_);
+      } else {
+        EXPECT_EQ(fault.error, 0);
+        EXPECT_EQ(fault.trouble, FileTrouble::DanglingLink);
+      }
       const std::size_t files = NamesIn(dir_).size() + NamesIn(Path("sub")).size();
-      EXPECT_EQ(files, c.links.size() + 2); // the links, sub and the target: no temporary file
+      // The links, sub and any target: no temporary file.
+      EXPECT_EQ(files, c.links.size() + (targetExists ? 2 : 1));
 
       for (const Link& link : c.links) {
         fs::remove(Path(link.name));
       }
       fs::remove(Path(c.target));
     }
+  }
+}
+
+// Where the directory is sticky and anyone may write it, as /tmp, a link is followed only as
+// the kernel's protected_symlinks rule follows it: where it is the user's or the directory's
+// owner's. Root counts as any user here.
+TEST_F(WriteFileSafelyTest, FollowsALinkInAStickyDirectoryOnlyWhereTheKernelWould) {
+  SKIP_WITHOUT_POSIX("file owners and sticky directories");
+  if (!IsRoot()) {
+    GTEST_SKIP() << "needs root to give links to other users";
+  }
+  constexpr unsigned kDirectoryOwner = 2;
+  constexpr unsigned kOtherUser = 1;
+  struct Case {
+    unsigned mode;      // of the directory
+    unsigned linkOwner; // the user that owns the link
+    bool followed;
+  };
+  const Case cases[] = {
+      {01777, 0, true},          {01777, kDirectoryOwner, true}, {01777, kOtherUser, false},
+      {00777, kOtherUser, true}, {01775, kOtherUser, true},
+  };
+  ASSERT_TRUE(fs::create_directory(Path("shared")));
+  ASSERT_TRUE(SetOwner(Path("shared"), {kDirectoryOwner, kDirectoryOwner}));
+  for (const Case& c : cases) {
+    SCOPED_TRACE("mode " + std::to_string(c.mode) + ", link of user " + std::to_string(c.linkOwner));
+    fs::permissions(Path("shared"), fs::perms(c.mode));
+    WriteBytes(Path("target.tvk"), old_);
+    fs::create_symlink(Path("target.tvk"), Path("shared/out.tvk"));
+    ASSERT_TRUE(SetLinkOwner(Path("shared/out.tvk"), {c.linkOwner, c.linkOwner}));
+
+    FileFault fault;
+    EXPECT_EQ(WriteFileSafely(Path("shared/out.tvk").c_str(), bytes_.data(), bytes_.size(), fault),
+              c.followed ? WriteResult::Written : WriteResult::CannotCreate);
+
+    EXPECT_EQ(fault.error, c.followed ? 0 : EACCES);
+    EXPECT_EQ(ReadBytes(Path("target.tvk")), c.followed ? bytes_ : old_);
+    EXPECT_TRUE(IsLink(Path("shared/out.tvk")));
+    fs::remove(Path("shared/out.tvk"));
   }
 }
 

@@ -25,6 +25,8 @@ bool IsRoot();
 Owner UnprivilegedOwner();
 
 bool SetOwner(const std::string& path, Owner owner);
+// Of a symbolic link itself, never of what it leads to.
+bool SetLinkOwner(const std::string& path, Owner owner);
 Owner OwnerOf(const std::string& path);
 
 // Sets the process umask and answers the one before.

@@ -14,6 +14,10 @@ Owner UnprivilegedOwner() { return IsRoot() ? Owner{kNobody, kNobody} : Owner{ge
 
 bool SetOwner(const std::string& path, Owner owner) { return chown(path.c_str(), owner.uid, owner.gid) == 0; }
 
+bool SetLinkOwner(const std::string& path, Owner owner) {
+  return lchown(path.c_str(), owner.uid, owner.gid) == 0;
+}
+
 Owner OwnerOf(const std::string& path) {
   struct stat status {};
   if (stat(path.c_str(), &status) != 0) {

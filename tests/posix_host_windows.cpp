@@ -5,6 +5,7 @@
 bool IsRoot() { return false; }
 Owner UnprivilegedOwner() { return {}; }
 bool SetOwner(const std::string& /*path*/, Owner /*owner*/) { return false; }
+bool SetLinkOwner(const std::string& /*path*/, Owner /*owner*/) { return false; }
 Owner OwnerOf(const std::string& /*path*/) { return {}; }
 unsigned SetUmask(unsigned /*mask*/) { return 0; }
 bool MakeFifo(const std::string& /*path*/) { return false; }

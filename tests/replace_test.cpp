@@ -27,6 +27,23 @@ namespace fs = std::filesystem;
 
 bool IsNewFile(const std::string& name) { return name.rfind(".zandrel-", 0) == 0; }
 
+// The process strace started, found through the kernel's list of its children.
+int TracedChild(int strace) {
+  std::ifstream children("/proc/" + std::to_string(strace) + "/task/" + std::to_string(strace) + "/children");
+  int child = -1;
+  children >> child;
+  return child;
+}
+
+// One run for each ending signal, each in a directory of its own under the test's, beside its
+// own log, so that all of them go at once and the signals cost the time of one run.
+struct SignalRun {
+  int signal = 0;
+  std::string dir;
+  StartedRun started;
+  bool sent = false;
+};
+
 class ReplaceTest : public FileTest {
 protected:
   void SetUp() override {
@@ -46,10 +63,10 @@ protected:
   // Beside the test's directory, so that its listings stay as the program left them.
   std::string Log() const { return dir_ + ".log"; }
 
-  // Runs under strace, which logs to Log().
-  RunOptions Traced(const std::vector<std::string>& straceOptions) const {
+  // Runs under strace, which logs to `log`, by default Log().
+  RunOptions Traced(const std::vector<std::string>& straceOptions, const std::string& log = "") const {
     RunOptions options;
-    options.wrapper = {"strace", "-qq", "-o", Log()};
+    options.wrapper = {"strace", "-qq", "-o", log.empty() ? Log() : log};
     options.wrapper.insert(options.wrapper.end(), straceOptions.begin(), straceOptions.end());
     options.wrapper.emplace_back("--");
     // LeakSanitizer refuses to run under a tracer.
@@ -77,9 +94,49 @@ protected:
     return -1;
   }
 
-  void ExpectOldOutputAlone() const {
-    EXPECT_EQ(ReadBytes(Path("out.tvk")), old_);
-    EXPECT_EQ(NamesIn(dir_), (std::vector<std::string>{"in.sc4", "out.tvk"}));
+  void ExpectOldOutputAlone() const { ExpectOldOutputAloneIn(dir_, old_); }
+
+  static void ExpectOldOutputAloneIn(const std::string& dir, const Bytes& old, const std::string& output = "out.tvk") {
+    EXPECT_EQ(ReadBytes(dir + "/" + output), old);
+    EXPECT_EQ(NamesIn(dir), (std::vector<std::string>{"in.sc4", output}));
+  }
+
+  // Starts `executable` under strace once for each ending signal, all at once, each on an
+  // in.sc4 and an `output` holding `old` in a directory of its own; `strace` gives the
+  // tracer's options for that directory.
+  template <typename Strace>
+  std::vector<SignalRun> StartForEachSignal(const char* executable, const Bytes& old, Strace strace,
+                                            const std::string& output = "out.tvk") const {
+    std::vector<SignalRun> runs;
+    for (const int signal : EndingSignals()) {
+      SignalRun run;
+      run.signal = signal;
+      run.dir = Path("signal-" + std::to_string(signal));
+      fs::create_directory(run.dir);
+      WriteBytes(run.dir + "/in.sc4", SampleSc4());
+      WriteBytes(run.dir + "/" + output, old);
+      RunOptions options = Traced(strace(run.dir), run.dir + ".log");
+      options.executable = executable;
+      run.started = StartZandrel({run.dir + "/in.sc4", run.dir + "/" + output}, options);
+      runs.push_back(run);
+    }
+    return runs;
+  }
+
+  // Sends each run its signal as soon as `held` holds of it and the process strace runs, and
+  // gives up after ten seconds; `sent` tells which got theirs.
+  template <typename Held> static void SignalOnceHeld(std::vector<SignalRun>& runs, Held held) {
+    std::size_t left = runs.size();
+    for (int wait = 0; wait < 2000 && left > 0; ++wait) {
+      for (SignalRun& run : runs) {
+        const int child = run.sent ? -1 : TracedChild(run.started.pid);
+        if (child > 0 && held(run, child)) {
+          run.sent = SendSignal(child, run.signal);
+          --left;
+        }
+      }
+      std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    }
   }
 };
 
@@ -148,6 +205,19 @@ TEST_F(ReplaceTest, WritesInPlaceWhereOnlyPermissionIsLacking) {
     EXPECT_EQ(LogLines()[static_cast<std::size_t>(open)].find("O_CREAT"), std::string::npos);
     EXPECT_EQ(LogLines()[static_cast<std::size_t>(open)].find("O_TRUNC"), std::string::npos);
   }
+}
+
+// An old file of 64 MiB, the most that is kept to be put back, is still written in place.
+TEST_F(ReplaceTest, WritesInPlaceAnOldFileOfTheLargestSizeKept) {
+  SKIP_WITHOUT_STRACE();
+  WriteSparseFile(Path("out.tvk"), std::uint64_t{64} << 20);
+  const RunOutcome run =
+      RunZandrel({Path("in.sc4"), Path("out.tvk")},
+                 Traced({"-P", dir_, "-e", "trace=openat", "-e", "inject=openat:error=EACCES:when=2"}));
+  EXPECT_EQ(run.err, "");
+  EXPECT_EQ(run.status, 0);
+  EXPECT_EQ(ReadBytes(Path("out.tvk")), ExpectedTvk(SampleSc4()));
+  EXPECT_EQ(NamesIn(dir_), (std::vector<std::string>{"in.sc4", "out.tvk"}));
 }
 
 // Written in place, the old file is flushed like a new one, and a failing flush is reported.
@@ -241,25 +311,26 @@ TEST_F(ReplaceTest, FlushesTheNewFileAndGivesItsModeLastBeforeTheRename) {
   EXPECT_NE(LogLines()[static_cast<std::size_t>(mode)].find(", 0644)"), std::string::npos);
 }
 
-// The name of the new file in `dir`, once the run has made it.
-std::string NewFileOnceMade(const std::string& dir) {
-  for (int wait = 0; wait < 400; ++wait) {
-    for (const std::string& name : NamesIn(dir)) {
-      if (IsNewFile(name)) {
-        return name;
-      }
+// The name of the new file in `dir`, or "" while there is none.
+std::string NewFileIn(const std::string& dir) {
+  for (const std::string& name : NamesIn(dir)) {
+    if (IsNewFile(name)) {
+      return name;
     }
-    std::this_thread::sleep_for(std::chrono::milliseconds(25));
   }
   return "";
 }
 
-// The process strace started, found through the kernel's list of its children.
-int TracedChild(int strace) {
-  std::ifstream children("/proc/" + std::to_string(strace) + "/task/" + std::to_string(strace) + "/children");
-  int child = -1;
-  children >> child;
-  return child;
+// The name of the new file in `dir`, once the run has made it.
+std::string NewFileOnceMade(const std::string& dir) {
+  for (int wait = 0; wait < 400; ++wait) {
+    std::string name = NewFileIn(dir);
+    if (!name.empty()) {
+      return name;
+    }
+    std::this_thread::sleep_for(std::chrono::milliseconds(25));
+  }
+  return "";
 }
 
 TEST_F(ReplaceTest, IsPrivateWhileItIsWritten) {
@@ -327,23 +398,17 @@ class BothProgramsTest : public ReplaceTest, public ::testing::WithParamInterfac
 
 TEST_P(BothProgramsTest, SignalsDuringTheFlushLeaveTheOldOutputAndNoNewFile) {
   SKIP_WITHOUT_STRACE();
-  const std::string output = Path(GetParam().output);
-  fs::rename(Path("out.tvk"), output);
-  for (const int signal : EndingSignals()) {
-    SCOPED_TRACE(std::string(GetParam().executable) + ", signal " + std::to_string(signal));
-    RunOptions options = Traced({"-e", "trace=fsync", "-e", "inject=fsync:delay_enter=1s"});
-    options.executable = GetParam().executable;
-    StartedRun started = StartZandrel({Path("in.sc4"), output}, options);
-    // Every path waits for the run, so that none outlives the test.
-    EXPECT_FALSE(NewFileOnceMade(dir_).empty());
-    const int child = TracedChild(started.pid);
-    EXPECT_GT(child, 0);
-    EXPECT_TRUE(SendSignal(child > 0 ? child : started.pid, signal));
-    const RunOutcome run = FinishZandrel(started);
+  std::vector<SignalRun> runs = StartForEachSignal(GetParam().executable, old_, [](const std::string& /*dir*/) {
+    return std::vector<std::string>{"-e", "trace=fsync", "-e", "inject=fsync:delay_enter=1s"};
+  }, GetParam().output);
+  SignalOnceHeld(runs, [](const SignalRun& run, int /*child*/) { return !NewFileIn(run.dir).empty(); });
+  for (SignalRun& run : runs) {
+    SCOPED_TRACE(std::string(GetParam().executable) + ", signal " + std::to_string(run.signal));
+    EXPECT_TRUE(run.sent);
+    const RunOutcome outcome = FinishZandrel(run.started);
 
-    EXPECT_EQ(run.signal, signal); // strace ends itself by the signal that ended the program
-    EXPECT_EQ(ReadBytes(output), old_);
-    EXPECT_EQ(NamesIn(dir_), (std::vector<std::string>{"in.sc4", GetParam().output}));
+    EXPECT_EQ(outcome.signal, run.signal); // strace ends itself by the signal that ended the program
+    ExpectOldOutputAloneIn(run.dir, old_, GetParam().output);
   }
 }
 
@@ -391,22 +456,76 @@ TEST_F(ReplaceTest, SignalsIgnoredAtTheStartStayIgnored) {
 TEST_F(ReplaceTest, SignalsDuringTheWriteInPlaceLeaveTheOldOutput) {
   SKIP_WITHOUT_STRACE();
   const Bytes old = Patterned(10000);
-  for (const int signal : EndingSignals()) {
-    SCOPED_TRACE("signal " + std::to_string(signal));
-    WriteBytes(Path("out.tvk"), old);
-    StartedRun started = StartZandrel(
-        {Path("in.sc4"), Path("out.tvk")},
-        Traced({"-P", dir_, "-P", Path("out.tvk"), "-e", "trace=openat,write", "-e",
-                "inject=openat:error=EACCES:when=2", "-e", "inject=write:delay_enter=1s:when=1"}));
-    const int child = AwaitHeld(started, HeldInTheWriteInPlace);
-    EXPECT_GT(child, 0);
-    EXPECT_TRUE(SendSignal(child > 0 ? child : started.pid, signal));
-    const RunOutcome run = FinishZandrel(started);
+  std::vector<SignalRun> runs = StartForEachSignal(ZANDREL_EXE, old, [](const std::string& dir) {
+    return std::vector<std::string>{"-P", dir,
+                                    "-P", dir + "/out.tvk",
+                                    "-e", "trace=openat,write",
+                                    "-e", "inject=openat:error=EACCES:when=2",
+                                    "-e", "inject=write:delay_enter=1s:when=1"};
+  });
+  SignalOnceHeld(runs, [](const SignalRun& /*run*/, int child) { return HeldInTheWriteInPlace(child); });
+  for (SignalRun& run : runs) {
+    SCOPED_TRACE("signal " + std::to_string(run.signal));
+    EXPECT_TRUE(run.sent);
+    const RunOutcome outcome = FinishZandrel(run.started);
 
-    EXPECT_EQ(run.signal, signal);
-    EXPECT_EQ(ReadBytes(Path("out.tvk")), old);
-    EXPECT_EQ(NamesIn(dir_), (std::vector<std::string>{"in.sc4", "out.tvk"}));
+    EXPECT_EQ(outcome.signal, run.signal);
+    ExpectOldOutputAloneIn(run.dir, old);
   }
+}
+
+// Whether the process is held on entry to the read of the old file's bytes, as it is kept in
+// place (pread64 is call 17 on x86-64; elsewhere this holds of no call, and the test fails).
+bool HeldInTheReadOfTheOldBytes(int pid) {
+  std::ifstream call("/proc/" + std::to_string(pid) + "/syscall");
+  std::string number;
+  call >> number;
+  return number == "17";
+}
+
+// Whether the process is held on entry to a read (call 0 on x86-64).
+bool HeldInARead(int pid) {
+  std::ifstream call("/proc/" + std::to_string(pid) + "/syscall");
+  std::string number;
+  call >> number;
+  return number == "0";
+}
+
+// An input that grows between its measure and its read is not taken as its first 4128 bytes.
+TEST_F(ReplaceTest, RefusesAnInputThatGrewWhileItWasRead) {
+  SKIP_WITHOUT_STRACE();
+  StartedRun started = StartZandrel(
+      {Path("in.sc4"), Path("out.tvk")},
+      Traced({"-P", Path("in.sc4"), "-e", "trace=read", "-e", "inject=read:delay_enter=300ms:when=1"}));
+  EXPECT_GT(AwaitHeld(started, HeldInARead), 0);
+  {
+    std::ofstream grow(Path("in.sc4"), std::ios::binary | std::ios::app);
+    grow << "more";
+  }
+  const RunOutcome run = FinishZandrel(started);
+
+  EXPECT_EQ(run.out, kBanner + "Unable to read SC4 file " + Path("in.sc4") + kNewline);
+  EXPECT_EQ(run.err, "zandrel: " + Path("in.sc4") + ": the file changed while it was read" + kNewline);
+  EXPECT_EQ(run.status, 1);
+  EXPECT_EQ(ReadBytes(Path("out.tvk")), old_);
+}
+
+// A writer that takes no lock, such as a shell's `>`, may cut the old file shorter between its
+// measure and its read: it is kept as it then is, and the write goes on.
+TEST_F(ReplaceTest, KeepsAnOldFileThatShrankBeforeItWasRead) {
+  SKIP_WITHOUT_STRACE();
+  WriteBytes(Path("out.tvk"), Patterned(10000));
+  StartedRun started =
+      StartZandrel({Path("in.sc4"), Path("out.tvk")},
+                   Traced({"-P", dir_, "-P", Path("out.tvk"), "-e", "trace=openat,pread64", "-e",
+                           "inject=openat:error=EACCES:when=2", "-e", "inject=pread64:delay_enter=300ms"}));
+  EXPECT_GT(AwaitHeld(started, HeldInTheReadOfTheOldBytes), 0);
+  fs::resize_file(Path("out.tvk"), 50);
+  const RunOutcome run = FinishZandrel(started);
+
+  EXPECT_EQ(run.err, "");
+  EXPECT_EQ(run.status, 0);
+  EXPECT_EQ(ReadBytes(Path("out.tvk")), ExpectedTvk(SampleSc4()));
 }
 
 // In place the old file is opened, never created: one that vanished is not made again, and
@@ -520,6 +639,65 @@ TEST_F(ReplaceTest, NeverOpensTheOldFileToLearnWhetherItMayBeWritten) {
   ASSERT_EQ(RunZandrel({Path("in.sc4"), Path("out.tvk")}, Traced({"-e", "trace=open,openat,creat"})).status,
             0);
   EXPECT_EQ(FirstLineWith("out.tvk"), -1);
+}
+
+// Where the directory takes no new file, each run writes the old file in place, holding it
+// from the read of its old bytes to the flush of the new: runs at once onto one picture, each
+// drawing it at another size, leave one run's whole picture however they meet.
+TEST_F(ReplaceTest, RacingWritersInPlaceLeaveOneWholePicture) {
+  SKIP_WITHOUT_POSIX("runs as another user in a directory it may not write");
+  if (!IsRoot()) {
+    GTEST_SKIP() << "needs root to run as another user";
+  }
+  constexpr int kRuns = 100;
+  constexpr int kRounds = 30;
+  constexpr int kScales = 4;
+  ASSERT_TRUE(fs::create_directory(Path("bin")));
+  fs::copy_file(ZANDREL_PREVIEW_EXE, Path("bin/zandrel-preview"));
+  std::vector<Bytes> pictures;
+  RunOptions preview;
+  preview.executable = ZANDREL_PREVIEW_EXE;
+  for (int scale = 1; scale <= kScales; ++scale) {
+    const std::string name = "scale" + std::to_string(scale) + ".png";
+    ASSERT_EQ(RunZandrel({"--scale", std::to_string(scale), Path("in.sc4"), Path(name)}, preview).status, 0);
+    pictures.push_back(ReadBytes(Path(name)));
+  }
+  ASSERT_TRUE(fs::create_directory(Path("ro")));
+  RunOptions options;
+  options.executable = Path("bin/zandrel-preview");
+  options.unprivileged = true;
+  int whole = 0;
+  for (int round = 0; round < kRounds; ++round) {
+    WriteBytes(Path("ro/out.png"), old_);
+    ASSERT_TRUE(SetOwner(Path("ro/out.png"), UnprivilegedOwner()));
+    std::vector<StartedRun> started;
+    started.reserve(kRuns);
+    for (int i = 0; i < kRuns; ++i) {
+      started.push_back(StartZandrel(
+          {"--scale", std::to_string(1 + i % kScales), Path("in.sc4"), Path("ro/out.png")}, options));
+    }
+    bool succeeded = true;
+    for (StartedRun& run : started) {
+      const RunOutcome outcome = FinishZandrel(run);
+      EXPECT_EQ(outcome.err, "");
+      succeeded = succeeded && outcome.status == 0;
+    }
+    const Bytes out = ReadBytes(Path("ro/out.png"));
+    whole += succeeded && std::find(pictures.begin(), pictures.end(), out) != pictures.end() ? 1 : 0;
+  }
+  EXPECT_EQ(whole, kRounds);
+  EXPECT_EQ(NamesIn(Path("ro")), std::vector<std::string>{"out.png"});
+}
+
+// A link to nothing as the output is refused, as cp refuses it, and its target is not made.
+TEST_F(ReplaceTest, RefusesToWriteThroughADanglingLink) {
+  SKIP_WITHOUT_POSIX("symbolic links, which Windows programs do not follow");
+  fs::create_symlink("gone.tvk", Path("link.tvk"));
+  const RunOutcome run = RunZandrel({Path("in.sc4"), Path("link.tvk")});
+  EXPECT_EQ(run.out, kBanner + "Unable to create TVK file " + Path("link.tvk") + kNewline);
+  EXPECT_EQ(run.err, "zandrel: " + Path("link.tvk") + ": not writing through dangling symlink" + kNewline);
+  EXPECT_EQ(run.status, 1);
+  EXPECT_EQ(NamesIn(dir_), (std::vector<std::string>{"in.sc4", "link.tvk", "out.tvk"}));
 }
 
 // Twenty runs at once onto one output, as make -j may start them.

@@ -41,6 +41,9 @@ struct RunOptions {
   // POSIX only. A file that standard output goes to, such as /dev/full, in place of the pipe
   // that `out` is read from.
   std::string standardOutput;
+  // Standard output is a pipe whose reading end is closed before the run starts, as after
+  // `| true` or `| head -c 0`; `out` stays empty.
+  bool closedStandardOutput = false;
 
   // Windows only. The whole command line after the program's name, as it stands, in place of
   // `args` each quoted.

@@ -63,6 +63,14 @@ void BecomeUnprivileged(Owner nobody, const std::vector<gid_t>& groups) {
     }
     outPipe = file;
   }
+  int closed[2];
+  if (options.closedStandardOutput) {
+    if (pipe(closed) != 0) {
+      _exit(125);
+    }
+    close(closed[0]);
+    outPipe = closed[1];
+  }
   dup2(outPipe, STDOUT_FILENO);
   dup2(errPipe, STDERR_FILENO);
   if (options.unprivileged) {

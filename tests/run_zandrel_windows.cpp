@@ -9,6 +9,8 @@
 
 namespace {
 
+constexpr int kStartAttempts = 5;
+
 // Arguments are UTF-8 here and UTF-16 to the system, so that any name reaches the program.
 std::wstring Wide(const std::string& text) {
   const int size = MultiByteToWideChar(CP_UTF8, 0, text.data(), static_cast<int>(text.size()), nullptr, 0);
@@ -81,6 +83,10 @@ RunOutcome RunZandrel(const std::vector<std::string>& args, const RunOptions& op
   if (!MakePipe(outRead, outWrite) || !MakePipe(errRead, errWrite)) {
     return outcome;
   }
+  if (options.closedStandardOutput) {
+    CloseHandle(outRead);
+    outRead = nullptr;
+  }
   STARTUPINFOW startup = {};
   startup.cb = sizeof startup;
   startup.dwFlags = STARTF_USESTDHANDLES;
@@ -89,13 +95,25 @@ RunOutcome RunZandrel(const std::vector<std::string>& args, const RunOptions& op
   startup.hStdError = errWrite;
   PROCESS_INFORMATION process = {};
   std::wstring line = Wide(CommandLine(args, options));
-  const bool started = CreateProcessW(Wide(options.executable).c_str(), line.data(), nullptr, nullptr, TRUE,
-                                      0, nullptr, nullptr, &startup, &process) != 0;
+  // wine, busy with many tests at once, now and then fails to start a program, and at once
+  // starts it the next time.
+  bool started = false;
+  DWORD startError = 0;
+  for (int attempt = 0; attempt < kStartAttempts && !started; ++attempt) {
+    started = CreateProcessW(Wide(options.executable).c_str(), line.data(), nullptr, nullptr, TRUE, 0,
+                             nullptr, nullptr, &startup, &process) != 0;
+    startError = started ? 0 : GetLastError();
+    if (!started) {
+      Sleep(100);
+    }
+  }
+  EXPECT_TRUE(started) << options.executable << " did not start: error " << startError;
   CloseHandle(outWrite);
   CloseHandle(errWrite);
+
   // The program writes a line or two, far less than a pipe holds, so reading one pipe to its
   // end before the other cannot leave the child waiting.
-  outcome.out = ReadAll(outRead);
+  outcome.out = outRead != nullptr ? ReadAll(outRead) : "";
   outcome.err = ReadAll(errRead);
   if (!started) {
     return outcome;

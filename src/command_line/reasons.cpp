@@ -8,7 +8,18 @@
 #include "tileset/tvk_format.h"
 
 const char* ReasonOf(const FileFault& fault) {
-  return fault.error != 0 ? std::strerror(fault.error) : "the file ended early";
+  if (fault.error != 0) {
+    return std::strerror(fault.error);
+  }
+  switch (fault.trouble) {
+  case FileTrouble::ChangedWhileRead:
+    return "the file changed while it was read";
+  case FileTrouble::DanglingLink:
+    return "not writing through dangling symlink"; // as cp says it
+  case FileTrouble::None:
+    break;
+  }
+  return "the file ended early";
 }
 
 Reason WrongFormatReason(const FileFault& fault, TileFormats formats) {

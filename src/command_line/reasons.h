@@ -7,7 +7,8 @@
 
 // What every program says the same way after "PROGRAM: PATH: ".
 
-// The system's text for the call that failed, or "the file ended early" where none did.
+// The system's text for the call that failed; where none did, "the file changed while it was
+// read", "not writing through dangling symlink" or "the file ended early".
 const char* ReasonOf(const FileFault& fault);
 
 // The formats a program takes, which a file of the wrong size is told of.

@@ -82,18 +82,39 @@ bool MeasureOpenFile(Output& output, std::uint64_t& size, int& error) {
   return true;
 }
 
-bool ReadOpenFile(Output& output, std::uint8_t* bytes, std::size_t size, int& error) {
-  std::size_t done = 0;
-  while (done < size) {
-    const ssize_t got = pread(output.file, bytes + done, size - done, static_cast<off_t>(done));
-    if (got < 0 && errno == EINTR) {
-      continue;
+// A signal caught while the lock is waited for ends the run, so the wait goes on only after
+// one that was ignored. A file system that keeps no locks has the file written without one.
+bool LockOpenFile(Output& output, int& error) {
+  struct flock whole {};
+  whole.l_type = F_WRLCK;
+  whole.l_whence = SEEK_SET;
+  while (fcntl(output.file, F_SETLKW, &whole) != 0) {
+    if (errno == ENOLCK || errno == EOPNOTSUPP || errno == EINVAL) {
+      return true;
     }
-    if (got <= 0) {
-      error = got == 0 ? EIO : errno; // a file that shrank meanwhile cannot be put back as it was
+    if (errno != EINTR) {
+      error = errno;
       return false;
     }
-    done += static_cast<std::size_t>(got);
+  }
+  return true;
+}
+
+bool ReadOpenFile(Output& output, std::uint8_t* bytes, std::size_t size, std::size_t& got, int& error) {
+  got = 0;
+  while (got < size) {
+    const ssize_t read = pread(output.file, bytes + got, size - got, static_cast<off_t>(got));
+    if (read < 0 && errno == EINTR) {
+      continue;
+    }
+    if (read < 0) {
+      error = errno;
+      return false;
+    }
+    if (read == 0) {
+      return true;
+    }
+    got += static_cast<std::size_t>(read);
   }
   return true;
 }

@@ -6,6 +6,17 @@
 
 namespace {
 
+// A file that grew after it was measured would be taken as its first bytes only.
+bool AtEnd(std::FILE* file, FileFault& fault) {
+  errno = 0;
+  if (std::fgetc(file) != EOF) {
+    fault.trouble = FileTrouble::ChangedWhileRead;
+    return false;
+  }
+  fault.error = std::ferror(file) != 0 ? errno : 0;
+  return fault.error == 0;
+}
+
 // Opens and measures the file, and reads it where `place` takes its size, handing over where
 // the bytes go; a file with no size to measure, such as a pipe, goes to `stream` instead,
 // which answers false where the reader takes none. The file is closed again before this returns.
@@ -35,6 +46,8 @@ ReadResult ReadMeasured(const char* path, FileFault& fault, Place place, Stream 
     result = ReadResult::Read;
     if (std::fread(bytes, 1, wanted, file) != wanted) {
       fault.error = std::ferror(file) != 0 ? errno : 0;
+      result = ReadResult::CannotRead;
+    } else if (!AtEnd(file, fault)) {
       result = ReadResult::CannotRead;
     }
   }

@@ -32,9 +32,10 @@ inline constexpr std::size_t kNewFileNameLength =
 struct Output;
 
 enum class OutputKind {
-  Missing, // nothing there yet: made through a new file
-  Regular, // a file that may be written: replaced through a new file
-  Direct,  // a device, a FIFO, a terminal or a descriptor: written as it stands, not flushed
+  Missing,      // nothing there yet: made through a new file
+  Regular,      // a file that may be written: replaced through a new file
+  Direct,       // a device, a FIFO, a terminal or a descriptor: written as it stands, not flushed
+  DanglingLink, // a symbolic link to nothing there: never written through, as cp refuses to
 };
 
 // How a step that makes or renames the new file went.
@@ -46,8 +47,9 @@ enum class Step {
 };
 
 // Finds what `path` finally names, its symbolic links followed, and what is there; nullptr
-// where nothing may be written there: a directory, a read-only file, a loop of links, a stream
-// of a file (Windows).
+// where nothing may be written there: a directory, a read-only file, a loop of links, a link
+// in a sticky directory that the kernel's protected_symlinks rule would not follow (EACCES),
+// a stream of a file (Windows).
 Output* FindOutput(const char* path, OutputKind& kind, int& error);
 void ReleaseOutput(Output& output);
 
@@ -74,9 +76,12 @@ bool OpenDirectOutput(Output& output, int& error);
 // Opens the output itself, never creating it and never cutting it: for reading and writing
 // where it may be read (`readable`), else for writing.
 bool OpenOldFile(Output& output, bool& readable, int& error);
+// Waits for, and takes, the advisory lock on the whole open file that every run writing it in
+// place holds until it closes it (fcntl's record lock; LockFileEx on Windows).
+bool LockOpenFile(Output& output, int& error);
 bool MeasureOpenFile(Output& output, std::uint64_t& size, int& error);
-// Reads `size` bytes from the start of the open file.
-bool ReadOpenFile(Output& output, std::uint8_t* bytes, std::size_t size, int& error);
+// Reads up to `size` bytes from the start of the open file; `got` is fewer where it ended first.
+bool ReadOpenFile(Output& output, std::uint8_t* bytes, std::size_t size, std::size_t& got, int& error);
 bool RewindOpenFile(Output& output, int& error);
 bool CutOpenFile(Output& output, std::uint64_t size, int& error);
 

@@ -293,14 +293,22 @@ bool OpenDirectOutput(Output& output, int& error) {
   return output.file != INVALID_HANDLE_VALUE || Failed(GetLastError(), error);
 }
 
+// Shared for writing, so that another run onto the same file waits for its lock rather than fail.
 bool OpenOldFile(Output& output, bool& readable, int& error) {
-  output.file = CreateFileW(output.path, GENERIC_READ | GENERIC_WRITE, FILE_SHARE_READ, nullptr,
-                            OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
+  output.file = CreateFileW(output.path, GENERIC_READ | GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE,
+                            nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
   readable = output.file != INVALID_HANDLE_VALUE;
   if (!readable && GetLastError() == ERROR_ACCESS_DENIED) {
     return OpenDirectOutput(output, error);
   }
   return readable || Failed(GetLastError(), error);
+}
+
+// Every byte there is or may be, so that a file that grows stays locked.
+bool LockOpenFile(Output& output, int& error) {
+  OVERLAPPED whole{};
+  return LockFileEx(output.file, LOCKFILE_EXCLUSIVE_LOCK, 0, MAXDWORD, MAXDWORD, &whole) != 0 ||
+         Failed(GetLastError(), error);
 }
 
 bool MeasureOpenFile(Output& output, std::uint64_t& size, int& error) {
@@ -317,21 +325,22 @@ bool RewindOpenFile(Output& output, int& error) {
          Failed(GetLastError(), error);
 }
 
-bool ReadOpenFile(Output& output, std::uint8_t* bytes, std::size_t size, int& error) {
+bool ReadOpenFile(Output& output, std::uint8_t* bytes, std::size_t size, std::size_t& got, int& error) {
+  got = 0;
   if (!RewindOpenFile(output, error)) {
     return false;
   }
-  while (size > 0) {
-    const DWORD chunk = size > 0x40000000 ? 0x40000000 : static_cast<DWORD>(size);
-    DWORD got = 0;
-    if (ReadFile(output.file, bytes, chunk, &got, nullptr) == 0) {
+  while (got < size) {
+    const std::size_t left = size - got;
+    const DWORD chunk = left > 0x40000000 ? 0x40000000 : static_cast<DWORD>(left);
+    DWORD read = 0;
+    if (ReadFile(output.file, bytes + got, chunk, &read, nullptr) == 0) {
       return Failed(GetLastError(), error);
     }
-    if (got == 0) {
-      return Failed(ERROR_HANDLE_EOF, error);
+    if (read == 0) {
+      break;
     }
-    bytes += got;
-    size -= got;
+    got += read;
   }
   return RewindOpenFile(output, error);
 }

@@ -22,7 +22,8 @@ enum class [[nodiscard]] WriteResult { Written, CannotCreate, CannotWrite };
 // why. WrongSize: nothing was read; `fault.size` holds the size found, or -1 with
 // `fault.error` where it could not be measured (a pipe; a directory, which POSIX systems open).
 // CannotRead: the file came up short after it was measured, `fault.error` 0 where it simply
-// ended early. The buffer is untouched unless the outcome is Read or CannotRead.
+// ended early, or it went on past that size (`fault.trouble` ChangedWhileRead). The buffer
+// is untouched unless the outcome is Read or CannotRead.
 
 // Reads a file of exactly `size` bytes into `bytes`.
 ReadResult ReadFileOfSize(const char* path, std::uint8_t* bytes, std::size_t size, FileFault& fault);

@@ -56,6 +56,7 @@ struct OldFile {
 };
 
 // A file that may not be read is written without a copy; one too large to keep is refused.
+// One that another writer, which takes no lock, cut shorter meanwhile is kept as it now is.
 bool KeepOldFile(Output& output, bool readable, OldFile& old, int& error) {
   if (!readable) {
     return true;
@@ -73,10 +74,12 @@ bool KeepOldFile(Output& output, bool readable, OldFile& old, int& error) {
     error = ENOMEM;
     return false;
   }
-  if (!ReadOpenFile(output, old.bytes.get(), size, error)) {
+  std::size_t got = 0;
+  if (!ReadOpenFile(output, old.bytes.get(), size, got, error)) {
     old.bytes.reset();
     return false;
   }
+  old.size = got;
   return true;
 }
 
@@ -93,7 +96,8 @@ void PutBack(Output& output, const OldFile& old) {
 
 // Writes over the old bytes, then cuts the file to the new length and flushes it; where any
 // step fails, or an ending signal arrives meanwhile, the old bytes and length go back. Never
-// creates: an old file that vanished is not made again.
+// creates: an old file that vanished is not made again. The file is locked from before its
+// old bytes are read until it is closed, so that runs at once onto it take turns.
 WriteResult WriteInPlace(Output& output, const std::uint8_t* bytes, std::size_t size, FileFault& fault) {
   int error = 0;
   bool readable = false;
@@ -101,7 +105,7 @@ WriteResult WriteInPlace(Output& output, const std::uint8_t* bytes, std::size_t 
     return Fail(WriteResult::CannotCreate, error, fault);
   }
   OldFile old;
-  if (!KeepOldFile(output, readable, old, error)) {
+  if (!LockOpenFile(output, error) || !KeepOldFile(output, readable, old, error)) {
     int ignored = 0;
     (void)CloseOpenFile(output, ignored);
     return Fail(WriteResult::CannotCreate, error, fault);
@@ -216,6 +220,11 @@ WriteResult WriteFileSafely(const char* path, const std::uint8_t* bytes, std::si
   Output* output = FindOutput(path, kind, error);
   if (output == nullptr) {
     return Fail(WriteResult::CannotCreate, error, fault);
+  }
+  if (kind == OutputKind::DanglingLink) {
+    ReleaseOutput(*output);
+    fault.trouble = FileTrouble::DanglingLink;
+    return WriteResult::CannotCreate;
   }
   const WriteResult result = WriteFound(*output, kind, bytes, size, fault);
   ReleaseOutput(*output);

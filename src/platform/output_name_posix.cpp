@@ -88,7 +88,23 @@ int DescriptorNamed(const Output& at) {
   return -1;
 }
 
-bool Resolve(const char* path, Output& out) {
+// The kernel's rule for protected symbolic links (fs.protected_symlinks): in a sticky directory
+// that anyone may write, such as /tmp, a link is followed only where it belongs to the user or
+// to the directory's owner, so that no other user's link can lead the write elsewhere.
+bool MayFollow(const Output& at) {
+  struct stat directory {};
+  struct stat link {};
+  if (fstat(at.directory, &directory) != 0 ||
+      fstatat(at.directory, at.name, &link, AT_SYMLINK_NOFOLLOW) != 0) {
+    return false;
+  }
+  const bool shared = (directory.st_mode & S_ISVTX) != 0 && (directory.st_mode & S_IWOTH) != 0;
+  return !shared || link.st_uid == geteuid() || link.st_uid == directory.st_uid;
+}
+
+// `followed` tells whether the final name was reached through a link.
+bool Resolve(const char* path, Output& out, bool& followed) {
+  followed = false;
   if (!Enter(AT_FDCWD, path, out)) {
     return false;
   }
@@ -102,6 +118,11 @@ bool Resolve(const char* path, Output& out) {
     if (length < 0) {
       return true; // not a link, or nothing there yet: the final name
     }
+    if (!MayFollow(out)) {
+      errno = EACCES;
+      return false;
+    }
+    followed = true;
     if (hop == kMaxLinkHops || static_cast<std::size_t>(length) >= sizeof linked) {
       errno = hop == kMaxLinkHops ? ELOOP : ENAMETOOLONG;
       return false;
@@ -144,7 +165,8 @@ bool Examine(Output& output, OutputKind& kind) {
 
 Output* FindOutput(const char* path, OutputKind& kind, int& error) {
   gOutput = Output{};
-  const bool resolved = Resolve(path, gOutput);
+  bool followed = false;
+  const bool resolved = Resolve(path, gOutput, followed);
   error = errno;
   if (resolved && gOutput.descriptor >= 0) {
     kind = OutputKind::Direct;
@@ -160,6 +182,9 @@ Output* FindOutput(const char* path, OutputKind& kind, int& error) {
     error = resolved ? errno : error;
     ReleaseOutput(gOutput);
     return nullptr;
+  }
+  if (kind == OutputKind::Missing && followed) {
+    kind = OutputKind::DanglingLink;
   }
   return &gOutput;
 }

@@ -1,16 +1,13 @@
 #include "platform/console.h"
-
-#include <cerrno>
-#include <cstdio>
+#include "platform/standard_output_steps.h"
 
 // The first failure is kept: once a flush has failed, the stream's error stays set and the
 // bytes are gone, so a later flush would find nothing to fail on and no errno to tell why.
 int FlushStandardOutput() {
   static int first = 0;
-  errno = 0;
-  const bool failed = std::fflush(stdout) != 0 || std::ferror(stdout) != 0;
-  if (failed && first == 0) {
-    first = errno != 0 ? errno : EIO;
+  const int error = FlushStream(stdout);
+  if (error != 0 && first == 0) {
+    first = error;
   }
-  return failed ? first : 0;
+  return error != 0 ? first : 0;
 }
