@@ -1,6 +1,7 @@
 # The Debian package, zandrel_VERSION_ARCH.deb: the programs and their man pages under /usr,
-# README, and what Debian asks of a package beside them: the copyright file in place of
-# LICENSE, the changelog, and the reason the programs are linked statically.
+# README with its pages and the examples, and what Debian asks of a package beside them: the
+# copyright file in place of LICENSE, the changelog, and the reason the programs are linked
+# statically.
 set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
 set(CPACK_DEBIAN_PACKAGE_SECTION graphics)
 set(CPACK_DEBIAN_PACKAGE_PRIORITY optional)

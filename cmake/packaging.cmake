@@ -1,10 +1,10 @@
 # Install rules and the release packages made by CPack.
 #
 # POSIX systems get the usual tree: bin/zandrel, bin/zandrel-preview and bin/zandrel-import,
-# their man pages, and README, its pages of doc/ and LICENSE among the docs. The Debian
-# package (debian.cmake) holds the same under /usr, with Debian's copyright file in place of
-# LICENSE. A Windows archive holds zandrel.exe, zandrel-preview.exe and zandrel-import.exe
-# beside README, its pages of doc/ and LICENSE.
+# their man pages, and README, its pages of doc/, the examples and LICENSE among the docs. The
+# Debian package (debian.cmake) holds the same under /usr, with Debian's copyright file in
+# place of LICENSE. A Windows archive holds zandrel.exe, zandrel-preview.exe and
+# zandrel-import.exe beside README, its pages of doc/, the examples and LICENSE.
 include(GNUInstallDirs)
 
 # Fails the configuration unless a line of `file` that matches `line_regex` names the version.
@@ -53,9 +53,13 @@ else()
   set(doc_dir ${CMAKE_INSTALL_DOCDIR})
 endif()
 install(FILES ${PROJECT_SOURCE_DIR}/README.md DESTINATION ${doc_dir} COMPONENT readme)
-# Beside README, as its links name them.
-install(FILES ${PROJECT_SOURCE_DIR}/doc/output.md ${PROJECT_SOURCE_DIR}/doc/building.md
-        DESTINATION ${doc_dir}/doc COMPONENT readme)
+# Beside README, as its links name them: its pages, and the examples its worked example runs
+# on and whose pictures it shows.
+file(GLOB doc_pages CONFIGURE_DEPENDS ${PROJECT_SOURCE_DIR}/doc/*.md)
+install(FILES ${doc_pages} DESTINATION ${doc_dir}/doc COMPONENT readme)
+file(GLOB examples CONFIGURE_DEPENDS ${PROJECT_SOURCE_DIR}/examples/*.sc4 ${PROJECT_SOURCE_DIR}/examples/*.tvk
+     ${PROJECT_SOURCE_DIR}/examples/*.png)
+install(FILES ${examples} DESTINATION ${doc_dir}/examples COMPONENT readme)
 install(FILES ${PROJECT_SOURCE_DIR}/LICENSE DESTINATION ${doc_dir} COMPONENT license)
 
 set(CPACK_PACKAGE_VENDOR "The zandrel developers")
