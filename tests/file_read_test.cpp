@@ -32,17 +32,6 @@ TEST_F(FileReadTest, ReadsAFileOfExactlyTheSize) {
   EXPECT_EQ(buffer_, Counting(kCapacity));
 }
 
-TEST_F(FileReadTest, ReadsAFileOfAtMostTheCapacity) {
-  for (const std::size_t size : {std::size_t{0}, std::size_t{1}, kCapacity - 1, kCapacity}) {
-    SCOPED_TRACE(size);
-    WriteBytes(Path("in"), Counting(size));
-    std::size_t read = kCapacity + 1;
-    ASSERT_EQ(ReadFileUpTo(Path("in").c_str(), buffer_.data(), kCapacity, read, fault_), ReadResult::Read);
-    EXPECT_EQ(read, size);
-    EXPECT_EQ(Bytes(buffer_.begin(), buffer_.begin() + static_cast<long>(size)), Counting(size));
-  }
-}
-
 TEST_F(FileReadTest, ReadsAWholeFileOfAtMostTheLimit) {
   for (const std::size_t size : {std::size_t{0}, std::size_t{1}, kCapacity}) {
     SCOPED_TRACE(size);
@@ -64,10 +53,6 @@ ReadResult ReadAs(const char* read, const std::string& path, Bytes& buffer, File
   if (how == "exactly") {
     return ReadFileOfSize(path.c_str(), buffer.data(), kCapacity, fault);
   }
-  if (how == "up to") {
-    std::size_t size = 0;
-    return ReadFileUpTo(path.c_str(), buffer.data(), kCapacity, size, fault);
-  }
   Bytes whole;
   const ReadResult result = ReadWholeFile(path.c_str(), kCapacity, whole, fault);
   EXPECT_TRUE(whole.empty());
@@ -77,7 +62,7 @@ ReadResult ReadAs(const char* read, const std::string& path, Bytes& buffer, File
 TEST_F(FileReadTest, RefusesAFileOfAnotherSizeWithItsSizeAndReadsNothing) {
   const WrongSizeCase cases[] = {
       {"exactly", 0},           {"exactly", kCapacity - 1}, {"exactly", kCapacity + 1},
-      {"up to", kCapacity + 1}, {"whole", kCapacity + 1},   {"whole", 100000}};
+      {"whole", kCapacity + 1},   {"whole", 100000}};
   for (const WrongSizeCase& c : cases) {
     SCOPED_TRACE(std::string(c.read) + ", " + std::to_string(c.size) + " bytes");
     WriteBytes(Path("in"), Bytes(c.size, 0x42));

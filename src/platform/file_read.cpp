@@ -94,21 +94,6 @@ ReadResult ReadFileOfSize(const char* path, std::uint8_t* bytes, std::size_t siz
       NoStream);
 }
 
-ReadResult ReadFileUpTo(const char* path, std::uint8_t* bytes, std::size_t capacity, std::size_t& size,
-                        FileFault& fault) {
-  return ReadMeasured(
-      path, fault,
-      [&](std::uint64_t found, std::uint8_t*& into) {
-        if (found > capacity) {
-          return false;
-        }
-        into = bytes;
-        size = static_cast<std::size_t>(found);
-        return true;
-      },
-      NoStream);
-}
-
 ReadResult ReadWholeFile(const char* path, std::size_t limit, std::vector<std::uint8_t>& bytes,
                          FileFault& fault) {
   static std::uint8_t none = 0; // where an empty file's no bytes go

@@ -28,10 +28,6 @@ enum class [[nodiscard]] WriteResult { Written, CannotCreate, CannotWrite };
 // Reads a file of exactly `size` bytes into `bytes`.
 ReadResult ReadFileOfSize(const char* path, std::uint8_t* bytes, std::size_t size, FileFault& fault);
 
-// Reads a file of at most `capacity` bytes into `bytes`; `size` gets the number read.
-ReadResult ReadFileUpTo(const char* path, std::uint8_t* bytes, std::size_t capacity, std::size_t& size,
-                        FileFault& fault);
-
 // Reads a file of at most `limit` bytes into `bytes`, which then holds exactly the file. A
 // pipe, a FIFO or a device has no size to measure, so it is read to its end instead; one that
 // goes on past the limit is WrongSize with `fault.error` EFBIG.
