@@ -5,7 +5,7 @@
 #include <vector>
 
 #include "arguments.h"
-#include "import/import_messages.h"
+#include "import/picture_messages.h"
 #include "input_files.h"
 #include "messages.h"
 #include "picture/clash_picture.h"
@@ -68,10 +68,10 @@ ImportOptions OptionsOf(const Arguments& arguments) {
   ImportOptions options;
   options.fit = arguments.fit;
   if (arguments.base != nullptr) {
-    options.base = ReadTileSetFile(arguments.base);
+    options.base = ReadTileSetFile(arguments.base, "--base");
   }
   if (arguments.palette != nullptr) {
-    options.palette = ReadTileSetFile(arguments.palette).uPalette;
+    options.palette = ReadTileSetFile(arguments.palette, "--palette").uPalette;
   }
   return options;
 }
@@ -115,7 +115,7 @@ std::string Import(const Arguments& arguments, const std::vector<std::uint8_t>& 
   if (drawClashes) {
     WriteClashes(arguments.clashPicture, image, report);
   }
-  return FitMessage(arguments.input, report);
+  return NoteMessage(arguments.input, report);
 }
 
 void WriteOutput(const Arguments& arguments, const TileSet& tiles) {
@@ -146,7 +146,7 @@ int main(int argc, char* argv[]) {
   if (input.picture) {
     done = Import(arguments, input.png, input.tiles);
   } else if (arguments.palette != nullptr) {
-    input.tiles.uPalette = ReadTileSetFile(arguments.palette).uPalette;
+    input.tiles.uPalette = ReadTileSetFile(arguments.palette, "--palette").uPalette;
   }
   WriteOutput(arguments, input.tiles);
   Tell(done);

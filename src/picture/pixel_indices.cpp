@@ -26,8 +26,10 @@ std::vector<std::uint8_t> IndexCells(const PictureGrid& grid, const ImportPalett
     const GridCell& cell = grid.cells[i];
     if (cell.colour.alpha == 0) {
       uIndices[i] = 0;
-    } else if (cell.uOwnIndex < kPaletteColours && palette.levels[cell.uOwnIndex] == cell.levels) {
+    } else if (cell.uOwnIndex != 0 && cell.uOwnIndex != kNoIndex) {
       uIndices[i] = cell.uOwnIndex;
+    } else if (uLowest[cell.levels] == kOffPalette && cell.indexZero) {
+      uIndices[i] = 0;
     } else {
       uIndices[i] = uLowest[cell.levels];
     }
