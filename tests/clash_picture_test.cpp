@@ -1,5 +1,7 @@
 #include "picture/clash_picture.h"
 
+#include <utility>
+
 #include <gtest/gtest.h>
 
 #include "import_pictures.h"
@@ -24,6 +26,26 @@ DecodedImage PictureWithAClash() {
   return image;
 }
 
+// Each colour of the pictures here as the clash picture dims a row that does not clash: the
+// grey of its luma (0.299 R + 0.587 G + 0.114 B) at half brightness, rounded, in its own alpha.
+Rgba Dimmed(const Rgba& colour) {
+  const std::pair<Rgba, std::uint8_t> greys[] = {
+      {kClear, 0},
+      {kRed, 51},
+      {kGreen, 72},
+      {kWhite, 128},
+      {{255, 255, 255, 200}, 128},
+      {{9, 8, 200, 255}, 15},
+  };
+  for (const auto& [from, grey] : greys) {
+    if (from == colour) {
+      return {grey, grey, grey, colour.alpha};
+    }
+  }
+  ADD_FAILURE() << "no grey for " << colour;
+  return {};
+}
+
 bool InRow(int x, int y, int tile, int line) { return x / 16 == tile % 16 && y / 2 == tile / 16 * 8 + line; }
 
 Rgba At(const RgbaImage& image, int x, int y) {
@@ -31,7 +53,7 @@ Rgba At(const RgbaImage& image, int x, int y) {
   return {pixel[0], pixel[1], pixel[2], pixel[3]};
 }
 
-TEST(DrawClashesTest, KeepsThePixelsOfTheMarkedRowsAlone) {
+TEST(DrawClashesTest, KeepsThePixelsOfTheMarkedRowsAndDimsTheOthers) {
   const DecodedImage image = PictureWithAClash();
   ImportOptions options;
   for (const bool fit : {false, true}) {
@@ -51,11 +73,13 @@ TEST(DrawClashesTest, KeepsThePixelsOfTheMarkedRowsAlone) {
     for (int y = 0; y < 32; ++y) {
       for (int x = 0; x < 256; ++x) {
         const std::uint8_t* pixel = image.uPixels.data() + static_cast<std::size_t>(y * 256 + x) * 4;
-        const Rgba kept = InRow(x, y, 17, 3) ? Rgba{pixel[0], pixel[1], pixel[2], pixel[3]} : kClear;
-        ASSERT_EQ(At(clashes, x, y), kept) << x << ", " << y;
+        const Rgba colour = {pixel[0], pixel[1], pixel[2], pixel[3]};
+        ASSERT_EQ(At(clashes, x, y), InRow(x, y, 17, 3) ? colour : Dimmed(colour)) << x << ", " << y;
       }
     }
     EXPECT_EQ(At(clashes, 16, 22), (Rgba{1, 2, 3, 0}));
+    EXPECT_EQ(At(clashes, 64, 12), (Rgba{51, 51, 51, 255})) << "red, in a row that does not clash";
+    EXPECT_EQ(At(clashes, 72, 12), (Rgba{128, 128, 128, 200})) << "white, alpha 200";
   }
 }
 
@@ -79,7 +103,8 @@ TEST(DrawClashesTest, DrawsTheOffPaletteRowsOfAnIndexedPicture) {
   EXPECT_EQ(At(clashes, 20, 5), (Rgba{9, 8, 200, 255}));
   EXPECT_EQ(At(clashes, 21, 5), kRed);
   EXPECT_EQ(At(clashes, 22, 5), kClear);
-  EXPECT_EQ(At(clashes, 0, 0), kClear) << "a row that neither clashes nor leaves the palette";
+  EXPECT_EQ(At(clashes, 0, 0), Dimmed(kGreen)) << "a row that neither clashes nor leaves the palette";
+  EXPECT_EQ(At(clashes, 0, 1), kClear);
 }
 
 TEST(DrawClashesTest, DrawsNothingForTheReportOfAnotherPicture) {

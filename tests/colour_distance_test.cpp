@@ -2,8 +2,6 @@
 
 #include <gtest/gtest.h>
 
-#include "picture/colour_levels.h"
-
 namespace {
 
 struct PairCase {
@@ -64,19 +62,6 @@ TEST(LabOfTest, TakesSrgbColoursUnderD65) {
     EXPECT_NEAR(lab.a, c.lab.a, 0.01) << int{c.colour.red} << "," << int{c.colour.green};
     EXPECT_NEAR(lab.b, c.lab.b, 0.01) << int{c.colour.red} << "," << int{c.colour.green};
   }
-}
-
-TEST(LevelOfTest, RoundsEachChannelToTheNearestOfEightLevels) {
-  const int cases[][2] = {{0, 0},   {18, 0},  {19, 1},  {36, 1},  {54, 1}, {55, 2},
-                          {127, 3}, {128, 4}, {236, 6}, {237, 7}, {255, 7}};
-  for (const auto& c : cases) {
-    EXPECT_EQ(LevelOf(static_cast<std::uint8_t>(c[0])), c[1]) << c[0];
-  }
-  for (int level = 0; level <= 7; ++level) {
-    EXPECT_EQ(LevelOf(ValueOfLevel(level)), level);
-  }
-  EXPECT_EQ(ValueOfLevel(1), 36);
-  EXPECT_EQ(ValueOfLevel(4), 146);
 }
 
 } // namespace

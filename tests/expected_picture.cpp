@@ -107,12 +107,10 @@ int ExpectedIndex(const Bytes& sc4, int x, int y) {
 }
 
 Pixel ExpectedColour(const Bytes& sc4, int index) {
-  if (index == 0) {
-    return {0, 0, 0, 0};
-  }
   const std::uint8_t first = sc4[2 * static_cast<std::size_t>(index)];
   const std::uint8_t second = sc4[2 * static_cast<std::size_t>(index) + 1];
-  return {Level((first >> 4) & 7), Level(second & 7), Level(first & 7), 255};
+  const std::uint8_t alpha = index == 0 ? 0 : 255;
+  return {Level((first >> 4) & 7), Level(second & 7), Level(first & 7), alpha};
 }
 
 Pixel ExpectedPixel(const Bytes& sc4, int x, int y) { return ExpectedColour(sc4, ExpectedIndex(sc4, x, y)); }

@@ -19,7 +19,7 @@ using Pixel = std::array<std::uint8_t, 4>;
 // worked out from the SC4 bytes themselves.
 int ExpectedIndex(const Bytes& sc4, int x, int y);
 
-// The colour the picture of `sc4` draws index `index` in: transparent black for 0.
+// The colour the picture of `sc4` draws index `index` in: for 0, colour 0 made transparent.
 Pixel ExpectedColour(const Bytes& sc4, int index);
 
 Pixel ExpectedPixel(const Bytes& sc4, int x, int y);

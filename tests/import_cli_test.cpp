@@ -45,8 +45,10 @@ void ExpectSuccess(const RunOutcome& run) {
 }
 
 // A picture of `width` x `height` from the tests' own PNG writer: RGBA, or with `palette`
-// (red, green, blue each) one index a pixel. `sample` gives each pixel's channels or index.
-Bytes PngOf(int width, int height, const SampleAt& sample, const std::vector<unsigned>& palette = {}) {
+// (red, green, blue each) one index a pixel, and a tRNS chunk of `alphas` where it has any.
+// `sample` gives each pixel's channels or index.
+Bytes PngOf(int width, int height, const SampleAt& sample, const std::vector<unsigned>& palette = {},
+            const PngBytes& alphas = {}) {
   const PngLayout layout{width, height, 8, palette.empty() ? kRgbAlpha : kPalette, false};
   std::vector<PngChunk> chunks = {HeaderChunk(layout)};
   if (!palette.empty()) {
@@ -57,6 +59,9 @@ Bytes PngOf(int width, int height, const SampleAt& sample, const std::vector<uns
                       static_cast<std::uint8_t>(colour)});
     }
     chunks.push_back({"PLTE", entries});
+  }
+  if (!alphas.empty()) {
+    chunks.push_back({"tRNS", alphas});
   }
   chunks.push_back({"IDAT", ZlibStored(Scanlines(layout, sample))});
   chunks.push_back({"IEND", {}});
@@ -153,14 +158,23 @@ protected:
     ExpectSuccess(RunProgram(ZANDREL_PREVIEW_EXE, {"--scale", std::to_string(scale), Path(sc4), Path(png)}));
   }
 
-  // The pixels of two pictures, read by stb_image, are the same.
-  void ExpectSamePixels(const std::string& made, const std::string& expected) const {
+  // The pixels of two pictures, read by stb_image, are the same, or with `asShown` look the
+  // same: a transparent pixel is then the same whatever its RGB.
+  void ExpectSamePixels(const std::string& made, const std::string& expected, bool asShown = false) const {
     const DecodedPng one = DecodeWithStb(ReadBytes(Path(made)));
     const DecodedPng other = DecodeWithStb(ReadBytes(Path(expected)));
     ASSERT_NE(other.width, 0);
     EXPECT_EQ(one.width, other.width);
     EXPECT_EQ(one.height, other.height);
-    EXPECT_TRUE(one.rgba == other.rgba) << made << " and " << expected << " differ";
+    const auto shown = [asShown](std::vector<std::uint8_t> rgba) {
+      for (std::size_t at = 0; asShown && at < rgba.size(); at += 4) {
+        if (rgba[at + 3] == 0) {
+          std::fill_n(rgba.begin() + static_cast<std::ptrdiff_t>(at), 3, 0);
+        }
+      }
+      return rgba;
+    };
+    EXPECT_TRUE(shown(one.rgba) == shown(other.rgba)) << made << " and " << expected << " differ";
   }
 };
 
@@ -189,7 +203,7 @@ const std::string kSizeCannotBeMeasured = kDirectoriesOpen
                                                 "has exactly 4128 bytes and a TVK file 4392"
                                               : "Permission denied";
 
-// Each index of a 128 x 8 palette picture of 17 entries: `index` at (3, 0), 0 elsewhere.
+// Each index of a 128 x 8 palette picture of `entries` entries: `index` at (3, 0), 0 elsewhere.
 Bytes PalettePng(unsigned index, std::size_t entries) {
   return PngOf(
       128, 8, [index](int x, int y) { return Pixel{x == 3 && y == 0 ? index : 0u}; },
@@ -253,10 +267,28 @@ std::vector<BadInput> BadInputs() {
        file(RgbaPng(256, 20, [](int, int) { return kNone; })),
        {"%/in.png"},
        "%/in.png: the picture is 256 x 20 pixels; at 256 wide it is 16 to 256 high, in steps of 16"},
+      {"a JPEG picture",
+       file({0xFF, 0xD8, 0xFF, 0xE0, 0x00, 0x10, 'J', 'F', 'I', 'F', 0x00}),
+       {"%/in.png"},
+       "%/in.png: a JPEG picture; only PNG pictures are read"},
+      {"a GIF picture",
+       file({'G', 'I', 'F', '8', '9', 'a', 1, 0, 1, 0}),
+       {"%/in.png"},
+       "%/in.png: a GIF picture; only PNG pictures are read"},
+      {"a BMP picture",
+       file({'B', 'M', 58, 0, 0, 0, 0, 0, 0, 0, 54, 0, 0, 0, 40, 0}),
+       {"%/in.png"},
+       "%/in.png: a BMP picture; only PNG pictures are read"},
+      {"a file that starts as a BMP file but is none",
+       file({'B', 'M', 'W', ' ', 's', 'c', 'r', 'e', 'e', 'n', ' ', '4', '\n', '\n'}),
+       {"%/in.png"},
+       "%/in.png: 14 bytes and no PNG signature; an SC4 file has exactly 4128 and a TVK file 4392"},
       {"a square of two colours",
        file(RgbaPng(256, 16, [](int x, int y) { return x == 3 && y == 1 ? kRed : kNone; })),
        {"%/in.png"},
-       "%/in.png: pixel (3, 1) differs from pixel (2, 0), but at 256 wide each 2 x 2 square is one colour"},
+       "%/in.png: pixel (3, 1) differs from pixel (2, 0), but at 256 wide the picture is at scale 2, each 2 "
+       "x 2 "
+       "square one pixel of a tile; edit whole squares, or draw at --scale 1"},
       {"partial alpha",
        file(RgbaPng(128, 8,
                     [](int x, int y) {
@@ -276,10 +308,6 @@ std::vector<BadInput> BadInputs() {
        "%/in.png: the picture has 16 colours; without --base or --palette it may have at most 15, or only "
        "those of "
        "the MSX2 default palette (--fit takes the closest of these)"},
-      {"an index of 16",
-       file(PalettePng(16, 17)),
-       {"%/in.png"},
-       "%/in.png: pixel (3, 0) has index 16; a tile set has indices 0 to 15 only"},
       {"an index past the palette",
        file(PalettePng(5, 3)),
        {"%/in.png"},
@@ -304,11 +332,28 @@ std::vector<BadInput> BadInputs() {
       {"a --base that is no tile set",
        [file, good](const std::string& dir) {
          file(good)(dir);
+         WriteBytes(dir + "/base.sc4", Bytes(812, 'x'));
+       },
+       {"--base", "%/base.sc4", "%/in.png"},
+       "%/base.sc4: 812 bytes; an SC4 file has exactly 4128 and a TVK file 4392"},
+      {"a --base that is a picture",
+       [file, good](const std::string& dir) {
+         file(good)(dir);
          WriteBytes(dir + "/base.png", good);
        },
        {"--base", "%/base.png", "%/in.png"},
-       "%/base.png: " + std::to_string(good.size()) +
-           " bytes; an SC4 file has exactly 4128 and a TVK file 4392"},
+       "%/base.png: a PNG picture; --base takes a tile set, an SC4 or a TVK file"},
+      {"a --palette that is a JPEG picture",
+       [file, good](const std::string& dir) {
+         file(good)(dir);
+         Bytes jpeg(20000, 0x55);
+         jpeg[0] = 0xFF;
+         jpeg[1] = 0xD8;
+         jpeg[2] = 0xFF;
+         WriteBytes(dir + "/palette.jpg", jpeg);
+       },
+       {"--palette", "%/palette.jpg", "%/in.png"},
+       "%/palette.jpg: a JPEG picture; --palette takes a tile set, an SC4 or a TVK file"},
       {"a --palette that cannot be read",
        file(good),
        {"--palette", "%/none.sc4", "%/in.png"},
@@ -390,10 +435,17 @@ TEST_P(ImportRoundTripTest, GivesBackTheTileSetAPictureWasDrawnFrom) {
   EXPECT_EQ(ReadBytes(Path("y.sc4")), sc4);
   ExpectSuccess(RunImport({"--base", Path("x.sc4"), Path(picture), Path("y.tvk")}));
   EXPECT_EQ(ReadBytes(Path("y.tvk")), tvk);
-  // Without the base, only the colours are sure to come back.
+  // Without the base, only the colours are sure to come back, and colour 0 only in the
+  // preview's own picture, which keeps it in its palette.
   ExpectSuccess(RunImport({Path(picture), Path("z.sc4")}));
   Preview("z.sc4", scale, "z.png");
-  ExpectSamePixels("z.png", "p.png");
+  ExpectSamePixels("z.png", "p.png", otherKind);
+  if (!otherKind) {
+    const Bytes z = ReadBytes(Path("z.sc4"));
+    for (std::size_t i = 0; i < kPaletteSize; ++i) {
+      EXPECT_EQ(z[i], sc4[i] & (i % 2 == 0 ? 0x77 : 0x07)) << "palette byte " << i;
+    }
+  }
   // A tile set comes back exactly either way.
   ExpectSuccess(RunImport({Path("x.tvk"), Path("back.sc4")}));
   EXPECT_EQ(ReadBytes(Path("back.sc4")), sc4);
@@ -412,6 +464,116 @@ INSTANTIATE_TEST_SUITE_P(TileSetsAndScales, ImportRoundTripTest,
                            return name + "_at_scale_" + std::to_string(std::get<1>(test.param)) +
                                   (std::get<2>(test.param) ? "_other_kind" : "_as_drawn");
                          });
+
+// The palette picture `image` (of 16 entries) saved again by the tests' own writer, its
+// indices `shift` up in a palette of `shift` + 16 entries, the others of a colour of no use;
+// with a tRNS chunk that makes entry `shift` transparent, or none, which leaves it opaque.
+Bytes ResavedPng(const DecodedImage& image, unsigned shift, bool transparency) {
+  std::vector<unsigned> palette(shift + 16, 0x010203u);
+  for (std::size_t i = 0; i < 16; ++i) {
+    const Rgba& colour = image.palette.at(i);
+    palette[shift + i] = unsigned{colour.red} << 16 | unsigned{colour.green} << 8 | colour.blue;
+  }
+  PngBytes alphas;
+  if (transparency) {
+    alphas.assign(shift + 1, 255);
+    alphas[shift] = 0;
+  }
+  const auto width = static_cast<std::size_t>(image.width);
+  return PngOf(
+      image.width, image.height,
+      [&image, width, shift](int x, int y) {
+        return Pixel{image.uPixels[static_cast<std::size_t>(y) * width + static_cast<std::size_t>(x)] +
+                     shift};
+      },
+      palette, alphas);
+}
+
+// An editor that saves a palette of 256 entries, the tiles' 16 at 100 to 115, changes
+// nothing: the pixels are taken by their colours.
+TEST_F(ImportCliTest, TakesAPaletteOfMoreThan16EntriesByItsColours) {
+  for (const std::string name : {"font", "random 1"}) {
+    SCOPED_TRACE(name);
+    const Bytes sc4 = TileSetNamed(name);
+    WriteBytes(Path("x.sc4"), sc4);
+    Preview("x.sc4", 2, "p.png");
+    WriteBytes(Path("wide.png"), ResavedPng(Decoded(ReadBytes(Path("p.png"))), 100, true));
+    ExpectSuccess(RunImport({"--base", Path("x.sc4"), Path("wide.png"), Path("y.sc4")}));
+    EXPECT_EQ(ReadBytes(Path("y.sc4")), sc4);
+    ExpectSuccess(RunImport({Path("wide.png"), Path("z.sc4")}));
+    Preview("z.sc4", 2, "z.png");
+    ExpectSamePixels("z.png", "p.png", true);
+  }
+}
+
+// The levels of palette entry `entry` of an SC4 file, as one number.
+unsigned LevelsAt(const Bytes& sc4, std::size_t entry) {
+  return (sc4[2 * entry] & 0x77u) << 4 | (sc4[2 * entry + 1] & 0x07u);
+}
+
+// A picture saved without tRNS has index 0 opaque. Where no other index has colour 0, those
+// pixels stay transparent, and the run says how many there are.
+TEST_F(ImportCliTest, TakesOpaqueIndexZeroAsTransparentWhereNoOtherIndexHasItsColour) {
+  const Bytes sc4 = RandomSc4(1);
+  for (std::size_t entry = 1; entry < 16; ++entry) {
+    ASSERT_NE(LevelsAt(sc4, entry), LevelsAt(sc4, 0)) << "colour 0 is at entry " << entry << " too";
+  }
+  WriteBytes(Path("x.sc4"), sc4);
+  Preview("x.sc4", 3, "p.png");
+  const DecodedImage image = Decoded(ReadBytes(Path("p.png")));
+  const auto zeros = std::count(image.uPixels.begin(), image.uPixels.end(), 0);
+  ASSERT_GT(zeros, 0);
+  WriteBytes(Path("opaque.png"), ResavedPng(image, 0, false));
+  ExpectSuccess(RunImport({Path("p.png"), Path("y.sc4")}));
+  const RunOutcome run = RunImport({Path("opaque.png"), Path("z.sc4")});
+  EXPECT_EQ(run.err, Lines("zandrel-import: " + Path("opaque.png") + ": " + std::to_string(zeros) +
+                           " pixels of index 0 are opaque but no index from 1 to 15 has that colour, so they "
+                           "are taken as transparent, as index 0 always is\n"));
+  EXPECT_EQ(run.status, 0);
+  EXPECT_EQ(ReadBytes(Path("z.sc4")), ReadBytes(Path("y.sc4")));
+}
+
+// The same for random tiles whose colours 0 and 1 are both black, as the MSX's are: index 0
+// becomes index 1, opaque black, and the run names the rows that changed from the base, each
+// of them only in transparency.
+TEST_F(ImportCliTest, SaysWhichRowsChangedFromTheBaseAndThatOnlyTheirTransparencyDid) {
+  Bytes tiles = RandomSc4(3);
+  std::fill_n(tiles.begin(), 4, 0);
+  WriteBytes(Path("tiles.sc4"), tiles);
+  Preview("tiles.sc4", 1, "p.png");
+  const DecodedImage image = Decoded(ReadBytes(Path("p.png")));
+  WriteBytes(Path("opaque.png"), ResavedPng(image, 0, false));
+  // Every tile row that shows index 0 anywhere.
+  int rows = 0;
+  std::vector<int> changed;
+  for (int tile = 0; tile < 256; ++tile) {
+    const int before = rows;
+    for (int line = 0; line < 8; ++line) {
+      const auto* row =
+          image.uPixels.data() + static_cast<std::size_t>((tile / 16 * 8 + line) * 128 + tile % 16 * 8);
+      rows += std::find(row, row + 8, 0) != row + 8 ? 1 : 0;
+    }
+    if (rows != before) {
+      changed.push_back(tile);
+    }
+  }
+  ASSERT_GT(changed.size(), 10u);
+  std::string listed;
+  for (std::size_t i = 0; i < 10; ++i) {
+    listed += (i == 0 ? "" : ", ") + std::to_string(changed[i]);
+  }
+  const RunOutcome run = RunImport({"--base", Path("tiles.sc4"), Path("opaque.png"), Path("out.sc4")});
+  EXPECT_EQ(run.err, Lines("zandrel-import: " + Path("opaque.png") + ": changed " + std::to_string(rows) +
+                           " tile rows of the base (in tiles " + listed + " and " +
+                           std::to_string(changed.size() - 10) + " more), " + std::to_string(rows) +
+                           " only in transparency\n"));
+  EXPECT_EQ(run.status, 0);
+  // What the preview draws of it is the picture as saved: black where it was transparent.
+  Preview("out.sc4", 1, "out.png");
+  const DecodedPng drawn = DecodeWithStb(ReadBytes(Path("out.png")));
+  const DecodedPng saved = DecodeWithStb(ReadBytes(Path("opaque.png")));
+  EXPECT_TRUE(drawn.rgba == saved.rgba);
+}
 
 // The bytes of each pixel of a decoded picture: one index, or four channels.
 std::size_t PixelBytes(const DecodedImage& image) { return image.indexed ? 1 : 4; }
@@ -468,7 +630,10 @@ TEST_F(ImportCliTest, ChangesOnlyTheBytesOfAnEditedTile) {
     ASSERT_LT(line, 8) << "a line of A whose pixels 0 and 3 differ";
     CopyCell(image, scale, left + 3, left, top + line);
     WriteBytes(Path("edited.png"), Encoded(image));
-    ExpectSuccess(RunImport({"--base", Path("font.sc4"), Path("edited.png"), Path("font.sc4")}));
+    const RunOutcome run = RunImport({"--base", Path("font.sc4"), Path("edited.png"), Path("font.sc4")});
+    EXPECT_EQ(run.err, Lines("zandrel-import: " + Path("edited.png") +
+                             ": changed 1 tile row of the base (in tile 65), 0 only in transparency\n"));
+    EXPECT_EQ(run.status, 0);
     const Bytes edited = ReadBytes(Path("font.sc4"));
     ASSERT_EQ(edited.size(), font.size());
     const std::size_t row = static_cast<std::size_t>(tile) * 8;
@@ -507,6 +672,8 @@ TEST_F(ImportCliTest, DrawsTheClashesOfAFailingRunAndFitsThemOnRequest) {
                 Lines(clashLine + "zandrel-import: " + Path("in.png") +
                       ": 1 tile row holds more than two indices; --fit picks the closest two, --show-clashes "
                       "PICTURE.png draws them\n"));
+  // The clashing row as it is, and the other rows in grey at half brightness: red (255, 0, 0)
+  // is 38, and transparent stays so.
   const auto expectClashPicture = [this] {
     const DecodedPng clashes = DecodeWithStb(ReadBytes(Path("clashes.png")));
     const DecodedPng input = DecodeWithStb(ReadBytes(Path("in.png")));
@@ -515,7 +682,9 @@ TEST_F(ImportCliTest, DrawsTheClashesOfAFailingRunAndFitsThemOnRequest) {
     for (std::size_t i = 0; i < clashes.rgba.size(); ++i) {
       const std::size_t pixel = i / 4;
       const bool kept = pixel / 128 == 2 && pixel % 128 >= 8 && pixel % 128 < 16;
-      EXPECT_EQ(clashes.rgba[i], kept ? input.rgba[i] : 0) << "byte " << i;
+      const bool opaque = input.rgba[pixel * 4 + 3] != 0;
+      const int dimmed = !opaque ? 0 : i % 4 == 3 ? 255 : 38;
+      EXPECT_EQ(clashes.rgba[i], kept ? input.rgba[i] : dimmed) << "byte " << i;
     }
   };
   expectClashPicture();
@@ -595,7 +764,11 @@ TEST_F(ImportCliTest, WritesOverTheBaseButNeverOverTheInput) {
   WriteBytes(Path("tiles.sc4"), SampleSc4());
   const RunOutcome edit =
       RunImport({"--fit", "--base", Path("tiles.sc4"), Path("picture.sc4"), Path("tiles.sc4")});
-  EXPECT_EQ(edit.err, "zandrel-import: " + Path("picture.sc4") + ": --fit changed 8 tile rows" + kNewline);
+  EXPECT_EQ(edit.err,
+            Lines("zandrel-import: " + Path("picture.sc4") + ": --fit changed 8 tile rows\n" +
+                  "zandrel-import: " + Path("picture.sc4") +
+                  ": changed 128 tile rows of the base (in tiles 0, 1, 2, 3, 4, 5, 6, 7, 8, 9 and 6 "
+                  "more), 0 only in transparency\n"));
   EXPECT_EQ(edit.status, 0);
   const Bytes base = ReadBytes(Path("tiles.sc4"));
   EXPECT_NE(base, SampleSc4());

@@ -19,10 +19,10 @@ PaletteBytes Filled(std::uint8_t uByte) {
   return uBytes;
 }
 
-PictureGrid GridOf(const DecodedImage& image) {
+PictureGrid GridOf(const DecodedImage& image, const ImportOptions& options) {
   PictureGrid grid;
   ImportReport report;
-  EXPECT_EQ(ReadPictureGrid(image, true, grid, report), ImportResult::Imported);
+  EXPECT_EQ(ReadPictureGrid(image, options, grid, report), ImportResult::Imported);
   return grid;
 }
 
@@ -45,12 +45,26 @@ DecodedImage ManyColours(int count) {
   return image;
 }
 
+// The same cells as ThreeColours, in an indexed picture of 256 entries whose colours lie at
+// 100 and up.
+DecodedImage HighIndices(const Rgba& first, const Rgba& second, const Rgba& third) {
+  std::vector<Rgba> palette(256, kClear);
+  palette[100] = first;
+  palette[101] = second;
+  palette[102] = third;
+  DecodedImage image = IndexedPicture(1, 1, palette);
+  PaintIndex(image, 1, 2, 0, 100);
+  PaintIndex(image, 1, 5, 0, 101);
+  PaintIndex(image, 1, 0, 1, 102);
+  PaintIndex(image, 1, 7, 1, 101);
+  return image;
+}
+
 struct PaletteCase {
   const char* what;
   DecodedImage image;
   ImportOptions options;
   ImportResult result;
-  PaletteSource source;
   PaletteBytes uBytes;
   int colourCount;
 };
@@ -76,8 +90,10 @@ TEST(ChoosePaletteTest, TakesTheFirstPaletteThatApplies) {
   own[6] = 0x44; // then black at 2, then grey
   own[7] = 0x04;
 
-  DecodedImage indexed = IndexedPicture(1, 1, {kClear, Opaque(255, 0, 0), {36, 73, 109, 255}});
+  DecodedImage indexed = IndexedPicture(1, 1, {{255, 0, 255, 0}, Opaque(255, 0, 0), {36, 73, 109, 255}});
   PaletteBytes threeEntries{};
+  threeEntries[0] = 0x77; // entry 0 keeps its colour, transparent as it is
+
   threeEntries[2] = 0x70;
   threeEntries[4] = 0x13;
   threeEntries[5] = 0x02;
@@ -99,79 +115,72 @@ TEST(ChoosePaletteTest, TakesTheFirstPaletteThatApplies) {
 
   const PaletteCase cases[] = {
       {"--palette before the base's", ThreeColours(yellow, black, grey), withBoth, ImportResult::Imported,
-       PaletteSource::Given, Filled(0x21), 3},
+       Filled(0x21), 3},
       {"the base's, as it stands", ThreeColours(yellow, black, grey), withBase, ImportResult::Imported,
-       PaletteSource::Given, Filled(0xF3), 3},
-      {"--palette alone", ManyColours(40), withPalette, ImportResult::Imported, PaletteSource::Given,
-       Filled(0x45), 40},
+       Filled(0xF3), 3},
+      {"--palette alone", ManyColours(40), withPalette, ImportResult::Imported, Filled(0x45), 40},
       {"an indexed picture's entries, missing ones black",
        indexed,
        {},
        ImportResult::Imported,
-       PaletteSource::PictureEntries,
        threeEntries,
        0},
       {"an indexed picture's first 16 entries",
        IndexedPicture(1, 1, twenty),
        {},
        ImportResult::Imported,
-       PaletteSource::PictureEntries,
        sixteenEntries,
        1},
-      {"the base's before an indexed picture's", indexed, withBase, ImportResult::Imported,
-       PaletteSource::Given, Filled(0xF3), 0},
+      {"the base's before an indexed picture's", indexed, withBase, ImportResult::Imported, Filled(0xF3), 0},
+      {"indices from 100 up are taken by their colours",
+       HighIndices(yellow, black, grey),
+       {},
+       ImportResult::Imported,
+       own,
+       3},
+      {"indices from 100 up, of MSX2 colours",
+       HighIndices(Opaque(36, 219, 36), Opaque(255, 255, 255), black),
+       {},
+       ImportResult::Imported,
+       kMsx2Bytes,
+       3},
+      {"indices from 100 up, with the base", HighIndices(yellow, black, grey), withBase,
+       ImportResult::Imported, Filled(0xF3), 3},
       {"MSX2 colours",
        ThreeColours(Opaque(36, 219, 36), Opaque(255, 255, 255), Opaque(36, 219, 36)),
        {},
        ImportResult::Imported,
-       PaletteSource::Msx2Default,
        kMsx2Bytes,
        2},
       {"black alone is MSX2 colour 1",
        ThreeColours(black, black, black),
        {},
        ImportResult::Imported,
-       PaletteSource::Msx2Default,
        kMsx2Bytes,
        1},
-      {"nothing opaque",
-       RgbaPicture(1, 1),
-       {},
-       ImportResult::Imported,
-       PaletteSource::Msx2Default,
-       kMsx2Bytes,
-       0},
+      {"nothing opaque", RgbaPicture(1, 1), {}, ImportResult::Imported, kMsx2Bytes, 0},
       {"its own colours in the order they appear",
        ThreeColours(yellow, black, grey),
        {},
        ImportResult::Imported,
-       PaletteSource::PictureColours,
        own,
        3},
       {"colours of the same levels are one",
        ThreeColours(yellow, Opaque(0, 0, 18), Opaque(140, 150, 130)),
        {},
        ImportResult::Imported,
-       PaletteSource::PictureColours,
        own,
        3},
-      {"15 colours of its own",
-       ManyColours(15),
-       {},
-       ImportResult::Imported,
-       PaletteSource::PictureColours,
-       fifteen,
-       15},
-      {"16 colours", ManyColours(16), {}, ImportResult::TooManyColours, PaletteSource::None, {}, 16},
-      {"16 colours with --fit", ManyColours(16), fit, ImportResult::Imported, PaletteSource::Msx2Default,
-       kMsx2Bytes, 16},
+      {"15 colours of its own", ManyColours(15), {}, ImportResult::Imported, fifteen, 15},
+      {"16 colours", ManyColours(16), {}, ImportResult::TooManyColours, {}, 16},
+      {"16 colours with --fit", ManyColours(16), fit, ImportResult::Imported, kMsx2Bytes, 16},
   };
   for (const PaletteCase& c : cases) {
     ImportPalette palette;
     palette.uBytes = Filled(0xEE);
     ImportReport report;
-    EXPECT_EQ(ChoosePalette(c.image, GridOf(c.image), c.options, palette, report), c.result) << c.what;
-    EXPECT_EQ(report.paletteSource, c.source) << c.what;
+    EXPECT_EQ(ChoosePalette(c.image, GridOf(c.image, c.options), c.options, palette, report), c.result)
+        << c.what;
     EXPECT_EQ(report.colourCount, c.colourCount) << c.what;
     if (c.result == ImportResult::Imported) {
       EXPECT_EQ(palette.uBytes, c.uBytes) << c.what;

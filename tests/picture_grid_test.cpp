@@ -7,6 +7,12 @@
 
 namespace {
 
+ImportOptions WithFit(bool fit) {
+  ImportOptions options;
+  options.fit = fit;
+  return options;
+}
+
 DecodedImage OfSize(int width, int height) {
   DecodedImage image;
   image.width = width;
@@ -33,7 +39,7 @@ TEST(ReadPictureGridTest, TakesOnlyTheSizesOfATileSetsPicture) {
     }
     PictureGrid grid;
     ImportReport report;
-    const ImportResult result = ReadPictureGrid(image, false, grid, report);
+    const ImportResult result = ReadPictureGrid(image, {}, grid, report);
     EXPECT_EQ(result, c.scale != 0 ? ImportResult::Imported : ImportResult::WrongSize)
         << c.width << " x " << c.height;
     EXPECT_EQ(report.width, c.width);
@@ -60,7 +66,7 @@ TEST(ReadPictureGridTest, RefusesPixelsThatDoNotFillTheSize) {
   for (const auto& c : cases) {
     PictureGrid grid;
     ImportReport report;
-    EXPECT_EQ(ReadPictureGrid(*c.image, false, grid, report), ImportResult::PixelsMissing);
+    EXPECT_EQ(ReadPictureGrid(*c.image, {}, grid, report), ImportResult::PixelsMissing);
     EXPECT_EQ(report.pixelBytes, c.found);
     EXPECT_EQ(report.expectedBytes, c.needed);
   }
@@ -98,7 +104,7 @@ TEST(ReadPictureGridTest, WantsEverySquareOneColourAndEveryAlphaWhole) {
     PaintPixel(image, 3, 1, c.other);
     PictureGrid grid;
     ImportReport report;
-    EXPECT_EQ(ReadPictureGrid(image, c.fit, grid, report), c.result) << c.what;
+    EXPECT_EQ(ReadPictureGrid(image, WithFit(c.fit), grid, report), c.result) << c.what;
     if (c.result != ImportResult::Imported) {
       EXPECT_EQ(report.pixel.x, 3) << c.what;
       EXPECT_EQ(report.pixel.y, 1) << c.what;
@@ -120,33 +126,45 @@ TEST(ReadPictureGridTest, NamesTheFirstPixelReadingRowByRow) {
   PaintPixel(image, 500, 0, {0, 0, 0, 99});   // a square's first pixel, line 0
   PictureGrid grid;
   ImportReport report;
-  EXPECT_EQ(ReadPictureGrid(image, false, grid, report), ImportResult::PartialAlpha);
+  EXPECT_EQ(ReadPictureGrid(image, {}, grid, report), ImportResult::PartialAlpha);
   EXPECT_EQ(report.pixel.x, 500);
   PaintPixel(image, 500, 0, kClear);
-  EXPECT_EQ(ReadPictureGrid(image, false, grid, report), ImportResult::NotUniform);
+  EXPECT_EQ(ReadPictureGrid(image, {}, grid, report), ImportResult::NotUniform);
   EXPECT_EQ(report.pixel.x, 123);
   EXPECT_EQ(report.pixel.y, 1);
   EXPECT_EQ(report.square.x, 120);
   EXPECT_EQ(report.square.y, 0);
 }
 
-TEST(ReadPictureGridTest, TakesAnIndexedPixelByItsIndex) {
+// The indices count where every one is below 16 and no palette is given; else a pixel is its
+// colour, as in an RGBA picture.
+TEST(ReadPictureGridTest, TakesAnIndexedPixelByItsIndexWhereTheIndicesCount) {
   const std::vector<Rgba> palette = {kClear, Opaque(255, 0, 0), Opaque(255, 0, 0), {0, 0, 0, 77}};
+  std::vector<Rgba> large(256, Opaque(255, 0, 0));
+  large[17] = Opaque(0, 0, 255);
+  ImportOptions withBase;
+  withBase.base = TileSet{};
+  ImportOptions withPalette;
+  withPalette.palette = std::array<std::uint8_t, kPaletteSize>{};
   struct IndexCase {
     const char* what;
     std::vector<Rgba> palette;
+    ImportOptions options;
     std::uint8_t uIndex; // at pixel (5, 6) of a picture at scale 3, in the square painted index 1
     ImportResult result;
+    bool ownIndices;
   };
-  std::vector<Rgba> large(256, Opaque(255, 0, 0));
   const IndexCase cases[] = {
-      {"one index", palette, 1, ImportResult::Imported},
-      {"two indices of one colour", palette, 2, ImportResult::NotUniform},
-      {"an entry of partial alpha", palette, 3, ImportResult::PartialAlpha},
-      {"an index past the palette", palette, 4, ImportResult::IndexNotInPalette},
-      {"index 16 of a larger palette", large, 16, ImportResult::IndexTooHigh},
-      {"index 255", large, 255, ImportResult::IndexTooHigh},
-      {"no palette at all", {}, 0, ImportResult::IndexNotInPalette},
+      {"one index", palette, {}, 1, ImportResult::Imported, true},
+      {"two indices of one colour", palette, {}, 2, ImportResult::NotUniform, true},
+      {"two indices of one colour, with a base", palette, withBase, 2, ImportResult::Imported, false},
+      {"two indices of one colour, with a palette", palette, withPalette, 2, ImportResult::Imported, false},
+      {"an entry of partial alpha", palette, {}, 3, ImportResult::PartialAlpha, true},
+      {"an index past the palette", palette, {}, 4, ImportResult::IndexNotInPalette, true},
+      {"index 16, of the square's colour", large, {}, 16, ImportResult::Imported, false},
+      {"index 255, of the square's colour", large, {}, 255, ImportResult::Imported, false},
+      {"index 17, of another colour", large, {}, 17, ImportResult::NotUniform, false},
+      {"no palette at all", {}, {}, 0, ImportResult::IndexNotInPalette, true},
   };
   for (const IndexCase& c : cases) {
     DecodedImage image = IndexedPicture(3, 1, c.palette);
@@ -156,12 +174,14 @@ TEST(ReadPictureGridTest, TakesAnIndexedPixelByItsIndex) {
     image.uPixels[static_cast<std::size_t>(image.width) * 6 + 5] = c.uIndex;
     PictureGrid grid;
     ImportReport report;
-    EXPECT_EQ(ReadPictureGrid(image, false, grid, report), c.result) << c.what;
-    if (c.result == ImportResult::IndexNotInPalette || c.result == ImportResult::IndexTooHigh) {
+    EXPECT_EQ(ReadPictureGrid(image, c.options, grid, report), c.result) << c.what;
+    EXPECT_EQ(grid.ownIndices, c.ownIndices) << c.what;
+    if (c.result == ImportResult::Imported) {
+      EXPECT_EQ(grid.cells[2 * 128 + 1].uOwnIndex, c.ownIndices ? 1 : kNoIndex) << c.what;
+    }
+    if (c.result == ImportResult::IndexNotInPalette) {
       EXPECT_EQ(report.index, c.uIndex) << c.what;
-      EXPECT_EQ(report.paletteEntries,
-                c.result == ImportResult::IndexTooHigh ? 0 : static_cast<int>(c.palette.size()))
-          << c.what;
+      EXPECT_EQ(report.paletteEntries, static_cast<int>(c.palette.size())) << c.what;
       const int x = c.palette.empty() ? 0 : 5;
       EXPECT_EQ(report.pixel.x, x) << c.what;
       EXPECT_EQ(report.pixel.y, c.palette.empty() ? 0 : 6) << c.what;
@@ -175,7 +195,7 @@ TEST(ReadPictureGridTest, KeepsEachSquaresFirstPixel) {
   PaintIndex(image, 3, 4, 9, 2);
   PictureGrid grid;
   ImportReport report;
-  ASSERT_EQ(ReadPictureGrid(image, true, grid, report), ImportResult::Imported);
+  ASSERT_EQ(ReadPictureGrid(image, WithFit(true), grid, report), ImportResult::Imported);
   const GridCell& last = grid.cells[15 * 128 + 127];
   EXPECT_EQ(last.colour, (Rgba{1, 2, 3, 255}));
   EXPECT_EQ(last.levels, PackLevels(0, 0, 0));
@@ -190,7 +210,7 @@ TEST(ReadPictureGridTest, KeepsEachSquaresFirstPixel) {
   DecodedImage rgba = RgbaPicture(2, 1);
   PaintCell(rgba, 2, 3, 7, Opaque(255, 0, 19));
   PaintPixel(rgba, 7, 15, Opaque(237, 18, 36));
-  ASSERT_EQ(ReadPictureGrid(rgba, false, grid, report), ImportResult::Imported);
+  ASSERT_EQ(ReadPictureGrid(rgba, {}, grid, report), ImportResult::Imported);
   EXPECT_EQ(grid.cells[7 * 128 + 3].colour, Opaque(255, 0, 19));
   EXPECT_EQ(grid.cells[7 * 128 + 3].uOwnIndex, kNoIndex);
 }

@@ -160,12 +160,12 @@ TEST(ImportPictureTest, RefusesBeforeTouchingTheTiles) {
   DecodedImage noPixels = RgbaPicture(1, 1);
   noPixels.uPixels.clear();
   noPixels.indexed = true;
-  DecodedImage bigIndex = IndexedPicture(1, 1, std::vector<Rgba>(256));
-  bigIndex.uPixels.back() = 200;
+  DecodedImage pastThePalette = IndexedPicture(1, 1, std::vector<Rgba>(3));
+  pastThePalette.uPixels.back() = 3;
   const RefusalCase cases[] = {
       {"a size of no tile set", huge, ImportResult::WrongSize},
       {"no pixels", noPixels, ImportResult::PixelsMissing},
-      {"an index of 16 or above", bigIndex, ImportResult::IndexTooHigh},
+      {"an index past the palette", pastThePalette, ImportResult::IndexNotInPalette},
       {"partial alpha", partial, ImportResult::PartialAlpha},
       {"16 colours", many, ImportResult::TooManyColours},
       {"a clash", TwelveClashes(1), ImportResult::Clashes},
@@ -229,20 +229,49 @@ std::vector<RoundTrip> RoundTrips() {
           {"random tiles with a colour at three indices", RepeatedColours()}};
 }
 
+// The indexed picture of `tiles` with a palette of 256 entries, the tile set's 16 at 100 to
+// 115 and others of no use before and after them, as some editors save one.
+DecodedImage HighIndexPictureOf(const TileSet& tiles, int scale) {
+  DecodedImage picture = IndexedPictureOf(tiles, scale);
+  std::vector<Rgba> palette(256, Opaque(1, 2, 3));
+  std::copy(picture.palette.begin(), picture.palette.end(), palette.begin() + 100);
+  picture.palette = palette;
+  for (std::uint8_t& uIndex : picture.uPixels) {
+    uIndex = static_cast<std::uint8_t>(uIndex + 100);
+  }
+  return picture;
+}
+
+// The pixels as a viewer shows them: a transparent one is the same whatever its RGB.
+std::vector<std::uint8_t> Visible(const DecodedImage& rgba) {
+  std::vector<std::uint8_t> uPixels = rgba.uPixels;
+  for (std::size_t at = 0; at < uPixels.size(); at += 4) {
+    if (uPixels[at + 3] == 0) {
+      std::fill_n(uPixels.begin() + static_cast<std::ptrdiff_t>(at), 3, 0);
+    }
+  }
+  return uPixels;
+}
+
+const char* KindOf(const DecodedImage& picture) {
+  return !picture.indexed ? ", RGBA" : picture.palette.size() > 16 ? ", indices from 100" : ", indexed";
+}
+
 TEST(ImportPictureTest, GivesBackTheBaseItsPictureWasDrawnFrom) {
   for (const RoundTrip& trip : RoundTrips()) {
     for (const int scale : {1, 3, 4, 16}) {
       ImportOptions options;
       options.base = trip.tiles;
       const DecodedImage pictures[] = {DecodedOf(DrawTileSet(trip.tiles, scale)),
-                                       IndexedPictureOf(trip.tiles, scale)};
+                                       IndexedPictureOf(trip.tiles, scale),
+                                       HighIndexPictureOf(trip.tiles, scale)};
       for (const DecodedImage& picture : pictures) {
         TileSet tiles = MarkedTileSet();
         ImportReport report;
         ASSERT_EQ(ImportPicture(picture, options, tiles, report), ImportResult::Imported)
-            << trip.what << " at " << scale << (picture.indexed ? ", indexed" : "");
-        EXPECT_TRUE(SameTiles(tiles, trip.tiles))
-            << trip.what << " at " << scale << (picture.indexed ? ", indexed" : "");
+            << trip.what << " at " << scale << KindOf(picture);
+        EXPECT_TRUE(SameTiles(tiles, trip.tiles)) << trip.what << " at " << scale << KindOf(picture);
+        EXPECT_EQ(report.baseRowsChanged, 0) << trip.what << " at " << scale << KindOf(picture);
       }
     }
   }
@@ -252,14 +281,21 @@ TEST(ImportPictureTest, DrawsWhatItWasGivenWithoutABase) {
   for (const RoundTrip& trip : RoundTrips()) {
     for (const int scale : {1, 3, 4, 16}) {
       const DecodedImage drawn = DecodedOf(DrawTileSet(trip.tiles, scale));
-      const DecodedImage pictures[] = {drawn, IndexedPictureOf(trip.tiles, scale)};
+      const DecodedImage pictures[] = {drawn, IndexedPictureOf(trip.tiles, scale),
+                                       HighIndexPictureOf(trip.tiles, scale)};
       for (const DecodedImage& picture : pictures) {
         TileSet tiles{};
         ImportReport report;
         ASSERT_EQ(ImportPicture(picture, {}, tiles, report), ImportResult::Imported)
-            << trip.what << " at " << scale << (picture.indexed ? ", indexed" : "");
-        EXPECT_TRUE(DecodedOf(DrawTileSet(tiles, scale)).uPixels == drawn.uPixels)
-            << trip.what << " at " << scale << (picture.indexed ? ", indexed" : "");
+            << trip.what << " at " << scale << KindOf(picture);
+        const DecodedImage again = DecodedOf(DrawTileSet(tiles, scale));
+        EXPECT_TRUE(Visible(again) == Visible(drawn)) << trip.what << " at " << scale << KindOf(picture);
+        // Only a picture whose indices count keeps colour 0, which it draws transparent.
+        if (picture.indexed && picture.palette.size() == 16) {
+          EXPECT_TRUE(again.uPixels == drawn.uPixels) << trip.what << " at " << scale;
+          EXPECT_EQ(tiles.uPalette[0], trip.tiles.uPalette[0] & 0x77) << trip.what << " at " << scale;
+          EXPECT_EQ(tiles.uPalette[1], trip.tiles.uPalette[1] & 0x07) << trip.what << " at " << scale;
+        }
       }
     }
   }
@@ -292,6 +328,116 @@ TEST(ImportPictureTest, ChangesOnlyTheBytesOfAnEditedTile) {
     expected.uPatterns[RowOf(65, 3)] = ReverseBits(0x83);
     expected.uColours[RowOf(65, 3)] = SwapNibbles(0xA4);
     EXPECT_TRUE(SameTiles(tiles, expected)) << (picture.indexed ? "indexed" : "RGBA");
+    EXPECT_EQ(report.baseRowsChanged, 2);
+    EXPECT_EQ(report.transparencyRowsChanged, 0);
+    EXPECT_EQ(report.changedTileCount, 1);
+    EXPECT_EQ(report.changedTiles[0], 65);
+  }
+}
+
+// A base of the MSX2's colours whose tiles 3 and 40 are black where clear and transparent where
+// set, and the picture of it, at scale 1.
+struct BaseAndPicture {
+  TileSet base;
+  DecodedImage picture;
+};
+
+BaseAndPicture BlackAndTransparent() {
+  BaseAndPicture made{BaseOfMsx2Colours(), {}};
+  for (const std::size_t tile : {std::size_t{3}, std::size_t{40}}) {
+    std::fill_n(made.base.uColours.begin() + static_cast<std::ptrdiff_t>(tile * 8), 8, 0x10);
+  }
+  made.picture = DecodedOf(DrawTileSet(made.base, 1));
+  return made;
+}
+
+// The picture's own pixels of a tile's line, from its left.
+std::uint8_t* LinePixels(DecodedImage& image, int tile, int line, int x) {
+  const int y = tile / 16 * 8 + line;
+  return image.uPixels.data() + static_cast<std::size_t>(y * 128 + tile % 16 * 8 + x) * 4;
+}
+
+TEST(ImportPictureTest, CountsTheRowsChangedFromTheBaseAndThoseOnlyInTransparency) {
+  BaseAndPicture made = BlackAndTransparent();
+  // Pattern 0x5A: pixels 1, 3, 4 and 6 of each line are set (transparent), the others black.
+  LinePixels(made.picture, 3, 2, 0)[3] = 0;    // black made transparent, its RGB kept
+  LinePixels(made.picture, 40, 0, 1)[3] = 255; // transparent made opaque, in colour 0's black
+  PaintRow(made.picture, 1, 3, 5, {kRed, kRed, kRed, kRed, kRed, kRed, kRed, kRed}); // a real change
+  ImportOptions options;
+  options.base = made.base;
+  TileSet tiles{};
+  ImportReport report;
+  ASSERT_EQ(ImportPicture(made.picture, options, tiles, report), ImportResult::Imported);
+  EXPECT_EQ(report.baseRowsChanged, 3);
+  EXPECT_EQ(report.transparencyRowsChanged, 2);
+  EXPECT_EQ(report.changedTileCount, 2);
+  EXPECT_EQ(report.changedTiles[0], 3);
+  EXPECT_EQ(report.changedTiles[1], 40);
+
+  // Opaque black is index 1 but transparent another colour: a change of colour too.
+  made = BlackAndTransparent();
+  std::uint8_t* pixel = LinePixels(made.picture, 3, 2, 0);
+  pixel[0] = 255;
+  pixel[3] = 0;
+  ASSERT_EQ(ImportPicture(made.picture, options, tiles, report), ImportResult::Imported);
+  EXPECT_EQ(report.baseRowsChanged, 1);
+  EXPECT_EQ(report.transparencyRowsChanged, 0);
+}
+
+TEST(ImportPictureTest, ListsTheFirstTenTilesChangedAndCountsThemAll) {
+  const TileSet base = BaseOfMsx2Colours();
+  DecodedImage picture = DecodedOf(DrawTileSet(base, 2));
+  for (const int tile : {250, 0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 17}) {
+    for (const int line : {1, 6}) {
+      PaintRow(picture, 2, tile, line, {kWhite, kWhite, kWhite, kWhite, kWhite, kWhite, kWhite, kWhite});
+    }
+  }
+  ImportOptions options;
+  options.base = base;
+  TileSet tiles{};
+  ImportReport report;
+  ASSERT_EQ(ImportPicture(picture, options, tiles, report), ImportResult::Imported);
+  EXPECT_EQ(report.baseRowsChanged, 24);
+  EXPECT_EQ(report.changedTileCount, 12);
+  EXPECT_EQ(report.changedTiles, (std::array<int, 10>{0, 1, 2, 3, 4, 5, 6, 7, 8, 9}));
+  EXPECT_EQ(ImportPicture(picture, {}, tiles, report), ImportResult::Imported);
+  EXPECT_EQ(report.baseRowsChanged, 0) << "no base, no change from it";
+}
+
+// A picture saved without tRNS has index 0 opaque: it takes an index of its colour where the
+// palette has one, and else stays transparent, counted.
+TEST(ImportPictureTest, TakesAnOpaquePixelOfIndexZeroByItsColour) {
+  struct ZeroCase {
+    const char* what;
+    std::vector<Rgba> palette;
+    bool withBase;
+    std::uint8_t uColour; // of the tile rows painted nothing
+    int opaqueZeroPixels;
+  };
+  const Rgba black = Opaque(0, 0, 0);
+  const Rgba odd = Opaque(9, 200, 9);
+  const int unpainted = (128 * 8 - 4) * 4; // at scale 2
+  const ZeroCase cases[] = {
+      {"black, as colour 1", {black, black, kRed}, false, 0x11, 0},
+      {"a colour of its own", {odd, black, kRed}, false, 0x00, unpainted},
+      {"transparent through tRNS", {{9, 200, 9, 0}, black, kRed}, false, 0x00, 0},
+      {"white, as the base's colour 15", {kWhite, black, kRed}, true, 0xFF, 0},
+      {"with the base, a colour the base lacks", {odd, black, kRed}, true, 0x00, unpainted},
+  };
+  for (const ZeroCase& c : cases) {
+    DecodedImage image = IndexedPicture(2, 1, c.palette);
+    for (int x = 0; x < 4; ++x) {
+      PaintIndex(image, 2, x, 0, 2);
+    }
+    ImportOptions options;
+    if (c.withBase) {
+      options.base = BaseOfMsx2Colours();
+    }
+    TileSet tiles{};
+    ImportReport report;
+    ASSERT_EQ(ImportPicture(image, options, tiles, report), ImportResult::Imported) << c.what;
+    EXPECT_EQ(tiles.uColours[RowOf(1, 0)], c.uColour) << c.what;
+    EXPECT_EQ(report.opaqueZeroPixels, c.opaqueZeroPixels) << c.what;
   }
 }
 

@@ -56,7 +56,8 @@ struct PixelCase {
   const char* what;
 };
 
-constexpr Pixel kTransparent = {0, 0, 0, 0};
+// Colour 0 of KnownTilesSc4, white, made transparent.
+constexpr Pixel kTransparent = {255, 255, 255, 0};
 
 // Worked out by hand from KnownTilesSc4, so that the rules themselves are checked, not only
 // their second reading in ExpectedPixel.
@@ -89,8 +90,8 @@ TEST(DrawTileSetTest, GivesKnownPixelsTheirColours) {
   }
 }
 
-// Index 0 is transparent black whatever the palette entry holds, and every other entry is
-// opaque, so the bytes of a picture of the same pixels depend on nothing else.
+// Index 0 is transparent in the colour of palette entry 0, and every other entry is opaque, so
+// the picture holds the whole palette and the bytes of a picture depend on nothing else.
 TEST(DrawTileSetTest, TakesItsPaletteFromTheTileSetWithEntryZeroTransparent) {
   const Bytes sc4 = KnownTilesSc4();
   const IndexedImage picture = DrawTileSet(TileSetOf(sc4), 1);

@@ -1,8 +1,10 @@
 #include "input_files.h"
-#include <cerrno>
 
 #include <algorithm>
+#include <cerrno>
 #include <cstdio>
+#include <optional>
+#include <string>
 
 #include "command_line/program.h"
 #include "command_line/reasons.h"
@@ -23,9 +25,43 @@ constexpr char kTooLarge[] =
 
 constexpr std::uint8_t kPngSignature[] = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1A, '\n'};
 
+bool StartsWith(const std::vector<std::uint8_t>& bytes, const char* start, std::size_t length) {
+  return bytes.size() >= length &&
+         std::equal(start, start + length, bytes.begin(),
+                    [](char c, std::uint8_t u) { return static_cast<std::uint8_t>(c) == u; });
+}
+
 bool IsPng(const std::vector<std::uint8_t>& bytes) {
   return bytes.size() >= sizeof kPngSignature &&
          std::equal(kPngSignature, std::end(kPngSignature), bytes.begin());
+}
+
+// The kind of picture the bytes hold, told by how such files start, or null. A BMP file starts
+// with no more than "BM", so its four reserved bytes must be 0 too.
+const char* PictureKind(const std::vector<std::uint8_t>& bytes) {
+  constexpr std::size_t kBmpHeader = 14;
+  if (IsPng(bytes)) {
+    return "PNG";
+  }
+  if (StartsWith(bytes, "\xFF\xD8\xFF", 3)) {
+    return "JPEG";
+  }
+  if (StartsWith(bytes, "GIF87a", 6) || StartsWith(bytes, "GIF89a", 6)) {
+    return "GIF";
+  }
+  if (bytes.size() >= kBmpHeader && StartsWith(bytes, "BM", 2) &&
+      std::all_of(bytes.begin() + 6, bytes.begin() + 10, [](std::uint8_t u) { return u == 0; })) {
+    return "BMP";
+  }
+  return nullptr;
+}
+
+// Where `bytes` are a picture, fails the run saying so, and what is taken instead.
+void RefusePicture(const char* path, const std::vector<std::uint8_t>& bytes, const char* instead) {
+  const char* kind = PictureKind(bytes);
+  if (kind != nullptr) {
+    Fail(path, (std::string("a ") + kind + " picture; " + instead).c_str());
+  }
 }
 
 // The file at `path` whole; a file larger than `limit` fails the run with its size, in the
@@ -56,13 +92,18 @@ std::vector<std::uint8_t> ReadWhole(const char* path, std::size_t limit, TileFor
   Fail(path, ReasonOf(fault));
 }
 
-// The tile set that `bytes` hold as an SC4 or a TVK file, told apart by their size; fails the
-// run where they are neither.
-TileSet TileSetOf(const char* path, const std::vector<std::uint8_t>& bytes, TileFormats formats) {
+// The tile set that `bytes` hold as an SC4 or a TVK file, told apart by their size, where
+// they hold one.
+std::optional<TileSet> TileSetOf(const std::vector<std::uint8_t>& bytes) {
   TileSet tiles{};
   if (TileSetOfBytes(bytes.data(), bytes.size(), tiles)) {
     return tiles;
   }
+  return std::nullopt;
+}
+
+[[noreturn]] void FailWrongFormat(const char* path, const std::vector<std::uint8_t>& bytes,
+                                  TileFormats formats) {
   FileFault fault;
   fault.size = static_cast<std::int64_t>(bytes.size());
   Fail(path, WrongFormatReason(fault, formats).text);
@@ -75,13 +116,24 @@ Input ReadInput(const char* path) {
   input.png = ReadWhole(path, kInputLimit, TileFormats::Sc4TvkOrPng, kTooLarge);
   input.picture = IsPng(input.png);
   if (!input.picture) {
-    input.tiles = TileSetOf(path, input.png, TileFormats::Sc4TvkOrPng);
+    const std::optional<TileSet> tiles = TileSetOf(input.png);
+    if (!tiles) {
+      RefusePicture(path, input.png, "only PNG pictures are read");
+      FailWrongFormat(path, input.png, TileFormats::Sc4TvkOrPng);
+    }
+    input.tiles = *tiles;
     input.png.clear();
   }
   return input;
 }
 
-TileSet ReadTileSetFile(const char* path) {
-  return TileSetOf(path, ReadWhole(path, kTvkFileSize, TileFormats::Sc4OrTvk, nullptr),
-                   TileFormats::Sc4OrTvk);
+TileSet ReadTileSetFile(const char* path, const char* option) {
+  // Read whole as far as a picture goes, so that a picture given here is known for one.
+  const std::vector<std::uint8_t> bytes = ReadWhole(path, kInputLimit, TileFormats::Sc4OrTvk, nullptr);
+  const std::optional<TileSet> tiles = TileSetOf(bytes);
+  if (!tiles) {
+    RefusePicture(path, bytes, (std::string(option) + " takes a tile set, an SC4 or a TVK file").c_str());
+    FailWrongFormat(path, bytes, TileFormats::Sc4OrTvk);
+  }
+  return *tiles;
 }

@@ -7,7 +7,7 @@
 #include "arguments.h"
 #include "command_line/program.h"
 #include "command_line/reasons.h"
-#include "import/import_messages.h"
+#include "import/picture_messages.h"
 #include "input_files.h"
 #include "picture/clash_picture.h"
 #include "picture/picture_import.h"
@@ -29,9 +29,12 @@ const Program kProgram = {
     "where OUTPUT ends in .sc4, a TVK file where it ends in .tvk. A picture is 128 x s\n"
     "pixels wide, s from 1 to 16, and 8 x s high for each row of 16 tiles, at most 16\n"
     "rows; each tile row of 8 pixels may hold two colours. Nothing is printed on success\n"
-    "(status 0), but what --fit changed; on a failure, what failed and why (status 1).\n"
+    "(status 0) but lines that say what changed unasked: opaque pixels of index 0 taken as\n"
+    "transparent, the rows --fit changed, the rows changed from --base. On a failure, what\n"
+    "failed and why (status 1).\n"
     "\n"
-    "  --base FILE                 the tile set the picture was drawn from: its palette,\n"
+    "  --base FILE                 the tile set (SC4 or TVK, not a picture) the picture\n"
+    "                              was drawn from: its palette,\n"
     "                              and its bytes wherever the picture leaves them as\n"
     "                              they were\n"
     "  --palette FILE              the palette of this SC4 or TVK file\n"
@@ -90,10 +93,10 @@ ImportOptions OptionsOf(const Arguments& arguments) {
   ImportOptions options;
   options.fit = arguments.fit;
   if (arguments.base != nullptr) {
-    options.base = ReadTileSetFile(arguments.base);
+    options.base = ReadTileSetFile(arguments.base, "--base");
   }
   if (arguments.palette != nullptr) {
-    options.palette = ReadTileSetFile(arguments.palette).uPalette;
+    options.palette = ReadTileSetFile(arguments.palette, "--palette").uPalette;
   }
   return options;
 }
@@ -137,7 +140,7 @@ std::string Import(const Arguments& arguments, const std::vector<std::uint8_t>& 
   if (drawClashes) {
     WriteClashes(arguments.clashPicture, image, report);
   }
-  return FitMessage(arguments.input, report);
+  return NoteMessage(arguments.input, report);
 }
 
 void WriteOutput(const Arguments& arguments, const TileSet& tiles) {
@@ -163,7 +166,7 @@ int main(int argc, char* argv[]) {
   if (input.picture) {
     done = Import(arguments, input.png, input.tiles);
   } else if (arguments.palette != nullptr) {
-    input.tiles.uPalette = ReadTileSetFile(arguments.palette).uPalette;
+    input.tiles.uPalette = ReadTileSetFile(arguments.palette, "--palette").uPalette;
   }
   WriteOutput(arguments, input.tiles);
   Tell(done);

@@ -27,6 +27,13 @@ Rgba PixelAt(const DecodedImage& image, std::size_t at) {
   return uIndex < image.palette.size() ? image.palette[uIndex] : Rgba{};
 }
 
+// Half the brightness of the colour as grey: its luma, as Rec. 601 weighs the channels, halved.
+Rgba DimGrey(const Rgba& colour) {
+  const auto grey =
+      static_cast<std::uint8_t>((299 * colour.red + 587 * colour.green + 114 * colour.blue + 1000) / 2000);
+  return {grey, grey, grey, colour.alpha};
+}
+
 } // namespace
 
 RgbaImage DrawClashes(const DecodedImage& image, const ImportReport& report) {
@@ -37,17 +44,16 @@ RgbaImage DrawClashes(const DecodedImage& image, const ImportReport& report) {
   picture.width = image.width;
   picture.height = image.height;
   const auto width = static_cast<std::size_t>(image.width);
-  picture.uRgba.assign(width * static_cast<std::size_t>(image.height) * kRgbaBytes, 0);
+  picture.uRgba.resize(width * static_cast<std::size_t>(image.height) * kRgbaBytes);
   const auto scale = static_cast<std::size_t>(report.scale);
   const std::size_t tileWidth = kTileSide * scale;
   for (std::size_t y = 0; y < static_cast<std::size_t>(image.height); ++y) {
     const std::size_t line = y / scale;
     for (std::size_t x = 0; x < width; ++x) {
       const std::size_t tile = (line / kTileSide) * kTilesAcross + x / tileWidth;
-      if (report.uMarkedRows[tile * kTileSide + line % kTileSide] == 0) {
-        continue;
-      }
-      const Rgba colour = PixelAt(image, y * width + x);
+      const bool marked = report.uMarkedRows[tile * kTileSide + line % kTileSide] != 0;
+      const Rgba pixel = PixelAt(image, y * width + x);
+      const Rgba colour = marked ? pixel : DimGrey(pixel);
       std::uint8_t* out = picture.uRgba.data() + (y * width + x) * kRgbaBytes;
       out[0] = colour.red;
       out[1] = colour.green;

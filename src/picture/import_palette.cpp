@@ -69,19 +69,15 @@ ImportResult ChoosePalette(const DecodedImage& image, const PictureGrid& grid, c
   const PictureColours colours = ColoursOf(grid);
   report.colourCount = colours.count;
   if (options.palette || options.base) {
-    report.paletteSource = PaletteSource::Given;
     palette = PaletteOfBytes(options.palette ? *options.palette : options.base->uPalette);
-  } else if (image.indexed) {
-    report.paletteSource = PaletteSource::PictureEntries;
+  } else if (grid.ownIndices) {
     palette = PaletteOfLevels(EntriesOf(image));
   } else if (!AllInMsx2Default(colours) && colours.count < kPaletteColours) {
-    report.paletteSource = PaletteSource::PictureColours;
     std::array<Levels, kPaletteColours> levels{};
     std::copy_n(colours.inOrder.begin(), colours.count, levels.begin() + 1);
     palette = PaletteOfLevels(levels);
   } else if (colours.count < kPaletteColours || options.fit) {
     // The MSX2's colours are 15, so a picture of them alone has fewer than 16.
-    report.paletteSource = PaletteSource::Msx2Default;
     palette = PaletteOfLevels(kMsx2DefaultLevels);
   } else {
     return ImportResult::TooManyColours;

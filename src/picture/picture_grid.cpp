@@ -1,5 +1,6 @@
 #include "picture/picture_grid.h"
 
+#include <algorithm>
 #include <cstddef>
 
 #include "picture/tile_picture.h"
@@ -23,7 +24,14 @@ bool ScaleOf(int width, int height, int& scale, int& cellHeight) {
   return tileRows <= kMaxTileRows;
 }
 
-// Transparent cells are one colour whatever their RGB; in an indexed picture, a cell is its index.
+bool OwnIndices(const DecodedImage& image, const ImportOptions& options) {
+  return image.indexed && !options.palette && !options.base &&
+         std::all_of(image.uPixels.begin(), image.uPixels.end(),
+                     [](std::uint8_t uIndex) { return uIndex < kPaletteColours; });
+}
+
+// Transparent cells are one colour whatever their RGB; where the indices count, a cell is its
+// index.
 int SquareKey(const GridCell& cell) {
   if (cell.uOwnIndex != kNoIndex) {
     return cell.uOwnIndex;
@@ -31,22 +39,19 @@ int SquareKey(const GridCell& cell) {
   return cell.colour.alpha == 0 ? 1 << 9 : cell.levels;
 }
 
-ImportResult ReadPixel(const DecodedImage& image, std::size_t at, bool fit, GridCell& cell,
-                       ImportReport& report) {
+ImportResult ReadPixel(const DecodedImage& image, std::size_t at, const PictureGrid& grid, bool fit,
+                       GridCell& cell, ImportReport& report) {
   Rgba colour;
   if (image.indexed) {
     const std::uint8_t uIndex = image.uPixels[at];
-    if (uIndex >= kPaletteColours) {
-      report.index = uIndex;
-      return ImportResult::IndexTooHigh;
-    }
     if (uIndex >= image.palette.size()) {
       report.index = uIndex;
       report.paletteEntries = static_cast<int>(image.palette.size());
       return ImportResult::IndexNotInPalette;
     }
     colour = image.palette[uIndex];
-    cell.uOwnIndex = uIndex;
+    cell.uOwnIndex = grid.ownIndices ? uIndex : kNoIndex;
+    cell.indexZero = uIndex == 0;
   } else {
     const std::uint8_t* pixel = image.uPixels.data() + at * kRgbaBytes;
     colour = {pixel[0], pixel[1], pixel[2], pixel[3]};
@@ -65,7 +70,8 @@ ImportResult ReadPixel(const DecodedImage& image, std::size_t at, bool fit, Grid
 
 } // namespace
 
-ImportResult ReadPictureGrid(const DecodedImage& image, bool fit, PictureGrid& grid, ImportReport& report) {
+ImportResult ReadPictureGrid(const DecodedImage& image, const ImportOptions& options, PictureGrid& grid,
+                             ImportReport& report) {
   report.width = image.width;
   report.height = image.height;
   int scale = 0;
@@ -84,13 +90,15 @@ ImportResult ReadPictureGrid(const DecodedImage& image, bool fit, PictureGrid& g
 
   grid.scale = scale;
   grid.height = cellHeight;
+  grid.ownIndices = OwnIndices(image, options);
   grid.cells.assign(static_cast<std::size_t>(kGridWidth) * static_cast<std::size_t>(cellHeight), GridCell{});
   for (int y = 0; y < image.height; ++y) {
     GridCell* cells = grid.cells.data() + static_cast<std::size_t>(y / scale) * kGridWidth;
     for (int x = 0; x < image.width; ++x) {
       GridCell cell;
-      const ImportResult result = ReadPixel(
-          image, static_cast<std::size_t>(y) * width + static_cast<std::size_t>(x), fit, cell, report);
+      const ImportResult result =
+          ReadPixel(image, static_cast<std::size_t>(y) * width + static_cast<std::size_t>(x), grid,
+                    options.fit, cell, report);
       if (result != ImportResult::Imported) {
         report.pixel = {x, y};
         return result;

@@ -15,15 +15,21 @@ constexpr int kGridWidth = 128;
 struct GridCell {
   Rgba colour;                       // the square's first pixel; alpha 0 or 255
   Levels levels = 0;                 // of an opaque cell
-  std::uint8_t uOwnIndex = kNoIndex; // in an indexed picture
+  std::uint8_t uOwnIndex = kNoIndex; // where the picture's indices count
+  bool indexZero = false;            // a pixel of index 0 of an indexed picture, counting or not
 };
 
 struct PictureGrid {
   int scale = 0;
-  int height = 0;              // in cells
+  int height = 0; // in cells
+  // Whether the pixels keep their indices: in an indexed picture whose every index is below
+  // 16, read without a palette given. Its first 16 entries are then the palette.
+  bool ownIndices = false;
   std::vector<GridCell> cells; // row by row
 };
 
 // Checks the size, every pixel and every square. Imported where the picture passes, else why
-// not, with the place in `report`.
-ImportResult ReadPictureGrid(const DecodedImage& image, bool fit, PictureGrid& grid, ImportReport& report);
+// not, with the place in `report`. A square is one index where the indices count, else one
+// colour.
+ImportResult ReadPictureGrid(const DecodedImage& image, const ImportOptions& options, PictureGrid& grid,
+                             ImportReport& report);

@@ -53,12 +53,44 @@ void NoteClash(std::size_t tile, std::size_t line, unsigned mask, int scale, Imp
   ++report.clashCount;
 }
 
+RowBytes BaseRow(const TileSet& base, std::size_t row) { return {base.uPatterns[row], base.uColours[row]}; }
+
 RowBytes Encode(const RowIndices& indices, const ImportOptions& options, const ImportPalette& palette,
                 std::size_t row) {
   if (!options.base) {
     return EncodeRow(indices);
   }
-  return EncodeRowOnBase(indices, {options.base->uPatterns[row], options.base->uColours[row]}, palette);
+  return EncodeRowOnBase(indices, BaseRow(*options.base, row), palette);
+}
+
+// Whether the row now differs from the base's, which it counts.
+bool NoteBaseChange(const GridCell* cells, const RowBytes& bytes, const ImportOptions& options,
+                    const ImportPalette& palette, std::size_t row, ImportReport& report) {
+  const RowBytes base = BaseRow(*options.base, row);
+  if (bytes.uPattern == base.uPattern && bytes.uColour == base.uColour) {
+    return false;
+  }
+  ++report.baseRowsChanged;
+  if (ShowsTheColoursOf(cells, base, palette)) {
+    ++report.transparencyRowsChanged;
+  }
+  return true;
+}
+
+void NoteChangedTile(std::size_t tile, ImportReport& report) {
+  if (report.changedTileCount < kListedTiles) {
+    report.changedTiles[static_cast<std::size_t>(report.changedTileCount)] = static_cast<int>(tile);
+  }
+  ++report.changedTileCount;
+}
+
+// The picture's pixels in the row that are opaque but index 0.
+int OpaqueZeroPixels(const GridCell* cells, const RowIndices& indices, int scale) {
+  int count = 0;
+  for (std::size_t x = 0; x < indices.size(); ++x) {
+    count += indices[x] == 0 && cells[x].colour.alpha != 0 ? scale * scale : 0;
+  }
+  return count;
 }
 
 // Encodes every row of the picture into `tiles`, or fits it, or notes why it cannot be.
@@ -68,28 +100,38 @@ void EncodeRows(const PictureGrid& grid, const std::vector<std::uint8_t>& uIndic
   const PaletteLabs labs = options.fit ? LabsOf(palette) : PaletteLabs{};
   const std::size_t tileCount = static_cast<std::size_t>(grid.height) / kSide * kAcross;
   for (std::size_t tile = 0; tile < tileCount; ++tile) {
+    bool tileChanged = false;
     for (std::size_t line = 0; line < kSide; ++line) {
       const TileRow at = TileRowAt(tile, line);
+      const GridCell* cells = grid.cells.data() + at.cell;
       RowIndices indices{};
       std::copy_n(uIndices.begin() + static_cast<std::ptrdiff_t>(at.cell), kRowPixels, indices.begin());
       const bool offPalette = std::find(indices.begin(), indices.end(), kOffPalette) != indices.end();
       const unsigned mask = offPalette ? 0 : IndexMask(indices);
       const bool clash = std::bitset<kPaletteColours>(mask).count() > 2;
-      if (!offPalette && !clash) {
-        const RowBytes bytes = Encode(indices, options, palette, at.row);
-        tiles.uPatterns[at.row] = bytes.uPattern;
-        tiles.uColours[at.row] = bytes.uColour;
-        continue;
-      }
-      report.uMarkedRows[at.row] = 1;
-      if (options.fit) {
-        const RowBytes bytes = Encode(FitRow(grid.cells.data() + at.cell, labs), options, palette, at.row);
-        tiles.uPatterns[at.row] = bytes.uPattern;
-        tiles.uColours[at.row] = bytes.uColour;
+      const bool marked = offPalette || clash;
+      if (marked) {
+        report.uMarkedRows[at.row] = 1;
+        if (!options.fit) {
+          if (clash) {
+            NoteClash(tile, line, mask, grid.scale, report);
+          }
+          continue;
+        }
+        indices = FitRow(cells, labs);
         ++report.rowsChanged;
-      } else if (clash) {
-        NoteClash(tile, line, mask, grid.scale, report);
+      } else {
+        report.opaqueZeroPixels += OpaqueZeroPixels(cells, indices, grid.scale);
       }
+      const RowBytes bytes = Encode(indices, options, palette, at.row);
+      tiles.uPatterns[at.row] = bytes.uPattern;
+      tiles.uColours[at.row] = bytes.uColour;
+      if (options.base && NoteBaseChange(cells, bytes, options, palette, at.row, report)) {
+        tileChanged = true;
+      }
+    }
+    if (tileChanged) {
+      NoteChangedTile(tile, report);
     }
   }
 }
@@ -100,7 +142,7 @@ ImportResult ImportPicture(const DecodedImage& image, const ImportOptions& optio
                            ImportReport& report) {
   report = ImportReport{};
   PictureGrid grid;
-  ImportResult result = ReadPictureGrid(image, options.fit, grid, report);
+  ImportResult result = ReadPictureGrid(image, options, grid, report);
   if (result != ImportResult::Imported) {
     return result;
   }

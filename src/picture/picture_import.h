@@ -14,23 +14,30 @@
 //   across, k rows of tiles, each pixel an s x s square of one colour. Tiles below the
 //   picture keep the base's bytes, or have pattern 0x00 and colour 0x00 where there is none.
 // - A channel v counts as the level round(v x 7 / 255); two colours are the same where their
-//   three levels are, and so are two pixels of a square (in an indexed picture, two pixels of
-//   a square must have the same index). Alpha 0 is transparent, 255 opaque; any other alpha
+//   three levels are, and so are two pixels of a square (where the indices count, two pixels
+//   of a square must have the same index). Alpha 0 is transparent, 255 opaque; any other alpha
 //   is refused, or with `fit` counts as transparent below 128 and opaque from 128 up.
-// - The palette P is `palette` where given, else the base's; else the first 16 entries of an
-//   indexed picture's own palette (missing ones black); else the MSX2 default palette where
-//   every opaque colour is one of its colours 1 to 15; else the picture's own opaque colours
-//   where it has at most 15, as entries 1, 2, ... in the order they first appear reading row by
-//   row, the rest black; else with `fit` the MSX2 default palette, and without it the picture
-//   is refused. The palette bytes are the given 32 as they stand, else (R << 4) | B and G.
-// - A transparent pixel is index 0. An opaque one of an indexed picture keeps its own index
-//   where P has its colour there; else it takes the lowest index from 1 to 15 whose colour is
-//   its own; else it is off the palette. An index of 16 or above is refused.
+// - An indexed picture's indices count where every one is below 16 and neither `palette` nor
+//   a base is given; otherwise each pixel is taken by its colour, as in an RGBA picture. An
+//   index past the end of the picture's palette is refused.
+// - The palette P is `palette` where given, else the base's; else, where the indices count,
+//   the first 16 entries of the picture's own palette (missing ones black), entry 0 too; else
+//   the MSX2 default palette where every opaque colour is one of its colours 1 to 15; else the
+//   picture's own opaque colours where it has at most 15, as entries 1, 2, ... in the order
+//   they first appear reading row by row, the rest black; else with `fit` the MSX2 default
+//   palette, and without it the picture is refused. The palette bytes are the given 32 as they
+//   stand, else (R << 4) | B and G.
+// - A transparent pixel is index 0. An opaque one keeps its own index where the indices count
+//   and it is not 0; else it takes the lowest index from 1 to 15 whose colour is its own; else
+//   one of index 0 of an indexed picture (as in one saved without tRNS) keeps it, and is
+//   transparent as index 0 always is, and any other is off the palette.
 // - Each 8-pixel row of a tile holds at most two indices, a < b: b is set, a clear; one index
 //   c is pattern 0x00 and colour c x 0x11. With a base, a row that shows what the base row
 //   shows (indices of one colour in P counting as the same) keeps the base's two bytes, and a
 //   changed row of the base row's two colours keeps the base's choice of which is set. A row
-//   of three or more indices clashes, which refuses the picture.
+//   of three or more indices clashes, which refuses the picture. A tile row whose bytes differ
+//   from the base's is changed; it is changed only in transparency where each of its pixels
+//   has the colour (levels) the base row shows there, colour 0 for index 0, in either alpha.
 // - With `fit`, a row that clashes or holds an off-palette colour takes the pair of indices
 //   (a single one counting as a pair of it twice) with the least sum over its pixels of each
 //   one's CIEDE2000 distance to the nearer of the two, and each pixel takes the nearer;
@@ -38,6 +45,7 @@
 //   the lower first index, then the lower second, and a pixel as near to both takes the lower.
 
 constexpr int kListedClashes = 10;
+constexpr int kListedTiles = 10;
 constexpr int kRowPixels = 8;
 
 struct ImportOptions {
@@ -52,7 +60,6 @@ enum class [[nodiscard]] ImportResult {
   Imported,
   WrongSize,         // width and height
   PixelsMissing,     // pixelBytes and expectedBytes: the pixels do not fill the size
-  IndexTooHigh,      // pixel and index
   IndexNotInPalette, // pixel, index and paletteEntries
   PartialAlpha,      // pixel and colour
   NotUniform,        // pixel and square
@@ -61,8 +68,6 @@ enum class [[nodiscard]] ImportResult {
   Clashes            // clashCount and the first clashes
 };
 // clang-format on
-
-enum class PaletteSource { None, Given, PictureEntries, Msx2Default, PictureColours };
 
 // A pixel of the picture as given, counted from its top left.
 struct PixelPlace {
@@ -93,7 +98,6 @@ struct ImportReport {
   int index = 0;
   int paletteEntries = 0;
   int colourCount = 0; // the picture's opaque colours, once counted
-  PaletteSource paletteSource = PaletteSource::None;
   // Whether the tile rows were looked at, so that uMarkedRows means something: for Imported,
   // OffPalette and Clashes.
   bool rowsExamined = false;
@@ -103,6 +107,15 @@ struct ImportReport {
   int clashCount = 0;
   std::array<RowClash, kListedClashes> clashes{}; // the first min(clashCount, 10), tile by tile
   int rowsChanged = 0;                            // by `fit`
+  // Once imported: the pixels of index 0 that are opaque in the picture, and so made
+  // transparent.
+  int opaqueZeroPixels = 0;
+  // Once imported with a base: the tile rows changed, those only in transparency, and the
+  // tiles that hold them, the first min(changedTileCount, 10) rising.
+  int baseRowsChanged = 0;
+  int transparencyRowsChanged = 0;
+  int changedTileCount = 0;
+  std::array<int, kListedTiles> changedTiles{};
 };
 
 // `tiles` is written only where the result is Imported. Any picture is safe to give: every

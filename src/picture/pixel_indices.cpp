@@ -17,20 +17,23 @@ std::array<std::uint8_t, kLevelColours> LowestIndices(const ImportPalette& palet
   return uLowest;
 }
 
+// Index 0 for a transparent cell, and for one of index 0 whose colour no other index has.
+std::uint8_t IndexOf(const GridCell& cell, const std::array<std::uint8_t, kLevelColours>& uLowest) {
+  const std::uint8_t uLowestIndex = uLowest[cell.levels];
+  if (cell.colour.alpha == 0 || (uLowestIndex == kOffPalette && cell.indexZero)) {
+    return 0;
+  }
+  const bool ownCounts = cell.uOwnIndex != 0 && cell.uOwnIndex != kNoIndex;
+  return ownCounts ? cell.uOwnIndex : uLowestIndex;
+}
+
 } // namespace
 
 std::vector<std::uint8_t> IndexCells(const PictureGrid& grid, const ImportPalette& palette) {
   const std::array<std::uint8_t, kLevelColours> uLowest = LowestIndices(palette);
   std::vector<std::uint8_t> uIndices(grid.cells.size());
   for (std::size_t i = 0; i < grid.cells.size(); ++i) {
-    const GridCell& cell = grid.cells[i];
-    if (cell.colour.alpha == 0) {
-      uIndices[i] = 0;
-    } else if (cell.uOwnIndex < kPaletteColours && palette.levels[cell.uOwnIndex] == cell.levels) {
-      uIndices[i] = cell.uOwnIndex;
-    } else {
-      uIndices[i] = uLowest[cell.levels];
-    }
+    uIndices[i] = IndexOf(grid.cells[i], uLowest);
   }
   return uIndices;
 }

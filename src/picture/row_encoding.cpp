@@ -60,3 +60,14 @@ RowBytes EncodeRowOnBase(const RowIndices& indices, const RowBytes& base, const 
   }
   return EncodeRow(indices);
 }
+
+bool ShowsTheColoursOf(const GridCell* cells, const RowBytes& row, const ImportPalette& palette) {
+  for (std::size_t x = 0; x < kRowPixels; ++x) {
+    const bool isSet = ((row.uPattern >> x) & 1u) != 0;
+    const unsigned index = isSet ? row.uColour & 0x0Fu : row.uColour >> 4;
+    if (LevelsOf(cells[x].colour) != palette.levels[index]) {
+      return false;
+    }
+  }
+  return true;
+}

@@ -27,3 +27,7 @@ RowBytes EncodeRow(const RowIndices& indices);
 // the base row's two colours keeps its colour byte. Indices count as the same where they are,
 // or where P gives both of them, from 1 to 15, the same colour.
 RowBytes EncodeRowOnBase(const RowIndices& indices, const RowBytes& base, const ImportPalette& palette);
+
+// Whether each of the 8 cells has the colour `row` shows at its place, in either alpha: the
+// colour of its index in P, colour 0 for index 0.
+bool ShowsTheColoursOf(const GridCell* cells, const RowBytes& row, const ImportPalette& palette);

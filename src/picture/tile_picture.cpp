@@ -17,10 +17,12 @@ constexpr auto kLinePixels = static_cast<std::size_t>(kPictureSide);
 using Line = std::array<std::uint8_t, kLinePixels>;
 
 std::array<Rgba, kIndexedColours> ColoursOf(const std::array<std::uint8_t, kPaletteSize>& uPalette) {
-  std::array<Rgba, kIndexedColours> colours{}; // entry 0 stays transparent black
-  for (int i = 1; i < kIndexedColours; ++i) {
+  std::array<Rgba, kIndexedColours> colours{};
+  for (int i = 0; i < kIndexedColours; ++i) {
     colours[static_cast<std::size_t>(i)] = DrawnColour(LevelsOfEntry(uPalette, i));
   }
+  // Drawn in colour 0 all the same, so that the picture keeps the whole palette.
+  colours[0].alpha = 0;
   return colours;
 }
 

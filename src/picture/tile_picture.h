@@ -9,10 +9,10 @@
 //
 // A pixel of a tile row takes the colour index in the row's colour byte for set pixels (the
 // low nibble in TVK order) or for clear ones (the high nibble). The palette is the tile set's:
-// entry 0 is transparent black, as the border shows through colour 0 on the MSX; entry i from
-// 1 to 15 is opaque, from palette entry i, whose first byte holds red in bits 6-4 and blue in
-// bits 2-0 and whose second byte green in bits 2-0, each level v of 0-7 becoming
-// round(v * 255 / 7).
+// entry i is palette entry i, whose first byte holds red in bits 6-4 and blue in bits 2-0 and
+// whose second byte green in bits 2-0, each level v of 0-7 becoming round(v * 255 / 7). Entry 0
+// is transparent, as the border shows through colour 0 on the MSX, but keeps its colour, so
+// that the import can take the palette back whole; entries 1 to 15 are opaque.
 
 constexpr int kTilesAcross = 16;
 constexpr int kTileSide = 8;

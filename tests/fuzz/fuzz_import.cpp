@@ -11,7 +11,7 @@
 #include <string>
 #include <vector>
 
-#include "import/import_messages.h"
+#include "import/picture_messages.h"
 #include "picture/clash_picture.h"
 #include "picture/picture_import.h"
 #include "picture/tile_picture.h"
@@ -85,7 +85,7 @@ void CheckImportedAgain(const TileSet& tiles, int scale) {
   TileSet again{};
   ImportReport report;
   if (ImportPicture(image, options, again, report) != ImportResult::Imported || !SameTiles(again, tiles) ||
-      report.rowsChanged != 0) {
+      report.rowsChanged != 0 || report.baseRowsChanged != 0 || report.opaqueZeroPixels != 0) {
     std::abort();
   }
 }
@@ -126,8 +126,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     }
     return 0;
   }
-  if (FitMessage("picture.png", report).empty() != (report.rowsChanged == 0) ||
-      (!options.fit && report.rowsChanged != 0)) {
+  const bool nothingToSay =
+      report.rowsChanged == 0 && report.baseRowsChanged == 0 && report.opaqueZeroPixels == 0;
+  if (NoteMessage("picture.png", report).empty() != nothingToSay ||
+      (!options.fit && report.rowsChanged != 0) || (!options.base && report.baseRowsChanged != 0)) {
     std::abort();
   }
   CheckImportedAgain(tiles, scale);

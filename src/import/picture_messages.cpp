@@ -1,15 +1,15 @@
-#include "import/import_messages.h"
+#include "import/picture_messages.h"
 
+#include <algorithm>
 #include <cstdio>
 
+#include "command_line/quoted.h"
 #include "picture/tile_picture.h"
 
 namespace {
 
-constexpr char kProgram[] = "zandrel-import: ";
-
 std::string Line(const char* path, const std::string& what) {
-  return kProgram + std::string(path) + ": " + what + "\n";
+  return "zandrel-import: " + Quoted(path) + ": " + what + "\n";
 }
 
 std::string Number(int value) { return std::to_string(value); }
@@ -23,6 +23,23 @@ std::string Hex(const Rgba& colour) {
 }
 
 std::string TileRows(int count) { return Number(count) + (count == 1 ? " tile row" : " tile rows"); }
+
+std::string Pixels(int count) { return Number(count) + (count == 1 ? " pixel" : " pixels"); }
+
+// "tile 5", "tiles 5 and 9", "tiles 0, 1, ..., 9 and 4 more".
+std::string ChangedTiles(const ImportReport& r) {
+  const int listed = std::min(r.changedTileCount, kListedTiles);
+  std::string text = r.changedTileCount == 1 ? "tile " : "tiles ";
+  for (int i = 0; i < listed; ++i) {
+    const bool last = i + 1 == listed && r.changedTileCount == listed;
+    text += i == 0 ? "" : (last ? " and " : ", ");
+    text += Number(r.changedTiles[static_cast<std::size_t>(i)]);
+  }
+  if (r.changedTileCount > listed) {
+    text += " and " + Number(r.changedTileCount - listed) + " more";
+  }
+  return text;
+}
 
 std::string SizeProblem(const ImportReport& r) {
   const std::string found = "the picture is " + Number(r.width) + " x " + Number(r.height) + " pixels; ";
@@ -70,9 +87,6 @@ std::string RefusalMessage(const char* path, ImportResult result, const ImportRe
     return Line(path, "the picture holds " + std::to_string(r.pixelBytes) + " bytes of pixels where " +
                           Number(r.width) + " x " + Number(r.height) + " needs " +
                           std::to_string(r.expectedBytes));
-  case ImportResult::IndexTooHigh:
-    return Line(path, "pixel " + Place(r.pixel) + " has index " + Number(r.index) +
-                          "; a tile set has indices 0 to 15 only");
   case ImportResult::IndexNotInPalette:
     return Line(path, "pixel " + Place(r.pixel) + " has index " + Number(r.index) +
                           ", but the picture's palette has " + Number(r.paletteEntries) +
@@ -83,8 +97,9 @@ std::string RefusalMessage(const char* path, ImportResult result, const ImportRe
                           "as transparent and the rest as opaque");
   case ImportResult::NotUniform:
     return Line(path, "pixel " + Place(r.pixel) + " differs from pixel " + Place(r.square) + ", but at " +
-                          Number(r.width) + " wide each " + Number(r.scale) + " x " + Number(r.scale) +
-                          " square is one colour");
+                          Number(r.width) + " wide the picture is at scale " + Number(r.scale) + ", each " +
+                          Number(r.scale) + " x " + Number(r.scale) +
+                          " square one pixel of a tile; edit whole squares, or draw at --scale 1");
   case ImportResult::TooManyColours:
     return Line(path, "the picture has " + Number(r.colourCount) +
                           " colours; without --base or --palette it may have at most 15, or only those of "
@@ -99,9 +114,22 @@ std::string RefusalMessage(const char* path, ImportResult result, const ImportRe
   return "";
 }
 
-std::string FitMessage(const char* path, const ImportReport& report) {
-  if (report.rowsChanged == 0) {
-    return "";
+std::string NoteMessage(const char* path, const ImportReport& report) {
+  std::string text;
+  if (report.opaqueZeroPixels > 0) {
+    text += Line(path, Pixels(report.opaqueZeroPixels) + " of index 0 " +
+                           (report.opaqueZeroPixels == 1 ? "is" : "are") +
+                           " opaque but no index from 1 to 15 has that colour, so " +
+                           (report.opaqueZeroPixels == 1 ? "it is" : "they are") +
+                           " taken as transparent, as index 0 always is");
   }
-  return Line(path, "--fit changed " + TileRows(report.rowsChanged));
+  if (report.rowsChanged > 0) {
+    text += Line(path, "--fit changed " + TileRows(report.rowsChanged));
+  }
+  if (report.baseRowsChanged > 0) {
+    text += Line(path, "changed " + TileRows(report.baseRowsChanged) + " of the base (in " +
+                           ChangedTiles(report) + "), " + Number(report.transparencyRowsChanged) +
+                           " only in transparency");
+  }
+  return text;
 }

@@ -11,5 +11,8 @@
 // clash and one with their count and what to do. Empty for Imported.
 std::string RefusalMessage(const char* path, ImportResult result, const ImportReport& report);
 
-// The line that says how many rows `--fit` changed; empty where it changed none.
-std::string FitMessage(const char* path, const ImportReport& report);
+// What a picture's import did that was not asked for in so many words, once the output is
+// written: a line for the opaque pixels of index 0 made transparent, one for the rows `--fit`
+// changed, and one for the rows changed from the base, each where there are any. Empty where
+// there is nothing to say.
+std::string NoteMessage(const char* path, const ImportReport& report);

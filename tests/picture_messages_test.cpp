@@ -1,4 +1,6 @@
-#include "import/import_messages.h"
+#include "import/picture_messages.h"
+
+#include <algorithm>
 
 #include <gtest/gtest.h>
 
@@ -28,8 +30,6 @@ TEST(RefusalMessageTest, SaysWhatIsWrongAndWhere) {
   ImportReport missing = Sized(128, 8);
   missing.pixelBytes = 4095;
   missing.expectedBytes = 4096;
-  ImportReport tooHigh = AtPixel(3, 4);
-  tooHigh.index = 16;
   ImportReport notInPalette = AtPixel(3, 4);
   notInPalette.index = 7;
   notInPalette.paletteEntries = 4;
@@ -59,8 +59,6 @@ TEST(RefusalMessageTest, SaysWhatIsWrongAndWhere) {
        "32\n"},
       {ImportResult::PixelsMissing, missing,
        "zandrel-import: in.png: the picture holds 4095 bytes of pixels where 128 x 8 needs 4096\n"},
-      {ImportResult::IndexTooHigh, tooHigh,
-       "zandrel-import: in.png: pixel (3, 4) has index 16; a tile set has indices 0 to 15 only\n"},
       {ImportResult::IndexNotInPalette, notInPalette,
        "zandrel-import: in.png: pixel (3, 4) has index 7, but the picture's palette has 4 entries\n"},
       {ImportResult::IndexNotInPalette, oneEntry,
@@ -70,9 +68,8 @@ TEST(RefusalMessageTest, SaysWhatIsWrongAndWhere) {
        "taken, "
        "or with --fit below 128 as transparent and the rest as opaque\n"},
       {ImportResult::NotUniform, square,
-       "zandrel-import: in.png: pixel (5, 2) differs from pixel (4, 0), but at 512 wide each 4 x 4 square is "
-       "one "
-       "colour\n"},
+       "zandrel-import: in.png: pixel (5, 2) differs from pixel (4, 0), but at 512 wide the picture is at "
+       "scale 4, each 4 x 4 square one pixel of a tile; edit whole squares, or draw at --scale 1\n"},
       {ImportResult::TooManyColours, many,
        "zandrel-import: in.png: the picture has 16 colours; without --base or --palette it may have at most "
        "15, "
@@ -131,13 +128,66 @@ TEST(RefusalMessageTest, ListsTheFirstTenClashesThenCountsThem) {
   EXPECT_EQ(RefusalMessage("x.png", ImportResult::Clashes, twelve), expected);
 }
 
-TEST(FitMessageTest, CountsTheRowsChanged) {
-  ImportReport report = Sized(128, 8);
-  EXPECT_EQ(FitMessage("in.png", report), "");
-  report.rowsChanged = 1;
-  EXPECT_EQ(FitMessage("in.png", report), "zandrel-import: in.png: --fit changed 1 tile row\n");
-  report.rowsChanged = 2048;
-  EXPECT_EQ(FitMessage("in.png", report), "zandrel-import: in.png: --fit changed 2048 tile rows\n");
+struct NoteCase {
+  const char* what;
+  void (*set)(ImportReport& report);
+  const char* text;
+};
+
+void ChangeTiles(ImportReport& report, int rows, int tiles) {
+  report.baseRowsChanged = rows;
+  report.changedTileCount = tiles;
+  for (int i = 0; i < std::min(tiles, 10); ++i) {
+    report.changedTiles[static_cast<std::size_t>(i)] = 3 * i + 1;
+  }
+}
+
+TEST(NoteMessageTest, SaysWhatTheImportDidThatWasNotAskedFor) {
+  const NoteCase cases[] = {
+      {"nothing", [](ImportReport&) {}, ""},
+      {"one row fitted", [](ImportReport& r) { r.rowsChanged = 1; },
+       "zandrel-import: in.png: --fit changed 1 tile row\n"},
+      {"many rows fitted", [](ImportReport& r) { r.rowsChanged = 2048; },
+       "zandrel-import: in.png: --fit changed 2048 tile rows\n"},
+      {"one opaque pixel of index 0", [](ImportReport& r) { r.opaqueZeroPixels = 1; },
+       "zandrel-import: in.png: 1 pixel of index 0 is opaque but no index from 1 to 15 has that colour, so "
+       "it "
+       "is taken as transparent, as index 0 always is\n"},
+      {"many opaque pixels of index 0", [](ImportReport& r) { r.opaqueZeroPixels = 144; },
+       "zandrel-import: in.png: 144 pixels of index 0 are opaque but no index from 1 to 15 has that colour, "
+       "so they are taken as transparent, as index 0 always is\n"},
+      {"one row of the base", [](ImportReport& r) { ChangeTiles(r, 1, 1); },
+       "zandrel-import: in.png: changed 1 tile row of the base (in tile 1), 0 only in transparency\n"},
+      {"rows of two tiles, some only in transparency",
+       [](ImportReport& r) {
+         ChangeTiles(r, 5, 2);
+         r.transparencyRowsChanged = 3;
+       },
+       "zandrel-import: in.png: changed 5 tile rows of the base (in tiles 1 and 4), 3 only in "
+       "transparency\n"},
+      {"ten tiles", [](ImportReport& r) { ChangeTiles(r, 80, 10); },
+       "zandrel-import: in.png: changed 80 tile rows of the base (in tiles 1, 4, 7, 10, 13, 16, 19, 22, 25 "
+       "and 28), 0 only in transparency\n"},
+      {"more tiles than are listed", [](ImportReport& r) { ChangeTiles(r, 2048, 256); },
+       "zandrel-import: in.png: changed 2048 tile rows of the base (in tiles 1, 4, 7, 10, 13, 16, 19, 22, "
+       "25, "
+       "28 and 246 more), 0 only in transparency\n"},
+      {"all three, in order",
+       [](ImportReport& r) {
+         ChangeTiles(r, 2, 1);
+         r.rowsChanged = 1;
+         r.opaqueZeroPixels = 4;
+       },
+       "zandrel-import: in.png: 4 pixels of index 0 are opaque but no index from 1 to 15 has that colour, so "
+       "they are taken as transparent, as index 0 always is\n"
+       "zandrel-import: in.png: --fit changed 1 tile row\n"
+       "zandrel-import: in.png: changed 2 tile rows of the base (in tile 1), 0 only in transparency\n"},
+  };
+  for (const NoteCase& c : cases) {
+    ImportReport report = Sized(128, 8);
+    c.set(report);
+    EXPECT_EQ(NoteMessage("in.png", report), c.text) << c.what;
+  }
 }
 
 } // namespace
