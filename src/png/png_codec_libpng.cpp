@@ -53,8 +53,10 @@ Session& SessionOf(png_structp png) { return *static_cast<Session*>(png_get_erro
 void OnWarning(png_structp png, png_const_charp message) {
   if (std::strncmp(message, "PLTE", 4) == 0 || std::strncmp(message, "tRNS", 4) == 0) {
     Session& session = SessionOf(png);
+    // libpng's words for a chunk start with its type and a colon.
+    const char* words = std::strncmp(message + 4, ": ", 2) == 0 ? message + 6 : message;
     std::snprintf(session.fault->reason, sizeof session.fault->reason, "its %.4s chunk is damaged (%s)", message,
-                  message);
+                  words);
     png_error(png, message);
   }
 }

@@ -166,7 +166,7 @@ PngResult CheckPalette(const PngHeader& header, const Chunk& chunk, Seen& seen, 
     return PngResult::Damaged;
   }
   if (chunk.size == 0 || chunk.size % 3 != 0 || chunk.size > 3 * 256) {
-    std::snprintf(fault.reason, sizeof fault.reason, "its PLTE chunk is damaged (%lu bytes, not 3 for each of 1 to 256 colours)",
+    std::snprintf(fault.reason, sizeof fault.reason, "its PLTE chunk is damaged (%lu bytes are not 3 for each of 1 to 256 colours)",
                  static_cast<unsigned long>(chunk.size));
     return PngResult::Damaged;
   }
@@ -199,8 +199,8 @@ PngResult CheckTransparency(const PngHeader& header, const Chunk& chunk, Seen& s
   case 2: {
     const std::size_t samples = header.colourType == 0 ? 1 : 3;
     if (chunk.size != 2 * samples) {
-      std::snprintf(fault.reason, sizeof fault.reason, "its tRNS chunk is damaged (%lu bytes, not the %lu of a colour)", size,
-                   static_cast<unsigned long>(2 * samples));
+      std::snprintf(fault.reason, sizeof fault.reason, "its tRNS chunk is damaged (a colour takes %lu bytes here, not %lu)",
+                   static_cast<unsigned long>(2 * samples), size);
       return PngResult::Damaged;
     }
     // Decoders differ on a key that no sample can match: some cut it to the sample's bits.
