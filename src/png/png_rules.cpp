@@ -175,7 +175,7 @@ PngResult CheckPalette(const PngHeader& header, const Chunk& chunk, Seen& seen, 
 }
 
 // A tRNS chunk that a decoder would drop, leaving its transparent pixels opaque, is refused.
-PngResult CheckTransparency(const PngHeader& header, const Chunk& chunk, Seen& seen, PngFault& fault) {
+PngResult CheckTransparency(PngHeader& header, const Chunk& chunk, Seen& seen, PngFault& fault) {
   if (seen.firstData != 0) {
     return OutOfOrder(fault, "tRNS after IDAT");
   }
@@ -207,11 +207,13 @@ PngResult CheckTransparency(const PngHeader& header, const Chunk& chunk, Seen& s
     const std::uint32_t largest = (std::uint32_t{1} << header.depth) - 1;
     for (std::size_t i = 0; i < samples; ++i) {
       const std::uint8_t* at = chunk.type + 4 + 2 * i;
-      if ((std::uint32_t{at[0]} << 8 | at[1]) > largest) {
+      header.key[i] = static_cast<std::uint16_t>(at[0] << 8 | at[1]);
+      if (header.key[i] > largest) {
         std::snprintf(fault.reason, sizeof fault.reason, "its tRNS chunk is damaged (its colour is beyond samples of %d bits)", header.depth);
         return PngResult::Damaged;
       }
     }
+    header.keyed = true;
     return PngResult::Done;
   }
   default:
@@ -233,7 +235,7 @@ PngResult CheckData(const PngHeader& header, std::size_t start, Seen& seen, PngF
   return PngResult::Done;
 }
 
-PngResult CheckChunk(const PngHeader& header, const Chunk& chunk, std::size_t start, Seen& seen,
+PngResult CheckChunk(PngHeader& header, const Chunk& chunk, std::size_t start, Seen& seen,
                      PngFault& fault) {
   if (IsType(chunk, "IHDR")) {
     return OutOfOrder(fault, "a second IHDR");

@@ -17,6 +17,10 @@ struct PngHeader {
   int depth = 0;      // bits a sample
   int colourType = 0; // 3 for a palette picture
   bool interlaced = false;
+  // The colour tRNS makes transparent in a grey or RGB picture, as its samples of `depth` bits:
+  // grey in the first.
+  bool keyed = false;
+  std::uint16_t key[3] = {};
 };
 
 constexpr int kPaletteColourType = 3;
