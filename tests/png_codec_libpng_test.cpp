@@ -22,9 +22,11 @@ TEST(PngCodecLibpngTest, FailsOnAWarningOfAChunkItDropsThatGivesColours) {
   const PngLayout grey{4, 2, 8, kGrey, false};
   const PngChunk colours{"PLTE", {0, 0, 0, 255, 255, 255}};
   const UncheckedCase cases[] = {
-      {"tRNS before PLTE", {HeaderChunk(palette), {"tRNS", {0}}, colours},
+      {"tRNS before PLTE",
+       {HeaderChunk(palette), {"tRNS", {0}}, colours},
        "its tRNS chunk is damaged (out of place)"},
-      {"tRNS longer than PLTE", {HeaderChunk(palette), colours, {"tRNS", {0, 0, 0}}},
+      {"tRNS longer than PLTE",
+       {HeaderChunk(palette), colours, {"tRNS", {0, 0, 0}}},
        "its tRNS chunk is damaged (invalid)"},
       {"a grey key of one byte", {HeaderChunk(grey), {"tRNS", {0}}}, "its tRNS chunk is damaged (invalid)"},
   };
@@ -32,12 +34,14 @@ TEST(PngCodecLibpngTest, FailsOnAWarningOfAChunkItDropsThatGivesColours) {
     SCOPED_TRACE(test.name);
     std::vector<PngChunk> chunks = test.before;
     const PngLayout& layout = test.before.size() == 3 ? palette : grey;
-    chunks.push_back({"IDAT", ZlibStored(Scanlines(layout, [](int, int) { return std::vector<unsigned>{1}; }))});
+    chunks.push_back(
+        {"IDAT", ZlibStored(Scanlines(layout, [](int, int) { return std::vector<unsigned>{1}; }))});
     chunks.push_back({"IEND", {}});
     const PngBytes png = PngFile(chunks);
     DecodedImage image;
     PngFault fault;
-    EXPECT_EQ(DecodeCheckedPng(png.data(), png.size(), PngHeader{}, 64, 64, image, fault), PngResult::Damaged);
+    EXPECT_EQ(DecodeCheckedPng(png.data(), png.size(), PngHeader{}, 64, 64, image, fault),
+              PngResult::Damaged);
     EXPECT_STREQ(fault.reason, test.reason);
   }
 }

@@ -99,8 +99,10 @@ PngLayout Layout(int colourType, int depth, bool interlaced = false) {
 PngBytes Palette(int entries) {
   PngBytes palette;
   for (int i = 0; i < entries; ++i) {
-    palette.insert(palette.end(), {static_cast<std::uint8_t>(i * 13), static_cast<std::uint8_t>(255 - i),
-                                   static_cast<std::uint8_t>(i * 7 + 1)});
+    // One byte at a time: GCC 12 takes an insert of the three for an overflow, wrongly.
+    palette.push_back(static_cast<std::uint8_t>(i * 13));
+    palette.push_back(static_cast<std::uint8_t>(255 - i));
+    palette.push_back(static_cast<std::uint8_t>(i * 7 + 1));
   }
   return palette;
 }
@@ -213,7 +215,8 @@ const DecodeCase kDecodeCases[] = {
      Layout(kRgbAlpha, 16),
      {},
      {},
-     {{{0x12FF, 0x05CD, 0x00C8, 0x30F8}, {0x13, 6, 1, 0x31}}, {{0, 0xFFFF, 0x0080, 0xFFFF}, {0, 255, 0, 255}}}},
+     {{{0x12FF, 0x05CD, 0x00C8, 0x30F8}, {0x13, 6, 1, 0x31}},
+      {{0, 0xFFFF, 0x0080, 0xFFFF}, {0, 255, 0, 255}}}},
 };
 
 TEST(PngCodecTest, DecodesEveryColourTypeToItsIndicesOrRgba) {
@@ -354,7 +357,8 @@ PngBytes GreyFile(int width, int height) {
 // A grey picture of 20 x 10 whose stream ends, as streams may, a row short.
 PngBytes ShortOfRows() {
   const PngLayout layout{20, 10, 8, kGrey, false};
-  PngBytes raw = Scanlines(layout, [](int x, int /*y*/) { return std::vector<unsigned>{static_cast<unsigned>(x)}; });
+  PngBytes raw =
+      Scanlines(layout, [](int x, int /*y*/) { return std::vector<unsigned>{static_cast<unsigned>(x)}; });
   raw.resize(raw.size() - 21);
   return PngFile({HeaderChunk(layout), {"IDAT", ZlibStored(raw)}, {"IEND", {}}});
 }
@@ -480,19 +484,22 @@ TEST(PngCodecTest, RefusesAHeaderOrChunksThatDecodersReadTheirOwnWayWithTheirFau
       {"IDAT chunks apart", FileOf({HeaderChunk(kGreyLayout), firstHalf, {"tEXt", {'a', 0, 'b'}}, split}),
        "its chunks are out of order (IDAT chunks apart)"},
       {"no IDAT", FileOf({HeaderChunk(kGreyLayout)}), "its chunks are out of order (IEND before any IDAT)"},
-      {"PLTE of 7 bytes", FileOf({HeaderChunk(kPaletteLayout), {"PLTE", Cut(Palette(3), 7)}, Data(kPaletteLayout)}),
+      {"PLTE of 7 bytes",
+       FileOf({HeaderChunk(kPaletteLayout), {"PLTE", Cut(Palette(3), 7)}, Data(kPaletteLayout)}),
        "its PLTE chunk is damaged (7 bytes are not 3 for each of 1 to 256 colours)"},
       {"PLTE of no colours", FileOf({HeaderChunk(kPaletteLayout), {"PLTE", {}}, Data(kPaletteLayout)}),
        "its PLTE chunk is damaged (0 bytes are not 3 for each of 1 to 256 colours)"},
       {"PLTE in a grey picture", FileOf({HeaderChunk(kGreyLayout), palette, Data(kGreyLayout)}),
        "its PLTE chunk is damaged (a grey picture has no palette)"},
       // Each of these tRNS chunks a decoder drops, and the pixels it makes transparent come out opaque.
-      {"tRNS before PLTE", FileOf({HeaderChunk(kPaletteLayout), {"tRNS", {0}}, palette, Data(kPaletteLayout)}),
+      {"tRNS before PLTE",
+       FileOf({HeaderChunk(kPaletteLayout), {"tRNS", {0}}, palette, Data(kPaletteLayout)}),
        "its chunks are out of order (tRNS before PLTE)"},
       {"tRNS longer than PLTE",
        FileOf({HeaderChunk(kPaletteLayout), palette, {"tRNS", {0, 0, 0, 0, 0}}, Data(kPaletteLayout)}),
        "its tRNS chunk is damaged (5 alphas for a palette of 4 colours)"},
-      {"tRNS of no alphas", FileOf({HeaderChunk(kPaletteLayout), palette, {"tRNS", {}}, Data(kPaletteLayout)}),
+      {"tRNS of no alphas",
+       FileOf({HeaderChunk(kPaletteLayout), palette, {"tRNS", {}}, Data(kPaletteLayout)}),
        "its tRNS chunk is damaged (0 alphas for a palette of 4 colours)"},
       {"tRNS after IDAT", FileOf({HeaderChunk(kPaletteLayout), palette, Data(kPaletteLayout), {"tRNS", {0}}}),
        "its chunks are out of order (tRNS after IDAT)"},
@@ -530,9 +537,10 @@ TEST(PngCodecTest, RefusesImageDataThatInflatesToMoreThanThePictureHolds) {
   const PngLayout big{256, 256, 8, kGrey, false};
   const FaultCase cases[] = {
       {"a byte more", FileOf({HeaderChunk(kGreyLayout), {"IDAT", ZlibStored(oneMore)}}), ""},
-      {"a byte more, interlaced", FileOf({HeaderChunk(interlaced), {"IDAT", ZlibStored(interlacedOneMore)}}), ""},
-      {"a gigabyte more", FileOf({HeaderChunk(big), {"IDAT", ZlibStoredThenCopies(Rows(big), (1u << 30) / 258)}}),
+      {"a byte more, interlaced", FileOf({HeaderChunk(interlaced), {"IDAT", ZlibStored(interlacedOneMore)}}),
        ""},
+      {"a gigabyte more",
+       FileOf({HeaderChunk(big), {"IDAT", ZlibStoredThenCopies(Rows(big), (1u << 30) / 258)}}), ""},
   };
   for (const FaultCase& test : cases) {
     SCOPED_TRACE(test.name);
@@ -545,7 +553,8 @@ TEST(PngCodecTest, RefusesImageDataThatInflatesToMoreThanThePictureHolds) {
   const PngBytes exact = FileOf({HeaderChunk(big), {"IDAT", ZlibStoredThenCopies(Rows(big), 0)}});
   DecodedImage image;
   PngFault fault;
-  EXPECT_EQ(DecodePng(exact.data(), exact.size(), kLimit, kLimit, image, fault), PngResult::Done) << fault.reason;
+  EXPECT_EQ(DecodePng(exact.data(), exact.size(), kLimit, kLimit, image, fault), PngResult::Done)
+      << fault.reason;
 }
 
 // As the PNG format lets a decoder do, and libpng does: the chunk's text is lost, not the picture.

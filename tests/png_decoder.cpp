@@ -21,8 +21,8 @@ DecodedPng DecodeWithStbScaled(const Bytes& png) {
     return DecodeWithStb(png);
   }
   DecodedPng decoded;
-  stbi_us* samples = stbi_load_16_from_memory(png.data(), size, &decoded.width, &decoded.height,
-                                              &decoded.channels, 4);
+  stbi_us* samples =
+      stbi_load_16_from_memory(png.data(), size, &decoded.width, &decoded.height, &decoded.channels, 4);
   if (samples != nullptr) {
     const std::size_t count =
         static_cast<std::size_t>(decoded.width) * static_cast<std::size_t>(decoded.height) * 4;

@@ -161,11 +161,11 @@ PngBytes ZlibStoredThenCopies(const PngBytes& raw, std::uint64_t copies) {
   PngBytes stream = {0x78, 0x01};
   PutStored(stream, raw, false);
   BitWriter bits;
-  bits.Put(1, 1); // the last block
-  bits.Put(2, 2); // of codes of its own
-  bits.Put(286 - 257, 5);
-  bits.Put(1 - 1, 5);
-  bits.Put(18 - 4, 4);
+  bits.Put(1, 1);         // the last block
+  bits.Put(2, 2);         // of codes of its own
+  bits.Put(286 - 257, 5); // literal and length codes
+  bits.Put(0, 5);         // one distance code
+  bits.Put(18 - 4, 4);    // code-length codes
   // The lengths of the code-length codes, in deflate's order: 18 of one bit, 1 and 2 of two.
   for (const int symbol : {16, 17, 18, 0, 8, 7, 9, 6, 10, 5, 11, 4, 12, 3, 13, 2, 14, 1}) {
     bits.Put(symbol == 18 ? 1 : symbol == 1 || symbol == 2 ? 2 : 0, 3);

@@ -26,7 +26,7 @@ struct Session {
   int maxWidth = 0;
   int maxHeight = 0;
   std::size_t rowBytes = 0;
-  int lastPass = 0;      // the last pass that holds pixels, 0 where not interlaced
+  int lastPass = 0;       // the last pass that holds pixels, 0 where not interlaced
   bool lastRowIn = false; // its last row
   bool ended = false;     // IEND is read
   // The file, for libpng's sequential reader.
@@ -55,8 +55,8 @@ void OnWarning(png_structp png, png_const_charp message) {
     Session& session = SessionOf(png);
     // libpng's words for a chunk start with its type and a colon.
     const char* words = std::strncmp(message + 4, ": ", 2) == 0 ? message + 6 : message;
-    std::snprintf(session.fault->reason, sizeof session.fault->reason, "its %.4s chunk is damaged (%s)", message,
-                  words);
+    std::snprintf(session.fault->reason, sizeof session.fault->reason, "its %.4s chunk is damaged (%s)",
+                  message, words);
     png_error(png, message);
   }
 }
@@ -150,7 +150,8 @@ bool ReadPicture(png_structp png, png_infop info, Session& session, const std::u
   }
   // The file's size is checked already; libpng's own limit of a million pixels would refuse
   // pictures the caller allows.
-  png_set_user_limits(png, static_cast<png_uint_32>(session.maxWidth), static_cast<png_uint_32>(session.maxHeight));
+  png_set_user_limits(png, static_cast<png_uint_32>(session.maxWidth),
+                      static_cast<png_uint_32>(session.maxHeight));
   png_set_progressive_read_fn(png, &session, OnHeader, OnRow, OnEnd);
   // libpng takes the bytes as writable, but only reads them.
   // NOLINTNEXTLINE(cppcoreguidelines-pro-type-const-cast)

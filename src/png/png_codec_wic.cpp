@@ -139,8 +139,8 @@ struct WideFormat {
 };
 
 constexpr WideFormat kWideFormats[] = {
-    {&GUID_WICPixelFormat16bppGray, 1, false},  {&GUID_WICPixelFormat48bppRGB, 3, false},
-    {&GUID_WICPixelFormat48bppBGR, 3, true},    {&GUID_WICPixelFormat64bppRGBA, 4, false},
+    {&GUID_WICPixelFormat16bppGray, 1, false}, {&GUID_WICPixelFormat48bppRGB, 3, false},
+    {&GUID_WICPixelFormat48bppBGR, 3, true},   {&GUID_WICPixelFormat64bppRGBA, 4, false},
     {&GUID_WICPixelFormat64bppBGRA, 4, true},
 };
 
@@ -161,7 +161,7 @@ std::uint8_t Scaled(unsigned sample) { return static_cast<std::uint8_t>((sample 
 void PutWidePixel(const std::uint8_t* samples, const WideFormat& wide, const PngHeader& header,
                   std::uint8_t* rgba) {
   unsigned values[4] = {0, 0, 0, 0xFFFF};
-  for (int c = 0; c < wide.channels; ++c) {
+  for (std::size_t c = 0; c < static_cast<std::size_t>(wide.channels); ++c) {
     values[c] = samples[2 * c] | unsigned{samples[2 * c + 1]} << 8;
   }
   if (wide.channels == 1) {
@@ -185,7 +185,8 @@ PngResult ReadWide(IWICBitmapFrameDecode* frame, const WideFormat& wide, const P
   const auto height = static_cast<UINT>(image.height);
   const UINT rowBytes = width * static_cast<UINT>(wide.channels) * 2;
   Bytes wideRows;
-  if (!Resize(wideRows, std::size_t{rowBytes} * height) || !Resize(image.uPixels, std::size_t{width} * height * 4)) {
+  if (!Resize(wideRows, std::size_t{rowBytes} * height) ||
+      !Resize(image.uPixels, std::size_t{width} * height * 4)) {
     return Refuse(PngResult::NoMemory, fault, kOutOfMemory);
   }
   const HRESULT result = CopyRows(frame, width, height, rowBytes, wideRows.data());
@@ -266,7 +267,8 @@ PngResult Decode(const std::uint8_t* bytes, std::size_t size, const PngHeader& h
     return ReadIndexed(factory.Get(), frame.Get(), depth, image, fault);
   }
   const WideFormat* wide = header.depth == 16 ? WideFormatOf(format) : nullptr;
-  return wide != nullptr ? ReadWide(frame.Get(), *wide, header, image, fault) : ReadRgba(frame.Get(), image, fault);
+  return wide != nullptr ? ReadWide(frame.Get(), *wide, header, image, fault)
+                         : ReadRgba(frame.Get(), image, fault);
 }
 
 // Writes one frame of `format` and `rowBytes` a row, with `palette` where it is indexed, into

@@ -99,21 +99,21 @@ std::uint32_t Reversed(std::uint32_t code, int length) {
 // False where the lengths ask for more codes than their bits hold. A code that holds fewer
 // is allowed, as deflate allows one of a single distance; its missing codes are errors when met.
 bool Build(Huffman& table, const std::uint8_t* lengths, int symbols) {
-  std::array<int, kMaxCodeBits + 1> counts{};
+  int counts[kMaxCodeBits + 1] = {};
   for (int i = 0; i < symbols; ++i) {
     ++counts[lengths[i]];
   }
   counts[0] = 0;
   int left = 1;
-  std::array<std::uint32_t, kMaxCodeBits + 2> next{};
-  for (int length = 1; length <= kMaxCodeBits; ++length) {
-    left = (left << 1) - counts[static_cast<std::size_t>(length)];
+  std::uint32_t next[kMaxCodeBits + 1] = {};
+  std::uint32_t first = 0; // the first code of each length
+  for (std::size_t length = 1; length <= kMaxCodeBits; ++length) {
+    left = (left << 1) - counts[length];
     if (left < 0) {
       return false;
     }
-    next[static_cast<std::size_t>(length) + 1] =
-        (next[static_cast<std::size_t>(length)] + static_cast<std::uint32_t>(counts[static_cast<std::size_t>(length)]))
-        << 1;
+    first = (first + static_cast<std::uint32_t>(counts[length - 1])) << 1;
+    next[length] = first;
   }
   table.entries.fill(0);
   for (int symbol = 0; symbol < symbols; ++symbol) {
@@ -145,8 +145,8 @@ int Decode(Bits& bits, const Huffman& table) {
   return entry >> 4;
 }
 
-constexpr std::array<std::uint16_t, 29> kLengthBase = {3,  4,  5,  6,  7,  8,  9,  10, 11,  13,
-                                                       15, 17, 19, 23, 27, 31, 35, 43, 51,  59,
+constexpr std::array<std::uint16_t, 29> kLengthBase = {3,  4,  5,  6,   7,   8,   9,   10,  11, 13,
+                                                       15, 17, 19, 23,  27,  31,  35,  43,  51, 59,
                                                        67, 83, 99, 115, 131, 163, 195, 227, 258};
 constexpr std::array<std::uint8_t, 29> kLengthExtra = {0, 0, 0, 0, 0, 0, 0, 0, 1, 1, 1, 1, 2, 2, 2,
                                                        2, 3, 3, 3, 3, 4, 4, 4, 4, 5, 5, 5, 5, 0};
@@ -202,7 +202,8 @@ bool BuildFixed(Huffman& literals, Huffman& distances) {
   }
   std::array<std::uint8_t, kDistanceCodes> distanceLengths{};
   distanceLengths.fill(5);
-  return Build(literals, lengths.data(), kLiteralCodes) && Build(distances, distanceLengths.data(), kDistanceCodes);
+  return Build(literals, lengths.data(), kLiteralCodes) &&
+         Build(distances, distanceLengths.data(), kDistanceCodes);
 }
 
 // The code lengths of a dynamic block, each run of them as its code-length code gives it.
@@ -255,7 +256,8 @@ bool BuildDynamic(Bits& bits, Huffman& literals, Huffman& distances) {
   }
   std::array<std::uint8_t, 286 + 30> lengths{};
   if (!Build(literals, codeLengths.data(), 19) ||
-      !ReadLengths(bits, literals, lengths.data(), literalCount + distanceCount) || lengths[kEndOfBlock] == 0) {
+      !ReadLengths(bits, literals, lengths.data(), literalCount + distanceCount) ||
+      lengths[kEndOfBlock] == 0) {
     return false;
   }
   return Build(literals, lengths.data(), literalCount) &&
@@ -294,7 +296,8 @@ InflatedSize CountBlocks(Bits& bits, Tables& tables, std::uint64_t bound) {
     } else if (type == 1 || type == 2) {
       const bool built = type == 1 ? BuildFixed(tables.literals, tables.distances)
                                    : BuildDynamic(bits, tables.literals, tables.distances);
-      result = built ? CountSymbols(bits, tables.literals, tables.distances, count) : InflatedSize::Unreadable;
+      result =
+          built ? CountSymbols(bits, tables.literals, tables.distances, count) : InflatedSize::Unreadable;
     }
     if (RanOut(bits)) {
       return InflatedSize::Unreadable;

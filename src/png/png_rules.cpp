@@ -116,28 +116,33 @@ PngResult ReadHeader(const Chunk& chunk, PngHeader& header, PngFault& fault) {
   header = {Read32(data), Read32(data + 4), data[8], data[9], data[12] == 1};
   if (header.width == 0 || header.height == 0) {
     std::snprintf(fault.reason, sizeof fault.reason, "its header is damaged (a picture of %lu x %lu pixels)",
-                 static_cast<unsigned long>(header.width), static_cast<unsigned long>(header.height));
+                  static_cast<unsigned long>(header.width), static_cast<unsigned long>(header.height));
     return PngResult::Damaged;
   }
   const int type = header.colourType;
   if (type != 0 && type != 2 && type != kPaletteColourType && type != 4 && type != 6) {
-    std::snprintf(fault.reason, sizeof fault.reason, "its header is damaged (colour type %d is none of PNG's)", type);
+    std::snprintf(fault.reason, sizeof fault.reason,
+                  "its header is damaged (colour type %d is none of PNG's)", type);
     return PngResult::Damaged;
   }
   if (!DepthAllowed(type, header.depth)) {
-    std::snprintf(fault.reason, sizeof fault.reason, "its header is damaged (colour type %d has no samples of %d bits)", type, header.depth);
+    std::snprintf(fault.reason, sizeof fault.reason,
+                  "its header is damaged (colour type %d has no samples of %d bits)", type, header.depth);
     return PngResult::Damaged;
   }
   if (data[10] != 0) {
-    std::snprintf(fault.reason, sizeof fault.reason, "its header is damaged (compression method %d is not deflate)", data[10]);
+    std::snprintf(fault.reason, sizeof fault.reason,
+                  "its header is damaged (compression method %d is not deflate)", data[10]);
     return PngResult::Damaged;
   }
   if (data[11] != 0) {
-    std::snprintf(fault.reason, sizeof fault.reason, "its header is damaged (filter method %d is none of PNG's)", data[11]);
+    std::snprintf(fault.reason, sizeof fault.reason,
+                  "its header is damaged (filter method %d is none of PNG's)", data[11]);
     return PngResult::Damaged;
   }
   if (data[12] > 1) {
-    std::snprintf(fault.reason, sizeof fault.reason, "its header is damaged (interlace method %d is none of PNG's)", data[12]);
+    std::snprintf(fault.reason, sizeof fault.reason,
+                  "its header is damaged (interlace method %d is none of PNG's)", data[12]);
     return PngResult::Damaged;
   }
   return PngResult::Done;
@@ -162,12 +167,12 @@ PngResult CheckPalette(const PngHeader& header, const Chunk& chunk, Seen& seen, 
     return OutOfOrder(fault, "PLTE after tRNS");
   }
   if ((header.colourType & 2) == 0) {
-    std::snprintf(fault.reason, sizeof fault.reason, "its PLTE chunk is damaged (a grey picture has no palette)");
-    return PngResult::Damaged;
+    return Refuse(PngResult::Damaged, fault, "its PLTE chunk is damaged (a grey picture has no palette)");
   }
-  if (chunk.size == 0 || chunk.size % 3 != 0 || chunk.size > 3 * 256) {
-    std::snprintf(fault.reason, sizeof fault.reason, "its PLTE chunk is damaged (%lu bytes are not 3 for each of 1 to 256 colours)",
-                 static_cast<unsigned long>(chunk.size));
+  if (chunk.size == 0 || chunk.size % 3 != 0 || chunk.size > std::size_t{3} * 256) {
+    std::snprintf(fault.reason, sizeof fault.reason,
+                  "its PLTE chunk is damaged (%lu bytes are not 3 for each of 1 to 256 colours)",
+                  static_cast<unsigned long>(chunk.size));
     return PngResult::Damaged;
   }
   seen.paletteEntries = chunk.size / 3;
@@ -190,8 +195,9 @@ PngResult CheckTransparency(PngHeader& header, const Chunk& chunk, Seen& seen, P
       return OutOfOrder(fault, "tRNS before PLTE");
     }
     if (chunk.size == 0 || chunk.size > seen.paletteEntries) {
-      std::snprintf(fault.reason, sizeof fault.reason, "its tRNS chunk is damaged (%lu alphas for a palette of %lu colours)", size,
-                   static_cast<unsigned long>(seen.paletteEntries));
+      std::snprintf(fault.reason, sizeof fault.reason,
+                    "its tRNS chunk is damaged (%lu alphas for a palette of %lu colours)", size,
+                    static_cast<unsigned long>(seen.paletteEntries));
       return PngResult::Damaged;
     }
     return PngResult::Done;
@@ -199,8 +205,9 @@ PngResult CheckTransparency(PngHeader& header, const Chunk& chunk, Seen& seen, P
   case 2: {
     const std::size_t samples = header.colourType == 0 ? 1 : 3;
     if (chunk.size != 2 * samples) {
-      std::snprintf(fault.reason, sizeof fault.reason, "its tRNS chunk is damaged (a colour takes %lu bytes here, not %lu)",
-                   static_cast<unsigned long>(2 * samples), size);
+      std::snprintf(fault.reason, sizeof fault.reason,
+                    "its tRNS chunk is damaged (a colour takes %lu bytes here, not %lu)",
+                    static_cast<unsigned long>(2 * samples), size);
       return PngResult::Damaged;
     }
     // Decoders differ on a key that no sample can match: some cut it to the sample's bits.
@@ -209,7 +216,8 @@ PngResult CheckTransparency(PngHeader& header, const Chunk& chunk, Seen& seen, P
       const std::uint8_t* at = chunk.type + 4 + 2 * i;
       header.key[i] = static_cast<std::uint16_t>(at[0] << 8 | at[1]);
       if (header.key[i] > largest) {
-        std::snprintf(fault.reason, sizeof fault.reason, "its tRNS chunk is damaged (its colour is beyond samples of %d bits)", header.depth);
+        std::snprintf(fault.reason, sizeof fault.reason,
+                      "its tRNS chunk is damaged (its colour is beyond samples of %d bits)", header.depth);
         return PngResult::Damaged;
       }
     }
@@ -217,8 +225,7 @@ PngResult CheckTransparency(PngHeader& header, const Chunk& chunk, Seen& seen, P
     return PngResult::Done;
   }
   default:
-    std::snprintf(fault.reason, sizeof fault.reason, "its tRNS chunk is damaged (a picture with alpha has no tRNS)");
-    return PngResult::Damaged;
+    return Refuse(PngResult::Damaged, fault, "its tRNS chunk is damaged (a picture with alpha has no tRNS)");
   }
 }
 
@@ -235,8 +242,7 @@ PngResult CheckData(const PngHeader& header, std::size_t start, Seen& seen, PngF
   return PngResult::Done;
 }
 
-PngResult CheckChunk(PngHeader& header, const Chunk& chunk, std::size_t start, Seen& seen,
-                     PngFault& fault) {
+PngResult CheckChunk(PngHeader& header, const Chunk& chunk, std::size_t start, Seen& seen, PngFault& fault) {
   if (IsType(chunk, "IHDR")) {
     return OutOfOrder(fault, "a second IHDR");
   }
@@ -264,7 +270,8 @@ std::uint64_t RowsSize(std::uint64_t width, std::uint64_t height, std::uint64_t 
 // What the image data of `header` inflates to: its rows, in the passes of Adam7 where interlaced.
 std::uint64_t ImageDataSize(const PngHeader& header) {
   static constexpr int kChannels[7] = {1, 0, 3, 1, 2, 0, 4};
-  const auto bits = static_cast<std::uint64_t>(header.depth * kChannels[header.colourType]);
+  const auto bits =
+      static_cast<std::uint64_t>(header.depth) * static_cast<std::uint64_t>(kChannels[header.colourType]);
   if (!header.interlaced) {
     return RowsSize(header.width, header.height, bits);
   }
@@ -276,7 +283,8 @@ std::uint64_t ImageDataSize(const PngHeader& header) {
   std::uint64_t size = 0;
   for (const Pass& pass : kAdam7) {
     const std::uint64_t width = header.width > pass.x0 ? (header.width - pass.x0 + pass.dx - 1) / pass.dx : 0;
-    const std::uint64_t height = header.height > pass.y0 ? (header.height - pass.y0 + pass.dy - 1) / pass.dy : 0;
+    const std::uint64_t height =
+        header.height > pass.y0 ? (header.height - pass.y0 + pass.dy - 1) / pass.dy : 0;
     size += RowsSize(width, height, bits);
   }
   return size;

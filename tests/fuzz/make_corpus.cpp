@@ -149,7 +149,8 @@ std::vector<Seed> Refused() {
       {"trns-too-long.png", PngFile({HeaderChunk(layout), palette, {"tRNS", {0, 0, 0, 0}}, data, end})},
       {"ihdr-depth-3.png", PngFile({depth3, palette, data, end})},
       {"idat-before-plte.png", PngFile({HeaderChunk(layout), data, palette, end})},
-      {"excess-data.png", PngFile({HeaderChunk(layout), palette, {"IDAT", ZlibStoredThenCopies(rows, 4096)}, end})},
+      {"excess-data.png",
+       PngFile({HeaderChunk(layout), palette, {"IDAT", ZlibStoredThenCopies(rows, 4096)}, end})},
   };
 }
 
