@@ -549,12 +549,17 @@ TEST(PngCodecTest, RefusesImageDataThatInflatesToMoreThanThePictureHolds) {
     EXPECT_EQ(DecodePng(test.png.data(), test.png.size(), kLimit, kLimit, image, fault), PngResult::Damaged);
     EXPECT_STREQ(fault.reason, "it has more image data than its size holds");
   }
-  // The same rows with nothing more are a picture.
-  const PngBytes exact = FileOf({HeaderChunk(big), {"IDAT", ZlibStoredThenCopies(Rows(big), 0)}});
-  DecodedImage image;
-  PngFault fault;
-  EXPECT_EQ(DecodePng(exact.data(), exact.size(), kLimit, kLimit, image, fault), PngResult::Done)
-      << fault.reason;
+  // The same rows with nothing more are a picture, however their stream holds them: here after
+  // a million blocks of nothing, each of which costs the count no more than its 10 bits.
+  const PngBytes exact[] = {
+      FileOf({HeaderChunk(big), {"IDAT", ZlibStoredThenCopies(Rows(big), 0)}}),
+      FileOf({HeaderChunk(big), {"IDAT", ZlibEmptyBlocksThenStored(Rows(big), 1000000)}})};
+  for (const PngBytes& png : exact) {
+    DecodedImage image;
+    PngFault fault;
+    EXPECT_EQ(DecodePng(png.data(), png.size(), kLimit, kLimit, image, fault), PngResult::Done)
+        << fault.reason;
+  }
 }
 
 // As the PNG format lets a decoder do, and libpng does: the chunk's text is lost, not the picture.

@@ -191,6 +191,21 @@ PngBytes ZlibStoredThenCopies(const PngBytes& raw, std::uint64_t copies) {
   return stream;
 }
 
+PngBytes ZlibEmptyBlocksThenStored(const PngBytes& raw, std::size_t blocks) {
+  BitWriter bits;
+  bits.bytes = {0x78, 0x01};
+  bits.at = 16;
+  for (std::size_t i = 0; i < blocks; ++i) {
+    bits.Put(0, 1);     // not the last block
+    bits.Put(1, 2);     // of deflate's own codes
+    bits.PutCode(0, 7); // the end of the block, 0000000
+  }
+  PngBytes stream = bits.bytes; // its last bits padded, as a stored block's header is
+  PutStored(stream, raw, true);
+  Put(stream, BigEndian32(Adler32(raw)));
+  return stream;
+}
+
 PngBytes PngFile(const std::vector<PngChunk>& chunks) {
   PngBytes png = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1A, '\n'};
   for (const PngChunk& chunk : chunks) {

@@ -46,6 +46,10 @@ PngBytes ZlibStored(const PngBytes& raw);
 // inflates to 4 GiB.
 PngBytes ZlibStoredThenCopies(const PngBytes& raw, std::uint64_t copies);
 
+// `raw` as a zlib stream of `blocks` empty blocks of deflate's own codes, 10 bits each, then
+// stored blocks.
+PngBytes ZlibEmptyBlocksThenStored(const PngBytes& raw, std::size_t blocks);
+
 // The signature and the chunks, each with its length and CRC.
 PngBytes PngFile(const std::vector<PngChunk>& chunks);
 

@@ -7,7 +7,6 @@
 namespace {
 
 constexpr int kMaxCodeBits = 15;
-constexpr std::size_t kTableSize = std::size_t{1} << kMaxCodeBits;
 constexpr int kLiteralCodes = 288;
 constexpr int kDistanceCodes = 32;
 constexpr int kEndOfBlock = 256;
@@ -83,9 +82,17 @@ void SkipBytes(Bits& bits, std::uint64_t size) {
   }
 }
 
-// Every code of up to 15 bits looked up at once: an entry is symbol << 4 | length, 0 for none.
+// A code's symbols in the order of their codes, with a table of the codes of up to 9 bits
+// looked up at once (an entry is symbol << 4 | length, 0 for none); longer ones are found a
+// bit at a time. Building it costs about the same for any code, however long its codes, so
+// no stream of many small blocks costs more to measure than it is long.
+constexpr int kRootBits = 9;
+constexpr std::size_t kRootSize = std::size_t{1} << kRootBits;
+
 struct Huffman {
-  std::array<std::uint16_t, kTableSize> entries;
+  std::array<std::uint16_t, kRootSize> root;
+  std::array<std::uint16_t, kMaxCodeBits + 1> counts; // codes of each length
+  std::array<std::uint16_t, kLiteralCodes> symbols;
 };
 
 std::uint32_t Reversed(std::uint32_t code, int length) {
@@ -99,35 +106,64 @@ std::uint32_t Reversed(std::uint32_t code, int length) {
 // False where the lengths ask for more codes than their bits hold. A code that holds fewer
 // is allowed, as deflate allows one of a single distance; its missing codes are errors when met.
 bool Build(Huffman& table, const std::uint8_t* lengths, int symbols) {
-  int counts[kMaxCodeBits + 1] = {};
+  table.counts.fill(0);
   for (int i = 0; i < symbols; ++i) {
-    ++counts[lengths[i]];
+    ++table.counts[lengths[i]];
   }
-  counts[0] = 0;
+  table.counts[0] = 0;
   int left = 1;
+  std::uint16_t offsets[kMaxCodeBits + 1] = {};
   std::uint32_t next[kMaxCodeBits + 1] = {};
   std::uint32_t first = 0; // the first code of each length
   for (std::size_t length = 1; length <= kMaxCodeBits; ++length) {
-    left = (left << 1) - counts[length];
+    left = (left << 1) - table.counts[length];
     if (left < 0) {
       return false;
     }
-    first = (first + static_cast<std::uint32_t>(counts[length - 1])) << 1;
+    first = (first + table.counts[length - 1]) << 1;
     next[length] = first;
+    if (length < kMaxCodeBits) {
+      offsets[length + 1] = static_cast<std::uint16_t>(offsets[length] + table.counts[length]);
+    }
   }
-  table.entries.fill(0);
+  table.root.fill(0);
   for (int symbol = 0; symbol < symbols; ++symbol) {
     const int length = lengths[symbol];
     if (length == 0) {
       continue;
     }
+    table.symbols[offsets[length]++] = static_cast<std::uint16_t>(symbol);
     const std::uint32_t code = next[static_cast<std::size_t>(length)]++;
-    const auto entry = static_cast<std::uint16_t>(symbol << 4 | length);
-    for (std::size_t at = Reversed(code, length); at < kTableSize; at += std::size_t{1} << length) {
-      table.entries[at] = entry;
+    if (length <= kRootBits) {
+      const auto entry = static_cast<std::uint16_t>(symbol << 4 | length);
+      for (std::size_t at = Reversed(code, length); at < kRootSize; at += std::size_t{1} << length) {
+        table.root[at] = entry;
+      }
     }
   }
   return true;
+}
+
+// A code longer than the table's, its bits one at a time, each code of a length in turn.
+int DecodeLong(Bits& bits, const Huffman& table) {
+  std::uint64_t buffer = bits.buffer;
+  std::uint32_t code = 0;
+  std::uint32_t first = 0;
+  std::uint32_t index = 0;
+  for (int length = 1; length <= kMaxCodeBits; ++length) {
+    code |= static_cast<std::uint32_t>(buffer & 1u);
+    buffer >>= 1;
+    const std::uint32_t count = table.counts[static_cast<std::size_t>(length)];
+    if (code - first < count) {
+      bits.buffer = buffer;
+      bits.count -= length;
+      return table.symbols[index + code - first];
+    }
+    index += count;
+    first = (first + count) << 1;
+    code <<= 1;
+  }
+  return -1;
 }
 
 // The next symbol, or -1 where its bits are no code.
@@ -135,10 +171,10 @@ int Decode(Bits& bits, const Huffman& table) {
   if (bits.count < kMaxCodeBits) {
     Refill(bits);
   }
-  const std::uint16_t entry = table.entries[bits.buffer & (kTableSize - 1)];
+  const std::uint16_t entry = table.root[bits.buffer & (kRootSize - 1)];
   const int length = entry & 0x0F;
   if (length == 0) {
-    return -1;
+    return DecodeLong(bits, table);
   }
   bits.buffer >>= length;
   bits.count -= length;
@@ -195,15 +231,23 @@ InflatedSize CountSymbols(Bits& bits, const Huffman& literals, const Huffman& di
   }
 }
 
-bool BuildFixed(Huffman& literals, Huffman& distances) {
+struct Tables {
+  Huffman literals;
+  Huffman distances;
+};
+
+// Deflate's own codes, built once.
+Tables FixedTables() {
   std::array<std::uint8_t, kLiteralCodes> lengths{};
   for (std::size_t i = 0; i < lengths.size(); ++i) {
     lengths[i] = i < 144 ? 8 : i < 256 ? 9 : i < 280 ? 7 : 8;
   }
   std::array<std::uint8_t, kDistanceCodes> distanceLengths{};
   distanceLengths.fill(5);
-  return Build(literals, lengths.data(), kLiteralCodes) &&
-         Build(distances, distanceLengths.data(), kDistanceCodes);
+  Tables tables{};
+  (void)Build(tables.literals, lengths.data(), kLiteralCodes);
+  (void)Build(tables.distances, distanceLengths.data(), kDistanceCodes);
+  return tables;
 }
 
 // The code lengths of a dynamic block, each run of them as its code-length code gives it.
@@ -272,12 +316,8 @@ bool ReadZlibHeader(Bits& bits) {
   return deflate && !dictionary && (method * 256 + flags) % 31 == 0;
 }
 
-struct Tables {
-  Huffman literals;
-  Huffman distances;
-};
-
 InflatedSize CountBlocks(Bits& bits, Tables& tables, std::uint64_t bound) {
+  static const Tables kFixed = FixedTables();
   Count count;
   count.bound = bound;
   bool last = false;
@@ -293,11 +333,12 @@ InflatedSize CountBlocks(Bits& bits, Tables& tables, std::uint64_t bound) {
       SkipBytes(bits, size);
       count.out += size;
       result = count.out > bound ? InflatedSize::Over : InflatedSize::Within;
-    } else if (type == 1 || type == 2) {
-      const bool built = type == 1 ? BuildFixed(tables.literals, tables.distances)
-                                   : BuildDynamic(bits, tables.literals, tables.distances);
-      result =
-          built ? CountSymbols(bits, tables.literals, tables.distances, count) : InflatedSize::Unreadable;
+    } else if (type == 1) {
+      result = CountSymbols(bits, kFixed.literals, kFixed.distances, count);
+    } else if (type == 2) {
+      result = BuildDynamic(bits, tables.literals, tables.distances)
+                   ? CountSymbols(bits, tables.literals, tables.distances, count)
+                   : InflatedSize::Unreadable;
     }
     if (RanOut(bits)) {
       return InflatedSize::Unreadable;
@@ -317,7 +358,6 @@ InflatedSize MeasureInflated(const StreamPieces& pieces, std::uint64_t bound) {
   if (!ReadZlibHeader(bits)) {
     return InflatedSize::Unreadable;
   }
-  // 128 KiB, too much for the stack of every thread that may decode.
-  static thread_local Tables tables;
+  Tables tables{};
   return CountBlocks(bits, tables, bound);
 }
