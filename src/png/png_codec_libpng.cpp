@@ -194,11 +194,13 @@ void NameStreamFault(const std::uint8_t* bytes, std::size_t size, PngFault& faul
   session.bytes = bytes;
   session.size = size;
   png_structp reader =
-      png_create_read_struct_2(PNG_LIBPNG_VER_STRING, &session, OnError, nullptr, &session, Allocate, Free);
+      png_create_read_struct_2(PNG_LIBPNG_VER_STRING, &session, OnError, OnWarning, &session, Allocate, Free);
   png_infop info = reader == nullptr ? nullptr : png_create_info_struct(reader);
-  // A row of the widest picture, 16-bit RGBA: as the check allows, no more than 2^31 pixels.
+  // A row of the widest kind, 16-bit RGBA, of the width IHDR gives.
+  const std::size_t width =
+      std::size_t{bytes[16]} << 24 | std::size_t{bytes[17]} << 16 | std::size_t{bytes[18]} << 8 | bytes[19];
   std::vector<png_byte> row;
-  if (info != nullptr && Resize(row, png_get_uint_31(reader, bytes + 16) * std::size_t{8})) {
+  if (info != nullptr && Resize(row, width * 8)) {
     png_set_read_fn(reader, &session, ReadBytes);
     ReadRows(reader, info, row.data());
   }
