@@ -99,8 +99,10 @@ PngLayout Layout(int colourType, int depth, bool interlaced = false) {
 PngBytes Palette(int entries) {
   PngBytes palette;
   for (int i = 0; i < entries; ++i) {
-    palette.insert(palette.end(), {static_cast<std::uint8_t>(i * 13), static_cast<std::uint8_t>(255 - i),
-                                   static_cast<std::uint8_t>(i * 7 + 1)});
+    // One byte at a time: GCC 12 takes an insert of the three for an overflow, wrongly.
+    palette.push_back(static_cast<std::uint8_t>(i * 13));
+    palette.push_back(static_cast<std::uint8_t>(255 - i));
+    palette.push_back(static_cast<std::uint8_t>(i * 7 + 1));
   }
   return palette;
 }
@@ -202,6 +204,19 @@ const DecodeCase kDecodeCases[] = {
      {},
      {{{Wide(1), Wide(2), Wide(3), Wide(4)}, {1, 2, 3, 4}},
       {{Wide(250), Wide(128), Wide(0), Wide(255)}, {250, 128, 0, 255}}}},
+    // A sample is scaled to 8 bits, to the nearest of 255 levels, not cut to its high byte:
+    // 0x12FF is 18.9 of 65535 / 255, so 0x13, which the import takes for MSX level 1, not 0x12.
+    {"grey 16 bits, scaled to 8 rather than cut",
+     Layout(kGrey, 16),
+     {},
+     {},
+     {{{0x12FF}, Grey(0x13)}, {{0x00C8}, Grey(1)}, {{0x1280}, Grey(0x12)}}},
+    {"RGBA 16 bits, scaled to 8 rather than cut",
+     Layout(kRgbAlpha, 16),
+     {},
+     {},
+     {{{0x12FF, 0x05CD, 0x00C8, 0x30F8}, {0x13, 6, 1, 0x31}},
+      {{0, 0xFFFF, 0x0080, 0xFFFF}, {0, 255, 0, 255}}}},
 };
 
 TEST(PngCodecTest, DecodesEveryColourTypeToItsIndicesOrRgba) {
@@ -339,6 +354,15 @@ PngBytes GreyFile(int width, int height) {
                   {"IEND", {}}});
 }
 
+// A grey picture of 20 x 10 whose stream ends, as streams may, a row short.
+PngBytes ShortOfRows() {
+  const PngLayout layout{20, 10, 8, kGrey, false};
+  PngBytes raw =
+      Scanlines(layout, [](int x, int /*y*/) { return std::vector<unsigned>{static_cast<unsigned>(x)}; });
+  raw.resize(raw.size() - 21);
+  return PngFile({HeaderChunk(layout), {"IDAT", ZlibStored(raw)}, {"IEND", {}}});
+}
+
 struct BadCase {
   const char* name;
   PngBytes png;
@@ -362,6 +386,7 @@ TEST(PngCodecTest, RefusesDamagedForeignAndOversizedFilesWithAReason) {
       {"no IHDR first", PngFile({{"IEND", {}}}), kLimit, kLimit, PngResult::Damaged},
       {"no IEND", Cut(good, good.size() - 12), kLimit, kLimit, PngResult::Damaged},
       {"a bad zlib stream", BadStreamFile({4, 4, 8, kGrey, false}), kLimit, kLimit, PngResult::Damaged},
+      {"a stream that ends before the last row", ShortOfRows(), kLimit, kLimit, PngResult::Damaged},
       {"100000 x 100000", HugeFile(100000, 100000), kLimit, kLimit, PngResult::TooLarge},
       {"a pixel too wide", good, 19, 10, PngResult::TooLarge},
       {"a pixel too high", good, 20, 9, PngResult::TooLarge},
@@ -388,6 +413,153 @@ TEST(PngCodecTest, RefusesDamagedForeignAndOversizedFilesWithAReason) {
   PngFault fault;
   EXPECT_EQ(DecodePng(good.data(), good.size(), 20, 10, image, fault), PngResult::Done)
       << "at the limit exactly";
+}
+
+const PngLayout kGreyLayout{13, 9, 8, kGrey, false};
+const PngLayout kPaletteLayout{13, 9, 4, kPalette, false};
+const PngLayout kRgbLayout{13, 9, 8, kRgb, false};
+
+// The rows of `layout`, every sample 0.
+PngBytes Rows(const PngLayout& layout) {
+  const std::size_t channels = layout.colourType == kRgb ? 3 : layout.colourType == kRgbAlpha ? 4 : 1;
+  return Scanlines(layout, [channels](int, int) { return std::vector<unsigned>(channels, 0); });
+}
+
+PngChunk Data(const PngLayout& layout) { return {"IDAT", ZlibStored(Rows(layout))}; }
+
+// The header of `layout` with its byte `at` set to `value`.
+PngChunk HeaderWith(const PngLayout& layout, std::size_t at, std::uint8_t value) {
+  PngChunk header = HeaderChunk(layout);
+  header.data[at] = value;
+  return header;
+}
+
+// The chunks, then IEND.
+PngBytes FileOf(std::vector<PngChunk> chunks) {
+  chunks.push_back({"IEND", {}});
+  return PngFile(chunks);
+}
+
+struct FaultCase {
+  const char* name;
+  PngBytes png;
+  const char* reason;
+};
+
+// A file every decoder would refuse in words of its own, or read in a way of its own, dropping
+// a chunk and so a colour, is refused before any decoder sees it, in the same words on every
+// system.
+TEST(PngCodecTest, RefusesAHeaderOrChunksThatDecodersReadTheirOwnWayWithTheirFault) {
+  const PngChunk palette{"PLTE", Palette(4)};
+  const PngLayout grey4{13, 9, 4, kGrey, false};
+  const PngChunk rgbKey{"tRNS", {0, 1, 0, 2, 0, 3}};
+  PngChunk split = Data(kGreyLayout);
+  const PngChunk firstHalf{"IDAT", PngBytes(split.data.begin(), split.data.begin() + 40)};
+  split.data.erase(split.data.begin(), split.data.begin() + 40);
+  const FaultCase cases[] = {
+      {"no pixels across", FileOf({HeaderWith(kGreyLayout, 3, 0), Data(kGreyLayout)}),
+       "its header is damaged (a picture of 0 x 9 pixels)"},
+      {"colour type 5", FileOf({HeaderWith(kGreyLayout, 9, 5), Data(kGreyLayout)}),
+       "its header is damaged (colour type 5 is none of PNG's)"},
+      {"grey of 3 bits", FileOf({HeaderWith(kGreyLayout, 8, 3), Data(kGreyLayout)}),
+       "its header is damaged (colour type 0 has no samples of 3 bits)"},
+      {"a palette of 16 bits", FileOf({HeaderWith(kPaletteLayout, 8, 16), palette, Data(kPaletteLayout)}),
+       "its header is damaged (colour type 3 has no samples of 16 bits)"},
+      {"compression method 1", FileOf({HeaderWith(kGreyLayout, 10, 1), Data(kGreyLayout)}),
+       "its header is damaged (compression method 1 is not deflate)"},
+      {"filter method 1", FileOf({HeaderWith(kGreyLayout, 11, 1), Data(kGreyLayout)}),
+       "its header is damaged (filter method 1 is none of PNG's)"},
+      {"interlace method 2", FileOf({HeaderWith(kGreyLayout, 12, 2), Data(kGreyLayout)}),
+       "its header is damaged (interlace method 2 is none of PNG's)"},
+      {"a second IHDR", FileOf({HeaderChunk(kGreyLayout), HeaderChunk(kGreyLayout), Data(kGreyLayout)}),
+       "its chunks are out of order (a second IHDR)"},
+      {"IDAT before PLTE", FileOf({HeaderChunk(kPaletteLayout), Data(kPaletteLayout), palette}),
+       "its chunks are out of order (IDAT before PLTE)"},
+      {"a palette picture with no PLTE", FileOf({HeaderChunk(kPaletteLayout), Data(kPaletteLayout)}),
+       "its chunks are out of order (IDAT before PLTE)"},
+      {"PLTE after IDAT", FileOf({HeaderChunk(kRgbLayout), Data(kRgbLayout), palette}),
+       "its chunks are out of order (PLTE after IDAT)"},
+      {"a second PLTE", FileOf({HeaderChunk(kPaletteLayout), palette, palette, Data(kPaletteLayout)}),
+       "its chunks are out of order (a second PLTE)"},
+      {"IDAT chunks apart", FileOf({HeaderChunk(kGreyLayout), firstHalf, {"tEXt", {'a', 0, 'b'}}, split}),
+       "its chunks are out of order (IDAT chunks apart)"},
+      {"no IDAT", FileOf({HeaderChunk(kGreyLayout)}), "its chunks are out of order (IEND before any IDAT)"},
+      {"PLTE of 7 bytes",
+       FileOf({HeaderChunk(kPaletteLayout), {"PLTE", Cut(Palette(3), 7)}, Data(kPaletteLayout)}),
+       "its PLTE chunk is damaged (7 bytes are not 3 for each of 1 to 256 colours)"},
+      {"PLTE of no colours", FileOf({HeaderChunk(kPaletteLayout), {"PLTE", {}}, Data(kPaletteLayout)}),
+       "its PLTE chunk is damaged (0 bytes are not 3 for each of 1 to 256 colours)"},
+      {"PLTE in a grey picture", FileOf({HeaderChunk(kGreyLayout), palette, Data(kGreyLayout)}),
+       "its PLTE chunk is damaged (a grey picture has no palette)"},
+      // Each of these tRNS chunks a decoder drops, and the pixels it makes transparent come out opaque.
+      {"tRNS before PLTE",
+       FileOf({HeaderChunk(kPaletteLayout), {"tRNS", {0}}, palette, Data(kPaletteLayout)}),
+       "its chunks are out of order (tRNS before PLTE)"},
+      {"tRNS longer than PLTE",
+       FileOf({HeaderChunk(kPaletteLayout), palette, {"tRNS", {0, 0, 0, 0, 0}}, Data(kPaletteLayout)}),
+       "its tRNS chunk is damaged (5 alphas for a palette of 4 colours)"},
+      {"tRNS of no alphas",
+       FileOf({HeaderChunk(kPaletteLayout), palette, {"tRNS", {}}, Data(kPaletteLayout)}),
+       "its tRNS chunk is damaged (0 alphas for a palette of 4 colours)"},
+      {"tRNS after IDAT", FileOf({HeaderChunk(kPaletteLayout), palette, Data(kPaletteLayout), {"tRNS", {0}}}),
+       "its chunks are out of order (tRNS after IDAT)"},
+      {"a second tRNS",
+       FileOf({HeaderChunk(kPaletteLayout), palette, {"tRNS", {0}}, {"tRNS", {0}}, Data(kPaletteLayout)}),
+       "its chunks are out of order (a second tRNS)"},
+      {"PLTE after tRNS", FileOf({HeaderChunk(kRgbLayout), rgbKey, palette, Data(kRgbLayout)}),
+       "its chunks are out of order (PLTE after tRNS)"},
+      {"a grey key of one byte", FileOf({HeaderChunk(kGreyLayout), {"tRNS", {0}}, Data(kGreyLayout)}),
+       "its tRNS chunk is damaged (a colour takes 2 bytes here, not 1)"},
+      {"an RGB key of a grey one", FileOf({HeaderChunk(kRgbLayout), {"tRNS", {0, 0}}, Data(kRgbLayout)}),
+       "its tRNS chunk is damaged (a colour takes 6 bytes here, not 2)"},
+      {"a grey key beyond 4 bits", FileOf({HeaderChunk(grey4), {"tRNS", {0, 16}}, Data(grey4)}),
+       "its tRNS chunk is damaged (its colour is beyond samples of 4 bits)"},
+      {"tRNS with alpha", FileOf({HeaderChunk({13, 9, 8, kRgbAlpha}), rgbKey, Data({13, 9, 8, kRgbAlpha})}),
+       "its tRNS chunk is damaged (a picture with alpha has no tRNS)"},
+  };
+  for (const FaultCase& test : cases) {
+    SCOPED_TRACE(test.name);
+    DecodedImage image;
+    PngFault fault;
+    EXPECT_EQ(DecodePng(test.png.data(), test.png.size(), kLimit, kLimit, image, fault), PngResult::Damaged);
+    EXPECT_STREQ(fault.reason, test.reason);
+  }
+}
+
+// A decoder inflates all the image data it is given, past the last row, however long that
+// takes: a file of a megabyte may hold a gigabyte.
+TEST(PngCodecTest, RefusesImageDataThatInflatesToMoreThanThePictureHolds) {
+  const PngLayout interlaced{13, 9, 16, kRgbAlpha, true};
+  PngBytes oneMore = Rows(kGreyLayout);
+  oneMore.push_back(0);
+  PngBytes interlacedOneMore = Rows(interlaced);
+  interlacedOneMore.push_back(0);
+  const PngLayout big{256, 256, 8, kGrey, false};
+  const FaultCase cases[] = {
+      {"a byte more", FileOf({HeaderChunk(kGreyLayout), {"IDAT", ZlibStored(oneMore)}}), ""},
+      {"a byte more, interlaced", FileOf({HeaderChunk(interlaced), {"IDAT", ZlibStored(interlacedOneMore)}}),
+       ""},
+      {"a gigabyte more",
+       FileOf({HeaderChunk(big), {"IDAT", ZlibStoredThenCopies(Rows(big), (1u << 30) / 258)}}), ""},
+  };
+  for (const FaultCase& test : cases) {
+    SCOPED_TRACE(test.name);
+    DecodedImage image;
+    PngFault fault;
+    EXPECT_EQ(DecodePng(test.png.data(), test.png.size(), kLimit, kLimit, image, fault), PngResult::Damaged);
+    EXPECT_STREQ(fault.reason, "it has more image data than its size holds");
+  }
+  // The same rows with nothing more are a picture, however their stream holds them: here after
+  // a million blocks of nothing, each of which costs the count no more than its 10 bits.
+  const PngBytes exact[] = {
+      FileOf({HeaderChunk(big), {"IDAT", ZlibStoredThenCopies(Rows(big), 0)}}),
+      FileOf({HeaderChunk(big), {"IDAT", ZlibEmptyBlocksThenStored(Rows(big), 1000000)}})};
+  for (const PngBytes& png : exact) {
+    DecodedImage image;
+    PngFault fault;
+    EXPECT_EQ(DecodePng(png.data(), png.size(), kLimit, kLimit, image, fault), PngResult::Done)
+        << fault.reason;
+  }
 }
 
 // As the PNG format lets a decoder do, and libpng does: the chunk's text is lost, not the picture.

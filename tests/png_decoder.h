@@ -11,3 +11,7 @@ struct DecodedPng {
 
 // Decodes the PNG file `png` with a decoder that is not ours, stb_image's.
 DecodedPng DecodeWithStb(const Bytes& png);
+
+// The same, with 16-bit samples scaled to 8 bits, to the nearest of 255 levels, as the codec
+// gives them; stb_image's own 8 bits of them are their high bytes.
+DecodedPng DecodeWithStbScaled(const Bytes& png);

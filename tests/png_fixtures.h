@@ -41,6 +41,15 @@ PngBytes Scanlines(const PngLayout& layout, const SampleAt& sample);
 // `raw` as a zlib stream of stored blocks.
 PngBytes ZlibStored(const PngBytes& raw);
 
+// `raw` (not empty) as a zlib stream of stored blocks, then its last byte `copies` x 258 times
+// more, in a block of one code a copy of 258 bytes: each costs two bits, so a stream of 4 MB
+// inflates to 4 GiB.
+PngBytes ZlibStoredThenCopies(const PngBytes& raw, std::uint64_t copies);
+
+// `raw` as a zlib stream of `blocks` empty blocks of deflate's own codes, 10 bits each, then
+// stored blocks.
+PngBytes ZlibEmptyBlocksThenStored(const PngBytes& raw, std::size_t blocks);
+
 // The signature and the chunks, each with its length and CRC.
 PngBytes PngFile(const std::vector<PngChunk>& chunks);
 

@@ -30,7 +30,8 @@ PngResult EncodePng(const RgbaImage& image, std::vector<std::uint8_t>& png, PngF
 // Any PNG: palette pictures of any depth keep their indices and palette; every other kind
 // (grey, grey and alpha, RGB, RGBA, 16 bits, interlaced, with or without tRNS) becomes 8-bit
 // RGBA. A picture wider than `maxWidth` or higher than `maxHeight` is TooLarge before any of
-// its pixel memory is taken. NotPng: no PNG signature; Damaged: a bad chunk, CRC or stream;
+// its pixel memory is taken. NotPng: no PNG signature; Damaged: a bad header, chunk, CRC,
+// order of chunks or stream, or more image data than the rows (png_rules.h has the rest);
 // NoMemory: the pixels do not fit in memory. An index may lie past the end of the palette,
 // which is the caller's to refuse.
 PngResult DecodePng(const std::uint8_t* bytes, std::size_t size, int maxWidth, int maxHeight,

@@ -130,6 +130,76 @@ PngResult ReadIndexed(IWICImagingFactory* factory, IWICBitmapFrameDecode* frame,
   return PngResult::Done;
 }
 
+// The formats of 16 bits a sample the Imaging Component decodes to, whose own conversion to 8
+// bits cuts each sample to its high byte: these are scaled here instead, as libpng scales them.
+struct WideFormat {
+  const GUID* format;
+  int channels;
+  bool blueFirst;
+};
+
+constexpr WideFormat kWideFormats[] = {
+    {&GUID_WICPixelFormat16bppGray, 1, false}, {&GUID_WICPixelFormat48bppRGB, 3, false},
+    {&GUID_WICPixelFormat48bppBGR, 3, true},   {&GUID_WICPixelFormat64bppRGBA, 4, false},
+    {&GUID_WICPixelFormat64bppBGRA, 4, true},
+};
+
+const WideFormat* WideFormatOf(const WICPixelFormatGUID& format) {
+  for (const WideFormat& wide : kWideFormats) {
+    if (*wide.format == format) {
+      return &wide;
+    }
+  }
+  return nullptr;
+}
+
+// To the nearest of 255 levels.
+std::uint8_t Scaled(unsigned sample) { return static_cast<std::uint8_t>((sample * 255 + 32895) >> 16); }
+
+// One pixel of 16-bit samples, in the Imaging Component's byte order, as 8-bit RGBA; the tRNS
+// colour of `header`, where there is no alpha, transparent.
+void PutWidePixel(const std::uint8_t* samples, const WideFormat& wide, const PngHeader& header,
+                  std::uint8_t* rgba) {
+  unsigned values[4] = {0, 0, 0, 0xFFFF};
+  for (std::size_t c = 0; c < static_cast<std::size_t>(wide.channels); ++c) {
+    values[c] = samples[2 * c] | unsigned{samples[2 * c + 1]} << 8;
+  }
+  if (wide.channels == 1) {
+    values[1] = values[2] = values[0];
+  }
+  if (wide.blueFirst) {
+    std::swap(values[0], values[2]);
+  }
+  if (wide.channels < 4 && header.keyed && values[0] == header.key[0] &&
+      (wide.channels == 1 || (values[1] == header.key[1] && values[2] == header.key[2]))) {
+    values[3] = 0;
+  }
+  for (int c = 0; c < 4; ++c) {
+    rgba[c] = Scaled(values[c]);
+  }
+}
+
+PngResult ReadWide(IWICBitmapFrameDecode* frame, const WideFormat& wide, const PngHeader& header,
+                   DecodedImage& image, PngFault& fault) {
+  const auto width = static_cast<UINT>(image.width);
+  const auto height = static_cast<UINT>(image.height);
+  const UINT rowBytes = width * static_cast<UINT>(wide.channels) * 2;
+  Bytes wideRows;
+  if (!Resize(wideRows, std::size_t{rowBytes} * height) ||
+      !Resize(image.uPixels, std::size_t{width} * height * 4)) {
+    return Refuse(PngResult::NoMemory, fault, kOutOfMemory);
+  }
+  const HRESULT result = CopyRows(frame, width, height, rowBytes, wideRows.data());
+  if (FAILED(result)) {
+    return Failure(result, fault);
+  }
+  const auto pixelBytes = static_cast<std::size_t>(wide.channels) * 2;
+  for (std::size_t i = 0; i < std::size_t{width} * height; ++i) {
+    PutWidePixel(wideRows.data() + i * pixelBytes, wide, header, image.uPixels.data() + i * 4);
+  }
+  return PngResult::Done;
+}
+
 PngResult ReadRgba(IWICBitmapFrameDecode* frame, DecodedImage& image, PngFault& fault) {
   ComPtr<IWICBitmapSource> converted;
   HRESULT result = WICConvertBitmapSource(GUID_WICPixelFormat32bppBGRA, frame, &converted);
@@ -151,7 +221,7 @@ PngResult ReadRgba(IWICBitmapFrameDecode* frame, DecodedImage& image, PngFault& 
   return PngResult::Done;
 }
 
-PngResult Decode(const std::uint8_t* bytes, std::size_t size, bool indexed, DecodedImage& image,
+PngResult Decode(const std::uint8_t* bytes, std::size_t size, const PngHeader& header, DecodedImage& image,
                  PngFault& fault) {
   ComPtr<IWICImagingFactory> factory;
   ComPtr<IWICStream> stream;
@@ -191,10 +261,14 @@ PngResult Decode(const std::uint8_t* bytes, std::size_t size, bool indexed, Deco
   image.width = static_cast<int>(width);
   image.height = static_cast<int>(height);
   // WIC may give other pictures a palette too (grey with a tRNS colour, under wine).
-  const int depth = indexed ? IndexedDepth(format) : 0;
+  const int depth = header.colourType == kPaletteColourType ? IndexedDepth(format) : 0;
   image.indexed = depth != 0;
-  return image.indexed ? ReadIndexed(factory.Get(), frame.Get(), depth, image, fault)
-                       : ReadRgba(frame.Get(), image, fault);
+  if (image.indexed) {
+    return ReadIndexed(factory.Get(), frame.Get(), depth, image, fault);
+  }
+  const WideFormat* wide = header.depth == 16 ? WideFormatOf(format) : nullptr;
+  return wide != nullptr ? ReadWide(frame.Get(), *wide, header, image, fault)
+                         : ReadRgba(frame.Get(), image, fault);
 }
 
 // Writes one frame of `format` and `rowBytes` a row, with `palette` where it is indexed, into
@@ -312,5 +386,5 @@ PngResult EncodePng(const RgbaImage& image, Bytes& png, PngFault& fault) {
 
 PngResult DecodeCheckedPng(const std::uint8_t* bytes, std::size_t size, const PngHeader& header,
                            int /*maxWidth*/, int /*maxHeight*/, DecodedImage& image, PngFault& fault) {
-  return Decode(bytes, size, header.colourType == kPaletteColourType, image, fault);
+  return Decode(bytes, size, header, image, fault);
 }

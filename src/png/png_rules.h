@@ -14,7 +14,13 @@
 struct PngHeader {
   std::uint32_t width = 0;
   std::uint32_t height = 0;
+  int depth = 0;      // bits a sample
   int colourType = 0; // 3 for a palette picture
+  bool interlaced = false;
+  // The colour tRNS makes transparent in a grey or RGB picture, as its samples of `depth` bits:
+  // grey in the first.
+  bool keyed = false;
+  std::uint16_t key[3] = {};
 };
 
 constexpr int kPaletteColourType = 3;
@@ -24,9 +30,12 @@ constexpr int kPaletteColourType = 3;
 // memory for it (some decode all the pixels as soon as they open the file):
 //   NotPng    no PNG signature;
 //   Damaged   no IHDR chunk first, a chunk cut short or no IEND chunk, or a critical chunk
-//             whose CRC is wrong (a bad ancillary chunk is the library's to skip);
+//             whose CRC is wrong (a bad ancillary chunk is the library's to skip); a header
+//             of no PNG picture; chunks out of order; a PLTE or tRNS chunk that a decoder
+//             would drop, leaving other colours; image data that inflates to more than the
+//             picture's rows (a decoder would inflate it all, however much);
 //   TooLarge  wider than `maxWidth` or higher than `maxHeight` pixels.
-// The pixel data itself is left to the library.
+// Any other fault of the image data is left to the library, to name.
 PngResult CheckPngFile(const std::uint8_t* bytes, std::size_t size, int maxWidth, int maxHeight,
                        PngHeader& header, PngFault& fault);
 

@@ -1,6 +1,7 @@
 // Writes the fuzz targets' seeds: the example tile sets, their previews, a small picture of
-// every PNG colour type, broken copies of them, and the examples at a few preview scales, each into the
-// corpus of the targets that read it. Run as `make_corpus EXAMPLES CORPUS`; the fuzz_corpus target does so.
+// every PNG colour type, broken copies of them, pictures the PNG check refuses, and the
+// examples at a few preview scales, each into the corpus of the targets that read it. Run as
+// `make_corpus EXAMPLES CORPUS`; the fuzz_corpus target does so.
 #include <algorithm>
 #include <cstddef>
 #include <cstdint>
@@ -133,6 +134,26 @@ std::vector<Seed> Broken(const Bytes& png) {
   };
 }
 
+// Palette pictures whose header, chunks' order, tRNS or image data the shared check refuses.
+std::vector<Seed> Refused() {
+  const PngLayout layout{128, 8, 4, kPalette};
+  const PngChunk palette{"PLTE", {0, 0, 0, 255, 255, 255, 255, 0, 0}};
+  const PngChunk end{"IEND", {}};
+  const Bytes rows =
+      Scanlines(layout, [](int x, int y) { return std::vector<unsigned>{static_cast<unsigned>(x + y) % 3}; });
+  const PngChunk data{"IDAT", ZlibStored(rows)};
+  PngChunk depth3 = HeaderChunk(layout);
+  depth3.data[8] = 3;
+  return {
+      {"trns-before-plte.png", PngFile({HeaderChunk(layout), {"tRNS", {0}}, palette, data, end})},
+      {"trns-too-long.png", PngFile({HeaderChunk(layout), palette, {"tRNS", {0, 0, 0, 0}}, data, end})},
+      {"ihdr-depth-3.png", PngFile({depth3, palette, data, end})},
+      {"idat-before-plte.png", PngFile({HeaderChunk(layout), data, palette, end})},
+      {"excess-data.png",
+       PngFile({HeaderChunk(layout), palette, {"IDAT", ZlibStoredThenCopies(rows, 4096)}, end})},
+  };
+}
+
 std::vector<Seed> TileSetSeeds(const Bytes& font, const Bytes& fontTvk, const Bytes& bricks,
                                const Bytes& bricksTvk) {
   return {
@@ -195,6 +216,9 @@ int main(int argc, char** argv) {
   const Bytes rgb = TileRowPicture({0, 0, 8, kRgb}, {{255, 0, 0}, {0, 0, 255}});
   for (const Seed& broken : Broken(rgb)) {
     pictures.push_back(broken);
+  }
+  for (const Seed& refused : Refused()) {
+    pictures.push_back(refused);
   }
 
   std::vector<Seed> imports;
