@@ -230,7 +230,7 @@ TEST_F(CliTest, QuotesPathsThatHoldControlCharacters) {
   const std::pair<std::string, std::string> cases[] = {
       {"new\nline.sc4", "'DIR/new'$'\\n''line.sc4'"},
       {"\x1b[31mred.sc4", "'DIR/'$'\\033''[31mred.sc4'"},
-      {"it's\t\r.sc4", "'DIR/it'\\''s'$'\\t\\r''.sc4'"},
+      {"it's\t\r.sc4", R"('DIR/it'\''s'$'\t\r''.sc4')"},
   };
   for (const auto& [name, quoted] : cases) {
     SCOPED_TRACE(quoted);
@@ -264,13 +264,13 @@ TEST_F(CliTest, RefusesToReplaceAnotherSc4File) {
 // The other way round is the import's.
 TEST_F(CliTest, SaysWhatMakesAnSc4FileOfATvkFile) {
   ASSERT_EQ(RunZandrel({Path("in.sc4"), Path("in.tvk")}).status, 0);
-  ExpectFailure(RunZandrel({Path("in.tvk"), Path("out.sc4")}), "Input file is not a SC4 file.", Path("in.tvk"),
-                "is a TVK file, not an SC4 file; zandrel-import makes an SC4 file of it");
+  ExpectFailure(RunZandrel({Path("in.tvk"), Path("out.sc4")}), "Input file is not a SC4 file.",
+                Path("in.tvk"), "is a TVK file, not an SC4 file; zandrel-import makes an SC4 file of it");
   Bytes headless = ReadBytes(Path("in.tvk"));
   headless[0] = 'X';
   WriteBytes(Path("odd.tvk"), headless);
-  ExpectFailure(RunZandrel({Path("odd.tvk"), Path("out.sc4")}), "Input file is not a SC4 file.", Path("odd.tvk"),
-                "4392 bytes; an SC4 file has exactly 4128");
+  ExpectFailure(RunZandrel({Path("odd.tvk"), Path("out.sc4")}), "Input file is not a SC4 file.",
+                Path("odd.tvk"), "4392 bytes; an SC4 file has exactly 4128");
   EXPECT_FALSE(Exists("out.sc4"));
 }
 

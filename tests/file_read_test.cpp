@@ -60,9 +60,11 @@ ReadResult ReadAs(const char* read, const std::string& path, Bytes& buffer, File
 }
 
 TEST_F(FileReadTest, RefusesAFileOfAnotherSizeWithItsSizeAndReadsNothing) {
-  const WrongSizeCase cases[] = {
-      {"exactly", 0},           {"exactly", kCapacity - 1}, {"exactly", kCapacity + 1},
-      {"whole", kCapacity + 1},   {"whole", 100000}};
+  const WrongSizeCase cases[] = {{"exactly", 0},
+                                 {"exactly", kCapacity - 1},
+                                 {"exactly", kCapacity + 1},
+                                 {"whole", kCapacity + 1},
+                                 {"whole", 100000}};
   for (const WrongSizeCase& c : cases) {
     SCOPED_TRACE(std::string(c.read) + ", " + std::to_string(c.size) + " bytes");
     WriteBytes(Path("in"), Bytes(c.size, 0x42));

@@ -59,7 +59,7 @@ TEST(LayoutTest, PlacesEachBlockWhereTheFormatHasIt) {
   EXPECT_EQ(BlockOf(kSc4Layout, Content::Palette).offset, 0u);
   EXPECT_EQ(BlockOf(kSc4Layout, Content::Patterns).offset, kSc4PatternsAt);
   EXPECT_EQ(BlockOf(kSc4Layout, Content::Colours).offset, kSc4ColoursAt);
-  EXPECT_EQ(kTvkFileSize, kTvkSize);
+  EXPECT_EQ(FileSizeOf(kTvkLayout), kTvkSize);
   EXPECT_EQ(BlockOf(kTvkLayout, Content::Patterns).offset, kTvkPatternsAt);
   EXPECT_EQ(BlockOf(kTvkLayout, Content::Colours).offset, kTvkColoursAt);
   EXPECT_EQ(BlockOf(kTvkLayout, Content::Palette).offset, kTvkPaletteAt);

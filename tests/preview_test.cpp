@@ -260,7 +260,7 @@ TEST_F(PreviewTest, RefusesAnInputThatIsNoTileSet) {
 TEST_F(PreviewTest, ReadsATileSetFromAPipe) {
   SKIP_WITHOUT_POSIX("reads a pipe through /dev/stdin");
   RunOptions options;
-  options.wrapper = {"sh", "-c", "cat \"$ZANDREL_IN\" | \"$0\" \"$@\""};
+  options.wrapper = {"sh", "-c", R"(cat "$ZANDREL_IN" | "$0" "$@")"};
   options.environment = {"ZANDREL_IN=" + Path("in.sc4")};
   ExpectSuccess(RunPreview({"/dev/stdin", Path("out.png")}, options));
   EXPECT_TRUE(HoldsPictureOf(Path("out.png"), sc4_, 4));

@@ -13,7 +13,7 @@ TEST(QuotedTest, QuotesOnlyNamesWithControlCharactersAsAShellReadsThemBack) {
       {"\n", "$'\\n'"},
       {"tab\t", "'tab'$'\\t'"},
       {"\x1b[2J", "$'\\033''[2J'"},
-      {"bell\a\b\v\f\r", "'bell'$'\\a\\b\\v\\f\\r'"},
+      {"bell\a\b\v\f\r", R"('bell'$'\a\b\v\f\r')"},
       {"del\x7F", "'del'$'\\177'"},
       {"it's\x01", "'it'\\''s'$'\\001'"},
   };

@@ -96,7 +96,8 @@ protected:
 
   void ExpectOldOutputAlone() const { ExpectOldOutputAloneIn(dir_, old_); }
 
-  static void ExpectOldOutputAloneIn(const std::string& dir, const Bytes& old, const std::string& output = "out.tvk") {
+  static void ExpectOldOutputAloneIn(const std::string& dir, const Bytes& old,
+                                     const std::string& output = "out.tvk") {
     EXPECT_EQ(ReadBytes(dir + "/" + output), old);
     EXPECT_EQ(NamesIn(dir), (std::vector<std::string>{"in.sc4", output}));
   }
@@ -389,8 +390,11 @@ template <typename Held> int AwaitHeld(const StartedRun& started, Held held) {
 }
 
 // Both programs write through the same steps, each to an output of its own kind.
+// cppcheck reads no member through GetParam().
 struct Writer {
+  // cppcheck-suppress unusedStructMember
   const char* executable;
+  // cppcheck-suppress unusedStructMember
   const char* output;
 };
 
@@ -398,9 +402,12 @@ class BothProgramsTest : public ReplaceTest, public ::testing::WithParamInterfac
 
 TEST_P(BothProgramsTest, SignalsDuringTheFlushLeaveTheOldOutputAndNoNewFile) {
   SKIP_WITHOUT_STRACE();
-  std::vector<SignalRun> runs = StartForEachSignal(GetParam().executable, old_, [](const std::string& /*dir*/) {
-    return std::vector<std::string>{"-e", "trace=fsync", "-e", "inject=fsync:delay_enter=1s"};
-  }, GetParam().output);
+  std::vector<SignalRun> runs = StartForEachSignal(
+      GetParam().executable, old_,
+      [](const std::string& /*dir*/) {
+        return std::vector<std::string>{"-e", "trace=fsync", "-e", "inject=fsync:delay_enter=1s"};
+      },
+      GetParam().output);
   SignalOnceHeld(runs, [](const SignalRun& run, int /*child*/) { return !NewFileIn(run.dir).empty(); });
   for (SignalRun& run : runs) {
     SCOPED_TRACE(std::string(GetParam().executable) + ", signal " + std::to_string(run.signal));
@@ -413,7 +420,8 @@ TEST_P(BothProgramsTest, SignalsDuringTheFlushLeaveTheOldOutputAndNoNewFile) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Programs, BothProgramsTest,
-                         ::testing::Values(Writer{ZANDREL_EXE, "out.tvk"}, Writer{ZANDREL_PREVIEW_EXE, "out.png"}),
+                         ::testing::Values(Writer{ZANDREL_EXE, "out.tvk"},
+                                           Writer{ZANDREL_PREVIEW_EXE, "out.png"}),
                          [](const ::testing::TestParamInfo<Writer>& program) {
                            return program.index == 0 ? "zandrel" : "zandrel_preview";
                          });

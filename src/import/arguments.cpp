@@ -12,7 +12,8 @@ constexpr char kFileName[] = "a file name";
 
 Arguments ParseArguments(int argc, char* argv[]) {
   const CommandLine line = ReadCommandLine(
-      argc, argv, {{"--base", kFileName}, {"--palette", kFileName}, {"--show-clashes", kFileName}, {"--fit", nullptr}},
+      argc, argv,
+      {{"--base", kFileName}, {"--palette", kFileName}, {"--show-clashes", kFileName}, {"--fit", nullptr}},
       {"INPUT", "OUTPUT"});
   Arguments arguments;
   arguments.input = line.paths[0];

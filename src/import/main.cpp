@@ -23,7 +23,8 @@
 
 const Program kProgram = {
     "zandrel-import",
-    "usage: zandrel-import [--base FILE] [--palette FILE] [--fit] [--show-clashes PICTURE.png] INPUT OUTPUT\n",
+    "usage: zandrel-import [--base FILE] [--palette FILE] [--fit] [--show-clashes PICTURE.png] INPUT "
+    "OUTPUT\n",
     "Reads INPUT, a PNG picture of MSX screen 4 tiles as zandrel-preview draws them, or a\n"
     "tile set (an SC4 or a TVK file), and writes it as the tile set OUTPUT: an SC4 file\n"
     "where OUTPUT ends in .sc4, a TVK file where it ends in .tvk. A picture is 128 x s\n"
@@ -145,9 +146,8 @@ std::string Import(const Arguments& arguments, const std::vector<std::uint8_t>& 
 
 void WriteOutput(const Arguments& arguments, const TileSet& tiles) {
   FileFault fault;
-  const WriteResult result = arguments.format == TileKind::Sc4
-                                 ? WriteSc4File(arguments.output, tiles, fault)
-                                 : WriteTvkFile(arguments.output, tiles, fault);
+  const WriteResult result = arguments.format == TileKind::Sc4 ? WriteSc4File(arguments.output, tiles, fault)
+                                                               : WriteTvkFile(arguments.output, tiles, fault);
   if (result != WriteResult::Written) {
     Fail(arguments.output, ReasonOf(fault));
   }

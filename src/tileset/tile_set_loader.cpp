@@ -3,10 +3,10 @@
 #include <algorithm>
 #include <vector>
 
+#include "platform/regular_file.h"
 #include "tileset/sc4_format.h"
 #include "tileset/tvk_format.h"
 #include "tileset/tvk_loader.h"
-#include "platform/regular_file.h"
 #include "tileset/unread.h"
 
 std::optional<TileKind> TileSetOfBytes(const std::uint8_t* bytes, std::size_t size, TileSet& out) {
