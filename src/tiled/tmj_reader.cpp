@@ -134,8 +134,8 @@ MapResult ReadLayers(const Json& object, const std::string& path, int depth, Lay
     return Refuse(MapResult::Malformed, fault, "%s is not an array", arrayPath.c_str());
   }
   if (depth > kMaxNesting) {
-    return Refuse(MapResult::Malformed, fault, "%s: group layers are nested more than %d deep", arrayPath.c_str(),
-                  kMaxNesting);
+    return Refuse(MapResult::Malformed, fault, "group layers are nested more than %d deep, at %s", kMaxNesting,
+                  arrayPath.c_str());
   }
   for (std::size_t i = 0; i < found->size(); ++i) {
     const Json& layer = (*found)[i];
