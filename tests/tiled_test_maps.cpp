@@ -1,13 +1,19 @@
 #include "tiled_test_maps.h"
 
-std::string Base64(const std::vector<std::uint32_t>& gids) {
-  static const char* const kDigits = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789+/";
+std::vector<std::uint8_t> GidBytes(const std::vector<std::uint32_t>& gids) {
   std::vector<std::uint8_t> bytes;
   for (const std::uint32_t gid : gids) {
     for (int shift = 0; shift < 32; shift += 8) {
       bytes.push_back(static_cast<std::uint8_t>(gid >> shift));
     }
   }
+  return bytes;
+}
+
+std::string Base64(const std::vector<std::uint32_t>& gids) { return Base64Bytes(GidBytes(gids)); }
+
+std::string Base64Bytes(const std::vector<std::uint8_t>& bytes) {
+  static const char* const kDigits = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789+/";
   std::string text;
   for (std::size_t i = 0; i < bytes.size(); i += 3) {
     const std::size_t left = bytes.size() - i;

@@ -9,7 +9,10 @@
 // places the readers name are known: in XML the map is line 2, the tileset line 3, the first
 // layer line 4.
 
+// The gids' bytes as a layer holds them, four each, least significant first; and as base64.
+std::vector<std::uint8_t> GidBytes(const std::vector<std::uint32_t>& gids);
 std::string Base64(const std::vector<std::uint32_t>& gids);
+std::string Base64Bytes(const std::vector<std::uint8_t>& bytes);
 
 // XML: the <map> element with `attributes`, then `body`.
 std::string Tmx(const std::string& body, const std::string& attributes = "");
