@@ -236,6 +236,8 @@ INSTANTIATE_TEST_SUITE_P(
                "JSON is not well-formed at line 2"},
         BadMap{"JSON not JSON", TiledSyntax::Json, "{\"a\":1,}", nullptr, MapResult::Malformed,
                "JSON is not well-formed at line 1, column 8"},
+        BadMap{"JSON number past a double", TiledSyntax::Json, Replaced(kGoodTmj, "\"width\":3", "\"width\":1e999"),
+               nullptr, MapResult::Malformed, "JSON is not well-formed: number overflow parsing '1e999'"},
         BadMap{"JSON an array", TiledSyntax::Json, "[]", nullptr, MapResult::Malformed, "not an object"},
         BadMap{"JSON width a string", TiledSyntax::Json, Replaced(kGoodTmj, "\"width\":3", "\"width\":\"3\""),
                nullptr, MapResult::Malformed, "width is not a whole number"},

@@ -1,6 +1,7 @@
 // Maps and tilesets in Tiled's JSON, through nlohmann-json. Its exceptions stop here: a parse
-// error becomes a refusal with its line and column, and every value is checked for its type
-// before it is taken, so no other error is thrown.
+// error becomes a refusal with its line and column, a number too large for a double one
+// without, and every value is checked for its type before it is taken, so no other error is
+// thrown.
 #include <algorithm>
 #include <cstdio>
 
@@ -210,6 +211,12 @@ MapResult Parse(const std::uint8_t* bytes, std::size_t size, Json& root, MapFaul
     const std::string words = error.what();
     const std::size_t at = words.find(": ", words.find("column"));
     return Refuse(MapResult::Malformed, fault, "the JSON is not well-formed at line %d, column %d: %s", line, column,
+                  at == std::string::npos ? words.c_str() : words.c_str() + at + 2);
+  } catch (const Json::out_of_range& error) {
+    // A number past a double's range, which the library names with no place.
+    const std::string words = error.what();
+    const std::size_t at = words.find("] ");
+    return Refuse(MapResult::Malformed, fault, "the JSON is not well-formed: %s",
                   at == std::string::npos ? words.c_str() : words.c_str() + at + 2);
   }
   if (!root.is_object()) {
