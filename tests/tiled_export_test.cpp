@@ -44,9 +44,10 @@ std::string Csv() {
 }
 
 std::string SourceMap(const std::string& data, const std::string& encoding, const std::string& extra = "") {
-  return Tmx("<tileset firstgid=\"1\" source=\"t.tsx\"/>\n" +
-                 TmxLayer("ground", data, encoding, extra, kWidth, kHeight),
-             R"(orientation="orthogonal" renderorder="right-down" width="5" height="3" tilewidth="16" tileheight="16")");
+  return Tmx(
+      "<tileset firstgid=\"1\" source=\"t.tsx\"/>\n" +
+          TmxLayer("ground", data, encoding, extra, kWidth, kHeight),
+      R"(orientation="orthogonal" renderorder="right-down" width="5" height="3" tilewidth="16" tileheight="16")");
 }
 
 class TiledExportTest : public FileTest {
@@ -82,7 +83,8 @@ protected:
 
   // Runs one of Tiled's programs in the test's directory; its output goes to a log there.
   ::testing::AssertionResult RunTiled(const std::string& arguments) {
-    const std::string command = "cd '" + dir_ + "' && QT_QPA_PLATFORM=offscreen " + arguments + " >>tiled.log 2>&1";
+    const std::string command =
+        "cd '" + dir_ + "' && QT_QPA_PLATFORM=offscreen " + arguments + " >>tiled.log 2>&1";
     if (std::system(command.c_str()) != 0) {
       return ::testing::AssertionFailure() << command << "\n" << ReadText("tiled.log");
     }
@@ -91,7 +93,8 @@ protected:
 
   MapResult ReadMap(const std::string& name, TiledMap& map, MapFault& fault) {
     const Bytes bytes = ReadBytes(Path(name));
-    return ReadTiledMap(bytes.data(), bytes.size(), *TiledSyntaxOfName(name.c_str()), nullptr, kEmpty, map, fault);
+    return ReadTiledMap(bytes.data(), bytes.size(), *TiledSyntaxOfName(name.c_str()), nullptr, kEmpty, map,
+                        fault);
   }
 
   void ExpectNames(const std::string& name, const std::string& tilesetSource) {
@@ -121,14 +124,16 @@ TEST_F(TiledExportTest, ReadsTheSameNamesFromEveryFormatTiledWrites) {
   EXPECT_NE(ReadText("base64-again.tmx").find("encoding=\"base64\""), std::string::npos);
   EXPECT_NE(ReadText("base64.tmj").find("\"encoding\":\"base64\""), std::string::npos);
   EXPECT_NE(ReadText("embedded.tmx").find("tilecount=\"256\""), std::string::npos);
-  for (const char* name : {"csv.tmx", "csv.tmj", "csv-again.tmx", "base64.tmx", "base64.tmj", "base64-again.tmx"}) {
+  for (const char* name :
+       {"csv.tmx", "csv.tmj", "csv-again.tmx", "base64.tmx", "base64.tmj", "base64-again.tmx"}) {
     ExpectNames(name, "t.tsx");
   }
   ExpectNames("embedded.tmx", "");
   ExpectNames("embedded.json", "");
   const Bytes tileset = ReadBytes(Path("t.tsx"));
   MapFault fault;
-  EXPECT_EQ(CheckTiledTileset(tileset.data(), tileset.size(), TiledSyntax::Xml, kScale, fault), MapResult::Read)
+  EXPECT_EQ(CheckTiledTileset(tileset.data(), tileset.size(), TiledSyntax::Xml, kScale, fault),
+            MapResult::Read)
       << fault.reason;
 }
 
@@ -155,7 +160,8 @@ TEST_F(TiledExportTest, RefusesTheCompressedLayersTiledWrites) {
     TiledMap map;
     MapFault fault;
     EXPECT_EQ(ReadMap(name, map, fault), MapResult::Compressed) << name << ": " << fault.reason;
-    EXPECT_NE(std::string(fault.reason).find("set Tile Layer Format to CSV"), std::string::npos) << fault.reason;
+    EXPECT_NE(std::string(fault.reason).find("set Tile Layer Format to CSV"), std::string::npos)
+        << fault.reason;
   }
   // Tiled read the stream, so the test's own compression is sound.
   ASSERT_TRUE(RunTiled("tiled --export-map zlib.tmj zlib.csv"));
@@ -182,11 +188,13 @@ TEST_F(TiledExportTest, DrawsTheWrittenTilesetAsTheTilesOfTheNames) {
       if (kGids[cell] != 0) {
         const int tx = names[cell] % 16 * tile + x % tile;
         const int ty = names[cell] / 16 * tile + y % tile;
-        const std::uint8_t pair = tiles_.uRows[static_cast<std::size_t>(ty) * ((tiles_.width + 1) / 2) + tx / 2];
+        const std::uint8_t pair =
+            tiles_.uRows[static_cast<std::size_t>(ty) * ((tiles_.width + 1) / 2) + tx / 2];
         want = tiles_.palette[tx % 2 == 0 ? pair >> 4 : pair & 0x0F];
       }
-      const bool same = got[3] == want.alpha &&
-                        (want.alpha == 0 || (got[0] == want.red && got[1] == want.green && got[2] == want.blue));
+      const bool same =
+          got[3] == want.alpha &&
+          (want.alpha == 0 || (got[0] == want.red && got[1] == want.green && got[2] == want.blue));
       differ += same ? 0 : 1;
     }
   }

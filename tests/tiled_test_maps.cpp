@@ -29,37 +29,39 @@ std::string Base64Bytes(const std::vector<std::uint8_t>& bytes) {
 }
 
 std::string Tmx(const std::string& body, const std::string& attributes) {
-  const std::string map = attributes.empty()
-                              ? R"(orientation="orthogonal" width="3" height="2" tilewidth="8" tileheight="8")"
-                              : attributes;
-  return "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<map version=\"1.8\" " + map + " infinite=\"0\">\n" + body +
-         "</map>\n";
+  const std::string map =
+      attributes.empty() ? R"(orientation="orthogonal" width="3" height="2" tilewidth="8" tileheight="8")"
+                         : attributes;
+  return "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<map version=\"1.8\" " + map + " infinite=\"0\">\n" +
+         body + "</map>\n";
 }
 
 std::string TmxTileset(int firstGid, int tile, int count, int columns) {
-  return "<tileset firstgid=\"" + std::to_string(firstGid) + "\" name=\"t\" tilewidth=\"" + std::to_string(tile) +
-         "\" tileheight=\"" + std::to_string(tile) + "\" tilecount=\"" + std::to_string(count) + "\" columns=\"" +
-         std::to_string(columns) + "\"/>\n";
+  return "<tileset firstgid=\"" + std::to_string(firstGid) + "\" name=\"t\" tilewidth=\"" +
+         std::to_string(tile) + "\" tileheight=\"" + std::to_string(tile) + "\" tilecount=\"" +
+         std::to_string(count) + "\" columns=\"" + std::to_string(columns) + "\"/>\n";
 }
 
 std::string TmxLayer(const std::string& name, const std::string& data, const std::string& encoding,
                      const std::string& extra, int width, int height) {
   const std::string encodingAttribute = encoding.empty() ? "" : " encoding=\"" + encoding + "\"";
   return "<layer id=\"1\" name=\"" + name + "\" width=\"" + std::to_string(width) + "\" height=\"" +
-         std::to_string(height) + "\">\n<data" + encodingAttribute + extra + ">\n" + data + "\n</data>\n</layer>\n";
+         std::to_string(height) + "\">\n<data" + encodingAttribute + extra + ">\n" + data +
+         "\n</data>\n</layer>\n";
 }
 
 std::string Tmj(const std::string& members, const std::string& header) {
-  const std::string map = header.empty()
-                              ? R"("orientation":"orthogonal", "width":3, "height":2, "tilewidth":8, "tileheight":8)"
-                              : header;
+  const std::string map =
+      header.empty() ? R"("orientation":"orthogonal", "width":3, "height":2, "tilewidth":8, "tileheight":8)"
+                     : header;
   return "{\n\"type\":\"map\", \"infinite\":false, " + map + ",\n" + members + "\n}\n";
 }
 
 std::string TmjTileset(int firstGid, int tile, int count, int columns) {
-  return "\"tilesets\":[{\"firstgid\":" + std::to_string(firstGid) + ", \"name\":\"t\", \"tilewidth\":" +
-         std::to_string(tile) + ", \"tileheight\":" + std::to_string(tile) +
-         ", \"tilecount\":" + std::to_string(count) + ", \"columns\":" + std::to_string(columns) + "}]";
+  return "\"tilesets\":[{\"firstgid\":" + std::to_string(firstGid) +
+         ", \"name\":\"t\", \"tilewidth\":" + std::to_string(tile) +
+         ", \"tileheight\":" + std::to_string(tile) + ", \"tilecount\":" + std::to_string(count) +
+         ", \"columns\":" + std::to_string(columns) + "}]";
 }
 
 std::string TmjLayer(const std::string& name, const std::string& data, const std::string& extra, int width,

@@ -9,17 +9,19 @@
 namespace {
 
 MapResult Check(const std::string& text, TiledSyntax syntax, int scale, MapFault& fault) {
-  return CheckTiledTileset(reinterpret_cast<const std::uint8_t*>(text.data()), text.size(), syntax, scale, fault);
+  return CheckTiledTileset(reinterpret_cast<const std::uint8_t*>(text.data()), text.size(), syntax, scale,
+                           fault);
 }
 
 TEST(TiledTilesetTest, WritesTheTilesOfThePictureBesideIt) {
   std::string text;
   ASSERT_TRUE(WriteTiledTileset("OUT.png", 4, text));
-  EXPECT_EQ(text, "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
-                  "<tileset version=\"1.8\" name=\"OUT\" tilewidth=\"32\" tileheight=\"32\" tilecount=\"256\" "
-                  "columns=\"16\">\n"
-                  " <image source=\"OUT.png\" width=\"512\" height=\"512\"/>\n"
-                  "</tileset>\n");
+  EXPECT_EQ(text,
+            "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
+            "<tileset version=\"1.8\" name=\"OUT\" tilewidth=\"32\" tileheight=\"32\" tilecount=\"256\" "
+            "columns=\"16\">\n"
+            " <image source=\"OUT.png\" width=\"512\" height=\"512\"/>\n"
+            "</tileset>\n");
 }
 
 TEST(TiledTilesetTest, PassesItsOwnCheckAtEveryScale) {
@@ -42,8 +44,8 @@ TEST(TiledTilesetTest, EscapesTheNameForXml) {
 }
 
 TEST(TiledTilesetTest, RefusesANameXmlCannotHold) {
-  for (const char* name : {"a\nb.png", "a\x7F.png", "\xFF.png", "\xC3.png", "\xC0\xAF.png", "\xED\xA0\x80.png",
-                           "\xC2\x85.png", "\xF4\x90\x80\x80.png"}) {
+  for (const char* name : {"a\nb.png", "a\x7F.png", "\xFF.png", "\xC3.png", "\xC0\xAF.png",
+                           "\xED\xA0\x80.png", "\xC2\x85.png", "\xF4\x90\x80\x80.png"}) {
     std::string text = "kept";
     EXPECT_FALSE(WriteTiledTileset(name, 1, text)) << name;
     EXPECT_EQ(text, "kept");
@@ -62,15 +64,16 @@ TEST(TiledTilesetTest, RefusesATilesetOfAnotherShape) {
       {TiledSyntax::Xml, "", MapResult::Malformed, "empty"},
       {TiledSyntax::Xml, "<tileset tilewidth=\"8\"", MapResult::Malformed, "not well-formed at line 1"},
       {TiledSyntax::Xml, "<map/>", MapResult::Malformed, "first element is \"map\", not tileset"},
-      {TiledSyntax::Xml, "<tileset tilewidth=\"8\" tileheight=\"8\" tilecount=\"256\"/>", MapResult::Malformed,
-       "the tileset at line 1 gives no"},
+      {TiledSyntax::Xml, "<tileset tilewidth=\"8\" tileheight=\"8\" tilecount=\"256\"/>",
+       MapResult::Malformed, "the tileset at line 1 gives no"},
       {TiledSyntax::Xml, "<tileset tilewidth=\"8\" tileheight=\"8\" tilecount=\"255\" columns=\"16\"/>",
        MapResult::BadTileset, "the tileset at line 1 has 255 tiles in 16 columns"},
       {TiledSyntax::Xml, "<tileset tilewidth=\"16\" tileheight=\"16\" tilecount=\"256\" columns=\"16\"/>",
        MapResult::BadTileset, "tiles of 16 x 16 pixels, not the map's 8 x 8"},
-      {TiledSyntax::Json, R"({"tilewidth":8, "tileheight":8, "tilecount":256, "columns":16})", MapResult::Read, ""},
-      {TiledSyntax::Json, R"({"tilewidth":8, "tileheight":8, "tilecount":256, "columns":15})", MapResult::BadTileset,
-       "the tileset has 256 tiles in 15 columns"},
+      {TiledSyntax::Json, R"({"tilewidth":8, "tileheight":8, "tilecount":256, "columns":16})",
+       MapResult::Read, ""},
+      {TiledSyntax::Json, R"({"tilewidth":8, "tileheight":8, "tilecount":256, "columns":15})",
+       MapResult::BadTileset, "the tileset has 256 tiles in 15 columns"},
       {TiledSyntax::Json, R"({"tilewidth":8, "tileheight":8, "tilecount":256, "columns":"16"})",
        MapResult::Malformed, "columns is not a whole number"},
       {TiledSyntax::Json, R"({"tilewidth":8,)", MapResult::Malformed, "JSON is not well-formed at line 1"},

@@ -26,15 +26,15 @@ MapResult GidsOfCsv(const std::string& text, const LayerEntry& layer, std::vecto
       gid = gid * 10 + static_cast<std::uint64_t>(text[at] - '0');
     }
     if (at == start || gid > 0xFFFFFFFFu) {
-      return Refuse(MapResult::Malformed, fault, "%s: its CSV data's value %zu is not a gid", layer.place.c_str(),
-                    gids.size() + 1);
+      return Refuse(MapResult::Malformed, fault, "%s: its CSV data's value %llu is not a gid",
+                    layer.place.c_str(), static_cast<unsigned long long>(gids.size() + 1));
     }
     gids.push_back(static_cast<std::uint32_t>(gid));
     skipSpace();
     if (at < text.size()) {
       if (text[at] != ',') {
-        return Refuse(MapResult::Malformed, fault, "%s: its CSV data has no comma after value %zu",
-                      layer.place.c_str(), gids.size());
+        return Refuse(MapResult::Malformed, fault, "%s: its CSV data has no comma after value %llu",
+                      layer.place.c_str(), static_cast<unsigned long long>(gids.size()));
       }
       ++at;
       skipSpace();
@@ -94,22 +94,25 @@ MapResult GidsOfBase64(const std::string& text, const LayerEntry& layer, std::ve
     return Refuse(MapResult::Malformed, fault, "%s: its data is not base64", layer.place.c_str());
   }
   if (bytes.size() % 4 != 0) {
-    return Refuse(MapResult::CellCount, fault, "%s: its data holds %zu bytes, which are no whole number of cells",
-                  layer.place.c_str(), bytes.size());
+    return Refuse(MapResult::CellCount, fault,
+                  "%s: its data holds %llu bytes, which are no whole number of cells", layer.place.c_str(),
+                  static_cast<unsigned long long>(bytes.size()));
   }
   for (std::size_t i = 0; i < bytes.size(); i += 4) {
     gids.push_back(static_cast<std::uint32_t>(bytes[i]) | static_cast<std::uint32_t>(bytes[i + 1]) << 8 |
-                   static_cast<std::uint32_t>(bytes[i + 2]) << 16 | static_cast<std::uint32_t>(bytes[i + 3]) << 24);
+                   static_cast<std::uint32_t>(bytes[i + 2]) << 16 |
+                   static_cast<std::uint32_t>(bytes[i + 3]) << 24);
   }
   return MapResult::Read;
 }
 
 MapResult GidsOfData(LayerData& data, const LayerEntry& layer, MapFault& fault) {
   if (!data.compression.empty()) {
-    return Refuse(MapResult::Compressed, fault,
-                  "%s is compressed with %s; set Tile Layer Format to CSV in the map's properties in Tiled and "
-                  "save the map again",
-                  layer.place.c_str(), ShownName(data.compression).c_str());
+    return Refuse(
+        MapResult::Compressed, fault,
+        "%s is compressed with %s; set Tile Layer Format to CSV in the map's properties in Tiled and "
+        "save the map again",
+        layer.place.c_str(), ShownName(data.compression).c_str());
   }
   if (data.hasGids) {
     return MapResult::Read;
@@ -120,25 +123,27 @@ MapResult GidsOfData(LayerData& data, const LayerEntry& layer, MapFault& fault) 
   if (data.encoding == "base64") {
     return GidsOfBase64(data.text, layer, data.gids, fault);
   }
-  return Refuse(MapResult::DataFormat, fault,
-                "%s holds its data %s; set Tile Layer Format to CSV in the map's properties in Tiled and save "
-                "the map again",
-                layer.place.c_str(),
-                data.encoding.empty() ? "as XML tiles" : ("in " + ShownName(data.encoding)).c_str());
+  return Refuse(
+      MapResult::DataFormat, fault,
+      "%s holds its data %s; set Tile Layer Format to CSV in the map's properties in Tiled and save "
+      "the map again",
+      layer.place.c_str(),
+      data.encoding.empty() ? "as XML tiles" : ("in " + ShownName(data.encoding)).c_str());
 }
 
 } // namespace
 
-MapResult NamesOfData(LayerData& data, const LayerEntry& layer, std::uint32_t firstGid, std::uint8_t emptyTile,
-                      TiledMap& map, MapFault& fault) {
+MapResult NamesOfData(LayerData& data, const LayerEntry& layer, std::uint32_t firstGid,
+                      std::uint8_t emptyTile, TiledMap& map, MapFault& fault) {
   const MapResult read = GidsOfData(data, layer, fault);
   if (read != MapResult::Read) {
     return read;
   }
   const auto cells = static_cast<std::size_t>(map.width) * static_cast<std::size_t>(map.height);
   if (data.gids.size() != cells) {
-    return Refuse(MapResult::CellCount, fault, "%s holds %zu cells, not the %zu of its %d x %d", layer.place.c_str(),
-                  data.gids.size(), cells, map.width, map.height);
+    return Refuse(MapResult::CellCount, fault, "%s holds %llu cells, not the %llu of its %d x %d",
+                  layer.place.c_str(), static_cast<unsigned long long>(data.gids.size()),
+                  static_cast<unsigned long long>(cells), map.width, map.height);
   }
   map.names.assign(cells, emptyTile);
   for (std::size_t i = 0; i < cells; ++i) {
@@ -155,8 +160,8 @@ MapResult NamesOfData(LayerData& data, const LayerEntry& layer, std::uint32_t fi
     }
     if (gid < firstGid || gid - firstGid >= kTileCount) {
       return Refuse(MapResult::BeyondTileset, fault,
-                    "%s: the cell at x %d, y %d has gid %u, beyond the tileset's gids %u to %u", layer.place.c_str(),
-                    x, y, gid, firstGid, firstGid + kTileCount - 1);
+                    "%s: the cell at x %d, y %d has gid %u, beyond the tileset's gids %u to %u",
+                    layer.place.c_str(), x, y, gid, firstGid, firstGid + kTileCount - 1);
     }
     map.names[i] = static_cast<std::uint8_t>(gid - firstGid);
   }

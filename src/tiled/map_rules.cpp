@@ -54,12 +54,14 @@ MapResult Missing(const std::string& place, const char* what, MapFault& fault) {
 MapResult CheckHeader(const MapHeader& header, TiledMap& map, MapFault& fault) {
   const char* place = header.place.c_str();
   if (header.orientation != "orthogonal") {
-    return Refuse(MapResult::NotOrthogonal, fault, "%s is %s, not orthogonal; only an orthogonal map is a name table",
-                  place, header.orientation.empty() ? "of no orientation" : ShownName(header.orientation).c_str());
+    return Refuse(MapResult::NotOrthogonal, fault,
+                  "%s is %s, not orthogonal; only an orthogonal map is a name table", place,
+                  header.orientation.empty() ? "of no orientation" : ShownName(header.orientation).c_str());
   }
   if (header.infinite) {
     return Refuse(MapResult::Infinite, fault,
-                  "%s is infinite; untick Infinite in the map's properties in Tiled to give it a fixed size", place);
+                  "%s is infinite; untick Infinite in the map's properties in Tiled to give it a fixed size",
+                  place);
   }
   if (!header.width.given || !header.height.given) {
     return Missing(header.place, "width and height", fault);
@@ -95,8 +97,9 @@ MapResult CheckTilesetShape(const TilesetEntry& tileset, int scale, MapFault& fa
   }
   const long long tile = 8LL * scale;
   if (tileset.tileWidth.value != tile || tileset.tileHeight.value != tile) {
-    return Refuse(MapResult::BadTileset, fault, "%s has tiles of %lld x %lld pixels, not the map's %lld x %lld",
-                  place, tileset.tileWidth.value, tileset.tileHeight.value, tile, tile);
+    return Refuse(MapResult::BadTileset, fault,
+                  "%s has tiles of %lld x %lld pixels, not the map's %lld x %lld", place,
+                  tileset.tileWidth.value, tileset.tileHeight.value, tile, tile);
   }
   if (tileset.tileCount.value != kTileCount || tileset.columns.value != kTileColumns) {
     return Refuse(MapResult::BadTileset, fault,
@@ -109,8 +112,8 @@ MapResult CheckTilesetShape(const TilesetEntry& tileset, int scale, MapFault& fa
 
 MapResult CheckTilesets(const std::vector<TilesetEntry>& tilesets, TiledMap& map, MapFault& fault) {
   if (tilesets.size() != 1) {
-    return Refuse(MapResult::BadTileset, fault, "the map has %zu tilesets; it must have one, of %d tiles",
-                  tilesets.size(), kTileCount);
+    return Refuse(MapResult::BadTileset, fault, "the map has %llu tilesets; it must have one, of %d tiles",
+                  static_cast<unsigned long long>(tilesets.size()), kTileCount);
   }
   const TilesetEntry& tileset = tilesets[0];
   if (!tileset.firstGid.given || tileset.firstGid.value < 1 || tileset.firstGid.value > 0x0FFFFFFF) {
@@ -144,17 +147,17 @@ MapResult PickLayer(const std::vector<LayerEntry>& layers, const char* wanted, c
     }
   }
   if (found == 0) {
-    return wanted == nullptr
-               ? Refuse(MapResult::NoLayer, fault, "the map has no tile layer")
-               : Refuse(MapResult::NoLayer, fault, "the map has no tile layer named %s", ShownName(wanted).c_str());
+    return wanted == nullptr ? Refuse(MapResult::NoLayer, fault, "the map has no tile layer")
+                             : Refuse(MapResult::NoLayer, fault, "the map has no tile layer named %s",
+                                      ShownName(wanted).c_str());
   }
   const LayerEntry& layer = layers[index];
   if (!layer.width.given || !layer.height.given) {
     return Missing(layer.place, "width and height", fault);
   }
   if (layer.width.value != map.width || layer.height.value != map.height) {
-    return Refuse(MapResult::CellCount, fault, "%s is %lld x %lld cells, not the map's %d x %d", layer.place.c_str(),
-                  layer.width.value, layer.height.value, map.width, map.height);
+    return Refuse(MapResult::CellCount, fault, "%s is %lld x %lld cells, not the map's %d x %d",
+                  layer.place.c_str(), layer.width.value, layer.height.value, map.width, map.height);
   }
   return MapResult::Read;
 }

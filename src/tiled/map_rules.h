@@ -9,11 +9,11 @@
 // What the XML and the JSON reader decide alike: each gathers what its syntax says of the map
 // into these records, in its own words for the places, and leaves the rules to these functions.
 
-constexpr int kMaxCells = 256;     // a map's width and height, at most
-constexpr int kTileCount = 256;    // the tileset's tiles
-constexpr int kTileColumns = 16;   // its columns
-constexpr int kMaxScale = 16;      // its tiles are 8 * S pixels, S at most this
-constexpr int kMaxNesting = 64;    // group layers, or XML elements, inside one another
+constexpr int kMaxCells = 256;   // a map's width and height, at most
+constexpr int kTileCount = 256;  // the tileset's tiles
+constexpr int kTileColumns = 16; // its columns
+constexpr int kMaxScale = 16;    // its tiles are 8 * S pixels, S at most this
+constexpr int kMaxNesting = 64;  // group layers, or XML elements, inside one another
 
 // A whole number as the file gives it; `given` false where the file leaves it out.
 struct Count {
@@ -85,8 +85,8 @@ MapResult PickLayer(const std::vector<LayerEntry>& layers, const char* wanted, c
                     std::size_t& index, MapFault& fault);
 
 // The names of the picked layer's data into `map`.
-MapResult NamesOfData(LayerData& data, const LayerEntry& layer, std::uint32_t firstGid, std::uint8_t emptyTile,
-                      TiledMap& map, MapFault& fault);
+MapResult NamesOfData(LayerData& data, const LayerEntry& layer, std::uint32_t firstGid,
+                      std::uint8_t emptyTile, TiledMap& map, MapFault& fault);
 
 // The XML and JSON readers, gathering the records and calling the rules above.
 MapResult ReadTmx(const std::uint8_t* bytes, std::size_t size, const char* layer, std::uint8_t emptyTile,

@@ -24,7 +24,9 @@ bool EndsWith(const char* name, const char* ending) {
 
 MapResult Empty(MapFault& fault) { return Refuse(MapResult::Malformed, fault, "the file is empty"); }
 
-MapResult NoMemory(MapFault& fault) { return Refuse(MapResult::NoMemory, fault, "not enough memory for the map"); }
+MapResult NoMemory(MapFault& fault) {
+  return Refuse(MapResult::NoMemory, fault, "not enough memory for the map");
+}
 
 } // namespace
 
@@ -64,7 +66,8 @@ MapResult CheckTiledTileset(const std::uint8_t* bytes, std::size_t size, TiledSy
     return Empty(fault);
   }
   try {
-    return syntax == TiledSyntax::Xml ? CheckTsx(bytes, size, scale, fault) : CheckTsj(bytes, size, scale, fault);
+    return syntax == TiledSyntax::Xml ? CheckTsx(bytes, size, scale, fault)
+                                      : CheckTsj(bytes, size, scale, fault);
   } catch (const std::bad_alloc&) {
     return NoMemory(fault);
   }

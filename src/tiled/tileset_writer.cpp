@@ -35,7 +35,8 @@ std::size_t SequenceLength(const unsigned char* text) {
   }
   const bool overlong = (length == 3 && code < 0x800) || (length == 4 && code < 0x10000);
   const bool control = code < 0xA0; // C1 controls, U+0080 to U+009F
-  const bool outside = (code >= 0xD800 && code <= 0xDFFF) || code > 0x10FFFF || code == 0xFFFE || code == 0xFFFF;
+  const bool outside =
+      (code >= 0xD800 && code <= 0xDFFF) || code > 0x10FFFF || code == 0xFFFE || code == 0xFFFF;
   return overlong || control || outside ? 0 : length;
 }
 
@@ -85,11 +86,11 @@ bool WriteTiledTileset(const char* imageName, int scale, std::string& text) {
   const int tile = 8 * scale;
   const int side = 16 * tile;
   char numbers[160];
-  std::snprintf(numbers, sizeof numbers, R"(tilewidth="%d" tileheight="%d" tilecount="256" columns="16">)", tile,
-                tile);
+  std::snprintf(numbers, sizeof numbers, R"(tilewidth="%d" tileheight="%d" tilecount="256" columns="16">)",
+                tile, tile);
   char image[80];
   std::snprintf(image, sizeof image, R"(" width="%d" height="%d"/>)", side, side);
-  text = std::string("<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n") + "<tileset version=\"1.8\" name=\"" + name +
-         "\" " + numbers + "\n <image source=\"" + source + image + "\n</tileset>\n";
+  text = std::string("<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n") + "<tileset version=\"1.8\" name=\"" +
+         name + "\" " + numbers + "\n <image source=\"" + source + image + "\n</tileset>\n";
   return true;
 }

@@ -30,8 +30,8 @@ MapResult ReadCount(const Json& object, const char* key, const std::string& path
     const auto value = found->get<std::int64_t>();
     count.value = value < -kHuge ? -kHuge : value;
   } else {
-    return Refuse(MapResult::Malformed, fault, "%s%s%s is not a whole number", path.c_str(), path.empty() ? "" : ".",
-                  key);
+    return Refuse(MapResult::Malformed, fault, "%s%s%s is not a whole number", path.c_str(),
+                  path.empty() ? "" : ".", key);
   }
   count.given = true;
   return MapResult::Read;
@@ -44,14 +44,15 @@ MapResult ReadText(const Json& object, const char* key, const std::string& path,
     return MapResult::Read;
   }
   if (!found->is_string()) {
-    return Refuse(MapResult::Malformed, fault, "%s%s%s is not a string", path.c_str(), path.empty() ? "" : ".",
-                  key);
+    return Refuse(MapResult::Malformed, fault, "%s%s%s is not a string", path.c_str(),
+                  path.empty() ? "" : ".", key);
   }
   text = found->get<std::string>();
   return MapResult::Read;
 }
 
-MapResult ReadTilesetShape(const Json& object, const std::string& path, TilesetEntry& tileset, MapFault& fault) {
+MapResult ReadTilesetShape(const Json& object, const std::string& path, TilesetEntry& tileset,
+                           MapFault& fault) {
   MapResult result = ReadCount(object, "tilewidth", path, tileset.tileWidth, fault);
   if (result == MapResult::Read) {
     result = ReadCount(object, "tileheight", path, tileset.tileHeight, fault);
@@ -125,7 +126,8 @@ struct Layers {
 };
 
 // The tile layers of `object`'s layers, those of its group layers too, in the order of the file.
-MapResult ReadLayers(const Json& object, const std::string& path, int depth, Layers& layers, MapFault& fault) {
+MapResult ReadLayers(const Json& object, const std::string& path, int depth, Layers& layers,
+                     MapFault& fault) {
   const auto found = object.find("layers");
   if (found == object.end()) {
     return MapResult::Read;
@@ -135,15 +137,16 @@ MapResult ReadLayers(const Json& object, const std::string& path, int depth, Lay
     return Refuse(MapResult::Malformed, fault, "%s is not an array", arrayPath.c_str());
   }
   if (depth > kMaxNesting) {
-    return Refuse(MapResult::Malformed, fault, "group layers are nested more than %d deep, at %s", kMaxNesting,
-                  arrayPath.c_str());
+    return Refuse(MapResult::Malformed, fault, "group layers are nested more than %d deep, at %s",
+                  kMaxNesting, arrayPath.c_str());
   }
   for (std::size_t i = 0; i < found->size(); ++i) {
     const Json& layer = (*found)[i];
     const std::string layerPath = arrayPath + "[" + std::to_string(i) + "]";
     std::string type;
-    MapResult result = layer.is_object() ? ReadText(layer, "type", layerPath, type, fault)
-                                         : Refuse(MapResult::Malformed, fault, "%s is not an object", layerPath.c_str());
+    MapResult result = layer.is_object()
+                           ? ReadText(layer, "type", layerPath, type, fault)
+                           : Refuse(MapResult::Malformed, fault, "%s is not an object", layerPath.c_str());
     if (result == MapResult::Read && type == "group") {
       result = ReadLayers(layer, layerPath, depth + 1, layers, fault);
     } else if (result == MapResult::Read && type == "tilelayer") {
@@ -193,7 +196,8 @@ MapResult ReadData(const Json& layer, const std::string& path, const LayerEntry&
   for (std::size_t i = 0; i < found->size(); ++i) {
     const Json& gid = (*found)[i];
     if (!gid.is_number_unsigned() || gid.get<std::uint64_t>() > 0xFFFFFFFFu) {
-      return Refuse(MapResult::Malformed, fault, "%s.data[%zu] is not a gid", path.c_str(), i);
+      return Refuse(MapResult::Malformed, fault, "%s.data[%llu] is not a gid", path.c_str(),
+                    static_cast<unsigned long long>(i));
     }
     data.gids.push_back(static_cast<std::uint32_t>(gid.get<std::uint64_t>()));
   }
@@ -210,8 +214,8 @@ MapResult Parse(const std::uint8_t* bytes, std::size_t size, Json& root, MapFaul
     // The library's words after its own name and place: "... column 5: syntax error while ...".
     const std::string words = error.what();
     const std::size_t at = words.find(": ", words.find("column"));
-    return Refuse(MapResult::Malformed, fault, "the JSON is not well-formed at line %d, column %d: %s", line, column,
-                  at == std::string::npos ? words.c_str() : words.c_str() + at + 2);
+    return Refuse(MapResult::Malformed, fault, "the JSON is not well-formed at line %d, column %d: %s", line,
+                  column, at == std::string::npos ? words.c_str() : words.c_str() + at + 2);
   } catch (const Json::out_of_range& error) {
     // A number past a double's range, which the library names with no place.
     const std::string words = error.what();

@@ -80,7 +80,8 @@ struct MapParts {
 
 // The tilesets and the tile layers, those in group layers too, in the order of the file.
 MapResult ReadParts(const XmlDocument& document, MapParts& parts, MapFault& fault) {
-  std::vector<std::size_t> pending(document.elements[0].children.rbegin(), document.elements[0].children.rend());
+  std::vector<std::size_t> pending(document.elements[0].children.rbegin(),
+                                   document.elements[0].children.rend());
   while (!pending.empty()) {
     const std::size_t index = pending.back();
     pending.pop_back();
@@ -171,11 +172,12 @@ MapResult ReadTmx(const std::uint8_t* bytes, std::size_t size, const char* layer
     result = PickLayer(parts.layers, layer, map, picked, fault);
   }
   if (result == MapResult::Read) {
-    result = ReadData(document, document.elements[parts.layerElements[picked]], parts.layers[picked], data, fault);
+    result =
+        ReadData(document, document.elements[parts.layerElements[picked]], parts.layers[picked], data, fault);
   }
   if (result == MapResult::Read) {
-    result = NamesOfData(data, parts.layers[picked], static_cast<std::uint32_t>(parts.tilesets[0].firstGid.value),
-                         emptyTile, map, fault);
+    result = NamesOfData(data, parts.layers[picked],
+                         static_cast<std::uint32_t>(parts.tilesets[0].firstGid.value), emptyTile, map, fault);
   }
   return result;
 }

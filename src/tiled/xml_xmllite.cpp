@@ -35,13 +35,25 @@ bool Utf8(const WCHAR* text, UINT length, std::string& out) {
   if (length == 0) {
     return true;
   }
-  const int size = WideCharToMultiByte(CP_UTF8, 0, text, static_cast<int>(length), nullptr, 0, nullptr, nullptr);
+  const int size =
+      WideCharToMultiByte(CP_UTF8, 0, text, static_cast<int>(length), nullptr, 0, nullptr, nullptr);
   if (size <= 0) {
     return false;
   }
   out.resize(static_cast<std::size_t>(size));
-  return WideCharToMultiByte(CP_UTF8, 0, text, static_cast<int>(length), out.data(), size, nullptr, nullptr) ==
-         size;
+  return WideCharToMultiByte(CP_UTF8, 0, text, static_cast<int>(length), out.data(), size, nullptr,
+                             nullptr) == size;
+}
+
+// Where the reader stands, as the place of a fault.
+void PlaceOfReader(IXmlReader* reader, XmlFault& fault) {
+  UINT line = 0;
+  UINT column = 0;
+  if (reader != nullptr && SUCCEEDED(reader->GetLineNumber(&line)) &&
+      SUCCEEDED(reader->GetLinePosition(&column))) {
+    fault.line = static_cast<int>(std::min<UINT>(line, INT_MAX));
+    fault.column = static_cast<int>(std::min<UINT>(column, INT_MAX));
+  }
 }
 
 XmlResult Failure(IXmlReader* reader, HRESULT result, XmlFault& fault) {
@@ -49,12 +61,7 @@ XmlResult Failure(IXmlReader* reader, HRESULT result, XmlFault& fault) {
     std::snprintf(fault.reason, sizeof fault.reason, "not enough memory for the XML");
     return XmlResult::NoMemory;
   }
-  UINT line = 0;
-  UINT column = 0;
-  if (reader != nullptr && SUCCEEDED(reader->GetLineNumber(&line)) && SUCCEEDED(reader->GetLinePosition(&column))) {
-    fault.line = static_cast<int>(std::min<UINT>(line, INT_MAX));
-    fault.column = static_cast<int>(std::min<UINT>(column, INT_MAX));
-  }
+  PlaceOfReader(reader, fault);
   std::snprintf(fault.reason, sizeof fault.reason, "XmlLite found no well-formed XML (error 0x%08lX)",
                 static_cast<unsigned long>(result));
   return XmlResult::Malformed;
@@ -102,8 +109,9 @@ XmlResult ReadTree(IXmlReader* reader, XmlDocument& document, XmlFault& fault) {
   while ((result = reader->Read(&type)) == S_OK) {
     if (type == XmlNodeType_Element) {
       if (open.size() >= static_cast<std::size_t>(kMaxXmlDepth)) {
-        Failure(reader, S_OK, fault);
-        std::snprintf(fault.reason, sizeof fault.reason, "elements are nested more than %d deep", kMaxXmlDepth);
+        PlaceOfReader(reader, fault);
+        std::snprintf(fault.reason, sizeof fault.reason, "elements are nested more than %d deep",
+                      kMaxXmlDepth);
         return XmlResult::Malformed;
       }
       // IsEmptyElement tells of the element itself, so it is asked before the attributes.
@@ -149,7 +157,8 @@ XmlResult ReadTree(IXmlReader* reader, XmlDocument& document, XmlFault& fault) {
 XmlResult ParseXml(const std::uint8_t* bytes, std::size_t size, XmlDocument& document, XmlFault& fault) {
   const CreateReader create = FindCreateReader();
   if (create == nullptr) {
-    std::snprintf(fault.reason, sizeof fault.reason, "Windows' xmllite.dll, which reads XML, could not be loaded");
+    std::snprintf(fault.reason, sizeof fault.reason,
+                  "Windows' xmllite.dll, which reads XML, could not be loaded");
     return XmlResult::Malformed;
   }
   if (size > UINT_MAX) {

@@ -16,9 +16,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   MapFault fault;
   const MapResult result = ReadTiledMap(data + 1, size - 1, TiledSyntax::Xml, layer, empty, map, fault);
   if (result == MapResult::Read) {
-    const bool whole = map.width >= 1 && map.width <= 256 && map.height >= 1 && map.height <= 256 &&
-                       map.scale >= 1 && map.scale <= 16 &&
-                       map.names.size() == static_cast<std::size_t>(map.width) * static_cast<std::size_t>(map.height);
+    const bool whole =
+        map.width >= 1 && map.width <= 256 && map.height >= 1 && map.height <= 256 && map.scale >= 1 &&
+        map.scale <= 16 &&
+        map.names.size() == static_cast<std::size_t>(map.width) * static_cast<std::size_t>(map.height);
     if (!whole) {
       std::abort();
     }
@@ -26,7 +27,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     std::abort();
   }
   MapFault tilesetFault;
-  if (CheckTiledTileset(data + 1, size - 1, TiledSyntax::Xml, 1 + data[0] % 16, tilesetFault) != MapResult::Read &&
+  if (CheckTiledTileset(data + 1, size - 1, TiledSyntax::Xml, 1 + data[0] % 16, tilesetFault) !=
+          MapResult::Read &&
       tilesetFault.reason[0] == 0) {
     std::abort();
   }
