@@ -27,8 +27,14 @@ constexpr std::uint8_t kEmpty = 9;
 // Gids of a map whose tileset starts at gid 1: every corner of the tileset, an empty cell.
 const std::vector<std::uint32_t> kGids = {1, 2, 17, 0, 256, 100, 0, 3, 255, 129, 16, 33, 1, 1, 241};
 
+// Where (x, y) is in a picture of rows of `width`.
+std::size_t Offset(int x, int y, int width) {
+  return static_cast<std::size_t>(y) * static_cast<std::size_t>(width) + static_cast<std::size_t>(x);
+}
+
 std::vector<std::uint8_t> ExpectedNames() {
   std::vector<std::uint8_t> names;
+  names.reserve(kGids.size());
   for (const std::uint32_t gid : kGids) {
     names.push_back(gid == 0 ? kEmpty : static_cast<std::uint8_t>(gid - 1));
   }
@@ -53,6 +59,7 @@ std::string SourceMap(const std::string& data, const std::string& encoding, cons
 class TiledExportTest : public FileTest {
 protected:
   void SetUp() override {
+    // NOLINTNEXTLINE(cert-env33-c): the test runs Tiled's own programs, through the shell
     if (std::system("command -v tiled >/dev/null 2>&1 && command -v tmxrasterizer >/dev/null 2>&1") != 0) {
       GTEST_SKIP() << "Tiled's tiled and tmxrasterizer are not installed (scripts/setup tests installs them)";
     }
@@ -85,7 +92,7 @@ protected:
   ::testing::AssertionResult RunTiled(const std::string& arguments) {
     const std::string command =
         "cd '" + dir_ + "' && QT_QPA_PLATFORM=offscreen " + arguments + " >>tiled.log 2>&1";
-    if (std::system(command.c_str()) != 0) {
+    if (std::system(command.c_str()) != 0) { // NOLINT(cert-env33-c)
       return ::testing::AssertionFailure() << command << "\n" << ReadText("tiled.log");
     }
     return ::testing::AssertionSuccess();
@@ -182,14 +189,13 @@ TEST_F(TiledExportTest, DrawsTheWrittenTilesetAsTheTilesOfTheNames) {
   int differ = 0;
   for (int y = 0; y < drawn.height; ++y) {
     for (int x = 0; x < drawn.width; ++x) {
-      const std::size_t cell = static_cast<std::size_t>(y / tile * kWidth + x / tile);
-      const std::uint8_t* got = &drawn.uPixels[(static_cast<std::size_t>(y) * drawn.width + x) * 4];
+      const std::size_t cell = Offset(x / tile, y / tile, kWidth);
+      const std::uint8_t* got = &drawn.uPixels[Offset(x, y, drawn.width) * 4];
       Rgba want; // an empty cell is transparent
       if (kGids[cell] != 0) {
         const int tx = names[cell] % 16 * tile + x % tile;
         const int ty = names[cell] / 16 * tile + y % tile;
-        const std::uint8_t pair =
-            tiles_.uRows[static_cast<std::size_t>(ty) * ((tiles_.width + 1) / 2) + tx / 2];
+        const std::uint8_t pair = tiles_.uRows[Offset(tx / 2, ty, (tiles_.width + 1) / 2)];
         want = tiles_.palette[tx % 2 == 0 ? pair >> 4 : pair & 0x0F];
       }
       const bool same =

@@ -67,9 +67,9 @@ const std::string kExternalTmj =
 const std::string kGroupTmx =
     Tmx(TmxTileset() + "<group name=\"g\">\n<group>\n" + TmxLayer("deep", kCsv) + "</group>\n</group>\n" +
         TmxLayer("top", "0,0,0,0,0,0") + "<objectgroup name=\"things\"/>\n");
-const std::string kGroupTmj = Tmj(
-    Layers("{\"type\":\"group\", \"name\":\"g\", \"layers\":[" + TmjLayer("deep", "[1,2,0,4,5,256]") +
-           "]}, " + TmjLayer("top", "[0,0,0,0,0,0]") + ", {\"type\":\"objectgroup\", \"name\":\"things\"}"));
+const std::string kGroupTmj =
+    Tmj(Layers(R"({"type":"group", "name":"g", "layers":[)" + TmjLayer("deep", "[1,2,0,4,5,256]") + "]}, " +
+               TmjLayer("top", "[0,0,0,0,0,0]") + R"(, {"type":"objectgroup", "name":"things"})"));
 
 INSTANTIATE_TEST_SUITE_P(
     Tiled, ReadsTiledMap,

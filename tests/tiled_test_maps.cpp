@@ -37,7 +37,7 @@ std::string Tmx(const std::string& body, const std::string& attributes) {
 }
 
 std::string TmxTileset(int firstGid, int tile, int count, int columns) {
-  return "<tileset firstgid=\"" + std::to_string(firstGid) + "\" name=\"t\" tilewidth=\"" +
+  return "<tileset firstgid=\"" + std::to_string(firstGid) + R"(" name="t" tilewidth=")" +
          std::to_string(tile) + "\" tileheight=\"" + std::to_string(tile) + "\" tilecount=\"" +
          std::to_string(count) + "\" columns=\"" + std::to_string(columns) + "\"/>\n";
 }
@@ -45,7 +45,7 @@ std::string TmxTileset(int firstGid, int tile, int count, int columns) {
 std::string TmxLayer(const std::string& name, const std::string& data, const std::string& encoding,
                      const std::string& extra, int width, int height) {
   const std::string encodingAttribute = encoding.empty() ? "" : " encoding=\"" + encoding + "\"";
-  return "<layer id=\"1\" name=\"" + name + "\" width=\"" + std::to_string(width) + "\" height=\"" +
+  return R"(<layer id="1" name=")" + name + "\" width=\"" + std::to_string(width) + "\" height=\"" +
          std::to_string(height) + "\">\n<data" + encodingAttribute + extra + ">\n" + data +
          "\n</data>\n</layer>\n";
 }
@@ -58,14 +58,13 @@ std::string Tmj(const std::string& members, const std::string& header) {
 }
 
 std::string TmjTileset(int firstGid, int tile, int count, int columns) {
-  return "\"tilesets\":[{\"firstgid\":" + std::to_string(firstGid) +
-         ", \"name\":\"t\", \"tilewidth\":" + std::to_string(tile) +
-         ", \"tileheight\":" + std::to_string(tile) + ", \"tilecount\":" + std::to_string(count) +
-         ", \"columns\":" + std::to_string(columns) + "}]";
+  return R"("tilesets":[{"firstgid":)" + std::to_string(firstGid) + R"(, "name":"t", "tilewidth":)" +
+         std::to_string(tile) + ", \"tileheight\":" + std::to_string(tile) +
+         ", \"tilecount\":" + std::to_string(count) + ", \"columns\":" + std::to_string(columns) + "}]";
 }
 
 std::string TmjLayer(const std::string& name, const std::string& data, const std::string& extra, int width,
                      int height) {
-  return "{\"type\":\"tilelayer\", \"name\":\"" + name + "\", \"width\":" + std::to_string(width) +
+  return R"({"type":"tilelayer", "name":")" + name + R"(", "width":)" + std::to_string(width) +
          ", \"height\":" + std::to_string(height) + ", \"data\":" + data + extra + "}";
 }

@@ -54,29 +54,33 @@ TEST(TiledTilesetTest, RefusesANameXmlCannotHold) {
 
 struct BadTileset {
   TiledSyntax syntax;
-  const char* text;
   MapResult result;
+  const char* text;
   const char* reason;
 };
 
 TEST(TiledTilesetTest, RefusesATilesetOfAnotherShape) {
   const BadTileset cases[] = {
-      {TiledSyntax::Xml, "", MapResult::Malformed, "empty"},
-      {TiledSyntax::Xml, "<tileset tilewidth=\"8\"", MapResult::Malformed, "not well-formed at line 1"},
-      {TiledSyntax::Xml, "<map/>", MapResult::Malformed, "first element is \"map\", not tileset"},
-      {TiledSyntax::Xml, "<tileset tilewidth=\"8\" tileheight=\"8\" tilecount=\"256\"/>",
-       MapResult::Malformed, "the tileset at line 1 gives no"},
-      {TiledSyntax::Xml, "<tileset tilewidth=\"8\" tileheight=\"8\" tilecount=\"255\" columns=\"16\"/>",
-       MapResult::BadTileset, "the tileset at line 1 has 255 tiles in 16 columns"},
-      {TiledSyntax::Xml, "<tileset tilewidth=\"16\" tileheight=\"16\" tilecount=\"256\" columns=\"16\"/>",
-       MapResult::BadTileset, "tiles of 16 x 16 pixels, not the map's 8 x 8"},
-      {TiledSyntax::Json, R"({"tilewidth":8, "tileheight":8, "tilecount":256, "columns":16})",
-       MapResult::Read, ""},
-      {TiledSyntax::Json, R"({"tilewidth":8, "tileheight":8, "tilecount":256, "columns":15})",
-       MapResult::BadTileset, "the tileset has 256 tiles in 15 columns"},
-      {TiledSyntax::Json, R"({"tilewidth":8, "tileheight":8, "tilecount":256, "columns":"16"})",
-       MapResult::Malformed, "columns is not a whole number"},
-      {TiledSyntax::Json, R"({"tilewidth":8,)", MapResult::Malformed, "JSON is not well-formed at line 1"},
+      {TiledSyntax::Xml, MapResult::Malformed, "", "empty"},
+      {TiledSyntax::Xml, MapResult::Malformed, "<tileset tilewidth=\"8\"", "not well-formed at line 1"},
+      {TiledSyntax::Xml, MapResult::Malformed, "<map/>", "first element is \"map\", not tileset"},
+      {TiledSyntax::Xml, MapResult::Malformed, R"(<tileset tilewidth="8" tileheight="8" tilecount="256"/>)",
+       "the tileset at line 1 gives no"},
+      {TiledSyntax::Xml, MapResult::BadTileset,
+       R"(<tileset tilewidth="8" tileheight="8" tilecount="255" columns="16"/>)",
+       "the tileset at line 1 has 255 tiles in 16 columns"},
+      {TiledSyntax::Xml, MapResult::BadTileset,
+       R"(<tileset tilewidth="16" tileheight="16" tilecount="256" columns="16"/>)",
+       "tiles of 16 x 16 pixels, not the map's 8 x 8"},
+      {TiledSyntax::Json, MapResult::Read,
+       R"({"tilewidth":8, "tileheight":8, "tilecount":256, "columns":16})", ""},
+      {TiledSyntax::Json, MapResult::BadTileset,
+       R"({"tilewidth":8, "tileheight":8, "tilecount":256, "columns":15})",
+       "the tileset has 256 tiles in 15 columns"},
+      {TiledSyntax::Json, MapResult::Malformed,
+       R"({"tilewidth":8, "tileheight":8, "tilecount":256, "columns":"16"})",
+       "columns is not a whole number"},
+      {TiledSyntax::Json, MapResult::Malformed, R"({"tilewidth":8,)", "JSON is not well-formed at line 1"},
   };
   for (const BadTileset& bad : cases) {
     MapFault fault;

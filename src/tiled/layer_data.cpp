@@ -27,7 +27,7 @@ MapResult GidsOfCsv(const std::string& text, const LayerEntry& layer, std::vecto
     }
     if (at == start || gid > 0xFFFFFFFFu) {
       return Refuse(MapResult::Malformed, fault, "%s: its CSV data's value %llu is not a gid",
-                    layer.place.c_str(), static_cast<unsigned long long>(gids.size() + 1));
+                    layer.place.c_str(), static_cast<unsigned long long>(gids.size()) + 1);
     }
     gids.push_back(static_cast<std::uint32_t>(gid));
     skipSpace();

@@ -3,7 +3,7 @@
 #include <cstdarg>
 #include <cstdio>
 
-MapResult Refuse(MapResult result, MapFault& fault, const char* format, ...) {
+MapResult Refuse(MapResult result, MapFault& fault, const char* format, ...) { // NOLINT(cert-dcl50-cpp)
   va_list arguments;
   va_start(arguments, format);
   std::vsnprintf(fault.reason, sizeof fault.reason, format, arguments);
@@ -78,7 +78,7 @@ MapResult CheckHeader(const MapHeader& header, TiledMap& map, MapFault& fault) {
     return Missing(header.place, "tile width and height", fault);
   }
   const long long tile = header.tileWidth.value;
-  if (tile != header.tileHeight.value || tile < 8 || tile > 8 * kMaxScale || tile % 8 != 0) {
+  if (tile != header.tileHeight.value || tile < 8 || tile > 8LL * kMaxScale || tile % 8 != 0) {
     return Refuse(MapResult::BadTileset, fault,
                   "%s has tiles of %lld x %lld pixels; they must be square, of 8 times 1 to %d pixels", place,
                   tile, header.tileHeight.value, kMaxScale);

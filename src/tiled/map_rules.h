@@ -58,7 +58,7 @@ struct LayerData {
 };
 
 // Sets `fault` from a printf format and returns `result`, so a refusal reads as one return.
-MapResult Refuse(MapResult result, MapFault& fault, const char* format, ...)
+MapResult Refuse(MapResult result, MapFault& fault, const char* format, ...) // NOLINT(cert-dcl50-cpp)
 #if defined(__GNUC__)
     __attribute__((format(printf, 3, 4)))
 #endif

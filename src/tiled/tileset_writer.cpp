@@ -90,7 +90,7 @@ bool WriteTiledTileset(const char* imageName, int scale, std::string& text) {
                 tile, tile);
   char image[80];
   std::snprintf(image, sizeof image, R"(" width="%d" height="%d"/>)", side, side);
-  text = std::string("<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n") + "<tileset version=\"1.8\" name=\"" +
+  text = std::string("<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n") + R"(<tileset version="1.8" name=")" +
          name + "\" " + numbers + "\n <image source=\"" + source + image + "\n</tileset>\n";
   return true;
 }

@@ -125,7 +125,9 @@ struct Layers {
   std::vector<std::string> paths;
 };
 
-// The tile layers of `object`'s layers, those of its group layers too, in the order of the file.
+// The tile layers of `object`'s layers, those of its group layers too, in the order of the file;
+// the recursion stops at kMaxNesting group layers.
+// NOLINTNEXTLINE(misc-no-recursion)
 MapResult ReadLayers(const Json& object, const std::string& path, int depth, Layers& layers,
                      MapFault& fault) {
   const auto found = object.find("layers");

@@ -63,7 +63,7 @@ XmlResult CopyTree(const pugi::xml_node& root, LineCounter& lines, XmlDocument& 
       document.elements[pending.parent].children.push_back(index);
     }
     // Pushed last child first, so the first is copied next, in the order of the file.
-    for (pugi::xml_node child = pending.node.last_child(); child; child = child.previous_sibling()) {
+    for (pugi::xml_node child = pending.node.last_child(); !child.empty(); child = child.previous_sibling()) {
       if (child.type() == pugi::node_element) {
         stack.push_back({child, index, pending.depth + 1});
       }

@@ -168,7 +168,7 @@ XmlResult ParseXml(const std::uint8_t* bytes, std::size_t size, XmlDocument& doc
   try {
     ComPtr<IStream> stream;
     stream.Attach(SHCreateMemStream(bytes, static_cast<UINT>(size)));
-    if (!stream) {
+    if (stream == nullptr) {
       return Failure(nullptr, E_OUTOFMEMORY, fault);
     }
     ComPtr<IXmlReader> reader;
