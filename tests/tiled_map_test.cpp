@@ -3,6 +3,7 @@
 #include <cctype>
 #include <ostream>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include <gtest/gtest.h>
@@ -87,6 +88,15 @@ INSTANTIATE_TEST_SUITE_P(
                 nullptr, kNames, 2, ""},
         GoodMap{"XML, tileset in a file", TiledSyntax::Xml, kExternalTmx, nullptr, kNames, 1, "tiles.tsx"},
         GoodMap{"XML, layer in groups by name", TiledSyntax::Xml, kGroupTmx, "deep", kNames, 1, ""},
+        GoodMap{"XML, CDATA", TiledSyntax::Xml, Tmx(TmxTileset() + TmxLayer("a", "<![CDATA[" + kCsv + "]]>")),
+                nullptr, kNames, 1, ""},
+        GoodMap{"XML, a name of entities and UTF-8", TiledSyntax::Xml,
+                Tmx(TmxTileset() + TmxLayer("b", "0,0,0,0,0,0") + TmxLayer("s&amp;l \xC3\xA9&#x263A;", kCsv)),
+                "s&l \xC3\xA9\xE2\x98\xBA", kNames, 1, ""},
+        GoodMap{"JSON, a name of escapes and UTF-8", TiledSyntax::Json,
+                Tmj(Layers(TmjLayer("b", "[0,0,0,0,0,0]") + "," +
+                           TmjLayer("s\\u0026l \xC3\xA9\\u263a", "[1,2,0,4,5,256]"))),
+                "s&l \xC3\xA9\xE2\x98\xBA", kNames, 1, ""},
         GoodMap{"JSON, CSV", TiledSyntax::Json, Tmj(Layers(TmjLayer("a", "[1,2,0,4,5,256]"))), nullptr,
                 kNames, 1, ""},
         GoodMap{"JSON, base64", TiledSyntax::Json,
@@ -117,6 +127,35 @@ TEST_P(RefusesTiledMap, NamingThePlace) {
   EXPECT_EQ(Read(bad.syntax, bad.text, bad.layer, map, fault), bad.result) << fault.reason;
   EXPECT_NE(std::string(fault.reason).find(bad.reason), std::string::npos) << fault.reason;
   EXPECT_EQ(map.width, 99) << "the map is filled only when it is read";
+}
+
+// The largest map, every cell of it, in both syntaxes.
+TEST(TiledMapTest, ReadsAMapOf256By256Cells) {
+  std::vector<std::uint32_t> gids;
+  Names names;
+  std::string csv;
+  for (int i = 0; i < 256 * 256; ++i) {
+    gids.push_back(static_cast<std::uint32_t>(i % 257));
+    names.push_back(i % 257 == 0 ? 7 : static_cast<std::uint8_t>(i % 257 - 1));
+    csv += std::to_string(i % 257) + (i + 1 < 256 * 256 ? "," : "");
+  }
+  const std::string size =
+      R"(orientation="orthogonal" width="256" height="256" tilewidth="8" tileheight="8")";
+  const std::string jsonSize =
+      R"("orientation":"orthogonal", "width":256, "height":256, "tilewidth":8, "tileheight":8)";
+  const std::pair<TiledSyntax, std::string> maps[] = {
+      {TiledSyntax::Xml, Tmx(TmxTileset() + TmxLayer("a", csv, "csv", "", 256, 256), size)},
+      {TiledSyntax::Xml, Tmx(TmxTileset() + TmxLayer("a", Base64(gids), "base64", "", 256, 256), size)},
+      {TiledSyntax::Json, Tmj(Layers(TmjLayer("a", "[" + csv + "]", "", 256, 256)), jsonSize)},
+  };
+  for (const auto& [syntax, text] : maps) {
+    TiledMap map;
+    MapFault fault;
+    ASSERT_EQ(Read(syntax, text, nullptr, map, fault), MapResult::Read) << fault.reason;
+    EXPECT_EQ(map.width, 256);
+    EXPECT_EQ(map.height, 256);
+    EXPECT_EQ(map.names, names);
+  }
 }
 
 const std::string kGoodTmx = Tmx(TmxTileset() + TmxLayer("a", kCsv));
