@@ -136,7 +136,7 @@ TEST(TiledMapTest, ReadsAMapOf256By256Cells) {
   std::string csv;
   for (int i = 0; i < 256 * 256; ++i) {
     gids.push_back(static_cast<std::uint32_t>(i % 257));
-    names.push_back(i % 257 == 0 ? 7 : static_cast<std::uint8_t>(i % 257 - 1));
+    names.push_back(static_cast<std::uint8_t>(i % 257 == 0 ? 7 : i % 257 - 1));
     csv += std::to_string(i % 257) + (i + 1 < 256 * 256 ? "," : "");
   }
   const std::string size =
