@@ -1,0 +1,97 @@
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "tiled/tiled_map.h"
+
+// What the XML and the JSON reader decide alike: each gathers what its syntax says of the map
+// into these records, in its own words for the places, and leaves the rules to these functions.
+
+constexpr int kMaxCells = 256;   // a map's width and height, at most
+constexpr int kTileCount = 256;  // the tileset's tiles
+constexpr int kTileColumns = 16; // its columns
+constexpr int kMaxScale = 16;    // its tiles are 8 * S pixels, S at most this
+constexpr int kMaxNesting = 64;  // group layers, or XML elements, inside one another
+
+// A whole number as the file gives it; `given` false where the file leaves it out.
+struct Count {
+  bool given = false;
+  long long value = 0;
+};
+
+struct MapHeader {
+  std::string orientation;
+  bool infinite = false;
+  Count width;
+  Count height;
+  Count tileWidth;
+  Count tileHeight;
+  std::string place; // where the map's own values stand
+};
+
+struct TilesetEntry {
+  Count firstGid;
+  std::string source; // empty for a tileset the map holds
+  Count tileWidth;
+  Count tileHeight;
+  Count tileCount;
+  Count columns;
+  std::string place;
+};
+
+struct LayerEntry {
+  std::string name;
+  Count width;
+  Count height;
+  std::string place;
+};
+
+// The layer's data as its syntax holds it.
+struct LayerData {
+  std::string encoding;    // "csv", "base64", or empty for Tiled's old XML tiles
+  std::string compression; // empty where it is not compressed
+  std::string text;        // the CSV or base64 text
+  bool hasGids = false;    // JSON's CSV data: the gids themselves, in `gids`
+  std::vector<std::uint32_t> gids;
+};
+
+// Sets `fault` from a printf format and returns `result`, so a refusal reads as one return.
+MapResult Refuse(MapResult result, MapFault& fault, const char* format, ...) // NOLINT(cert-dcl50-cpp)
+#if defined(__GNUC__)
+    __attribute__((format(printf, 3, 4)))
+#endif
+    ;
+
+// A name as a reason shows it, in quotes, each control byte as \xHH.
+std::string ShownName(const std::string& name);
+
+// A whole number of an XML attribute: digits, with a minus before them.
+bool ParseWhole(const std::string& text, long long& value);
+
+// The map's orientation, size and tile size; sets `map`'s width, height and scale.
+MapResult CheckHeader(const MapHeader& header, TiledMap& map, MapFault& fault);
+
+// The map's one tileset, against the tile size of `map`; sets its tilesetSource.
+MapResult CheckTilesets(const std::vector<TilesetEntry>& tilesets, TiledMap& map, MapFault& fault);
+
+// The tile size, count and columns of a tileset, whether the map holds it or names its file.
+MapResult CheckTilesetShape(const TilesetEntry& tileset, int scale, MapFault& fault);
+
+// The index in `layers` of the one tile layer named `wanted`, or of the only one where
+// `wanted` is null; its size must be the map's.
+MapResult PickLayer(const std::vector<LayerEntry>& layers, const char* wanted, const TiledMap& map,
+                    std::size_t& index, MapFault& fault);
+
+// The names of the picked layer's data into `map`.
+MapResult NamesOfData(LayerData& data, const LayerEntry& layer, std::uint32_t firstGid,
+                      std::uint8_t emptyTile, TiledMap& map, MapFault& fault);
+
+// The XML and JSON readers, gathering the records and calling the rules above.
+MapResult ReadTmx(const std::uint8_t* bytes, std::size_t size, const char* layer, std::uint8_t emptyTile,
+                  TiledMap& map, MapFault& fault);
+MapResult ReadTmj(const std::uint8_t* bytes, std::size_t size, const char* layer, std::uint8_t emptyTile,
+                  TiledMap& map, MapFault& fault);
+MapResult CheckTsx(const std::uint8_t* bytes, std::size_t size, int scale, MapFault& fault);
+MapResult CheckTsj(const std::uint8_t* bytes, std::size_t size, int scale, MapFault& fault);

@@ -1,0 +1,74 @@
+#include "tiled/tiled_map.h"
+
+#include <cstring>
+#include <new>
+
+#include "tiled/map_rules.h"
+
+namespace {
+
+bool EndsWith(const char* name, const char* ending) {
+  const std::size_t length = std::strlen(name);
+  const std::size_t endingLength = std::strlen(ending);
+  if (length < endingLength) {
+    return false;
+  }
+  for (std::size_t i = 0; i < endingLength; ++i) {
+    const char c = name[length - endingLength + i];
+    if ((c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c) != ending[i]) {
+      return false;
+    }
+  }
+  return true;
+}
+
+MapResult Empty(MapFault& fault) { return Refuse(MapResult::Malformed, fault, "the file is empty"); }
+
+MapResult NoMemory(MapFault& fault) {
+  return Refuse(MapResult::NoMemory, fault, "not enough memory for the map");
+}
+
+} // namespace
+
+std::optional<TiledSyntax> TiledSyntaxOfName(const char* name) {
+  if (EndsWith(name, ".tmx") || EndsWith(name, ".tsx")) {
+    return TiledSyntax::Xml;
+  }
+  if (EndsWith(name, ".tmj") || EndsWith(name, ".tsj") || EndsWith(name, ".json")) {
+    return TiledSyntax::Json;
+  }
+  return std::nullopt;
+}
+
+// The vectors and strings of the readers may find no memory; that is the one exception left
+// for here.
+MapResult ReadTiledMap(const std::uint8_t* bytes, std::size_t size, TiledSyntax syntax, const char* layer,
+                       std::uint8_t emptyTile, TiledMap& map, MapFault& fault) {
+  if (size == 0) {
+    return Empty(fault);
+  }
+  try {
+    TiledMap read;
+    const MapResult result = syntax == TiledSyntax::Xml ? ReadTmx(bytes, size, layer, emptyTile, read, fault)
+                                                        : ReadTmj(bytes, size, layer, emptyTile, read, fault);
+    if (result == MapResult::Read) {
+      map = std::move(read);
+    }
+    return result;
+  } catch (const std::bad_alloc&) {
+    return NoMemory(fault);
+  }
+}
+
+MapResult CheckTiledTileset(const std::uint8_t* bytes, std::size_t size, TiledSyntax syntax, int scale,
+                            MapFault& fault) {
+  if (size == 0) {
+    return Empty(fault);
+  }
+  try {
+    return syntax == TiledSyntax::Xml ? CheckTsx(bytes, size, scale, fault)
+                                      : CheckTsj(bytes, size, scale, fault);
+  } catch (const std::bad_alloc&) {
+    return NoMemory(fault);
+  }
+}

@@ -1,0 +1,69 @@
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <vector>
+
+// Maps and tilesets of the Tiled map editor, read from bytes in memory: the caller reads the
+// files. A map is taken as a name table: one tile layer over one tileset of 256 tiles.
+
+// The two ways Tiled writes a map or a tileset: XML (.tmx, .tsx) and JSON (.tmj, .tsj, .json).
+enum class TiledSyntax { Xml, Json };
+
+// The syntax a file's name ending tells, in any case of letters; nothing for another ending.
+std::optional<TiledSyntax> TiledSyntaxOfName(const char* name);
+
+// What reading a map or checking a tileset answers. Each refusal has its reason in MapFault,
+// naming the place: a line and column of XML, a key of JSON, a layer, a cell.
+//   Malformed      not well-formed XML or JSON, cut short, a missing or mistyped value, data
+//                  that is not CSV or base64
+//   NotOrthogonal  another orientation than orthogonal
+//   Infinite       an infinite map, whose layers are chunks of no fixed size
+//   TooLarge       a map over 256 x 256 cells
+//   NoLayer        no tile layer, or none of the name asked for
+//   TwoLayers      more than one tile layer and no name asked for, or two of the name asked for
+//   BadTileset     no tileset, more than one, or one that is not 256 square tiles of 8 * S
+//                  pixels (S from 1 to 16) in 16 columns, the map's own tile size
+//   DataFormat     the layer's data is neither CSV nor base64 (Tiled's old XML tiles)
+//   Compressed     the layer's data is compressed (zlib, gzip, zstd)
+//   CellCount      the layer's data holds fewer or more cells than its size
+//   Flipped        a cell is flipped or rotated, which screen 4 cannot show
+//   BeyondTileset  a cell's tile is not one of the tileset's 256
+//   NoMemory       the map does not fit in memory
+// clang-format off
+enum class [[nodiscard]] MapResult {
+  Read, Malformed, NotOrthogonal, Infinite, TooLarge, NoLayer, TwoLayers, BadTileset, DataFormat,
+  Compressed, CellCount, Flipped, BeyondTileset, NoMemory
+};
+// clang-format on
+
+struct MapFault {
+  char reason[256] = {};
+};
+
+// A map as a name table.
+struct TiledMap {
+  int width = 0;  // in cells, 1 to 256
+  int height = 0; // in cells, 1 to 256
+  int scale = 0;  // the tiles are 8 * scale pixels square, scale from 1 to 16
+  // The tileset's file as the map names it (relative to the map's own directory), to be read
+  // by the caller and checked with CheckTiledTileset; empty where the map holds its tileset.
+  std::string tilesetSource;
+  // width * height tile numbers, row by row from the top left: a cell's gid less the
+  // tileset's first gid, or the empty tile where the cell is empty (gid 0).
+  std::vector<std::uint8_t> names;
+};
+
+// Reads the map that `size` bytes of `syntax` hold, taking the tile layer named `layer`, or the
+// only one where `layer` is null; layers inside group layers count too. `map` is filled only
+// on Read. A tileset that the map names by its file is checked as far as the map tells (one
+// tileset, the tile size); the rest is CheckTiledTileset's.
+MapResult ReadTiledMap(const std::uint8_t* bytes, std::size_t size, TiledSyntax syntax, const char* layer,
+                       std::uint8_t emptyTile, TiledMap& map, MapFault& fault);
+
+// Checks a tileset file that a map names: 256 tiles of `scale` * 8 pixels square in 16
+// columns. Read or a refusal: Malformed, or BadTileset for a tileset of another shape.
+MapResult CheckTiledTileset(const std::uint8_t* bytes, std::size_t size, TiledSyntax syntax, int scale,
+                            MapFault& fault);

@@ -1,0 +1,387 @@
+#include "tiled/tiled_map.h"
+
+#include <cctype>
+#include <ostream>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "tiled_test_maps.h"
+
+namespace {
+
+using Names = std::vector<std::uint8_t>;
+
+const std::string kCsv = "1,2,0,\n4,5,256";
+const std::vector<std::uint32_t> kGids = {1, 2, 0, 4, 5, 256};
+const Names kNames = {0, 1, 7, 3, 4, 255}; // the empty cell is tile 7
+
+MapResult Read(TiledSyntax syntax, const std::string& text, const char* layer, TiledMap& map,
+               MapFault& fault) {
+  return ReadTiledMap(reinterpret_cast<const std::uint8_t*>(text.data()), text.size(), syntax, layer, 7, map,
+                      fault);
+}
+
+std::string TestName(const char* what) {
+  std::string name;
+  for (const char* c = what; *c != 0; ++c) {
+    name += std::isalnum(static_cast<unsigned char>(*c)) != 0 ? *c : '_';
+  }
+  return name;
+}
+
+std::string Layers(const std::string& layers) { return TmjTileset() + ",\n\"layers\":[" + layers + "]"; }
+
+struct GoodMap {
+  const char* what;
+  TiledSyntax syntax;
+  std::string text;
+  const char* layer;
+  Names names;
+  int scale;
+  const char* tilesetSource;
+};
+
+void PrintTo(const GoodMap& good, std::ostream* out) { *out << good.what; }
+
+class ReadsTiledMap : public ::testing::TestWithParam<GoodMap> {};
+
+TEST_P(ReadsTiledMap, AsItsNameTable) {
+  const GoodMap& good = GetParam();
+  TiledMap map;
+  MapFault fault;
+  ASSERT_EQ(Read(good.syntax, good.text, good.layer, map, fault), MapResult::Read) << fault.reason;
+  EXPECT_EQ(map.width, 3);
+  EXPECT_EQ(map.height, 2);
+  EXPECT_EQ(map.scale, good.scale);
+  EXPECT_EQ(map.names, good.names);
+  EXPECT_EQ(map.tilesetSource, good.tilesetSource);
+}
+
+const std::string kExternalTmx =
+    Tmx("<tileset firstgid=\"11\" source=\"tiles.tsx\"/>\n" + TmxLayer("a", "11,12,0,14,15,266"));
+const std::string kExternalTmj =
+    Tmj("\"tilesets\":[{\"firstgid\":11, \"source\":\"tiles.tsx\"}],\n\"layers\":[" +
+        TmjLayer("a", "[11,12,0,14,15,266]") + "]");
+const std::string kGroupTmx =
+    Tmx(TmxTileset() + "<group name=\"g\">\n<group>\n" + TmxLayer("deep", kCsv) + "</group>\n</group>\n" +
+        TmxLayer("top", "0,0,0,0,0,0") + "<objectgroup name=\"things\"/>\n");
+const std::string kGroupTmj =
+    Tmj(Layers(R"({"type":"group", "name":"g", "layers":[)" + TmjLayer("deep", "[1,2,0,4,5,256]") + "]}, " +
+               TmjLayer("top", "[0,0,0,0,0,0]") + R"(, {"type":"objectgroup", "name":"things"})"));
+
+INSTANTIATE_TEST_SUITE_P(
+    Tiled, ReadsTiledMap,
+    ::testing::Values(
+        GoodMap{"XML, CSV", TiledSyntax::Xml, Tmx(TmxTileset() + TmxLayer("a", kCsv)), nullptr, kNames, 1,
+                ""},
+        GoodMap{"XML, base64", TiledSyntax::Xml,
+                Tmx(TmxTileset() + TmxLayer("a", "  " + Base64(kGids), "base64")), nullptr, kNames, 1, ""},
+        GoodMap{"XML, base64 over lines", TiledSyntax::Xml,
+                Tmx(TmxTileset() + TmxLayer("a", Base64(kGids).insert(8, "\n   "), "base64")), nullptr,
+                kNames, 1, ""},
+        GoodMap{"XML, 16-pixel tiles", TiledSyntax::Xml,
+                Tmx(TmxTileset(1, 16) + TmxLayer("a", kCsv),
+                    R"(orientation="orthogonal" width="3" height="2" tilewidth="16" tileheight="16")"),
+                nullptr, kNames, 2, ""},
+        GoodMap{"XML, tileset in a file", TiledSyntax::Xml, kExternalTmx, nullptr, kNames, 1, "tiles.tsx"},
+        GoodMap{"XML, layer in groups by name", TiledSyntax::Xml, kGroupTmx, "deep", kNames, 1, ""},
+        GoodMap{"XML, CDATA", TiledSyntax::Xml, Tmx(TmxTileset() + TmxLayer("a", "<![CDATA[" + kCsv + "]]>")),
+                nullptr, kNames, 1, ""},
+        GoodMap{"XML, a name of entities and UTF-8", TiledSyntax::Xml,
+                Tmx(TmxTileset() + TmxLayer("b", "0,0,0,0,0,0") + TmxLayer("s&amp;l \xC3\xA9&#x263A;", kCsv)),
+                "s&l \xC3\xA9\xE2\x98\xBA", kNames, 1, ""},
+        GoodMap{"JSON, a name of escapes and UTF-8", TiledSyntax::Json,
+                Tmj(Layers(TmjLayer("b", "[0,0,0,0,0,0]") + "," +
+                           TmjLayer("s\\u0026l \xC3\xA9\\u263a", "[1,2,0,4,5,256]"))),
+                "s&l \xC3\xA9\xE2\x98\xBA", kNames, 1, ""},
+        GoodMap{"JSON, CSV", TiledSyntax::Json, Tmj(Layers(TmjLayer("a", "[1,2,0,4,5,256]"))), nullptr,
+                kNames, 1, ""},
+        GoodMap{"JSON, base64", TiledSyntax::Json,
+                Tmj(Layers(TmjLayer("a", "\"" + Base64(kGids) + "\"", ", \"encoding\":\"base64\""))), nullptr,
+                kNames, 1, ""},
+        GoodMap{"JSON, tileset in a file", TiledSyntax::Json, kExternalTmj, nullptr, kNames, 1, "tiles.tsx"},
+        GoodMap{"JSON, layer in a group by name", TiledSyntax::Json, kGroupTmj, "deep", kNames, 1, ""}),
+    [](const ::testing::TestParamInfo<GoodMap>& param) { return TestName(param.param.what); });
+
+struct BadMap {
+  const char* what;
+  TiledSyntax syntax;
+  std::string text;
+  const char* layer;
+  MapResult result;
+  const char* reason; // a part of the reason, naming the place
+};
+
+void PrintTo(const BadMap& bad, std::ostream* out) { *out << bad.what; }
+
+class RefusesTiledMap : public ::testing::TestWithParam<BadMap> {};
+
+TEST_P(RefusesTiledMap, NamingThePlace) {
+  const BadMap& bad = GetParam();
+  TiledMap map;
+  map.width = 99;
+  MapFault fault;
+  EXPECT_EQ(Read(bad.syntax, bad.text, bad.layer, map, fault), bad.result) << fault.reason;
+  EXPECT_NE(std::string(fault.reason).find(bad.reason), std::string::npos) << fault.reason;
+  EXPECT_EQ(map.width, 99) << "the map is filled only when it is read";
+}
+
+// The largest map, every cell of it, in both syntaxes.
+TEST(TiledMapTest, ReadsAMapOf256By256Cells) {
+  std::vector<std::uint32_t> gids;
+  Names names;
+  std::string csv;
+  for (int i = 0; i < 256 * 256; ++i) {
+    gids.push_back(static_cast<std::uint32_t>(i % 257));
+    names.push_back(static_cast<std::uint8_t>(i % 257 == 0 ? 7 : i % 257 - 1));
+    csv += std::to_string(i % 257) + (i + 1 < 256 * 256 ? "," : "");
+  }
+  const std::string size =
+      R"(orientation="orthogonal" width="256" height="256" tilewidth="8" tileheight="8")";
+  const std::string jsonSize =
+      R"("orientation":"orthogonal", "width":256, "height":256, "tilewidth":8, "tileheight":8)";
+  const std::pair<TiledSyntax, std::string> maps[] = {
+      {TiledSyntax::Xml, Tmx(TmxTileset() + TmxLayer("a", csv, "csv", "", 256, 256), size)},
+      {TiledSyntax::Xml, Tmx(TmxTileset() + TmxLayer("a", Base64(gids), "base64", "", 256, 256), size)},
+      {TiledSyntax::Json, Tmj(Layers(TmjLayer("a", "[" + csv + "]", "", 256, 256)), jsonSize)},
+  };
+  for (const auto& [syntax, text] : maps) {
+    TiledMap map;
+    MapFault fault;
+    ASSERT_EQ(Read(syntax, text, nullptr, map, fault), MapResult::Read) << fault.reason;
+    EXPECT_EQ(map.width, 256);
+    EXPECT_EQ(map.height, 256);
+    EXPECT_EQ(map.names, names);
+  }
+}
+
+const std::string kGoodTmx = Tmx(TmxTileset() + TmxLayer("a", kCsv));
+const std::string kGoodTmj = Tmj(Layers(TmjLayer("a", "[1,2,0,4,5,256]")));
+const std::string kHeader =
+    R"("orientation":"orthogonal", "width":3, "height":2, "tilewidth":8, "tileheight":8)";
+
+// `depth` openings, then as many closings.
+std::string Nested(int depth, const std::string& opening, const std::string& closing) {
+  std::string text;
+  for (int i = 0; i < depth; ++i) {
+    text.insert(0, opening);
+    text += closing;
+  }
+  return text;
+}
+
+std::string Replaced(std::string text, const std::string& from, const std::string& to) {
+  return text.replace(text.find(from), from.size(), to);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Tiled, RefusesTiledMap,
+    ::testing::Values(
+        BadMap{"empty file", TiledSyntax::Xml, "", nullptr, MapResult::Malformed, "empty"},
+        BadMap{"XML cut short", TiledSyntax::Xml, kGoodTmx.substr(0, kGoodTmx.size() - 20), nullptr,
+               MapResult::Malformed, "not well-formed at line"},
+        BadMap{"XML tags crossed", TiledSyntax::Xml, Replaced(kGoodTmx, "</data>", "</layer>"), nullptr,
+               MapResult::Malformed, "not well-formed at line 8"},
+        BadMap{"XML of another root", TiledSyntax::Xml, "<tileset/>", nullptr, MapResult::Malformed,
+               "first element is \"tileset\", not map"},
+        BadMap{"XML width not a number", TiledSyntax::Xml, Replaced(kGoodTmx, "width=\"3\"", "width=\"3x\""),
+               nullptr, MapResult::Malformed, "the map at line 2: its width \"3x\" is not a whole number"},
+        BadMap{"XML layer without data", TiledSyntax::Xml,
+               Tmx(TmxTileset() + "<layer name=\"a\" width=\"3\" height=\"2\"/>\n"), nullptr,
+               MapResult::Malformed, "layer \"a\" at line 4 has no data"},
+        BadMap{"XML CSV not numbers", TiledSyntax::Xml, Tmx(TmxTileset() + TmxLayer("a", "1,2,x,4,5,6")),
+               nullptr, MapResult::Malformed, "value 3 is not a gid"},
+        BadMap{"XML CSV gid past 32 bits", TiledSyntax::Xml,
+               Tmx(TmxTileset() + TmxLayer("a", "1,2,4294967296,4,5,6")), nullptr, MapResult::Malformed,
+               "value 3 is not a gid"},
+        BadMap{"XML CSV without commas", TiledSyntax::Xml, Tmx(TmxTileset() + TmxLayer("a", "1,2 3,4,5,6")),
+               nullptr, MapResult::Malformed, "no comma after value 2"},
+        BadMap{"XML CSV ending in a comma", TiledSyntax::Xml,
+               Tmx(TmxTileset() + TmxLayer("a", "1,2,3,4,5,6,")), nullptr, MapResult::Malformed,
+               "ends with a comma"},
+        BadMap{"XML not base64", TiledSyntax::Xml, Tmx(TmxTileset() + TmxLayer("a", "AQAA*AAA", "base64")),
+               nullptr, MapResult::Malformed, "layer \"a\" at line 4: its data is not base64"},
+        BadMap{"XML base64 of a lone character", TiledSyntax::Xml,
+               Tmx(TmxTileset() + TmxLayer("a", Base64(kGids) + "A", "base64")), nullptr,
+               MapResult::Malformed, "not base64"},
+        BadMap{"XML base64 of part of a cell", TiledSyntax::Xml,
+               Tmx(TmxTileset() + TmxLayer("a", Base64(kGids) + "AA==", "base64")), nullptr,
+               MapResult::CellCount, "25 bytes"},
+        BadMap{"XML isometric", TiledSyntax::Xml, Replaced(kGoodTmx, "orthogonal", "isometric"), nullptr,
+               MapResult::NotOrthogonal, "the map at line 2 is \"isometric\""},
+        BadMap{"XML infinite", TiledSyntax::Xml, Replaced(kGoodTmx, "infinite=\"0\"", "infinite=\"1\""),
+               nullptr, MapResult::Infinite, "untick Infinite"},
+        BadMap{"XML too wide", TiledSyntax::Xml, Replaced(kGoodTmx, "width=\"3\"", "width=\"257\""), nullptr,
+               MapResult::TooLarge, "257 x 2 cells; a map is at most 256 x 256"},
+        BadMap{"XML too high", TiledSyntax::Xml,
+               Replaced(kGoodTmx, "height=\"2\"", "height=\"99999999999999\""), nullptr, MapResult::TooLarge,
+               "at most 256 x 256"},
+        BadMap{"XML no cells", TiledSyntax::Xml, Replaced(kGoodTmx, "width=\"3\"", "width=\"0\""), nullptr,
+               MapResult::Malformed, "0 x 2 cells"},
+        BadMap{"XML two layers", TiledSyntax::Xml,
+               Tmx(TmxTileset() + TmxLayer("a", kCsv) + TmxLayer("b", kCsv)), nullptr, MapResult::TwoLayers,
+               "layer \"a\" at line 4, layer \"b\" at line 10"},
+        BadMap{"XML two layers of the name", TiledSyntax::Xml,
+               Tmx(TmxTileset() + TmxLayer("a", kCsv) + TmxLayer("a", kCsv)), "a", MapResult::TwoLayers,
+               "two tile layers named \"a\""},
+        BadMap{"XML no such layer", TiledSyntax::Xml, kGoodTmx, "b\n", MapResult::NoLayer,
+               "no tile layer named \"b\\x0A\""},
+        BadMap{"XML no layer", TiledSyntax::Xml, Tmx(TmxTileset() + "<objectgroup name=\"a\"/>\n"), nullptr,
+               MapResult::NoLayer, "no tile layer"},
+        BadMap{"XML layer of another size", TiledSyntax::Xml,
+               Tmx(TmxTileset() + TmxLayer("a", kCsv + ",1,2,3", "csv", "", 3, 3)), nullptr,
+               MapResult::CellCount, "3 x 3 cells, not the map's 3 x 2"},
+        BadMap{"XML fewer cells", TiledSyntax::Xml, Tmx(TmxTileset() + TmxLayer("a", "1,2,3,4,5")), nullptr,
+               MapResult::CellCount, "layer \"a\" at line 4 holds 5 cells, not the 6"},
+        BadMap{"XML more cells", TiledSyntax::Xml, Tmx(TmxTileset() + TmxLayer("a", kCsv + ",1")), nullptr,
+               MapResult::CellCount, "holds 7 cells"},
+        BadMap{"XML flipped", TiledSyntax::Xml, Tmx(TmxTileset() + TmxLayer("a", "1,2147483649,0,4,5,6")),
+               nullptr, MapResult::Flipped, "the cell at x 1, y 0 is flipped or rotated"},
+        BadMap{"XML rotated hexagon", TiledSyntax::Xml,
+               Tmx(TmxTileset() + TmxLayer("a", "1,2,0,4,5,268435457")), nullptr, MapResult::Flipped,
+               "x 2, y 1"},
+        BadMap{"XML gid past the tileset", TiledSyntax::Xml,
+               Tmx(TmxTileset() + TmxLayer("a", "1,2,0,4,257,6")), nullptr, MapResult::BeyondTileset,
+               "the cell at x 1, y 1 has gid 257, beyond the tileset's gids 1 to 256"},
+        BadMap{"XML gid before the tileset", TiledSyntax::Xml,
+               Tmx(TmxTileset(3) + TmxLayer("a", "3,2,0,4,5,6")), nullptr, MapResult::BeyondTileset,
+               "x 1, y 0 has gid 2"},
+        BadMap{
+            "XML compressed", TiledSyntax::Xml,
+            Tmx(TmxTileset() + TmxLayer("a", "eJxjZGBgYARiBiQAAABFAAU=", "base64", " compression=\"zlib\"")),
+            nullptr, MapResult::Compressed,
+            "layer \"a\" at line 4 is compressed with \"zlib\"; set Tile Layer Format to CSV"},
+        BadMap{"XML tiles", TiledSyntax::Xml, Tmx(TmxTileset() + TmxLayer("a", "<tile gid=\"1\"/>", "")),
+               nullptr, MapResult::DataFormat, "as XML tiles; set Tile Layer Format to CSV"},
+        BadMap{"XML no tileset", TiledSyntax::Xml, Tmx(TmxLayer("a", kCsv)), nullptr, MapResult::BadTileset,
+               "0 tilesets"},
+        BadMap{"XML two tilesets", TiledSyntax::Xml,
+               Tmx(TmxTileset() + TmxTileset(257) + TmxLayer("a", kCsv)), nullptr, MapResult::BadTileset,
+               "2 tilesets"},
+        BadMap{"XML tileset of 128 tiles", TiledSyntax::Xml, Tmx(TmxTileset(1, 8, 128) + TmxLayer("a", kCsv)),
+               nullptr, MapResult::BadTileset, "the tileset at line 3 has 128 tiles in 16 columns"},
+        BadMap{"XML tileset of 8 columns", TiledSyntax::Xml,
+               Tmx(TmxTileset(1, 8, 256, 8) + TmxLayer("a", kCsv)), nullptr, MapResult::BadTileset,
+               "256 tiles in 8 columns"},
+        BadMap{"XML tileset of other tiles", TiledSyntax::Xml, Tmx(TmxTileset(1, 16) + TmxLayer("a", kCsv)),
+               nullptr, MapResult::BadTileset, "tiles of 16 x 16 pixels, not the map's 8 x 8"},
+        BadMap{"XML tileset without tile count", TiledSyntax::Xml,
+               Tmx(Replaced(TmxTileset(), "tilecount=\"256\"", "") + TmxLayer("a", kCsv)), nullptr,
+               MapResult::Malformed, "the tileset at line 3 gives no tile width"},
+        BadMap{"XML tileset without first gid", TiledSyntax::Xml,
+               Tmx("<tileset source=\"t.tsx\"/>\n" + TmxLayer("a", kCsv)), nullptr, MapResult::Malformed,
+               "gives no first gid"},
+        BadMap{"XML tiles of 12 pixels", TiledSyntax::Xml,
+               Replaced(kGoodTmx, "tilewidth=\"8\" tileheight=\"8\"", "tilewidth=\"12\" tileheight=\"12\""),
+               nullptr, MapResult::BadTileset, "the map at line 2 has tiles of 12 x 12 pixels"},
+        BadMap{"XML tiles of 136 pixels", TiledSyntax::Xml,
+               Replaced(kGoodTmx, "tilewidth=\"8\" tileheight=\"8\"", "tilewidth=\"136\" tileheight=\"136\""),
+               nullptr, MapResult::BadTileset, "of 8 times 1 to 16 pixels"},
+        BadMap{"XML tiles not square", TiledSyntax::Xml,
+               Replaced(kGoodTmx, "tileheight=\"8\"", "tileheight=\"16\""), nullptr, MapResult::BadTileset,
+               "8 x 16 pixels"},
+        BadMap{"XML nested too deep", TiledSyntax::Xml, Tmx(TmxTileset() + Nested(70, "<group>", "</group>")),
+               nullptr, MapResult::Malformed, "nested more than 64 deep"},
+        BadMap{"JSON cut short", TiledSyntax::Json, kGoodTmj.substr(0, 40), nullptr, MapResult::Malformed,
+               "JSON is not well-formed at line 2"},
+        BadMap{"JSON not JSON", TiledSyntax::Json, "{\"a\":1,}", nullptr, MapResult::Malformed,
+               "JSON is not well-formed at line 1, column 8"},
+        BadMap{"JSON number past a double", TiledSyntax::Json,
+               Replaced(kGoodTmj, "\"width\":3", "\"width\":1e999"), nullptr, MapResult::Malformed,
+               "JSON is not well-formed: number overflow parsing '1e999'"},
+        BadMap{"JSON an array", TiledSyntax::Json, "[]", nullptr, MapResult::Malformed, "not an object"},
+        BadMap{"JSON width a string", TiledSyntax::Json, Replaced(kGoodTmj, "\"width\":3", "\"width\":\"3\""),
+               nullptr, MapResult::Malformed, "width is not a whole number"},
+        BadMap{"JSON width a fraction", TiledSyntax::Json, Replaced(kGoodTmj, "\"width\":3", "\"width\":3.5"),
+               nullptr, MapResult::Malformed, "width is not a whole number"},
+        BadMap{"JSON no width", TiledSyntax::Json, Replaced(kGoodTmj, "\"width\":3,", ""), nullptr,
+               MapResult::Malformed, "the map gives no width and height"},
+        BadMap{"JSON negative height", TiledSyntax::Json, Replaced(kGoodTmj, "\"height\":2", "\"height\":-2"),
+               nullptr, MapResult::Malformed, "3 x -2 cells"},
+        BadMap{"JSON huge height", TiledSyntax::Json,
+               Replaced(kGoodTmj, "\"height\":2", "\"height\":18446744073709551615"), nullptr,
+               MapResult::TooLarge, "at most 256 x 256"},
+        BadMap{"JSON infinite not a truth", TiledSyntax::Json, Replaced(kGoodTmj, "false", "0"), nullptr,
+               MapResult::Malformed, "infinite is not true or false"},
+        BadMap{"JSON infinite", TiledSyntax::Json, Replaced(kGoodTmj, "false", "true"), nullptr,
+               MapResult::Infinite, "untick Infinite"},
+        BadMap{"JSON staggered", TiledSyntax::Json, Replaced(kGoodTmj, "orthogonal", "staggered"), nullptr,
+               MapResult::NotOrthogonal, "\"staggered\", not orthogonal"},
+        BadMap{"JSON orientation a number", TiledSyntax::Json, Replaced(kGoodTmj, "\"orthogonal\"", "1"),
+               nullptr, MapResult::Malformed, "orientation is not a string"},
+        BadMap{"JSON too large", TiledSyntax::Json, Replaced(kGoodTmj, "\"width\":3", "\"width\":300"),
+               nullptr, MapResult::TooLarge, "300 x 2"},
+        BadMap{"JSON layers not an array", TiledSyntax::Json, Tmj(TmjTileset() + ", \"layers\":{}"), nullptr,
+               MapResult::Malformed, "layers is not an array"},
+        BadMap{"JSON layer not an object", TiledSyntax::Json, Tmj(Layers("1")), nullptr, MapResult::Malformed,
+               "layers[0] is not an object"},
+        BadMap{"JSON no layers", TiledSyntax::Json, Tmj(TmjTileset()), nullptr, MapResult::NoLayer,
+               "no tile layer"},
+        BadMap{"JSON two layers", TiledSyntax::Json,
+               Tmj(Layers(TmjLayer("a", "[1,2,0,4,5,6]") + "," + TmjLayer("b", "[1,2,0,4,5,6]"))), nullptr,
+               MapResult::TwoLayers, "layer \"a\" at layers[0], layer \"b\" at layers[1]"},
+        BadMap{"JSON no such layer", TiledSyntax::Json, kGoodTmj, "b", MapResult::NoLayer,
+               "no tile layer named \"b\""},
+        BadMap{"JSON layer without size", TiledSyntax::Json,
+               Tmj(Layers("{\"type\":\"tilelayer\", \"name\":\"a\", \"data\":[]}")), nullptr,
+               MapResult::Malformed, "layer \"a\" at layers[0] gives no width and height"},
+        BadMap{"JSON layer without data", TiledSyntax::Json,
+               Tmj(Layers("{\"type\":\"tilelayer\", \"name\":\"a\", \"width\":3, \"height\":2}")), nullptr,
+               MapResult::Malformed, "layer \"a\" at layers[0] has no data"},
+        BadMap{"JSON data an object", TiledSyntax::Json, Tmj(Layers(TmjLayer("a", "{}"))), nullptr,
+               MapResult::Malformed, "layers[0].data is not an array or a string"},
+        BadMap{"JSON gid a string", TiledSyntax::Json, Tmj(Layers(TmjLayer("a", "[1,2,\"0\",4,5,6]"))),
+               nullptr, MapResult::Malformed, "layers[0].data[2] is not a gid"},
+        BadMap{"JSON gid negative", TiledSyntax::Json, Tmj(Layers(TmjLayer("a", "[1,2,-1,4,5,6]"))), nullptr,
+               MapResult::Malformed, "layers[0].data[2] is not a gid"},
+        BadMap{"JSON gid past 32 bits", TiledSyntax::Json,
+               Tmj(Layers(TmjLayer("a", "[1,2,4294967296,4,5,6]"))), nullptr, MapResult::Malformed,
+               "layers[0].data[2] is not a gid"},
+        BadMap{"JSON fewer cells", TiledSyntax::Json, Tmj(Layers(TmjLayer("a", "[1,2,0,4,5]"))), nullptr,
+               MapResult::CellCount, "layer \"a\" at layers[0] holds 5 cells"},
+        BadMap{"JSON more cells in base64", TiledSyntax::Json,
+               Tmj(Layers(TmjLayer("a", "\"" + Base64({1, 2, 3, 4, 5, 6, 7}) + "\"",
+                                   ", \"encoding\":\"base64\""))),
+               nullptr, MapResult::CellCount, "holds 7 cells"},
+        BadMap{
+            "JSON flipped in a group", TiledSyntax::Json,
+            Tmj(Layers("{\"type\":\"group\", \"layers\":[" + TmjLayer("a", "[1,2,0,4,5,1073741825]") + "]}")),
+            nullptr, MapResult::Flipped, "layer \"a\" at layers[0].layers[0]: the cell at x 2, y 1"},
+        BadMap{"JSON gid past the tileset", TiledSyntax::Json, Tmj(Layers(TmjLayer("a", "[1,2,0,4,5,300]"))),
+               nullptr, MapResult::BeyondTileset, "x 2, y 1 has gid 300"},
+        BadMap{"JSON compressed", TiledSyntax::Json,
+               Tmj(Layers(TmjLayer("a", "\"H4sIAAAAAAAAA2NkYGBgBGIGAFjV4XkYAAAA\"",
+                                   ", \"encoding\":\"base64\", \"compression\":\"gzip\""))),
+               nullptr, MapResult::Compressed, "compressed with \"gzip\"; set Tile Layer Format to CSV"},
+        BadMap{"JSON compressed with zstd", TiledSyntax::Json,
+               Tmj(Layers(TmjLayer("a", "\"KLUv\"", ", \"encoding\":\"base64\", \"compression\":\"zstd\""))),
+               nullptr, MapResult::Compressed, "\"zstd\""},
+        BadMap{"JSON another encoding", TiledSyntax::Json,
+               Tmj(Layers(TmjLayer("a", "\"AAAA\"", ", \"encoding\":\"base32\""))), nullptr,
+               MapResult::DataFormat, "in \"base32\""},
+        BadMap{"JSON no tileset", TiledSyntax::Json,
+               Tmj("\"layers\":[" + TmjLayer("a", "[1,2,0,4,5,6]") + "]"), nullptr, MapResult::BadTileset,
+               "0 tilesets"},
+        BadMap{"JSON tilesets not an array", TiledSyntax::Json, Tmj("\"tilesets\":1"), nullptr,
+               MapResult::Malformed, "tilesets is not an array"},
+        BadMap{"JSON tileset not an object", TiledSyntax::Json, Tmj("\"tilesets\":[1]"), nullptr,
+               MapResult::Malformed, "tilesets[0] is not an object"},
+        BadMap{"JSON tileset of other tiles", TiledSyntax::Json,
+               Tmj(Replaced(Layers(TmjLayer("a", "[1,2,0,4,5,6]")), "\"tileheight\":8", "\"tileheight\":9")),
+               nullptr, MapResult::BadTileset, "tilesets[0] has tiles of 8 x 9 pixels"},
+        BadMap{"JSON tileset count a string", TiledSyntax::Json,
+               Tmj(Replaced(Layers(TmjLayer("a", "[1,2,0,4,5,6]")), "\"tilecount\":256",
+                            "\"tilecount\":\"256\"")),
+               nullptr, MapResult::Malformed, "tilesets[0].tilecount is not a whole number"},
+        BadMap{"JSON tileset source a number", TiledSyntax::Json,
+               Tmj("\"tilesets\":[{\"firstgid\":1, \"source\":1}]"), nullptr, MapResult::Malformed,
+               "tilesets[0].source is not a string"},
+        BadMap{"JSON groups nested too deep", TiledSyntax::Json,
+               Tmj(Layers(Nested(70, "{\"type\":\"group\", \"layers\":[", "]}"))), nullptr,
+               MapResult::Malformed, "nested more than 64 deep"}),
+    [](const ::testing::TestParamInfo<BadMap>& param) { return TestName(param.param.what); });
+
+} // namespace
