@@ -19,7 +19,7 @@ const char* ReasonOf(const FileFault& fault) {
   case FileTrouble::None:
     break;
   }
-  return "the file ended early";
+  return kEndedEarly;
 }
 
 Reason WrongFormatReason(const FileFault& fault, TileFormats formats) {
