@@ -19,13 +19,15 @@
 // stream takes ceil(bits / 8) bytes and the fewest bits are the fewest bytes.
 //
 // Each transition takes the least, over where the block starts, of a state's cost plus the
-// block's: Copy(k, o) over starts inside the run of bytes that equal those o back, Lit(k, o)
-// over every earlier Copy(j, o). Elias codes grow by steps, so no single start wins for all
-// later k; a short list of starts does. Between two starts the later is at least as good
-// whenever its cost is not above the earlier's (its block is shorter, its code no longer),
-// so each list keeps only costs rising towards the earliest, and none more than the longest
-// code above the earliest: the list stays a handful long and the work is about one step per
-// position and offset whose bytes match.
+// block's. A copy from o ending at k can start anywhere inside the run of bytes before k that
+// equal those o back: a new offset from any Best(j) there, a repeat only from the run's start
+// (see OffsetTrack). Literals ending at k can start at any earlier copy. Elias codes grow by
+// steps, so no single start wins for all later k; a short list of starts does. Between two
+// starts the later is at least as good whenever its value is not above the earlier's (its
+// block is shorter, its code no longer), so a list keeps only values rising towards the
+// earliest, none of them as far above an earlier one as the earlier's longer code can cost.
+// The new offsets' least over each run start is the same for every offset, so it is found
+// once a position; the work is a few steps for each position and offset.
 //
 // Only the Best costs are kept for every position; the cut is found from the end backwards,
 // going over one offset's states again whenever the way back reaches it.
@@ -47,14 +49,18 @@ public:
   void Attach(Candidate* items) { items_ = items; }
   void Clear() { count_ = 0; }
 
-  // `slack`: the longest Elias code a length can take, past which a start never catches up.
-  void Add(int value, int at, int slack) {
+  // A start that an earlier one matches or beats at every later end is left out: one whose
+  // value is not below a later one's (the later's block is shorter, its code no longer), or
+  // one whose value is above an earlier one's by at least the most that the earlier's longer
+  // code can cost more, 2 x floor(log2(d + 1)) bits for a start d earlier.
+  void Add(int value, int at, const int* elias) {
     while (count_ > 0 && items_[count_ - 1].value >= value) {
       --count_;
     }
-    if (count_ == 0 || value <= items_[0].value + slack) {
-      items_[count_++] = {value, at};
+    if (count_ > 0 && (Covers(items_[0], value, at, elias) || Covers(items_[count_ - 1], value, at, elias))) {
+      return;
     }
+    items_[count_++] = {value, at};
   }
 
   // The start with the least value + Elias(to - at), `elias` a table by length.
@@ -70,6 +76,10 @@ public:
   }
 
 private:
+  static bool Covers(const Candidate& earlier, int value, int at, const int* elias) {
+    return value - earlier.value >= elias[at - earlier.at + 1] - 1;
+  }
+
   Candidate* items_ = nullptr;
   int count_ = 0;
 };
@@ -79,12 +89,19 @@ struct Input {
   int size;
   std::vector<int> elias; // by length, 0 unused
   int slack;              // the longest code of a length
+  std::vector<int> offsetBits;
 };
 
 Input InputOf(const std::uint8_t* bytes, std::size_t size) {
-  Input input{bytes, static_cast<int>(size), std::vector<int>(size + 1), EliasBits(size)};
-  for (std::size_t n = 1; n <= size; ++n) {
+  const std::size_t offsets = std::min(size, kMaxOffset);
+  Input input{bytes, static_cast<int>(size), std::vector<int>(size + 2), EliasBits(size + 1),
+              std::vector<int>(offsets + 1)};
+  for (std::size_t n = 1; n < input.elias.size(); ++n) {
     input.elias[n] = EliasBits(n);
+  }
+  // A new offset's bits, its length's code aside: h's code and the low byte.
+  for (std::size_t offset = 1; offset <= offsets; ++offset) {
+    input.offsetBits[offset] = EliasBits(OffsetHigh(offset)) + 8;
   }
   return input;
 }
@@ -92,62 +109,63 @@ Input InputOf(const std::uint8_t* bytes, std::size_t size) {
 // Offsets that can be copied from somewhere in the input.
 int MaxOffset(const Input& input) { return std::min(input.size - 1, static_cast<int>(kMaxOffset)); }
 
-// One offset's part of the program: its open lists of starts.
+// One offset's part of the program. A run is a stretch of bytes that equal those `offset`
+// before them, from runStart up to the byte before k while inRun holds. Two facts keep it small:
+// - A repeat need only start where a run starts. Literals that end inside a run at k, from a
+//   copy that ended before the run at j, cost 8 bits a byte more than literals to the run's
+//   start and a repeat from there, which adds at most 2 x log2(1 + d) bits to the repeat's
+//   code for d bytes; and from a copy ending inside the run, the copy itself could go on.
+//   So Lit(k, o) is kept only where a run starts.
+// - For the same reason, literals that lead to a repeat need only start where a copy can go
+//   no further, where its run ends: only those copies are listed for them.
 struct OffsetTrack {
-  int runStart = 0;     // where the bytes began to equal those `offset` back
-  Starts repeatStarts;  // Lit(j, o) inside the run
-  Starts newStarts;     // Best(j) inside the run
-  Starts literalStarts; // Copy(j, o) - 8j, anywhere before
+  int runStart = 0;
+  bool inRun = false;
+  int runLiterals = kUnreached; // Lit(runStart, o)
+  Candidate runLiteralsFrom;
+  Starts newStarts;     // Best(j) inside the run, where a single offset is replayed
+  Starts literalStarts; // Copy(j, o) - 8j where runs ended
 };
 
-constexpr int kListsPerTrack = 3;
+constexpr int kListsPerTrack = 2;
 
 struct Step {
   int copy = kUnreached; // Copy(k, o)
   Candidate copyFrom;
   BlockKind copyKind = BlockKind::Repeat;
-  int literals = kUnreached; // Lit(k, o), kept only where a repeat could start
-  Candidate literalsFrom;
+  Candidate literalsFrom; // of Lit(k, o), where a run starts at k
 };
 
-// Takes offset o's states to position k, given Best at every position before k - 1.
-Step Advance(OffsetTrack& track, int offset, int k, const Input& input, const int* best) {
-  const std::uint8_t* bytes = input.bytes;
+// Takes offset o's states to position k, given whether byte k equals the one o before it.
+// `newStart(track)` answers the least Best(j) + Elias(k - 1 - j) over j from the run's start
+// to k - 2: where a new offset's copy ending at k can start.
+template <typename NewStart>
+Step Advance(OffsetTrack& track, int offset, int k, bool copyStartsHere, const Input& input, NewStart&& newStart) {
   const int* elias = input.elias.data();
-  const bool copyEndsHere = k - 1 >= offset && bytes[k - 1] == bytes[k - 1 - offset];
-  const bool copyStartsHere = k < input.size && bytes[k] == bytes[k - offset];
+  const bool copyEndsHere = track.inRun;
+  track.inRun = copyStartsHere;
   Step step;
   if (copyEndsHere) {
-    if (k - 2 >= track.runStart && k - 2 >= 1) {
-      track.newStarts.Add(best[k - 2], k - 2, input.slack);
-    }
-    const Candidate repeat = track.repeatStarts.Best(k, elias);
-    const Candidate fresh = track.newStarts.Best(k - 1, elias);
-    const int newCost = fresh.value + EliasBits(OffsetHigh(static_cast<std::size_t>(offset))) + 8;
-    if (repeat.value + 1 <= newCost) {
-      step.copy = repeat.value + 1;
-      step.copyFrom = repeat;
+    const int repeat = track.runLiterals + 1 + elias[k - track.runStart];
+    const Candidate fresh = newStart(track);
+    const int newCost = fresh.value + input.offsetBits[static_cast<std::size_t>(offset)];
+    if (repeat <= newCost) {
+      step.copy = repeat;
+      step.copyFrom = {track.runLiterals, track.runStart};
     } else {
       step.copy = newCost;
       step.copyFrom = fresh;
       step.copyKind = BlockKind::NewOffset;
     }
-  }
-  if (copyStartsHere) {
-    if (!copyEndsHere) {
-      track.runStart = k;
-      track.repeatStarts.Clear();
-      track.newStarts.Clear();
+    if (!copyStartsHere && step.copy < kUnreached) {
+      track.literalStarts.Add(step.copy - 8 * k, k, elias);
     }
+  } else if (copyStartsHere) {
+    track.runStart = k;
+    track.newStarts.Clear();
     const Candidate from = track.literalStarts.Best(k, elias);
-    if (from.value < kUnreached) {
-      step.literals = from.value + 8 * k + 1;
-      step.literalsFrom = from;
-      track.repeatStarts.Add(step.literals, k, input.slack);
-    }
-  }
-  if (step.copy < kUnreached) {
-    track.literalStarts.Add(step.copy - 8 * k, k, input.slack);
+    track.runLiterals = from.value < kUnreached ? from.value + 8 * k + 1 : kUnreached;
+    step.literalsFrom = from;
   }
   return step;
 }
@@ -158,19 +176,20 @@ constexpr int kStartValue = -1;
 // The tracks of offsets first to last, their lists in one array.
 class Tracks {
 public:
-  Tracks(int first, int last, int slack)
-      : first_(first), items_(static_cast<std::size_t>(last - first + 1) * kListsPerTrack * static_cast<std::size_t>(slack + 1)),
+  Tracks(int first, int last, const Input& input)
+      : first_(first), items_(static_cast<std::size_t>(last - first + 1) * kListsPerTrack *
+                              static_cast<std::size_t>(input.slack + 1)),
         tracks_(static_cast<std::size_t>(last - first + 1)) {
     Candidate* next = items_.data();
     for (OffsetTrack& track : tracks_) {
-      for (Starts* list : {&track.repeatStarts, &track.newStarts, &track.literalStarts}) {
+      for (Starts* list : {&track.newStarts, &track.literalStarts}) {
         list->Attach(next);
-        next += slack + 1;
+        next += input.slack + 1;
       }
     }
     // The stream starts with last offset 1.
     if (first == 1 && last >= 1) {
-      tracks_[0].literalStarts.Add(kStartValue, 0, slack);
+      tracks_[0].literalStarts.Add(kStartValue, 0, input.elias.data());
     }
   }
   OffsetTrack& operator[](int offset) { return tracks_[static_cast<std::size_t>(offset - first_)]; }
@@ -184,37 +203,68 @@ private:
 // The forward pass: Best at every position, and how it was reached.
 struct Forward {
   std::vector<int> best;            // kUnreached at 0, where no new offset may come
-  std::vector<int> bestCopy;        // the fewest bits of a copy ending at k
-  std::vector<int> bestCopyOffset;  // its offset
+  std::vector<int> bestCopyOffset;  // the offset of the cheapest copy ending at k
   std::vector<int> bestLiteralFrom; // where Best(k)'s literals start, or -1 where it is a copy
 };
+
+// For every run start s below k - 1, the least Best(j) + Elias(k - 1 - j) over j from s to
+// k - 2: the same for all offsets, so found once a position.
+void FindNewStarts(const Input& input, const std::vector<int>& best, int k, std::vector<int>& newStarts) {
+  int least = kUnreached;
+  for (int j = k - 2; j >= 1; --j) {
+    least = std::min(least, best[static_cast<std::size_t>(j)] + input.elias[static_cast<std::size_t>(k - 1 - j)]);
+    newStarts[static_cast<std::size_t>(j)] = least;
+  }
+}
+
+// Whether byte k equals the one `offset` before it, for every offset, in one plain loop.
+void FindMatches(const Input& input, int k, int offsets, std::vector<std::uint8_t>& matches) {
+  if (k == input.size) {
+    std::fill(matches.begin(), matches.end(), 0);
+    return;
+  }
+  const std::uint8_t uNext = input.bytes[k];
+  const std::uint8_t* before = input.bytes + k;
+  for (int offset = 1; offset <= offsets; ++offset) {
+    matches[static_cast<std::size_t>(offset)] = before[-offset] == uNext ? 1 : 0;
+  }
+}
 
 Forward RunForward(const Input& input) {
   const int size = input.size;
   const auto positions = static_cast<std::size_t>(size + 1);
-  Forward pass{std::vector<int>(positions, kUnreached), std::vector<int>(positions, kUnreached),
-               std::vector<int>(positions, 0), std::vector<int>(positions, -1)};
+  Forward pass{std::vector<int>(positions, kUnreached), std::vector<int>(positions, 0),
+               std::vector<int>(positions, -1)};
   const int maxOffset = MaxOffset(input);
-  Tracks tracks(1, maxOffset, input.slack);
+  Tracks tracks(1, maxOffset, input);
   std::vector<Candidate> listItems(static_cast<std::size_t>(input.slack + 1));
   Starts literalStarts; // the best copy at each position, less 8 a byte, for literals of any offset
   literalStarts.Attach(listItems.data());
-  literalStarts.Add(kStartValue, 0, input.slack);
+  literalStarts.Add(kStartValue, 0, input.elias.data());
+  std::vector<int> newStarts(positions, kUnreached);
+  std::vector<std::uint8_t> matches(static_cast<std::size_t>(maxOffset + 1));
   for (int k = 1; k <= size; ++k) {
+    FindNewStarts(input, pass.best, k, newStarts);
+    const auto newStart = [&](const OffsetTrack& track) {
+      return track.runStart <= k - 2 ? Candidate{newStarts[static_cast<std::size_t>(track.runStart)], -1}
+                                     : Candidate{};
+    };
     const Candidate literals = literalStarts.Best(k, input.elias.data());
+    const int literalCost = literals.value + 8 * k + 1;
     int bestCopy = kUnreached;
     int bestOffset = 0;
-    for (int offset = 1; offset <= std::min(k, maxOffset); ++offset) {
-      const int copy = Advance(tracks[offset], offset, k, input, pass.best.data()).copy;
+    const int offsets = std::min(k, maxOffset);
+    FindMatches(input, k, offsets, matches);
+    for (int offset = 1; offset <= offsets; ++offset) {
+      const int copy =
+          Advance(tracks[offset], offset, k, matches[static_cast<std::size_t>(offset)] != 0, input, newStart).copy;
       if (copy < bestCopy) {
         bestCopy = copy;
         bestOffset = offset;
       }
     }
     const auto at = static_cast<std::size_t>(k);
-    pass.bestCopy[at] = bestCopy;
     pass.bestCopyOffset[at] = bestOffset;
-    const int literalCost = literals.value + 8 * k + 1;
     if (literalCost < bestCopy) {
       pass.best[at] = literalCost;
       pass.bestLiteralFrom[at] = literals.at;
@@ -222,13 +272,14 @@ Forward RunForward(const Input& input) {
       pass.best[at] = bestCopy;
     }
     if (bestCopy < kUnreached) {
-      literalStarts.Add(bestCopy - 8 * k, k, input.slack);
+      literalStarts.Add(bestCopy - 8 * k, k, input.elias.data());
     }
   }
   return pass;
 }
 
-// One offset's steps again, from its first position to `last`, to find how its states were reached.
+// One offset's steps again, from its first position to `last`, to find how its states were
+// reached; its new offsets' starts come from its own list.
 class Replay {
 public:
   Replay(const Input& input, const Forward& pass) : input_(input), pass_(pass) {}
@@ -244,10 +295,18 @@ private:
   void Run(int offset, int last) {
     offset_ = offset;
     last_ = last;
-    Tracks tracks(offset, offset, input_.slack);
+    Tracks tracks(offset, offset, input_);
     steps_.assign(static_cast<std::size_t>(last + 1), Step{});
     for (int k = offset; k <= last; ++k) {
-      steps_[static_cast<std::size_t>(k)] = Advance(tracks[offset], offset, k, input_, pass_.best.data());
+      const auto newStart = [&](OffsetTrack& track) {
+        if (k - 2 >= track.runStart && k - 2 >= 1) {
+          track.newStarts.Add(pass_.best[static_cast<std::size_t>(k - 2)], k - 2, input_.elias.data());
+        }
+        return track.newStarts.Best(k - 1, input_.elias.data());
+      };
+      const bool copyStartsHere = k < input_.size && input_.bytes[k] == input_.bytes[k - offset];
+      steps_[static_cast<std::size_t>(k)] =
+          Advance(tracks[offset], offset, k, copyStartsHere, input_, newStart);
     }
   }
 
