@@ -141,8 +141,8 @@ void ExpectFewestBytes(const Bytes& input) {
 }
 
 TEST(Zx0Pack, NoStreamIsShorterForAnyShortInputOfAFewLetters) {
-  // Every input of up to 10 bytes of two letters and of up to 7 of three.
-  for (const auto& [letters, longest] : {std::pair<unsigned, std::size_t>{2, 10}, {3, 7}}) {
+  // Every input of up to 12 bytes of two letters and of up to 8 of three.
+  for (const auto& [letters, longest] : {std::pair<unsigned, std::size_t>{2, 12}, {3, 8}}) {
     for (std::size_t size = 1; size <= longest; ++size) {
       Bytes input(size, 0);
       for (;;) {
@@ -166,7 +166,7 @@ TEST(Zx0Pack, NoStreamIsShorterForRandomInputs) {
     std::size_t sizes[2];
     unsigned letters;
     int count;
-  } kinds[] = {{{1, 12}, 3, 300}, {{1, 12}, 256, 100}, {{13, 40}, 2, 40}, {{150, 200}, 4, 3}};
+  } kinds[] = {{{1, 12}, 3, 300}, {{1, 12}, 256, 100}, {{13, 40}, 2, 300}, {{20, 60}, 3, 200}, {{150, 200}, 4, 5}};
   for (const auto& kind : kinds) {
     for (int i = 0; i < kind.count; ++i) {
       Bytes input(std::uniform_int_distribution<std::size_t>(kind.sizes[0], kind.sizes[1])(random));

@@ -207,15 +207,40 @@ struct Forward {
   std::vector<int> bestLiteralFrom; // where Best(k)'s literals start, or -1 where it is a copy
 };
 
-// For every run start s below k - 1, the least Best(j) + Elias(k - 1 - j) over j from s to
-// k - 2: the same for all offsets, so found once a position.
-void FindNewStarts(const Input& input, const std::vector<int>& best, int k, std::vector<int>& newStarts) {
-  int least = kUnreached;
-  for (int j = k - 2; j >= 1; --j) {
-    least = std::min(least, best[static_cast<std::size_t>(j)] + input.elias[static_cast<std::size_t>(k - 1 - j)]);
-    newStarts[static_cast<std::size_t>(j)] = least;
+// For run starts s below k - 1, the least Best(j) + Elias(k - 1 - j) over j from s to k - 2:
+// the same for every offset, so found once a position, and only as far back as asked.
+class NewStarts {
+public:
+  NewStarts(const Input& input, const std::vector<int>& best)
+      : input_(input), best_(best), least_(best.size(), kUnreached) {}
+
+  void MoveTo(int k) {
+    k_ = k;
+    found_ = k - 1;
+    running_ = kUnreached;
   }
-}
+
+  Candidate From(int runStart) {
+    if (runStart > k_ - 2) {
+      return {};
+    }
+    while (found_ > runStart) {
+      --found_;
+      const auto j = static_cast<std::size_t>(found_);
+      running_ = std::min(running_, best_[j] + input_.elias[static_cast<std::size_t>(k_ - 1 - found_)]);
+      least_[j] = running_;
+    }
+    return {least_[static_cast<std::size_t>(runStart)], -1};
+  }
+
+private:
+  const Input& input_;
+  const std::vector<int>& best_;
+  std::vector<int> least_;
+  int k_ = 0;
+  int found_ = 0;
+  int running_ = kUnreached;
+};
 
 // Whether byte k equals the one `offset` before it, for every offset, in one plain loop.
 void FindMatches(const Input& input, int k, int offsets, std::vector<std::uint8_t>& matches) {
@@ -241,14 +266,11 @@ Forward RunForward(const Input& input) {
   Starts literalStarts; // the best copy at each position, less 8 a byte, for literals of any offset
   literalStarts.Attach(listItems.data());
   literalStarts.Add(kStartValue, 0, input.elias.data());
-  std::vector<int> newStarts(positions, kUnreached);
+  NewStarts newStarts(input, pass.best);
+  const auto newStart = [&](const OffsetTrack& track) { return newStarts.From(track.runStart); };
   std::vector<std::uint8_t> matches(static_cast<std::size_t>(maxOffset + 1));
   for (int k = 1; k <= size; ++k) {
-    FindNewStarts(input, pass.best, k, newStarts);
-    const auto newStart = [&](const OffsetTrack& track) {
-      return track.runStart <= k - 2 ? Candidate{newStarts[static_cast<std::size_t>(track.runStart)], -1}
-                                     : Candidate{};
-    };
+    newStarts.MoveTo(k);
     const Candidate literals = literalStarts.Best(k, input.elias.data());
     const int literalCost = literals.value + 8 * k + 1;
     int bestCopy = kUnreached;
