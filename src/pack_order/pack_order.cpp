@@ -1,0 +1,164 @@
+#include "pack_order/pack_order.h"
+
+#include <algorithm>
+
+#include "pack_order/row_options.h"
+#include "tileset/layout.h"
+#include "tileset/sc4_format.h"
+#include "zx0/zx0_pack.h"
+
+namespace {
+
+// A ZX0 stream repeats a byte cheaply from the last offset and copies runs of bytes from any
+// offset, so the search makes rows like the rows just before them: the row above, and the
+// same row of the tile before, 8 rows back. Which way round a row of two colours is best
+// depends on the whole table, so it tries a few rules, packs each result and keeps the smallest.
+
+// How the rows of two colours are turned: to look most like their neighbours, with the set
+// colour the higher or the lower, or as they are.
+enum class Turn { LikeNeighbours, SetHigher, SetLower, AsTheyAre };
+
+// How the rows of one colour are written: with the bytes most like their neighbours', as they
+// are, or as pattern 0x00 (0xFF) with the hidden nibble of the row above.
+enum class Single { LikeNeighbours, AsTheyAre, ClearLikeAbove, SetLikeAbove };
+
+struct Rule {
+  Turn turn;
+  Single single;
+  std::size_t far; // the second neighbour, rows back, or 0 for the row above only
+};
+
+constexpr Rule kRules[] = {
+    {Turn::AsTheyAre, Single::LikeNeighbours, 8},  {Turn::LikeNeighbours, Single::LikeNeighbours, 8},
+    {Turn::LikeNeighbours, Single::LikeNeighbours, 0}, {Turn::SetHigher, Single::LikeNeighbours, 8},
+    {Turn::SetLower, Single::LikeNeighbours, 8},   {Turn::SetHigher, Single::AsTheyAre, 0},
+    {Turn::SetLower, Single::AsTheyAre, 0},        {Turn::LikeNeighbours, Single::AsTheyAre, 8},
+    {Turn::SetHigher, Single::ClearLikeAbove, 0},  {Turn::SetLower, Single::ClearLikeAbove, 0},
+    {Turn::SetHigher, Single::SetLikeAbove, 0},    {Turn::SetLower, Single::SetLikeAbove, 0},
+};
+
+TileRow RowOf(const TileSet& tiles, std::size_t i) { return {tiles.uPatterns[i], tiles.uColours[i]}; }
+
+// How many of the row's two bytes equal those of the rows 1 and `far` back in `made`.
+int Likeness(const TileSet& made, std::size_t i, TileRow row, std::size_t far) {
+  int likeness = 0;
+  for (const std::size_t back : {std::size_t{1}, far}) {
+    if (back != 0 && i >= back) {
+      likeness += (row.uPattern == made.uPatterns[i - back] ? 1 : 0) + (row.uColour == made.uColours[i - back] ? 1 : 0);
+    }
+  }
+  return likeness;
+}
+
+TileRow TurnedBy(Turn turn, TileRow row) {
+  const bool setHigher = (row.uColour & 0x0Fu) > (row.uColour >> 4);
+  if ((turn == Turn::SetHigher && !setHigher) || (turn == Turn::SetLower && setHigher)) {
+    return Inverted(row);
+  }
+  return row;
+}
+
+TileSet OrderedBy(const TileSet& tiles, const Rule& rule) {
+  TileSet made = tiles;
+  for (std::size_t i = 0; i < kPatternsSize; ++i) {
+    const TileRow own = RowOf(tiles, i);
+    const int colour = SingleColourOf(own);
+    TileRow chosen = colour < 0 ? TurnedBy(rule.turn, own) : own;
+    if (colour >= 0 && i > 0 && (rule.single == Single::ClearLikeAbove || rule.single == Single::SetLikeAbove)) {
+      chosen = SingleColourRowsNear(colour, RowOf(made, i - 1)).rows[rule.single == Single::ClearLikeAbove ? 0 : 1];
+    }
+    int likeness = Likeness(made, i, chosen, rule.far);
+    const auto consider = [&](TileRow row) {
+      const int rowLikeness = Likeness(made, i, row, rule.far);
+      if (rowLikeness > likeness) {
+        chosen = row;
+        likeness = rowLikeness;
+      }
+    };
+    if (colour >= 0 && rule.single == Single::LikeNeighbours) {
+      for (const std::size_t back : {std::size_t{1}, rule.far}) {
+        if (back != 0 && i >= back) {
+          for (const TileRow row : SingleColourRowsNear(colour, RowOf(made, i - back)).rows) {
+            consider(row);
+          }
+        }
+      }
+    } else if (colour < 0 && rule.turn == Turn::LikeNeighbours) {
+      consider(Inverted(own));
+    }
+    made.uPatterns[i] = chosen.uPattern;
+    made.uColours[i] = chosen.uColour;
+  }
+  return made;
+}
+
+// The packed bits of both tables' bytes from `from` to `to`, in SC4 order: a stand-in for the
+// whole tables' when a change between them is weighed, `kReach` bytes either side of it.
+constexpr std::size_t kReach = 64;
+
+std::size_t WindowBits(const TileSet& tiles, std::size_t from, std::size_t to) {
+  std::uint8_t uPatterns[kPatternsSize];
+  std::uint8_t uColours[kColoursSize];
+  for (std::size_t i = from; i < to; ++i) {
+    uPatterns[i - from] = ReverseBits(tiles.uPatterns[i]);
+    uColours[i - from] = SwapNibbles(tiles.uColours[i]);
+  }
+  return PackedBitsZx0(uPatterns, to - from) + PackedBitsZx0(uColours, to - from);
+}
+
+// Turns the rows of two colours from `first` to `last` the other way round wherever that packs
+// the bytes around them into fewer bits, a group of `group` rows at a time.
+void TurnGroups(TileSet& made, std::size_t group) {
+  for (std::size_t first = 0; first < kPatternsSize; first += group) {
+    const std::size_t from = first >= kReach ? first - kReach : 0;
+    const std::size_t to = std::min(kPatternsSize, first + group + kReach);
+    TileSet turned = made;
+    bool changed = false;
+    for (std::size_t i = first; i < first + group; ++i) {
+      if (SingleColourOf(RowOf(made, i)) < 0) {
+        const TileRow row = Inverted(RowOf(made, i));
+        turned.uPatterns[i] = row.uPattern;
+        turned.uColours[i] = row.uColour;
+        changed = true;
+      }
+    }
+    if (changed && WindowBits(turned, from, to) < WindowBits(made, from, to)) {
+      made = turned;
+    }
+  }
+}
+
+} // namespace
+
+std::size_t PackedTablesSize(const TileSet& tiles) {
+  const Sc4Bytes sc4 = Sc4BytesOf(tiles);
+  std::size_t size = 0;
+  for (const Block& block : kSc4Layout) {
+    if (block.content == Content::Patterns || block.content == Content::Colours) {
+      size += PackedSizeZx0(sc4.data() + block.offset, block.size);
+    }
+  }
+  return size;
+}
+
+TileSet PackOrderOf(const TileSet& tiles) {
+  TileSet best = tiles;
+  std::size_t bestSize = PackedTablesSize(tiles);
+  const auto keep = [&](const TileSet& made) {
+    const std::size_t size = PackedTablesSize(made);
+    if (size < bestSize) {
+      best = made;
+      bestSize = size;
+    }
+  };
+  for (const Rule& rule : kRules) {
+    keep(OrderedBy(tiles, rule));
+  }
+  // Then whole tiles, and single rows, turned where the bytes around them pack smaller.
+  TileSet turned = best;
+  for (const std::size_t group : {std::size_t{8}, std::size_t{1}}) {
+    TurnGroups(turned, group);
+    keep(turned);
+  }
+  return best;
+}
