@@ -62,6 +62,7 @@ int main(int argc, char** argv) {
   if (argc == 3 && std::strcmp(argv[1], "order") == 0) {
     return Order(sc4);
   }
-  std::fprintf(stderr, "usage: pack_bench pack FILE.sc4 chr|clr|pal classic|current | pack_bench order FILE.sc4\n");
+  std::fprintf(stderr,
+               "usage: pack_bench pack FILE.sc4 chr|clr|pal classic|current | pack_bench order FILE.sc4\n");
   return 2;
 }

@@ -41,8 +41,9 @@ TileSet Random(unsigned seed, bool manySingleColour) {
   for (std::size_t i = 0; i < kPatternsSize; ++i) {
     const auto pick = random() % 8;
     tiles.uPatterns[i] = manySingleColour && pick < 3 ? static_cast<std::uint8_t>(pick == 0 ? 0x00 : 0xFF)
-                                                       : static_cast<std::uint8_t>(random());
-    tiles.uColours[i] = static_cast<std::uint8_t>(manySingleColour && pick == 2 ? (random() % 16) * 0x11 : random());
+                                                      : static_cast<std::uint8_t>(random());
+    tiles.uColours[i] =
+        static_cast<std::uint8_t>(manySingleColour && pick == 2 ? (random() % 16) * 0x11 : random());
   }
   for (std::uint8_t& uByte : tiles.uPalette) {
     uByte = static_cast<std::uint8_t>(random() & 0x77);

@@ -166,7 +166,8 @@ TEST(Zx0Pack, NoStreamIsShorterForRandomInputs) {
     std::size_t sizes[2];
     unsigned letters;
     int count;
-  } kinds[] = {{{1, 12}, 3, 300}, {{1, 12}, 256, 100}, {{13, 40}, 2, 300}, {{20, 60}, 3, 200}, {{150, 200}, 4, 5}};
+  } kinds[] = {
+      {{1, 12}, 3, 300}, {{1, 12}, 256, 100}, {{13, 40}, 2, 300}, {{20, 60}, 3, 200}, {{150, 200}, 4, 5}};
   for (const auto& kind : kinds) {
     for (int i = 0; i < kind.count; ++i) {
       Bytes input(std::uniform_int_distribution<std::size_t>(kind.sizes[0], kind.sizes[1])(random));

@@ -88,7 +88,8 @@ TEST(Zx0Unpack, ReadsACopyFromTheFarthestOffset) {
     stream.Bits("1" + Gamma(256, inverted));
     Bytes expected = literals;
     expected.insert(expected.end(), literals.begin(), literals.begin() + 40);
-    const Zx0Unpacked unpacked = UnpackZx0(stream.bytes.data(), stream.bytes.size(), version, expected.size());
+    const Zx0Unpacked unpacked =
+        UnpackZx0(stream.bytes.data(), stream.bytes.size(), version, expected.size());
     EXPECT_EQ(unpacked.outcome, Zx0Outcome::Unpacked);
     EXPECT_EQ(unpacked.bytes, expected);
   }

@@ -29,12 +29,18 @@ struct Rule {
 };
 
 constexpr Rule kRules[] = {
-    {Turn::AsTheyAre, Single::LikeNeighbours, 8},  {Turn::LikeNeighbours, Single::LikeNeighbours, 8},
-    {Turn::LikeNeighbours, Single::LikeNeighbours, 0}, {Turn::SetHigher, Single::LikeNeighbours, 8},
-    {Turn::SetLower, Single::LikeNeighbours, 8},   {Turn::SetHigher, Single::AsTheyAre, 0},
-    {Turn::SetLower, Single::AsTheyAre, 0},        {Turn::LikeNeighbours, Single::AsTheyAre, 8},
-    {Turn::SetHigher, Single::ClearLikeAbove, 0},  {Turn::SetLower, Single::ClearLikeAbove, 0},
-    {Turn::SetHigher, Single::SetLikeAbove, 0},    {Turn::SetLower, Single::SetLikeAbove, 0},
+    {Turn::AsTheyAre, Single::LikeNeighbours, 8},
+    {Turn::LikeNeighbours, Single::LikeNeighbours, 8},
+    {Turn::LikeNeighbours, Single::LikeNeighbours, 0},
+    {Turn::SetHigher, Single::LikeNeighbours, 8},
+    {Turn::SetLower, Single::LikeNeighbours, 8},
+    {Turn::SetHigher, Single::AsTheyAre, 0},
+    {Turn::SetLower, Single::AsTheyAre, 0},
+    {Turn::LikeNeighbours, Single::AsTheyAre, 8},
+    {Turn::SetHigher, Single::ClearLikeAbove, 0},
+    {Turn::SetLower, Single::ClearLikeAbove, 0},
+    {Turn::SetHigher, Single::SetLikeAbove, 0},
+    {Turn::SetLower, Single::SetLikeAbove, 0},
 };
 
 TileRow RowOf(const TileSet& tiles, std::size_t i) { return {tiles.uPatterns[i], tiles.uColours[i]}; }
@@ -44,7 +50,8 @@ int Likeness(const TileSet& made, std::size_t i, TileRow row, std::size_t far) {
   int likeness = 0;
   for (const std::size_t back : {std::size_t{1}, far}) {
     if (back != 0 && i >= back) {
-      likeness += (row.uPattern == made.uPatterns[i - back] ? 1 : 0) + (row.uColour == made.uColours[i - back] ? 1 : 0);
+      likeness += (row.uPattern == made.uPatterns[i - back] ? 1 : 0) +
+                  (row.uColour == made.uColours[i - back] ? 1 : 0);
     }
   }
   return likeness;
@@ -64,8 +71,10 @@ TileSet OrderedBy(const TileSet& tiles, const Rule& rule) {
     const TileRow own = RowOf(tiles, i);
     const int colour = SingleColourOf(own);
     TileRow chosen = colour < 0 ? TurnedBy(rule.turn, own) : own;
-    if (colour >= 0 && i > 0 && (rule.single == Single::ClearLikeAbove || rule.single == Single::SetLikeAbove)) {
-      chosen = SingleColourRowsNear(colour, RowOf(made, i - 1)).rows[rule.single == Single::ClearLikeAbove ? 0 : 1];
+    if (colour >= 0 && i > 0 &&
+        (rule.single == Single::ClearLikeAbove || rule.single == Single::SetLikeAbove)) {
+      chosen = SingleColourRowsNear(colour, RowOf(made, i - 1))
+                   .rows[rule.single == Single::ClearLikeAbove ? 0 : 1];
     }
     int likeness = Likeness(made, i, chosen, rule.far);
     const auto consider = [&](TileRow row) {

@@ -17,7 +17,9 @@ constexpr int EliasBits(std::size_t v) {
 constexpr std::size_t kMaxOffset = 32640;
 constexpr std::size_t kEndMark = 256;
 constexpr std::size_t OffsetHigh(std::size_t offset) { return ((offset - 1) >> 7) + 1; }
-constexpr unsigned OffsetLow(std::size_t offset) { return static_cast<unsigned>((127u - ((offset - 1) & 127u)) << 1); }
+constexpr unsigned OffsetLow(std::size_t offset) {
+  return static_cast<unsigned>((127u - ((offset - 1) & 127u)) << 1);
+}
 
 // The code of v, bit by bit from the first, in a fixed record.
 struct EliasCode {

@@ -140,7 +140,8 @@ struct Step {
 // `newStart(track)` answers the least Best(j) + Elias(k - 1 - j) over j from the run's start
 // to k - 2: where a new offset's copy ending at k can start.
 template <typename NewStart>
-Step Advance(OffsetTrack& track, int offset, int k, bool copyStartsHere, const Input& input, NewStart&& newStart) {
+Step Advance(OffsetTrack& track, int offset, int k, bool copyStartsHere, const Input& input,
+             NewStart&& newStart) {
   const int* elias = input.elias.data();
   const bool copyEndsHere = track.inRun;
   track.inRun = copyStartsHere;
@@ -279,7 +280,8 @@ Forward RunForward(const Input& input) {
     FindMatches(input, k, offsets, matches);
     for (int offset = 1; offset <= offsets; ++offset) {
       const int copy =
-          Advance(tracks[offset], offset, k, matches[static_cast<std::size_t>(offset)] != 0, input, newStart).copy;
+          Advance(tracks[offset], offset, k, matches[static_cast<std::size_t>(offset)] != 0, input, newStart)
+              .copy;
       if (copy < bestCopy) {
         bestCopy = copy;
         bestOffset = offset;

@@ -27,7 +27,8 @@ void CheckPacked(const std::uint8_t* data, std::size_t size, Zx0Version version)
     return;
   }
   const Zx0Unpacked unpacked = UnpackZx0(packed.data(), packed.size(), version, size);
-  if (unpacked.outcome != Zx0Outcome::Unpacked || unpacked.bytes != std::vector<std::uint8_t>(data, data + size)) {
+  if (unpacked.outcome != Zx0Outcome::Unpacked ||
+      unpacked.bytes != std::vector<std::uint8_t>(data, data + size)) {
     std::abort();
   }
 }
@@ -44,7 +45,8 @@ void CheckUnpacked(const std::uint8_t* data, std::size_t size, Zx0Version versio
     return;
   }
   const std::vector<std::uint8_t>& output = unpacked.bytes;
-  if (output.empty() || (output.size() <= kRepackLimit && PackedSizeZx0(output.data(), output.size()) > size)) {
+  if (output.empty() ||
+      (output.size() <= kRepackLimit && PackedSizeZx0(output.data(), output.size()) > size)) {
     std::abort();
   }
 }
