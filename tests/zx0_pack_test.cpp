@@ -97,8 +97,10 @@ private:
     return n;
   }
 
-  // The fewest bits from `at` to the end mark, after a block of literals or of a copy.
-  std::size_t From(std::size_t at, std::size_t last, bool afterLiterals) {
+  // The fewest bits from `at` to the end mark, after a block of literals or of a copy; as
+  // deep as the input is long.
+  std::size_t From( // NOLINT(misc-no-recursion)
+      std::size_t at, std::size_t last, bool afterLiterals) {
     std::size_t& known = memo_[(at * (input_.size() + 1) + last) * 2 + (afterLiterals ? 1 : 0)];
     if (known != kUnknown) {
       return known;
@@ -159,8 +161,8 @@ TEST(Zx0Pack, NoStreamIsShorterForAnyShortInputOfAFewLetters) {
   }
 }
 
-TEST(Zx0Pack, NoStreamIsShorterForRandomInputs) {
-  std::mt19937 random(22);
+void ExpectFewestBytesForRandomInputs(unsigned seed) {
+  std::mt19937 random(seed);
   // Short ones of few and of many letters, and some long enough for offsets past 128.
   const struct {
     std::size_t sizes[2];
@@ -179,8 +181,10 @@ TEST(Zx0Pack, NoStreamIsShorterForRandomInputs) {
   }
 }
 
-TEST(Zx0Pack, GivesBackRandomAndStructuredInputsUpTo16KiB) {
-  std::mt19937 random(16);
+TEST(Zx0Pack, NoStreamIsShorterForRandomInputs) { ExpectFewestBytesForRandomInputs(22); }
+
+void ExpectRoundTripsOfRandomAndStructuredInputs(unsigned seed) {
+  std::mt19937 random(seed);
   Bytes noise(16384);
   for (std::uint8_t& uByte : noise) {
     uByte = static_cast<std::uint8_t>(random());
@@ -207,6 +211,10 @@ TEST(Zx0Pack, GivesBackRandomAndStructuredInputsUpTo16KiB) {
   }
   // A literal, a repeat of 16383 and the end mark: 9 + 28 + 18 bits.
   EXPECT_EQ(PackZx0(run.data(), run.size()).size(), 7u);
+}
+
+TEST(Zx0Pack, GivesBackRandomAndStructuredInputsUpTo16KiB) {
+  ExpectRoundTripsOfRandomAndStructuredInputs(16);
 }
 
 TEST(Zx0Pack, HasNoStreamForNoBytes) {

@@ -22,8 +22,9 @@ constexpr unsigned OffsetLow(std::size_t offset) {
 }
 
 // The code of v, bit by bit from the first, in a fixed record.
+constexpr std::size_t kLongestEliasCode = sizeof(std::size_t) * 8 * 2;
 struct EliasCode {
-  bool bits[2 * 8 * sizeof(std::size_t)];
+  bool bits[kLongestEliasCode];
   int count;
 };
 EliasCode EliasCodeOf(std::size_t v, bool invertData);

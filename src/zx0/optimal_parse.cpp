@@ -122,7 +122,6 @@ struct OffsetTrack {
   int runStart = 0;
   bool inRun = false;
   int runLiterals = kUnreached; // Lit(runStart, o)
-  Candidate runLiteralsFrom;
   Starts newStarts;     // Best(j) inside the run, where a single offset is replayed
   Starts literalStarts; // Copy(j, o) - 8j where runs ended
 };
@@ -258,7 +257,7 @@ void FindMatches(const Input& input, int k, int offsets, std::vector<std::uint8_
 
 Forward RunForward(const Input& input) {
   const int size = input.size;
-  const auto positions = static_cast<std::size_t>(size + 1);
+  const auto positions = static_cast<std::size_t>(size) + 1;
   Forward pass{std::vector<int>(positions, kUnreached), std::vector<int>(positions, 0),
                std::vector<int>(positions, -1)};
   const int maxOffset = MaxOffset(input);
@@ -320,7 +319,7 @@ private:
     offset_ = offset;
     last_ = last;
     Tracks tracks(offset, offset, input_);
-    steps_.assign(static_cast<std::size_t>(last + 1), Step{});
+    steps_.assign(static_cast<std::size_t>(last) + 1, Step{});
     for (int k = offset; k <= last; ++k) {
       const auto newStart = [&](OffsetTrack& track) {
         if (k - 2 >= track.runStart && k - 2 >= 1) {
@@ -391,8 +390,8 @@ Zx0Parse OptimalParse(const std::uint8_t* bytes, std::size_t size) {
   }
   const Input input = InputOf(bytes, size);
   const Forward pass = RunForward(input);
-  const auto bits = static_cast<std::size_t>(pass.best[size] + kEndMarkBits);
-  return {WayBack(input, pass), bits};
+  const int bits = pass.best[size] + kEndMarkBits;
+  return {WayBack(input, pass), static_cast<std::size_t>(bits)};
 }
 
 std::size_t OptimalBits(const std::uint8_t* bytes, std::size_t size) {
@@ -400,5 +399,6 @@ std::size_t OptimalBits(const std::uint8_t* bytes, std::size_t size) {
     return 0;
   }
   const Input input = InputOf(bytes, size);
-  return static_cast<std::size_t>(RunForward(input).best[size] + kEndMarkBits);
+  const int bits = RunForward(input).best[size] + kEndMarkBits;
+  return static_cast<std::size_t>(bits);
 }

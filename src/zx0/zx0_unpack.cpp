@@ -130,7 +130,7 @@ private:
       reader_.Fail(Zx0Outcome::CopyBeforeStart);
       return false;
     }
-    Copy(last_, Length(uLow & 1u) + 1);
+    Copy(last_, Length(static_cast<int>(uLow & 1u)) + 1);
     return !reader_.Failed();
   }
 
