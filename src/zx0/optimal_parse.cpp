@@ -122,8 +122,8 @@ struct OffsetTrack {
   int runStart = 0;
   bool inRun = false;
   int runLiterals = kUnreached; // Lit(runStart, o)
-  Starts newStarts;     // Best(j) inside the run, where a single offset is replayed
-  Starts literalStarts; // Copy(j, o) - 8j where runs ended
+  Starts newStarts;             // Best(j) inside the run, where a single offset is replayed
+  Starts literalStarts;         // Copy(j, o) - 8j where runs ended
 };
 
 constexpr int kListsPerTrack = 2;
