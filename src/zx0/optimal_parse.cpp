@@ -21,7 +21,8 @@
 // Each transition takes the least, over where the block starts, of a state's cost plus the
 // block's. A copy from o ending at k can start anywhere inside the run of bytes before k that
 // equal those o back: a new offset from any Best(j) there, a repeat only from the run's start
-// (see OffsetTrack). Literals ending at k can start at any earlier copy. Elias codes grow by
+// (see OffsetTrack). Literals ending at k can start after any earlier copy, and those before a
+// repeat from o only after a copy from o whose run ended there. Elias codes grow by
 // steps, so no single start wins for all later k; a short list of starts does. Between two
 // starts the later is at least as good whenever its value is not above the earlier's (its
 // block is shorter, its code no longer), so a list keeps only values rising towards the
