@@ -19,8 +19,10 @@ namespace {
 enum class Turn { LikeNeighbours, SetHigher, SetLower, AsTheyAre };
 
 // How the rows of one colour are written: with the bytes most like their neighbours', as they
-// are, or as pattern 0x00 (0xFF) with the hidden nibble of the row above.
-enum class Single { LikeNeighbours, AsTheyAre, ClearLikeAbove, SetLikeAbove };
+// are, as pattern 0x00 (0xFF) with the hidden nibble of the row above, or, where they are
+// pattern 0x00 or 0xFF over two nibbles, turned as the rows of two colours are, which keeps
+// the hidden nibble's own order.
+enum class Single { LikeNeighbours, AsTheyAre, ClearLikeAbove, SetLikeAbove, TurnedAsPairs };
 
 struct Rule {
   Turn turn;
@@ -41,6 +43,8 @@ constexpr Rule kRules[] = {
     {Turn::SetLower, Single::ClearLikeAbove, 0},
     {Turn::SetHigher, Single::SetLikeAbove, 0},
     {Turn::SetLower, Single::SetLikeAbove, 0},
+    {Turn::SetHigher, Single::TurnedAsPairs, 0},
+    {Turn::SetLower, Single::TurnedAsPairs, 0},
 };
 
 TileRow RowOf(const TileSet& tiles, std::size_t i) { return {tiles.uPatterns[i], tiles.uColours[i]}; }
@@ -70,7 +74,9 @@ TileSet OrderedBy(const TileSet& tiles, const Rule& rule) {
   for (std::size_t i = 0; i < kPatternsSize; ++i) {
     const TileRow own = RowOf(tiles, i);
     const int colour = SingleColourOf(own);
-    TileRow chosen = colour < 0 ? TurnedBy(rule.turn, own) : own;
+    const bool turned =
+        colour < 0 || (rule.single == Single::TurnedAsPairs && (own.uColour >> 4) != (own.uColour & 0x0Fu));
+    TileRow chosen = turned ? TurnedBy(rule.turn, own) : own;
     if (colour >= 0 && i > 0 &&
         (rule.single == Single::ClearLikeAbove || rule.single == Single::SetLikeAbove)) {
       chosen = SingleColourRowsNear(colour, RowOf(made, i - 1))

@@ -8,7 +8,8 @@
 
 // The ZX0 stream of `size` bytes with the fewest bytes of all streams that unpack to them,
 // offsets from 1 to 32640. Empty for an empty input, which no stream holds (every stream
-// begins with at least one literal byte).
+// begins with at least one literal byte). The time grows with the size times the offsets it
+// can reach, min(size, 32640): some 100 million instructions for a table of 2048 bytes.
 std::vector<std::uint8_t> PackZx0(const std::uint8_t* bytes, std::size_t size,
                                   Zx0Version version = Zx0Version::Current);
 
