@@ -4,7 +4,8 @@
 # colours, pal the palette, in SC4 order), the instructions valgrind's callgrind counts for a
 # whole run of tests/pack_bench that packs it, and `gzip -9` of the same table for scale; then
 # the packed chr + clr with the tile set's own order and with the pack order, and the time the
-# pack order took. Fails where a tool is missing or a run fails, where a table of 2048 bytes
+# pack order took, for each tile set as it is and with about half its rows turned the other
+# way round at random, as a set drawn by hand may hold them. Fails where a tool is missing or a run fails, where a table of 2048 bytes
 # takes 200 million instructions or more, where the pack order packs larger than the own order,
 # or where it takes 2 seconds or more.
 set -euo pipefail
@@ -51,10 +52,14 @@ done
 
 echo
 echo "Packed chr + clr (bytes) with the tile set's own order and with the pack order:"
-printf '  %-24s %8s %8s %8s %8s\n' "tile set" own pack saved seconds
+printf '  %-32s %8s %8s %8s %8s\n' "tile set" own pack saved seconds
 for sc4 in "${sets[@]}"; do
-  read -r own pack seconds < <("$bench" order "$sc4")
-  printf '  %-24s %8s %8s %8s %8s\n' "$sc4" "$own" "$pack" "$((own - pack))" "$seconds"
-  ((pack <= own)) || { echo "the pack order of $sc4 packs larger than its own" >&2; exit 1; }
-  awk -v s="$seconds" 'BEGIN { exit !(s < 2) }' || { echo "the pack order of $sc4 takes $seconds s" >&2; exit 1; }
+  for how in order turned; do
+    read -r own pack seconds < <("$bench" "$how" "$sc4")
+    name=$sc4
+    [[ $how == turned ]] && name="$sc4, turned"
+    printf '  %-32s %8s %8s %8s %8s\n' "$name" "$own" "$pack" "$((own - pack))" "$seconds"
+    ((pack <= own)) || { echo "the pack order of $name packs larger than its own" >&2; exit 1; }
+    awk -v s="$seconds" 'BEGIN { exit !(s < 2) }' || { echo "the pack order of $name takes $seconds s" >&2; exit 1; }
+  done
 done

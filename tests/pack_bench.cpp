@@ -3,14 +3,19 @@
 //   pack_bench order FILE.sc4                              prints the packed chr + clr with the
 //                                                          tile set's own order and with the
 //                                                          pack order, and the seconds it took
+//   pack_bench turned FILE.sc4                             the same, with about half the rows
+//                                                          first turned the other way round, as
+//                                                          a set drawn by hand may hold them
 #include <chrono>
 #include <cstdio>
 #include <cstring>
 #include <fstream>
 #include <iterator>
+#include <random>
 #include <vector>
 
 #include "pack_order/pack_order.h"
+#include "pack_order/row_options.h"
 #include "tileset/sc4_format.h"
 #include "zx0/zx0_pack.h"
 
@@ -39,8 +44,19 @@ int Pack(const Sc4Bytes& sc4, const char* table, const char* version) {
   return 0;
 }
 
-int Order(const Sc4Bytes& sc4) {
-  const TileSet tiles = TileSetOfSc4(sc4);
+TileSet TurnedAtRandom(TileSet tiles) {
+  std::mt19937 random(tiles.uPatterns[0]);
+  for (std::size_t i = 0; i < kPatternsSize; ++i) {
+    if (random() % 2 == 0) {
+      const TileRow row = Inverted({tiles.uPatterns[i], tiles.uColours[i]});
+      tiles.uPatterns[i] = row.uPattern;
+      tiles.uColours[i] = row.uColour;
+    }
+  }
+  return tiles;
+}
+
+int Order(const TileSet& tiles) {
   const auto start = std::chrono::steady_clock::now();
   const TileSet ordered = PackOrderOf(tiles);
   const std::chrono::duration<double> took = std::chrono::steady_clock::now() - start;
@@ -60,9 +76,13 @@ int main(int argc, char** argv) {
     return Pack(sc4, argv[3], argv[4]);
   }
   if (argc == 3 && std::strcmp(argv[1], "order") == 0) {
-    return Order(sc4);
+    return Order(TileSetOfSc4(sc4));
   }
-  std::fprintf(stderr,
-               "usage: pack_bench pack FILE.sc4 chr|clr|pal classic|current | pack_bench order FILE.sc4\n");
+  if (argc == 3 && std::strcmp(argv[1], "turned") == 0) {
+    return Order(TurnedAtRandom(TileSetOfSc4(sc4)));
+  }
+  std::fprintf(
+      stderr,
+      "usage: pack_bench pack FILE.sc4 chr|clr|pal classic|current | pack_bench order|turned FILE.sc4\n");
   return 2;
 }
