@@ -1,9 +1,6 @@
 #include "pack_order/pack_order.h"
 
-#include <algorithm>
-
 #include "pack_order/row_options.h"
-#include "tileset/layout.h"
 #include "tileset/sc4_format.h"
 #include "zx0/zx0_pack.h"
 
@@ -107,42 +104,6 @@ TileSet OrderedBy(const TileSet& tiles, const Rule& rule) {
   return made;
 }
 
-// The packed bits of both tables' bytes from `from` to `to`, in SC4 order: a stand-in for the
-// whole tables' when a change between them is weighed, `kReach` bytes either side of it.
-constexpr std::size_t kReach = 64;
-
-std::size_t WindowBits(const TileSet& tiles, std::size_t from, std::size_t to) {
-  std::uint8_t uPatterns[kPatternsSize];
-  std::uint8_t uColours[kColoursSize];
-  for (std::size_t i = from; i < to; ++i) {
-    uPatterns[i - from] = ReverseBits(tiles.uPatterns[i]);
-    uColours[i - from] = SwapNibbles(tiles.uColours[i]);
-  }
-  return PackedBitsZx0(uPatterns, to - from) + PackedBitsZx0(uColours, to - from);
-}
-
-// Turns the rows of two colours from `first` to `last` the other way round wherever that packs
-// the bytes around them into fewer bits, a group of `group` rows at a time.
-void TurnGroups(TileSet& made, std::size_t group) {
-  for (std::size_t first = 0; first < kPatternsSize; first += group) {
-    const std::size_t from = first >= kReach ? first - kReach : 0;
-    const std::size_t to = std::min(kPatternsSize, first + group + kReach);
-    TileSet turned = made;
-    bool changed = false;
-    for (std::size_t i = first; i < first + group; ++i) {
-      if (SingleColourOf(RowOf(made, i)) < 0) {
-        const TileRow row = Inverted(RowOf(made, i));
-        turned.uPatterns[i] = row.uPattern;
-        turned.uColours[i] = row.uColour;
-        changed = true;
-      }
-    }
-    if (changed && WindowBits(turned, from, to) < WindowBits(made, from, to)) {
-      made = turned;
-    }
-  }
-}
-
 } // namespace
 
 std::size_t PackedTablesSize(const TileSet& tiles) {
@@ -168,12 +129,6 @@ TileSet PackOrderOf(const TileSet& tiles) {
   };
   for (const Rule& rule : kRules) {
     keep(OrderedBy(tiles, rule));
-  }
-  // Then whole tiles, and single rows, turned where the bytes around them pack smaller.
-  TileSet turned = best;
-  for (const std::size_t group : {std::size_t{8}, std::size_t{1}}) {
-    TurnGroups(turned, group);
-    keep(turned);
   }
   return best;
 }

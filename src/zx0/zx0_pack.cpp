@@ -81,7 +81,5 @@ std::vector<std::uint8_t> PackZx0(const std::uint8_t* bytes, std::size_t size, Z
 }
 
 std::size_t PackedSizeZx0(const std::uint8_t* bytes, std::size_t size) {
-  return (PackedBitsZx0(bytes, size) + 7) / 8;
+  return (OptimalBits(bytes, size) + 7) / 8;
 }
-
-std::size_t PackedBitsZx0(const std::uint8_t* bytes, std::size_t size) { return OptimalBits(bytes, size); }

@@ -13,7 +13,5 @@
 std::vector<std::uint8_t> PackZx0(const std::uint8_t* bytes, std::size_t size,
                                   Zx0Version version = Zx0Version::Current);
 
-// The size of PackZx0's stream, the same in both versions, without making it; and its bits,
-// which the bytes round up, for comparing inputs more finely.
+// The size of PackZx0's stream, the same in both versions, without making it.
 std::size_t PackedSizeZx0(const std::uint8_t* bytes, std::size_t size);
-std::size_t PackedBitsZx0(const std::uint8_t* bytes, std::size_t size);
