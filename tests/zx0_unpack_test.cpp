@@ -115,6 +115,7 @@ TEST(Zx0Unpack, RefusesEachDamagedStreamWithItsReason) {
       {"a high part past any output", {0xC0, 0x41, 0x00, 0x00}, 100, Zx0Outcome::CopyBeforeStart, 1},
       {"literals past the limit", kAbcd, 2, Zx0Outcome::TooLong, 0},
       {"a copy past the limit", kAbcd, 8, Zx0Outcome::TooLong, 3},
+      {"a literal past the limit", kAbcd, 9, Zx0Outcome::TooLong, 9},
       {"a repeat past the limit", {0x9D, 0x41, 0x55, 0x56}, 3, Zx0Outcome::TooLong, 1},
       // Only "more" bits: a length that would double without end.
       {"a length without end", Bytes(64, 0x00), 1000000, Zx0Outcome::TooLong, 0},
