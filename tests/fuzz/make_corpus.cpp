@@ -17,6 +17,7 @@
 #include "png/png_codec.h"
 #include "png_fixtures.h"
 #include "tileset/sc4_format.h"
+#include "zx0/zx0_pack.h"
 
 namespace {
 
@@ -170,6 +171,27 @@ std::vector<Seed> TileSetSeeds(const Bytes& font, const Bytes& fontTvk, const By
   };
 }
 
+// The packer's input: a version byte (0 the current, 1 classic), then bytes to pack, which are
+// also read as a stream.
+std::vector<Seed> Zx0Seeds(const Bytes& font, const Bytes& bricks) {
+  const Bytes patterns(font.begin() + 32, font.begin() + 32 + 2048);
+  const Bytes colours(bricks.begin() + 2080, bricks.begin() + 2080 + 2048);
+  const Bytes abcd = {'A', 'B', 'C', 'A', 'B', 'C', 'A', 'B', 'C', 'D'};
+  const Bytes abcdStream = PackZx0(abcd.data(), abcd.size());
+  const Bytes patternsStream = PackZx0(patterns.data(), patterns.size(), Zx0Version::Classic);
+  return {
+      {"abcd", Joined({0}, abcd)},
+      {"abcd-stream", Joined({0}, abcdStream)},
+      {"abcd-stream-cut", Joined({0}, Cut(abcdStream, abcdStream.size() - 1))},
+      {"abcd-stream-more", Joined(Joined({0}, abcdStream), {0})},
+      {"copy-before-start", Bytes{0, 0xF5, 0x41, 0xFD, 0x55, 0x58}},
+      {"font-patterns", Joined({0}, patterns)},
+      {"font-patterns-stream-classic", Joined({1}, patternsStream)},
+      {"bricks-colours-classic", Joined({1}, colours)},
+      {"empty", {}},
+  };
+}
+
 // The import's input: its option byte, then the palette and base it asks for, then the picture.
 Bytes ImportInput(std::uint8_t uOptions, const Bytes& palette, const Bytes& base, const Bytes& png) {
   return Joined(Joined(Joined({uOptions}, palette), base), png);
@@ -245,7 +267,7 @@ int main(int argc, char** argv) {
 
   if (!WriteAll(corpus + "/tileset", TileSetSeeds(font, fontTvk, bricks, bricksTvk)) ||
       !WriteAll(corpus + "/preview", previews) || !WriteAll(corpus + "/png", pictures) ||
-      !WriteAll(corpus + "/import", imports)) {
+      !WriteAll(corpus + "/import", imports) || !WriteAll(corpus + "/zx0", Zx0Seeds(font, bricks))) {
     return 1;
   }
   return 0;
