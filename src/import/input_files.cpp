@@ -82,6 +82,6 @@ Input ReadInput(const char* path) {
 }
 
 TileSet ReadTileSetFile(const char* path) {
-  return TileSetOf(path, ReadWhole(path, kTvkFileSize, TileFormats::Sc4OrTvk, nullptr),
+  return TileSetOf(path, ReadWhole(path, kLargestTileSetFile, TileFormats::Sc4OrTvk, nullptr),
                    TileFormats::Sc4OrTvk);
 }
