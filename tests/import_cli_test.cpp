@@ -186,7 +186,7 @@ const std::string kBadStream =
 
 const std::string kSizeCannotBeMeasured = kDirectoriesOpen
                                               ? "its size cannot be measured (Is a directory); an SC4 file "
-                                                "has exactly 4128 bytes and a TVK file 4392"
+                                                "has exactly 4128 bytes, a TVK file 4392 and a screen-4 BLOAD image 16391"
                                               : "Permission denied";
 
 // Each index of a 128 x 8 palette picture of 17 entries: `index` at (3, 0), 0 elsewhere.
@@ -217,11 +217,11 @@ std::vector<BadInput> BadInputs() {
       {"a file neither picture nor tile set",
        file(Bytes(812, 'x')),
        {"%/in.png"},
-       "%/in.png: 812 bytes and no PNG signature; an SC4 file has exactly 4128 and a TVK file 4392"},
+       "%/in.png: 812 bytes and no PNG signature; an SC4 file has exactly 4128, a TVK file 4392 and a screen-4 BLOAD image 16391"},
       {"an empty file",
        file({}),
        {"%/in.png"},
-       "%/in.png: 0 bytes and no PNG signature; an SC4 file has exactly 4128 and a TVK file 4392"},
+       "%/in.png: 0 bytes and no PNG signature; an SC4 file has exactly 4128, a TVK file 4392 and a screen-4 BLOAD image 16391"},
       {"a TVK file's size without its header",
        file(Bytes(4392, 0)),
        {"%/in.png"},
@@ -308,7 +308,7 @@ std::vector<BadInput> BadInputs() {
        },
        {"--base", "%/base.png", "%/in.png"},
        "%/base.png: " + std::to_string(good.size()) +
-           " bytes; an SC4 file has exactly 4128 and a TVK file 4392"},
+           " bytes; an SC4 file has exactly 4128, a TVK file 4392 and a screen-4 BLOAD image 16391"},
       {"a --palette that cannot be read",
        file(good),
        {"--palette", "%/none.sc4", "%/in.png"},
