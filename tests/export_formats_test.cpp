@@ -22,6 +22,8 @@ Bytes RandomSc4(unsigned seed) {
   return sc4;
 }
 
+Bytes BytesOf(const FileBytes& file) { return {file.data.get(), file.data.get() + file.size}; }
+
 Bytes Part(const Bytes& bytes, std::size_t at, std::size_t size) {
   return {bytes.begin() + static_cast<std::ptrdiff_t>(at), bytes.begin() + static_cast<std::ptrdiff_t>(at + size)};
 }
@@ -32,10 +34,10 @@ TEST(ExportFormatsTest, WritesTheRawTablesAndTheImageByteForByte) {
     SCOPED_TRACE(seed);
     const Bytes sc4 = RandomSc4(seed);
     const TileSet tiles = TilesOf(sc4);
-    EXPECT_EQ(ExportBytes(ExportFormat::Chr, tiles, "t"), Part(sc4, kSc4PatternsAt, 2048));
-    EXPECT_EQ(ExportBytes(ExportFormat::Clr, tiles, "t"), Part(sc4, kSc4ColoursAt, 2048));
-    EXPECT_EQ(ExportBytes(ExportFormat::Pal, tiles, "t"), Part(sc4, 0, 32));
-    EXPECT_EQ(ExportBytes(ExportFormat::Bload, tiles, "t"), ExpectedBload(sc4));
+    EXPECT_EQ(BytesOf(ExportBytes(ExportFormat::Chr, tiles, "t")), Part(sc4, kSc4PatternsAt, 2048));
+    EXPECT_EQ(BytesOf(ExportBytes(ExportFormat::Clr, tiles, "t")), Part(sc4, kSc4ColoursAt, 2048));
+    EXPECT_EQ(BytesOf(ExportBytes(ExportFormat::Pal, tiles, "t")), Part(sc4, 0, 32));
+    EXPECT_EQ(BytesOf(ExportBytes(ExportFormat::Bload, tiles, "t")), ExpectedBload(sc4));
   }
 }
 
@@ -52,8 +54,7 @@ TEST(ExportFormatsTest, WritesEachTextFormatOfTheThreeTablesUnderItsName) {
   };
   for (const auto& [format, parts] : cases) {
     SCOPED_TRACE(NameOf(format).name);
-    const Bytes bytes = ExportBytes(format, tiles, "font");
-    const std::string text(bytes.begin(), bytes.end());
+    const std::string text = TextOf(ExportBytes(format, tiles, "font"));
     for (const std::string& part : parts) {
       EXPECT_NE(text.find(part), std::string::npos) << part;
     }

@@ -11,7 +11,7 @@ const std::vector<Table> kTables = {
 };
 
 TEST(TextTablesTest, WritesAssemblerForTheCommonAssemblers) {
-  EXPECT_EQ(TablesText(TextStyle::Asm, "t", kTables),
+  EXPECT_EQ(TextOf(TablesText(TextStyle::Asm, "t", kTables)),
             "; t: an MSX screen 4 tile set as video memory holds it, made by zandrel-export\n"
             "\n"
             "t_patterns_size: equ 10\n"
@@ -27,7 +27,7 @@ TEST(TextTablesTest, WritesAssemblerForTheCommonAssemblers) {
 }
 
 TEST(TextTablesTest, WritesAssemblerForSdasz80WithGlobalLabels) {
-  EXPECT_EQ(TablesText(TextStyle::Sdas, "t", kTables),
+  EXPECT_EQ(TextOf(TablesText(TextStyle::Sdas, "t", kTables)),
             "; t: an MSX screen 4 tile set as video memory holds it, made by zandrel-export\n"
             "\n"
             "\t.module t\n"
@@ -46,7 +46,7 @@ TEST(TextTablesTest, WritesAssemblerForSdasz80WithGlobalLabels) {
 }
 
 TEST(TextTablesTest, WritesCDefinitionsAndTheirHeader) {
-  EXPECT_EQ(TablesText(TextStyle::C, "t", kTables),
+  EXPECT_EQ(TextOf(TablesText(TextStyle::C, "t", kTables)),
             "/* t: an MSX screen 4 tile set as video memory holds it, made by zandrel-export. */\n"
             "\n"
             "const unsigned char t_patterns[10] = {\n"
@@ -58,7 +58,7 @@ TEST(TextTablesTest, WritesCDefinitionsAndTheirHeader) {
             "\t0x77, 0x07, 0x00, 0x01, 0x10, 0x00, 0x01, 0x00, /* colour 0 */\n"
             "\t0x70, 0x00, /* colour 4 */\n"
             "};\n");
-  EXPECT_EQ(TablesText(TextStyle::H, "my_Tiles2", kTables),
+  EXPECT_EQ(TextOf(TablesText(TextStyle::H, "my_Tiles2", kTables)),
             "/* my_Tiles2: an MSX screen 4 tile set as video memory holds it, made by zandrel-export. */\n"
             "#ifndef MY_TILES2_H\n"
             "#define MY_TILES2_H\n"
@@ -76,7 +76,7 @@ TEST(TextTablesTest, WritesCDefinitionsAndTheirHeader) {
 // of 32 names will be.
 TEST(TextTablesTest, NamesEachUnitOnTheRowItStartsOn) {
   const std::vector<Table> tables = {{"names", std::vector<std::uint8_t>(40, 0), "row", 32}};
-  const std::string text = TablesText(TextStyle::Sdas, "n", tables);
+  const std::string text = TextOf(TablesText(TextStyle::Sdas, "n", tables));
   EXPECT_EQ(text.substr(text.find("::\n") + 3),
             "\t.db 0x00,0x00,0x00,0x00,0x00,0x00,0x00,0x00 ; row 0\n"
             "\t.db 0x00,0x00,0x00,0x00,0x00,0x00,0x00,0x00\n"

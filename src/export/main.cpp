@@ -1,6 +1,4 @@
-#include <cstdint>
 #include <cstdlib>
-#include <vector>
 
 #include "arguments.h"
 #include "command_line/program.h"
@@ -69,9 +67,9 @@ TileSet Load(const char* path) {
   Fail(path, ReasonOf(fault));
 }
 
-void Write(const char* path, const std::vector<std::uint8_t>& bytes) {
+void Write(const char* path, const FileBytes& bytes) {
   FileFault fault;
-  if (WriteFileSafely(path, bytes.data(), bytes.size(), fault) != WriteResult::Written) {
+  if (WriteFileSafely(path, bytes.data.get(), bytes.size, fault) != WriteResult::Written) {
     Fail(path, ReasonOf(fault));
   }
 }

@@ -1,5 +1,6 @@
 #include "tables/export_formats.h"
 
+#include <algorithm>
 #include <cctype>
 #include <cstring>
 
@@ -23,7 +24,11 @@ bool EndsWith(const char* text, const char* ending) {
   return true;
 }
 
-std::vector<std::uint8_t> Bytes(const std::string& text) { return {text.begin(), text.end()}; }
+FileBytes Copied(const std::vector<std::uint8_t>& bytes) {
+  FileBytes file = FileBytesOfSize(bytes.size());
+  std::copy(bytes.begin(), bytes.end(), file.data.get());
+  return file;
+}
 
 } // namespace
 
@@ -56,27 +61,29 @@ std::optional<ExportFormat> FormatOfEnding(const char* path) {
   return std::nullopt;
 }
 
-std::vector<std::uint8_t> ExportBytes(ExportFormat format, const TileSet& tiles, const std::string& name) {
+FileBytes ExportBytes(ExportFormat format, const TileSet& tiles, const std::string& name) {
+  if (format == ExportFormat::Bload) {
+    FileBytes file = FileBytesOfSize(kBloadFileSize);
+    WriteBload(tiles, file.data.get());
+    return file;
+  }
   const std::vector<Table> tables = TileSetTables(tiles);
   switch (format) {
   case ExportFormat::Chr:
-    return tables[0].bytes;
+    return Copied(tables[0].bytes);
   case ExportFormat::Clr:
-    return tables[1].bytes;
+    return Copied(tables[1].bytes);
   case ExportFormat::Pal:
-    return tables[2].bytes;
-  case ExportFormat::Bload: {
-    const BloadBytes bload = BloadBytesOf(tiles);
-    return {bload.begin(), bload.end()};
-  }
+    return Copied(tables[2].bytes);
   case ExportFormat::Asm:
-    return Bytes(TablesText(TextStyle::Asm, name, tables));
+    return TablesText(TextStyle::Asm, name, tables);
   case ExportFormat::Sdas:
-    return Bytes(TablesText(TextStyle::Sdas, name, tables));
+    return TablesText(TextStyle::Sdas, name, tables);
   case ExportFormat::C:
-    return Bytes(TablesText(TextStyle::C, name, tables));
+    return TablesText(TextStyle::C, name, tables);
+  case ExportFormat::Bload:
   case ExportFormat::H:
     break;
   }
-  return Bytes(TablesText(TextStyle::H, name, tables));
+  return TablesText(TextStyle::H, name, tables);
 }

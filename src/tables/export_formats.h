@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "tables/file_bytes.h"
 #include "tileset/tile_set.h"
 
 // The forms a tile set takes for an MSX program, each made whole in memory.
@@ -38,4 +39,4 @@ std::optional<ExportFormat> FormatNamed(const char* name);
 std::optional<ExportFormat> FormatOfEnding(const char* path);
 
 // The file of `format` for `tiles`; `name` (an identifier) names the tables of the text formats.
-std::vector<std::uint8_t> ExportBytes(ExportFormat format, const TileSet& tiles, const std::string& name);
+FileBytes ExportBytes(ExportFormat format, const TileSet& tiles, const std::string& name);

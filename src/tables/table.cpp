@@ -4,21 +4,25 @@
 
 namespace {
 
-// The SC4 file holds the tables as video memory does, so each is its block of the file.
-Table TableOf(const Sc4Bytes& sc4, Content content, const char* suffix, const char* unit, std::size_t unitSize) {
-  for (const Block& block : kSc4Layout) {
-    if (block.content == content) {
-      const auto start = sc4.begin() + static_cast<std::ptrdiff_t>(block.offset);
-      return {suffix, {start, start + static_cast<std::ptrdiff_t>(block.size)}, unit, unitSize};
-    }
+// Each table made as the SC4 file holds it, which is as video memory does.
+template <std::size_t N>
+std::vector<std::uint8_t> Converted(const std::array<std::uint8_t, N>& block, std::uint8_t (*convert)(std::uint8_t)) {
+  std::vector<std::uint8_t> bytes(block.begin(), block.end());
+  for (std::uint8_t& uByte : bytes) {
+    uByte = convert(uByte);
   }
-  return {suffix, {}, unit, unitSize};
+  return bytes;
 }
+
+std::uint8_t AsIs(std::uint8_t uByte) { return uByte; }
 
 } // namespace
 
 std::vector<Table> TileSetTables(const TileSet& tiles) {
-  const Sc4Bytes sc4 = Sc4BytesOf(tiles);
-  return {TableOf(sc4, Content::Patterns, "patterns", "tile", 8), TableOf(sc4, Content::Colours, "colours", "tile", 8),
-          TableOf(sc4, Content::Palette, "palette", "colour", 2)};
+  static_assert(kSc4Layout[1].content == Content::Patterns && kSc4Layout[1].conversion == Conversion::ReverseBits &&
+                kSc4Layout[2].content == Content::Colours && kSc4Layout[2].conversion == Conversion::SwapNibbles &&
+                kSc4Layout[0].content == Content::Palette && kSc4Layout[0].conversion == Conversion::AsIs);
+  return {{"patterns", Converted(tiles.uPatterns, ReverseBits), "tile", 8},
+          {"colours", Converted(tiles.uColours, SwapNibbles), "tile", 8},
+          {"palette", Converted(tiles.uPalette, AsIs), "colour", 2}};
 }

@@ -3,6 +3,7 @@
 #include <string>
 #include <vector>
 
+#include "tables/file_bytes.h"
 #include "tables/table.h"
 
 // Tables as the source text of a program for the MSX, each named NAME_SUFFIX, its length
@@ -16,4 +17,4 @@ enum class TextStyle {
 };
 
 // `name` is an identifier: letters, digits and '_', not starting with a digit.
-std::string TablesText(TextStyle style, const std::string& name, const std::vector<Table>& tables);
+FileBytes TablesText(TextStyle style, const std::string& name, const std::vector<Table>& tables);

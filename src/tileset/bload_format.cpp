@@ -50,6 +50,9 @@ bool TileSetOfBload(const BloadBytes& bload, TileSet& tiles) {
 
 BloadBytes BloadBytesOf(const TileSet& tiles) {
   BloadBytes bload{};
-  WriteBlocks(kBloadLayout, kBloadBlockCount, tiles, bload.data());
+  WriteBload(tiles, bload.data());
   return bload;
 }
+
+// The layout is whole, so its blocks write every byte.
+void WriteBload(const TileSet& tiles, std::uint8_t* file) { WriteBlocks(kBloadLayout, kBloadBlockCount, tiles, file); }

@@ -22,3 +22,6 @@ using BloadBytes = std::array<std::uint8_t, kBloadFileSize>;
 // answers whether it does; the rest of video memory is not looked at.
 bool TileSetOfBload(const BloadBytes& bload, TileSet& tiles);
 BloadBytes BloadBytesOf(const TileSet& tiles);
+
+// Writes all kBloadFileSize bytes of the image to `file`, as BloadBytesOf makes them.
+void WriteBload(const TileSet& tiles, std::uint8_t* file);

@@ -13,9 +13,7 @@ static_assert(kLargestTileSetFile == std::max({kSc4FileSize, kTvkFileSize, kBloa
 
 std::optional<TileKind> TileSetOfBytes(const std::uint8_t* bytes, std::size_t size, TileSet& out) {
   if (size == kSc4FileSize) {
-    Sc4Bytes sc4;
-    std::copy_n(bytes, size, sc4.begin());
-    out = TileSetOfSc4(sc4);
+    ReadBlocks(kSc4Layout, std::size(kSc4Layout), bytes, out);
     return TileKind::Sc4;
   }
   if (size == kTvkFileSize) {
