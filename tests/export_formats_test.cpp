@@ -25,7 +25,8 @@ Bytes RandomSc4(unsigned seed) {
 Bytes BytesOf(const FileBytes& file) { return {file.data.get(), file.data.get() + file.size}; }
 
 Bytes Part(const Bytes& bytes, std::size_t at, std::size_t size) {
-  return {bytes.begin() + static_cast<std::ptrdiff_t>(at), bytes.begin() + static_cast<std::ptrdiff_t>(at + size)};
+  return {bytes.begin() + static_cast<std::ptrdiff_t>(at),
+          bytes.begin() + static_cast<std::ptrdiff_t>(at + size)};
 }
 
 // The raw tables and the image are the SC4 file's blocks where video memory has them.
@@ -45,12 +46,14 @@ TEST(ExportFormatsTest, WritesTheRawTablesAndTheImageByteForByte) {
 TEST(ExportFormatsTest, WritesEachTextFormatOfTheThreeTablesUnderItsName) {
   const TileSet tiles = TilesOf(RandomSc4(4));
   const std::pair<ExportFormat, std::vector<std::string>> cases[] = {
-      {ExportFormat::Asm, {"\nfont_patterns:\n", "\nfont_colours:\n", "\nfont_palette:\n", "font_palette_size: equ 32\n"}},
+      {ExportFormat::Asm,
+       {"\nfont_patterns:\n", "\nfont_colours:\n", "\nfont_palette:\n", "font_palette_size: equ 32\n"}},
       {ExportFormat::Sdas, {"\n_font_patterns::\n", "\n_font_colours::\n", "\n_font_palette::\n"}},
       {ExportFormat::C,
        {"const unsigned char font_patterns[2048] = {", "const unsigned char font_colours[2048] = {",
         "const unsigned char font_palette[32] = {"}},
-      {ExportFormat::H, {"extern const unsigned char font_colours[2048];", "#define font_patterns_size 2048\n"}},
+      {ExportFormat::H,
+       {"extern const unsigned char font_colours[2048];", "#define font_patterns_size 2048\n"}},
   };
   for (const auto& [format, parts] : cases) {
     SCOPED_TRACE(NameOf(format).name);
@@ -58,7 +61,8 @@ TEST(ExportFormatsTest, WritesEachTextFormatOfTheThreeTablesUnderItsName) {
     for (const std::string& part : parts) {
       EXPECT_NE(text.find(part), std::string::npos) << part;
     }
-    EXPECT_TRUE(std::all_of(text.begin(), text.end(), [](char c) { return c == '\n' || c == '\t' || (c >= ' ' && c <= '~'); }));
+    EXPECT_TRUE(std::all_of(text.begin(), text.end(),
+                            [](char c) { return c == '\n' || c == '\t' || (c >= ' ' && c <= '~'); }));
   }
 }
 

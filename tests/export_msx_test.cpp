@@ -51,24 +51,28 @@ protected:
     RunOptions options;
     options.executable = ZANDREL_XVFB_RUN;
     options.environment = {"ZANDREL_BLOAD=" + bload, "ZANDREL_SHOT=" + Path("shot"), "ZANDREL_BORDERS=1 2"};
-    const RunOutcome run =
-        RunZandrel({"-a", ZANDREL_OPENMSX, "-machine", "C-BIOS_MSX2", "-script", ZANDREL_MSX_SCREEN_TCL}, options);
+    const RunOutcome run = RunZandrel(
+        {"-a", ZANDREL_OPENMSX, "-machine", "C-BIOS_MSX2", "-script", ZANDREL_MSX_SCREEN_TCL}, options);
     EXPECT_EQ(run.status, 0) << run.out << run.err;
     const std::map<std::uint32_t, int> indexOf = IndexOfColour(sc4);
     std::vector<int> shots[2];
     for (int shot = 0; shot < 2; ++shot) {
-      const DecodedPng png = DecodeWithStb(ReadBytes(Path("shot-" + std::to_string(kBorders[shot]) + ".png")));
+      const DecodedPng png =
+          DecodeWithStb(ReadBytes(Path("shot-" + std::to_string(kBorders[shot]) + ".png")));
       if (png.width != kShotWidth || png.height != kShotHeight) {
         ADD_FAILURE() << "shot " << shot << " is " << png.width << " x " << png.height;
         return {};
       }
       for (int y = 0; y < 192; ++y) {
         for (int x = 0; x < 256; ++x) {
-          const std::uint8_t* pixel = &png.rgba[static_cast<std::size_t>(((kScreenY + y) * kShotWidth + kScreenX + x) * 4)];
-          const auto found = indexOf.find(std::uint32_t{pixel[0]} << 16 | std::uint32_t{pixel[1]} << 8 | pixel[2]);
+          const std::uint8_t* pixel =
+              &png.rgba[static_cast<std::size_t>(((kScreenY + y) * kShotWidth + kScreenX + x) * 4)];
+          const auto found =
+              indexOf.find(std::uint32_t{pixel[0]} << 16 | std::uint32_t{pixel[1]} << 8 | pixel[2]);
           if (found == indexOf.end()) {
-            ADD_FAILURE() << "pixel (" << x << ", " << y << ") of shot " << shot << " has a colour of no index: "
-                          << int{pixel[0]} << ", " << int{pixel[1]} << ", " << int{pixel[2]};
+            ADD_FAILURE() << "pixel (" << x << ", " << y << ") of shot " << shot
+                          << " has a colour of no index: " << int{pixel[0]} << ", " << int{pixel[1]} << ", "
+                          << int{pixel[2]};
             return {};
           }
           shots[shot].push_back(found->second);
@@ -80,7 +84,8 @@ protected:
     for (std::size_t i = 0; i < indices.size(); ++i) {
       indices[i] = shots[0][i] == kBorders[0] && shots[1][i] == kBorders[1] ? 0 : shots[0][i];
       if (indices[i] != 0 && shots[1][i] != shots[0][i]) {
-        ADD_FAILURE() << "pixel " << i << " shows " << shots[0][i] << " in one shot, " << shots[1][i] << " in the other";
+        ADD_FAILURE() << "pixel " << i << " shows " << shots[0][i] << " in one shot, " << shots[1][i]
+                      << " in the other";
         return {};
       }
     }
@@ -145,8 +150,8 @@ TEST_F(ExportMsxTest, ShowsTheImageAsThePreviewDrawsItWithSpritesEnabled) {
         const int drawnY = tile / 16 * 8 + y % 8;
         const int drawn = preview[static_cast<std::size_t>(drawnY * 128 + drawnX)];
         if (shown[static_cast<std::size_t>(y * 256 + x)] != drawn && differ++ < 5) {
-          ADD_FAILURE() << "pixel (" << x << ", " << y << ") shows " << shown[static_cast<std::size_t>(y * 256 + x)]
-                        << ", the preview draws " << drawn;
+          ADD_FAILURE() << "pixel (" << x << ", " << y << ") shows "
+                        << shown[static_cast<std::size_t>(y * 256 + x)] << ", the preview draws " << drawn;
         }
       }
     }

@@ -16,7 +16,8 @@ namespace fs = std::filesystem;
 const std::string kUsage = "usage: zandrel-export [--format F] [--name NAME] INPUT OUTPUT" + kNewline;
 
 Bytes Part(const Bytes& bytes, std::size_t at, std::size_t size) {
-  return {bytes.begin() + static_cast<std::ptrdiff_t>(at), bytes.begin() + static_cast<std::ptrdiff_t>(at + size)};
+  return {bytes.begin() + static_cast<std::ptrdiff_t>(at),
+          bytes.begin() + static_cast<std::ptrdiff_t>(at + size)};
 }
 
 Bytes RandomSc4(unsigned seed) {
@@ -37,11 +38,13 @@ Bytes BytesAfter(const std::string& text, const std::string& label) {
     return {};
   }
   const std::size_t end = text.find("\n\n", at + 1);
-  std::string rows = text.substr(at + label.size() + 2, end == std::string::npos ? std::string::npos : end - at);
+  std::string rows =
+      text.substr(at + label.size() + 2, end == std::string::npos ? std::string::npos : end - at);
   rows = std::regex_replace(rows, std::regex("(;|/\\*)[^\n]*"), "");
   Bytes bytes;
   const std::regex hex("0x([0-9A-F]{2})|0([0-9A-F]{2})h");
-  for (auto match = std::sregex_iterator(rows.begin(), rows.end(), hex); match != std::sregex_iterator(); ++match) {
+  for (auto match = std::sregex_iterator(rows.begin(), rows.end(), hex); match != std::sregex_iterator();
+       ++match) {
     const std::string digits = (*match)[1].matched ? (*match)[1].str() : (*match)[2].str();
     bytes.push_back(static_cast<std::uint8_t>(std::stoul(digits, nullptr, 16)));
   }
@@ -120,15 +123,17 @@ TEST_F(ExportTest, WritesEveryFormatOfEachKindOfInput) {
       const Bytes bytes = ReadBytes(Path(name));
       return std::string(bytes.begin(), bytes.end());
     };
-    for (const auto& [file, before, after] : {std::tuple<const char*, const char*, const char*>{"t.asm", "t_", ":"},
-                                              {"t.s", "_t_", "::"},
-                                              {"t.c", "const unsigned char t_", "] = {"}}) {
+    for (const auto& [file, before, after] :
+         {std::tuple<const char*, const char*, const char*>{"t.asm", "t_", ":"},
+          {"t.s", "_t_", "::"},
+          {"t.c", "const unsigned char t_", "] = {"}}) {
       SCOPED_TRACE(file);
       const std::string source = text(file);
       const std::string size = std::string(file) == "t.c" ? "[2048" : "";
       EXPECT_EQ(BytesAfter(source, before + std::string("patterns") + size + after), patterns);
       EXPECT_EQ(BytesAfter(source, before + std::string("colours") + size + after), colours);
-      EXPECT_EQ(BytesAfter(source, before + std::string("palette") + (size.empty() ? "" : "[32") + after), palette);
+      EXPECT_EQ(BytesAfter(source, before + std::string("palette") + (size.empty() ? "" : "[32") + after),
+                palette);
     }
     EXPECT_NE(text("t.h").find("extern const unsigned char t_palette[32];\n"), std::string::npos);
   }
@@ -144,8 +149,10 @@ TEST_F(ExportTest, ChoosesTheFormatByOptionOrEndingAndTheNameByOptionOrFileName)
 
   const std::pair<std::vector<std::string>, std::string> named[] = {
       {{Path("in.sc4"), Path("8x8 font.H")}, "extern const unsigned char _8x8_font_patterns[2048];"},
-      {{"--name", "Font", Path("in.sc4"), Path("8x8 font.h")}, "extern const unsigned char Font_patterns[2048];"},
-      {{"--name=_x", "--format", "h", Path("in.sc4"), Path("x.txt")}, "extern const unsigned char _x_patterns[2048];"},
+      {{"--name", "Font", Path("in.sc4"), Path("8x8 font.h")},
+       "extern const unsigned char Font_patterns[2048];"},
+      {{"--name=_x", "--format", "h", Path("in.sc4"), Path("x.txt")},
+       "extern const unsigned char _x_patterns[2048];"},
   };
   for (const auto& [args, line] : named) {
     ExpectSuccess(RunExport(args));
@@ -155,7 +162,8 @@ TEST_F(ExportTest, ChoosesTheFormatByOptionOrEndingAndTheNameByOptionOrFileName)
 }
 
 TEST_F(ExportTest, AnswersHelpAndVersionAndWritesNothing) {
-  for (const std::vector<std::string>& args : {std::vector<std::string>{"--help"}, {"-h", Path("in.sc4"), Path("o.c")}}) {
+  for (const std::vector<std::string>& args :
+       {std::vector<std::string>{"--help"}, {"-h", Path("in.sc4"), Path("o.c")}}) {
     const RunOutcome run = RunExport(args);
     EXPECT_EQ(run.out.substr(0, kUsage.size()), kUsage);
     EXPECT_NE(run.out.find("  bload "), std::string::npos);
@@ -172,23 +180,26 @@ TEST_F(ExportTest, AnswersHelpAndVersionAndWritesNothing) {
 
 TEST_F(ExportTest, RefusesWrongUsageWithTheUsageLine) {
   const std::string in = Path("in.sc4");
-  const std::string endings = "OUTPUT's ending names no format; give --format chr, clr, pal, bload, asm, sdas, c or h "
-                              "(endings .chr .clr .pal .asm .z80 .s .c .h), for ";
-  ExpectRefusal({"--format", "png", in, "%OUT%"}, "--format takes chr, clr, pal, bload, asm, sdas, c or h, not 'png'",
-                true);
-  ExpectRefusal({"--format", "CHR", in, "%OUT%"}, "--format takes chr, clr, pal, bload, asm, sdas, c or h, not 'CHR'",
-                true);
+  const std::string endings =
+      "OUTPUT's ending names no format; give --format chr, clr, pal, bload, asm, sdas, c or h "
+      "(endings .chr .clr .pal .asm .z80 .s .c .h), for ";
+  ExpectRefusal({"--format", "png", in, "%OUT%"},
+                "--format takes chr, clr, pal, bload, asm, sdas, c or h, not 'png'", true);
+  ExpectRefusal({"--format", "CHR", in, "%OUT%"},
+                "--format takes chr, clr, pal, bload, asm, sdas, c or h, not 'CHR'", true);
   ExpectRefusal({in, Path("out.bin")}, endings + "'" + Path("out.bin") + "'", true);
   ExpectRefusal({in, Path("out.sc4")}, endings + "'" + Path("out.sc4") + "'", true);
-  ExpectRefusal({"--name", "", in, "%OUT%"}, "--name needs a name of letters, digits and _, not starting with a digit",
-                true);
+  ExpectRefusal({"--name", "", in, "%OUT%"},
+                "--name needs a name of letters, digits and _, not starting with a digit", true);
   for (const char* name : {"8x8", "my-font", "caf\xC3\xA9"}) {
     ExpectRefusal({"--name", name, in, "%OUT%"},
-                  std::string("--name takes letters, digits and _, not starting with a digit, not '") + name + "'",
+                  std::string("--name takes letters, digits and _, not starting with a digit, not '") + name +
+                      "'",
                   true);
   }
-  ExpectRefusal({in, Path(".asm")},
-                "OUTPUT's file name gives no name for the tables; give one with --name: '" + Path(".asm") + "'", true);
+  ExpectRefusal(
+      {in, Path(".asm")},
+      "OUTPUT's file name gives no name for the tables; give one with --name: '" + Path(".asm") + "'", true);
   ExpectRefusal({"--format"}, "--format needs a format: chr, clr, pal, bload, asm, sdas, c or h", true);
   ExpectRefusal({in}, "missing OUTPUT", true);
 }
@@ -201,13 +212,15 @@ TEST_F(ExportTest, RefusesBadInputWithItsReasonAndWritesNothing) {
   WriteBytes(Path("headless"), headless);
   const std::string sizes = "an SC4 file has exactly 4128, a TVK file 4392 and a screen-4 BLOAD image 16391";
   ExpectRefusal({Path("missing"), "%OUT%"}, Path("missing") + ": No such file or directory");
-  ExpectRefusal({Path("dir"), "%OUT%"}, Path("dir") + ": " +
-                                          (kDirectoriesOpen ? "its size cannot be measured (Is a directory); an SC4 "
-                                                              "file has exactly 4128 bytes, a TVK file 4392 and a "
-                                                              "screen-4 BLOAD image 16391"
-                                                            : "Permission denied"));
+  ExpectRefusal({Path("dir"), "%OUT%"},
+                Path("dir") + ": " +
+                    (kDirectoriesOpen ? "its size cannot be measured (Is a directory); an SC4 "
+                                        "file has exactly 4128 bytes, a TVK file 4392 and a "
+                                        "screen-4 BLOAD image 16391"
+                                      : "Permission denied"));
   ExpectRefusal({Path("odd"), "%OUT%"}, Path("odd") + ": 812 bytes; " + sizes);
-  ExpectRefusal({Path("headless"), "%OUT%"}, Path("headless") + ": 16391 bytes but no BLOAD header (FE 00 00 FF 3F 00 00)");
+  ExpectRefusal({Path("headless"), "%OUT%"},
+                Path("headless") + ": 16391 bytes but no BLOAD header (FE 00 00 FF 3F 00 00)");
 }
 
 // The output may never take the place of the tile set it is made of, nor of another.
@@ -224,7 +237,8 @@ TEST_F(ExportTest, RefusesToReplaceTheInputOrAnotherTileSet) {
       {{"--format", "bload", Path("image"), Path("in.chr")},
        Path("in.chr") + ": is an SC4 tile set, not a screen-4 BLOAD image; remove it first to replace it"},
       {{"--format", "c", Path("in.sc4"), Path("image")},
-       Path("image") + ": is a screen-4 BLOAD image of a tile set, not C source; remove it first to replace it"},
+       Path("image") +
+           ": is a screen-4 BLOAD image of a tile set, not C source; remove it first to replace it"},
   };
   for (const auto& [args, line] : cases) {
     const RunOutcome run = RunExport(args);
@@ -240,7 +254,8 @@ TEST_F(ExportTest, RefusesToReplaceTheInputOrAnotherTileSet) {
 }
 
 TEST_F(ExportTest, ReportsAFailedWriteAndKeepsWhatWasThere) {
-  ExpectRefusal({Path("in.sc4"), Path("missing/out.chr")}, Path("missing/out.chr") + ": No such file or directory");
+  ExpectRefusal({Path("in.sc4"), Path("missing/out.chr")},
+                Path("missing/out.chr") + ": No such file or directory");
   SKIP_WITHOUT_POSIX("fails writes through a file size limit, as ulimit -f does");
   RunOptions options;
   options.fileSizeLimit = 1000;

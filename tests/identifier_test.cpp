@@ -15,8 +15,8 @@ TEST(IdentifierTest, TakesLettersDigitsAndUnderscoresNotStartingWithADigit) {
 
 TEST(IdentifierTest, MakesTheStemOfAFileNameAnIdentifier) {
   const std::pair<const char*, const char*> cases[] = {
-      {"tiles.asm", "tiles"},        {"dir/Font.C", "Font"},      {"a.b/c", "c"},
-      {"d\\win.h", "win"},           {"tiles.sc4.s", "tiles_sc4"}, {"8x8 font.z80", "_8x8_font"},
+      {"tiles.asm", "tiles"},       {"dir/Font.C", "Font"},       {"a.b/c", "c"},
+      {"d\\win.h", "win"},          {"tiles.sc4.s", "tiles_sc4"}, {"8x8 font.z80", "_8x8_font"},
       {"caf\xC3\xA9.asm", "caf__"}, {"noending", "noending"},     {"dir/.asm", ""},
       {"my-tiles.c", "my_tiles"},
   };

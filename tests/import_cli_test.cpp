@@ -184,10 +184,10 @@ constexpr bool kPosix = true;
 const std::string kBadStream =
     kPosix ? "its pixels are damaged (IDAT: invalid block type)" : "its pixels are damaged";
 
-const std::string kSizeCannotBeMeasured = kDirectoriesOpen
-                                              ? "its size cannot be measured (Is a directory); an SC4 file "
-                                                "has exactly 4128 bytes, a TVK file 4392 and a screen-4 BLOAD image 16391"
-                                              : "Permission denied";
+const std::string kSizeCannotBeMeasured =
+    kDirectoriesOpen ? "its size cannot be measured (Is a directory); an SC4 file "
+                       "has exactly 4128 bytes, a TVK file 4392 and a screen-4 BLOAD image 16391"
+                     : "Permission denied";
 
 // Each index of a 128 x 8 palette picture of 17 entries: `index` at (3, 0), 0 elsewhere.
 Bytes PalettePng(unsigned index, std::size_t entries) {
@@ -217,11 +217,13 @@ std::vector<BadInput> BadInputs() {
       {"a file neither picture nor tile set",
        file(Bytes(812, 'x')),
        {"%/in.png"},
-       "%/in.png: 812 bytes and no PNG signature; an SC4 file has exactly 4128, a TVK file 4392 and a screen-4 BLOAD image 16391"},
+       "%/in.png: 812 bytes and no PNG signature; an SC4 file has exactly 4128, a TVK file 4392 and a "
+       "screen-4 BLOAD image 16391"},
       {"an empty file",
        file({}),
        {"%/in.png"},
-       "%/in.png: 0 bytes and no PNG signature; an SC4 file has exactly 4128, a TVK file 4392 and a screen-4 BLOAD image 16391"},
+       "%/in.png: 0 bytes and no PNG signature; an SC4 file has exactly 4128, a TVK file 4392 and a screen-4 "
+       "BLOAD image 16391"},
       {"a TVK file's size without its header",
        file(Bytes(4392, 0)),
        {"%/in.png"},

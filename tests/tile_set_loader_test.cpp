@@ -156,10 +156,13 @@ TEST_F(TileSetLoaderTest, TellsWhatIsNoTileSetWithItsSize) {
   headless[4] = 'X';
   Bytes headlessImage = ExpectedBload(SampleSc4());
   headlessImage[3] = 0x7F;
-  const std::pair<const char*, Bytes> cases[] = {
-      {"empty", {}},          {"short", Bytes(4127, 1)},         {"headless", headless},
-      {"long", Bytes(4393, 1)}, {"headless image", headlessImage}, {"short image", Bytes(kBloadSize - 1, 0)},
-      {"long image", Bytes(kBloadSize + 1, 0)}};
+  const std::pair<const char*, Bytes> cases[] = {{"empty", {}},
+                                                 {"short", Bytes(4127, 1)},
+                                                 {"headless", headless},
+                                                 {"long", Bytes(4393, 1)},
+                                                 {"headless image", headlessImage},
+                                                 {"short image", Bytes(kBloadSize - 1, 0)},
+                                                 {"long image", Bytes(kBloadSize + 1, 0)}};
   for (const auto& [name, bytes] : cases) {
     SCOPED_TRACE(name);
     WriteBytes(Path(name), bytes);

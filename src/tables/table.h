@@ -13,8 +13,8 @@
 struct Table {
   std::string suffix;
   std::vector<std::uint8_t> bytes;
-  const char* unit;      // "tile"
-  std::size_t unitSize;  // bytes a unit
+  const char* unit;     // "tile"
+  std::size_t unitSize; // bytes a unit
 };
 
 // The tile set's three tables as screen-4 video memory holds them, in the order of the SC4

@@ -9,8 +9,9 @@
 
 namespace {
 
-// A short piece of text, kept in a fixed array so that it is always copied whole, in one store: the text formats put some 20000 pieces, and copies of a length known only at run time
-// would cost more than all the rest of the run.
+// A short piece of text, kept in a fixed array so that it is always copied whole, in one store: the text
+// formats put some 20000 pieces, and copies of a length known only at run time would cost more than all the
+// rest of the run.
 struct Piece {
   std::array<char, 16> text;
   std::size_t size;
@@ -46,11 +47,11 @@ struct RowStyle {
   Piece uncomment; // after it
 };
 
-constexpr RowStyle kAsmRows = {PieceOf("\tdb "), PieceOf("0"),   PieceOf("h"),   PieceOf(","),
+constexpr RowStyle kAsmRows = {PieceOf("\tdb "), PieceOf("0"),   PieceOf("h"), PieceOf(","),
                                PieceOf(""),      PieceOf(" ; "), PieceOf("")};
-constexpr RowStyle kSdasRows = {PieceOf("\t.db "), PieceOf("0x"),  PieceOf(""),   PieceOf(","),
+constexpr RowStyle kSdasRows = {PieceOf("\t.db "), PieceOf("0x"),  PieceOf(""), PieceOf(","),
                                 PieceOf(""),       PieceOf(" ; "), PieceOf("")};
-constexpr RowStyle kCRows = {PieceOf("\t"), PieceOf("0x"),   PieceOf(""),    PieceOf(", "),
+constexpr RowStyle kCRows = {PieceOf("\t"), PieceOf("0x"),   PieceOf(""),   PieceOf(", "),
                              PieceOf(","),  PieceOf(" /* "), PieceOf(" */")};
 
 constexpr std::size_t kRowSize = 8;
@@ -255,7 +256,8 @@ FileBytes CText(const std::string& name, const std::vector<Table>& tables) {
   Writer out(MostOf(name, tables));
   out.Put({"/* ", name, ": ", kAbout, ". */\n"});
   for (const Table& table : tables) {
-    out.Put({"\nconst unsigned char ", name, "_", table.suffix, "[", std::to_string(table.bytes.size()), "] = {\n"});
+    out.Put({"\nconst unsigned char ", name, "_", table.suffix, "[", std::to_string(table.bytes.size()),
+             "] = {\n"});
     Rows(table, kCRows, kCCells, out);
     out.Put({"};\n"});
   }
@@ -274,8 +276,8 @@ FileBytes HText(const std::string& name, const std::vector<Table>& tables) {
   }
   text += "\n";
   for (const Table& table : tables) {
-    text += "extern const unsigned char " + name + "_" + table.suffix + "[" + std::to_string(table.bytes.size()) +
-            "];\n";
+    text += "extern const unsigned char " + name + "_" + table.suffix + "[" +
+            std::to_string(table.bytes.size()) + "];\n";
   }
   text += "\n#endif\n";
   Writer out(text.size());

@@ -55,4 +55,6 @@ BloadBytes BloadBytesOf(const TileSet& tiles) {
 }
 
 // The layout is whole, so its blocks write every byte.
-void WriteBload(const TileSet& tiles, std::uint8_t* file) { WriteBlocks(kBloadLayout, kBloadBlockCount, tiles, file); }
+void WriteBload(const TileSet& tiles, std::uint8_t* file) {
+  WriteBlocks(kBloadLayout, kBloadBlockCount, tiles, file);
+}

@@ -3,10 +3,10 @@
 #include <algorithm>
 #include <vector>
 
+#include "platform/regular_file.h"
 #include "tileset/bload_format.h"
 #include "tileset/sc4_format.h"
 #include "tileset/tvk_format.h"
-#include "platform/regular_file.h"
 #include "tileset/unread.h"
 
 static_assert(kLargestTileSetFile == std::max({kSc4FileSize, kTvkFileSize, kBloadFileSize}));

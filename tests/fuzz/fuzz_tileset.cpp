@@ -94,7 +94,8 @@ void CheckBload(const std::uint8_t* data) {
     }
   }
   TileSet again;
-  if (!TileSetOfBload(written, again) || !SameTiles(again, tiles) || !SameTiles(TileSetOfSc4(Sc4BytesOf(tiles)), tiles)) {
+  if (!TileSetOfBload(written, again) || !SameTiles(again, tiles) ||
+      !SameTiles(TileSetOfSc4(Sc4BytesOf(tiles)), tiles)) {
     std::abort();
   }
 }
