@@ -14,11 +14,20 @@
 
 namespace {
 
-constexpr int kShotWidth = 320; // openMSX's raw screenshot: the 256 x 192 screen and its border
-constexpr int kShotHeight = 240;
-constexpr int kScreenX = 32;
-constexpr int kScreenY = 24;
+constexpr std::size_t kShotWidth = 320; // openMSX's raw screenshot: the 256 x 192 screen and its border
+constexpr std::size_t kShotHeight = 240;
+constexpr std::size_t kScreenX = 32;
+constexpr std::size_t kScreenY = 24;
 constexpr int kBorders[2] = {1, 2}; // the backdrop of each shot, which colour 0 shows
+
+Bytes RandomSc4(unsigned seed) {
+  std::mt19937 random(seed);
+  Bytes sc4(kSc4Size);
+  for (std::uint8_t& uByte : sc4) {
+    uByte = static_cast<std::uint8_t>(random());
+  }
+  return sc4;
+}
 
 // A palette of 16 colours that all differ, so that each colour of a shot names its index.
 void GiveDistinctColours(Bytes& sc4) {
@@ -26,8 +35,8 @@ void GiveDistinctColours(Bytes& sc4) {
     const unsigned red = i & 7u;
     const unsigned green = (i >> 3) * 5 + 1;
     const unsigned blue = (i * 3) & 7u;
-    sc4[2 * i] = static_cast<std::uint8_t>(red << 4 | blue);
-    sc4[2 * i + 1] = static_cast<std::uint8_t>(green);
+    sc4[std::size_t{2} * i] = static_cast<std::uint8_t>(red << 4 | blue);
+    sc4[std::size_t{2} * i + 1] = static_cast<std::uint8_t>(green);
   }
 }
 
@@ -35,10 +44,10 @@ void GiveDistinctColours(Bytes& sc4) {
 std::map<std::uint32_t, int> IndexOfColour(const Bytes& sc4) {
   std::map<std::uint32_t, int> indices;
   const auto level = [](unsigned v) { return v * 255 / 7; };
-  for (int i = 0; i < 16; ++i) {
-    const unsigned rb = sc4[static_cast<std::size_t>(2 * i)];
-    const unsigned g = sc4[static_cast<std::size_t>(2 * i + 1)];
-    indices[level((rb >> 4) & 7u) << 16 | level(g & 7u) << 8 | level(rb & 7u)] = i;
+  for (std::size_t i = 0; i < 16; ++i) {
+    const unsigned rb = sc4[2 * i];
+    const unsigned g = sc4[2 * i + 1];
+    indices[level((rb >> 4) & 7u) << 16 | level(g & 7u) << 8 | level(rb & 7u)] = static_cast<int>(i);
   }
   return indices;
 }
@@ -50,7 +59,9 @@ protected:
   std::vector<int> Shown(const std::string& bload, const Bytes& sc4) {
     RunOptions options;
     options.executable = ZANDREL_XVFB_RUN;
-    options.environment = {"ZANDREL_BLOAD=" + bload, "ZANDREL_SHOT=" + Path("shot"), "ZANDREL_BORDERS=1 2"};
+    // A home of its own, so that no settings of the user's openMSX come in, and none go out.
+    options.environment = {"ZANDREL_BLOAD=" + bload, "ZANDREL_SHOT=" + Path("shot"), "ZANDREL_BORDERS=1 2",
+                           "HOME=" + Path("home")};
     const RunOutcome run = RunZandrel(
         {"-a", ZANDREL_OPENMSX, "-machine", "C-BIOS_MSX2", "-script", ZANDREL_MSX_SCREEN_TCL}, options);
     EXPECT_EQ(run.status, 0) << run.out << run.err;
@@ -59,7 +70,7 @@ protected:
     for (int shot = 0; shot < 2; ++shot) {
       const DecodedPng png =
           DecodeWithStb(ReadBytes(Path("shot-" + std::to_string(kBorders[shot]) + ".png")));
-      if (png.width != kShotWidth || png.height != kShotHeight) {
+      if (static_cast<std::size_t>(png.width) != kShotWidth || static_cast<std::size_t>(png.height) != kShotHeight) {
         ADD_FAILURE() << "shot " << shot << " is " << png.width << " x " << png.height;
         return {};
       }
@@ -121,15 +132,10 @@ TEST_F(ExportMsxTest, ShowsTheImageAsThePreviewDrawsItWithSpritesEnabled) {
     }
     GTEST_SKIP() << "openMSX or xvfb-run is missing (scripts/setup tests installs them)";
   }
-  std::mt19937 random(21);
-  Bytes randomSc4(kSc4Size);
-  for (std::uint8_t& uByte : randomSc4) {
-    uByte = static_cast<std::uint8_t>(random());
-  }
   const std::pair<const char*, Bytes> inputs[] = {
       {"font", ReadBytes(ZANDREL_EXAMPLES "/font.sc4")},
       {"bricks", ReadBytes(ZANDREL_EXAMPLES "/bricks.sc4")},
-      {"random", randomSc4},
+      {"random", RandomSc4(21)},
   };
   for (auto [name, sc4] : inputs) {
     SCOPED_TRACE(name);

@@ -76,13 +76,13 @@ protected:
     for (const char* output : {"out.chr", "new.chr"}) {
       WriteBytes(Path("out.chr"), old_);
       std::vector<std::string> withOutput;
-      std::string expected = line;
+      withOutput.reserve(args.size());
       for (const std::string& arg : args) {
         withOutput.push_back(arg == "%OUT%" ? Path(output) : arg);
       }
       const RunOutcome run = RunExport(withOutput);
       EXPECT_EQ(run.out, "");
-      EXPECT_EQ(run.err, "zandrel-export: " + expected + kNewline + (usage ? kUsage : ""));
+      EXPECT_EQ(run.err, "zandrel-export: " + line + kNewline + (usage ? kUsage : ""));
       EXPECT_EQ(run.status, 1);
       EXPECT_EQ(ReadBytes(Path("out.chr")), old_);
       EXPECT_FALSE(fs::exists(Path("new.chr")));
@@ -253,9 +253,11 @@ TEST_F(ExportTest, RefusesToReplaceTheInputOrAnotherTileSet) {
   ExpectSuccess(RunExport({"--format", "bload", Path("in.sc4"), Path("image")}));
 }
 
+TEST_F(ExportTest, ReportsAnOutputThatCannotBeCreated) {
+  ExpectRefusal({Path("in.sc4"), Path("missing/out.chr")}, Path("missing/out.chr") + ": No such file or directory");
+}
+
 TEST_F(ExportTest, ReportsAFailedWriteAndKeepsWhatWasThere) {
-  ExpectRefusal({Path("in.sc4"), Path("missing/out.chr")},
-                Path("missing/out.chr") + ": No such file or directory");
   SKIP_WITHOUT_POSIX("fails writes through a file size limit, as ulimit -f does");
   RunOptions options;
   options.fileSizeLimit = 1000;
@@ -264,7 +266,7 @@ TEST_F(ExportTest, ReportsAFailedWriteAndKeepsWhatWasThere) {
   EXPECT_EQ(run.err, "zandrel-export: " + Path("out.c") + ": File too large" + kNewline);
   EXPECT_EQ(run.status, 1);
   EXPECT_EQ(ReadBytes(Path("out.c")), old_);
-  EXPECT_EQ(NamesIn(dir_), (std::vector<std::string>{"in.sc4", "out.c", "out.chr"}));
+  EXPECT_EQ(NamesIn(dir_), (std::vector<std::string>{"in.sc4", "out.c"}));
 }
 
 // What an MSX drew and saved with BSAVE comes back as the tile set, through the import and the

@@ -52,6 +52,7 @@ proc shoot {border rest} {
   take_shots $rest
 }
 
+set save_settings_on_exit false
 set scanline 0
 set blur 0
 set gamma 1.0

@@ -135,11 +135,11 @@ TEST_F(TileSetLoaderTest, ReportsAnOutputThatCannotBeCreated) {
 TEST_F(TileSetLoaderTest, LoadsEachKindByItsContent) {
   WriteBytes(Path("tiles"), SampleSc4());
   WriteBytes(Path("tiles.sc4"), ExpectedTvk(SampleSc4()));
-  WriteBytes(Path("TILES.SC4"), ExpectedBload(SampleSc4()));
+  WriteBytes(Path("image"), ExpectedBload(SampleSc4()));
   TileSet expected = MarkedTileSet();
   ASSERT_EQ(LoadSc4File(Path("tiles").c_str(), expected, fault_), LoadResult::Loaded);
   const std::pair<const char*, TileKind> cases[] = {
-      {"tiles", TileKind::Sc4}, {"tiles.sc4", TileKind::Tvk}, {"TILES.SC4", TileKind::Bload}};
+      {"tiles", TileKind::Sc4}, {"tiles.sc4", TileKind::Tvk}, {"image", TileKind::Bload}};
   for (const auto& [name, kind] : cases) {
     SCOPED_TRACE(name);
     TileSet tiles = MarkedTileSet();

@@ -14,8 +14,11 @@ struct FileBytes {
 
 // A buffer of `size` bytes, not cleared.
 inline FileBytes FileBytesOfSize(std::size_t size) {
-  // NOLINTNEXTLINE(cppcoreguidelines-owning-memory): the buffer is filled before it is read
-  return {std::unique_ptr<std::uint8_t[]>(new std::uint8_t[size]), size};
+  FileBytes file;
+  // NOLINTNEXTLINE(cppcoreguidelines-owning-memory): owned at once; filled before it is read
+  file.data.reset(new std::uint8_t[size]);
+  file.size = size;
+  return file;
 }
 
 inline std::string TextOf(const FileBytes& bytes) {

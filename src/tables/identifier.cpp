@@ -1,5 +1,7 @@
 #include "tables/identifier.h"
 
+#include <algorithm>
+
 namespace {
 
 bool IsLetter(char c) { return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || c == '_'; }
@@ -8,15 +10,8 @@ bool IsDigit(char c) { return c >= '0' && c <= '9'; }
 } // namespace
 
 bool IsIdentifier(const std::string& text) {
-  if (text.empty() || IsDigit(text[0])) {
-    return false;
-  }
-  for (const char c : text) {
-    if (!IsLetter(c) && !IsDigit(c)) {
-      return false;
-    }
-  }
-  return true;
+  return !text.empty() && !IsDigit(text[0]) &&
+         std::all_of(text.begin(), text.end(), [](char c) { return IsLetter(c) || IsDigit(c); });
 }
 
 std::string IdentifierOfPath(const char* path) {
