@@ -70,7 +70,8 @@ protected:
     for (int shot = 0; shot < 2; ++shot) {
       const DecodedPng png =
           DecodeWithStb(ReadBytes(Path("shot-" + std::to_string(kBorders[shot]) + ".png")));
-      if (static_cast<std::size_t>(png.width) != kShotWidth || static_cast<std::size_t>(png.height) != kShotHeight) {
+      if (static_cast<std::size_t>(png.width) != kShotWidth ||
+          static_cast<std::size_t>(png.height) != kShotHeight) {
         ADD_FAILURE() << "shot " << shot << " is " << png.width << " x " << png.height;
         return {};
       }

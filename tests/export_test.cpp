@@ -254,7 +254,8 @@ TEST_F(ExportTest, RefusesToReplaceTheInputOrAnotherTileSet) {
 }
 
 TEST_F(ExportTest, ReportsAnOutputThatCannotBeCreated) {
-  ExpectRefusal({Path("in.sc4"), Path("missing/out.chr")}, Path("missing/out.chr") + ": No such file or directory");
+  ExpectRefusal({Path("in.sc4"), Path("missing/out.chr")},
+                Path("missing/out.chr") + ": No such file or directory");
 }
 
 TEST_F(ExportTest, ReportsAFailedWriteAndKeepsWhatWasThere) {
