@@ -147,18 +147,19 @@ TEST_F(ExportMsxTest, ShowsTheImageAsThePreviewDrawsItWithSpritesEnabled) {
     ASSERT_EQ(RunZandrel({"--format", "bload", Path("in.sc4"), Path("TILES.SC4")}, exportRun).status, 0);
     const std::vector<std::uint8_t> preview = Preview(Path("in.sc4"));
     const std::vector<int> shown = Shown(Path("TILES.SC4"), sc4);
-    ASSERT_EQ(shown.size(), std::size_t{256 * 192});
-    ASSERT_EQ(preview.size(), std::size_t{128 * 128});
+    ASSERT_EQ(shown.size(), std::size_t{256} * 192);
+    ASSERT_EQ(preview.size(), std::size_t{128} * 128);
     int differ = 0;
-    for (int y = 0; y < 192; ++y) {
-      for (int x = 0; x < 256; ++x) {
-        const int tile = (y % 64 / 8) * 32 + x / 8;
-        const int drawnX = tile % 16 * 8 + x % 8;
-        const int drawnY = tile / 16 * 8 + y % 8;
-        const int drawn = preview[static_cast<std::size_t>(drawnY * 128 + drawnX)];
-        if (shown[static_cast<std::size_t>(y * 256 + x)] != drawn && differ++ < 5) {
-          ADD_FAILURE() << "pixel (" << x << ", " << y << ") shows "
-                        << shown[static_cast<std::size_t>(y * 256 + x)] << ", the preview draws " << drawn;
+    for (std::size_t y = 0; y < 192; ++y) {
+      for (std::size_t x = 0; x < 256; ++x) {
+        // Tile t at column t mod 32, row t div 32 of each third; at t mod 16, t div 16 in the preview.
+        const std::size_t tile = (y % 64 / 8) * 32 + x / 8;
+        const std::size_t drawnX = tile % 16 * 8 + x % 8;
+        const std::size_t drawnY = tile / 16 * 8 + y % 8;
+        const int drawn = preview[drawnY * 128 + drawnX];
+        if (shown[y * 256 + x] != drawn && differ++ < 5) {
+          ADD_FAILURE() << "pixel (" << x << ", " << y << ") shows " << shown[y * 256 + x]
+                        << ", the preview draws " << drawn;
         }
       }
     }
