@@ -10,8 +10,9 @@
 #include "png/png_codec.h"
 #include "tileset/tile_set_loader.h"
 
-// zandrel-preview draws the tile set of an SC4 file, a TVK file or a BLOAD image as a PNG picture: it reads its
-// arguments, loads the tile set, draws it, writes the picture, and reports a failure.
+// zandrel-preview draws the tile set of an SC4 file, a TVK file or a BLOAD image as a PNG
+// picture: it reads its arguments, loads the tile set, draws it, writes the picture, and
+// reports a failure.
 
 const Program kProgram = {
     "zandrel-preview",
