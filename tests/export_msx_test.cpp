@@ -75,10 +75,9 @@ protected:
         ADD_FAILURE() << "shot " << shot << " is " << png.width << " x " << png.height;
         return {};
       }
-      for (int y = 0; y < 192; ++y) {
-        for (int x = 0; x < 256; ++x) {
-          const std::uint8_t* pixel =
-              &png.rgba[static_cast<std::size_t>(((kScreenY + y) * kShotWidth + kScreenX + x) * 4)];
+      for (std::size_t y = 0; y < 192; ++y) {
+        for (std::size_t x = 0; x < 256; ++x) {
+          const std::uint8_t* pixel = &png.rgba[((kScreenY + y) * kShotWidth + kScreenX + x) * 4];
           const auto found =
               indexOf.find(std::uint32_t{pixel[0]} << 16 | std::uint32_t{pixel[1]} << 8 | pixel[2]);
           if (found == indexOf.end()) {
