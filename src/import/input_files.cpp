@@ -22,7 +22,8 @@ constexpr std::size_t kInputLimit = std::size_t{64} << 20;
 
 static_assert(kInputLimit == 64 << 20, "the words below name the limit");
 constexpr char kTooLarge[] =
-    "a picture may have at most 67108864 (64 MiB), an SC4 file has exactly 4128 and a TVK file 4392";
+    "a picture may have at most 67108864 (64 MiB), an SC4 file has exactly 4128, a TVK file 4392 and a "
+    "screen-4 BLOAD image 16391";
 
 bool StartsWith(const std::vector<std::uint8_t>& bytes, const char* start, std::size_t length) {
   return bytes.size() >= length &&

@@ -16,6 +16,7 @@
 #include "picture/tile_picture.h"
 #include "png/png_codec.h"
 #include "png_fixtures.h"
+#include "tileset/bload_format.h"
 #include "tileset/sc4_format.h"
 #include "zx0/zx0_pack.h"
 
@@ -155,9 +156,23 @@ std::vector<Seed> Refused() {
   };
 }
 
+// The BLOAD image of a tile set's SC4 bytes, as zandrel-export writes it.
+Bytes BloadOf(const Bytes& sc4Bytes) {
+  Sc4Bytes sc4{};
+  std::copy(sc4Bytes.begin(), sc4Bytes.end(), sc4.begin());
+  const BloadBytes bload = BloadBytesOf(TileSetOfSc4(sc4));
+  return {bload.begin(), bload.end()};
+}
+
 std::vector<Seed> TileSetSeeds(const Bytes& font, const Bytes& fontTvk, const Bytes& bricks,
                                const Bytes& bricksTvk) {
+  const Bytes fontBload = BloadOf(font);
   return {
+      {"font.bload", fontBload},
+      {"bricks.bload", BloadOf(bricks)},
+      {"bload-short", Cut(fontBload, fontBload.size() - 1)},
+      {"bload-no-header", Changed(fontBload, 4, 0x40)},
+      {"bload-thirds", Changed(Changed(fontBload, 7 + 0x0800, 0xFF), 7 + 0x3000, 0x80)},
       {"font.sc4", font},
       {"font.tvk", fontTvk},
       {"bricks.sc4", bricks},
