@@ -110,7 +110,7 @@ NameTable FromPicture(const Arguments& arguments, const std::vector<std::uint8_t
   ImportReport report;
   if (const ImportResult result = ImportMapPicture(image, options, scale, kMaxMapSide, map, report);
       result != ImportResult::Imported) {
-    Tell(MapPictureRefusal(arguments.input, result, report));
+    Tell(MapPictureRefusal(arguments.input, scale, result, report));
     End(EXIT_FAILURE);
   }
   NameTable table;
@@ -151,8 +151,12 @@ void CheckTileset(const char* mapPath, const TiledMap& map) {
 NameTable FromTiled(const Arguments& arguments, TiledSyntax syntax, const std::vector<std::uint8_t>& bytes) {
   TiledMap map;
   MapFault fault;
-  if (ReadTiledMap(bytes.data(), bytes.size(), syntax, arguments.layer, static_cast<std::uint8_t>(arguments.empty),
-                   map, fault) != MapResult::Read) {
+  const MapResult result = ReadTiledMap(bytes.data(), bytes.size(), syntax, arguments.layer,
+                                        static_cast<std::uint8_t>(arguments.empty), map, fault);
+  if (result == MapResult::TwoLayers && arguments.layer == nullptr) {
+    Fail(arguments.input, (std::string(fault.reason) + " with --layer NAME").c_str());
+  }
+  if (result != MapResult::Read) {
     Fail(arguments.input, fault.reason);
   }
   CheckTileset(arguments.input, map);

@@ -47,12 +47,12 @@ std::string AsTheImportSaysIt(const std::string& lines) {
 
 } // namespace
 
-std::string MapPictureRefusal(const char* path, ImportResult result, const ImportReport& r) {
+std::string MapPictureRefusal(const char* path, int scale, ImportResult result, const ImportReport& r) {
   switch (result) {
   case ImportResult::WrongSize: {
-    const int side = kTileSide * r.scale;
+    const int side = kTileSide * scale;
     return Line(path, "the picture is " + Number(r.width) + " x " + Number(r.height) + " pixels, no grid of cells of " +
-                          Number(side) + " x " + Number(side) + " (at --scale " + Number(r.scale) +
+                          Number(side) + " x " + Number(side) + " (at --scale " + Number(scale) +
                           ") of at most 256 x 256 cells");
   }
   case ImportResult::Clashes:

@@ -7,7 +7,8 @@
 
 // What zandrel-map says of a picture it refuses, as lines "zandrel-map: PATH: WHAT" each
 // ending in a newline: a cell named by its column and row, a size by the grid it must be.
-std::string MapPictureRefusal(const char* path, ImportResult result, const ImportReport& report);
+// `scale` is the one the picture was read at.
+std::string MapPictureRefusal(const char* path, int scale, ImportResult result, const ImportReport& report);
 
 // Why the name table cannot be made, for a map of `width` x `height` cells, without the path.
 std::string NamesRefusal(NamesResult result, const NamesFault& fault, int width, int height);
