@@ -14,7 +14,9 @@ string(CONCAT CPACK_PACKAGE_DESCRIPTION
        "picture, so that the two can be compared by eye. zandrel-import brings\n"
        "such a picture, drawn or edited in any paint program, back into an SC4\n"
        "or TVK file, changing only the tiles that were edited, and turns a TVK\n"
-       "file back into the SC4 file it was made from.")
+       "file back into the SC4 file it was made from. zandrel-export writes a\n"
+       "tile set as MSX programs load it: raw tables, a screen-4 BLOAD image for\n"
+       "MSX-BASIC, or assembler and C source.")
 set(debian_doc_dir ${CMAKE_INSTALL_DOCDIR})
 
 # The copyright file in Debian's machine-readable form, with the licence text of LICENSE.

@@ -198,10 +198,10 @@ constexpr bool kPosix = true;
 const std::string kBadStream =
     kPosix ? "its pixels are damaged (IDAT: invalid block type)" : "its pixels are damaged";
 
-const std::string kSizeCannotBeMeasured = kDirectoriesOpen
-                                              ? "its size cannot be measured (Is a directory); an SC4 file "
-                                                "has exactly 4128 bytes and a TVK file 4392"
-                                              : "Permission denied";
+const std::string kSizeCannotBeMeasured =
+    kDirectoriesOpen ? "its size cannot be measured (Is a directory); an SC4 file "
+                       "has exactly 4128 bytes, a TVK file 4392 and a screen-4 BLOAD image 16391"
+                     : "Permission denied";
 
 // Each index of a 128 x 8 palette picture of `entries` entries: `index` at (3, 0), 0 elsewhere.
 Bytes PalettePng(unsigned index, std::size_t entries) {
@@ -231,11 +231,13 @@ std::vector<BadInput> BadInputs() {
       {"a file neither picture nor tile set",
        file(Bytes(812, 'x')),
        {"%/in.png"},
-       "%/in.png: 812 bytes and no PNG signature; an SC4 file has exactly 4128 and a TVK file 4392"},
+       "%/in.png: 812 bytes and no PNG signature; an SC4 file has exactly 4128, a TVK file 4392 and a "
+       "screen-4 BLOAD image 16391"},
       {"an empty file",
        file({}),
        {"%/in.png"},
-       "%/in.png: 0 bytes and no PNG signature; an SC4 file has exactly 4128 and a TVK file 4392"},
+       "%/in.png: 0 bytes and no PNG signature; an SC4 file has exactly 4128, a TVK file 4392 and a screen-4 "
+       "BLOAD image 16391"},
       {"a TVK file's size without its header",
        file(Bytes(4392, 0)),
        {"%/in.png"},
@@ -243,8 +245,8 @@ std::vector<BadInput> BadInputs() {
       {"a file too large to be read",
        [](const std::string& dir) { WriteSparseFile(dir + "/in.png", (std::uint64_t{64} << 20) + 1); },
        {"%/in.png"},
-       "%/in.png: 67108865 bytes; a picture may have at most 67108864 (64 MiB), an SC4 file has exactly 4128 "
-       "and a TVK file 4392"},
+       "%/in.png: 67108865 bytes; a picture may have at most 67108864 (64 MiB), an SC4 file has exactly 4128, "
+       "a TVK file 4392 and a screen-4 BLOAD image 16391"},
       {"a truncated PNG", file(Cut(good, pixelsAt + 100)), {"%/in.png"}, "%/in.png: the file ended early"},
       {"a bad CRC",
        file(Flipped(good, pixelsAt + 10)),
@@ -282,7 +284,7 @@ std::vector<BadInput> BadInputs() {
       {"a file that starts as a BMP file but is none",
        file({'B', 'M', 'W', ' ', 's', 'c', 'r', 'e', 'e', 'n', ' ', '4', '\n', '\n'}),
        {"%/in.png"},
-       "%/in.png: 14 bytes and no PNG signature; an SC4 file has exactly 4128 and a TVK file 4392"},
+       "%/in.png: 14 bytes and no PNG signature; an SC4 file has exactly 4128, a TVK file 4392 and a screen-4 BLOAD image 16391"},
       {"a square of two colours",
        file(RgbaPng(256, 16, [](int x, int y) { return x == 3 && y == 1 ? kRed : kNone; })),
        {"%/in.png"},
@@ -335,7 +337,7 @@ std::vector<BadInput> BadInputs() {
          WriteBytes(dir + "/base.sc4", Bytes(812, 'x'));
        },
        {"--base", "%/base.sc4", "%/in.png"},
-       "%/base.sc4: 812 bytes; an SC4 file has exactly 4128 and a TVK file 4392"},
+       "%/base.sc4: 812 bytes; an SC4 file has exactly 4128, a TVK file 4392 and a screen-4 BLOAD image 16391"},
       {"a --base that is a picture",
        [file, good](const std::string& dir) {
          file(good)(dir);

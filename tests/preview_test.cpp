@@ -239,7 +239,7 @@ TEST_F(PreviewTest, RefusesAnInputThatCannotBeOpened) {
   ExpectRefusal({}, Path("dir.sc4"),
                 kDirectoriesOpen
                     ? "its size cannot be measured (Is a directory); an SC4 file has exactly 4128 "
-                      "bytes and a TVK file 4392"
+                      "bytes, a TVK file 4392 and a screen-4 BLOAD image 16391"
                     : "Permission denied");
 }
 
@@ -247,8 +247,10 @@ TEST_F(PreviewTest, RefusesAnInputThatIsNoTileSet) {
   for (const std::size_t size : {0u, 4127u, 4129u, 4391u, 4393u}) {
     SCOPED_TRACE(size);
     WriteBytes(Path("odd"), Bytes(size, 0x42));
-    ExpectRefusal({}, Path("odd"),
-                  std::to_string(size) + " bytes; an SC4 file has exactly 4128 and a TVK file 4392");
+    ExpectRefusal(
+        {}, Path("odd"),
+        std::to_string(size) +
+            " bytes; an SC4 file has exactly 4128, a TVK file 4392 and a screen-4 BLOAD image 16391");
   }
   Bytes tvk = ExpectedTvk(sc4_);
   tvk[0] = 't';
@@ -266,7 +268,9 @@ TEST_F(PreviewTest, ReadsATileSetFromAPipe) {
   EXPECT_TRUE(HoldsPictureOf(Path("out.png"), sc4_, 4));
 
   options.wrapper = {"sh", "-c", R"(echo tiles | "$0" "$@")"};
-  ExpectRefusal({}, "/dev/stdin", "6 bytes; an SC4 file has exactly 4128 and a TVK file 4392", options);
+  ExpectRefusal({}, "/dev/stdin",
+                "6 bytes; an SC4 file has exactly 4128, a TVK file 4392 and a screen-4 BLOAD image 16391",
+                options);
 }
 
 TEST_F(PreviewTest, ReportsAShortReadAndLeavesTheOutputAlone) {

@@ -6,6 +6,7 @@
 
 #include <filesystem>
 
+#include "expected_bload.h"
 #include "posix_host.h"
 #include "sample_tile_sets.h"
 #include "test_files.h"
@@ -130,13 +131,15 @@ TEST_F(TileSetLoaderTest, ReportsAnOutputThatCannotBeCreated) {
   EXPECT_TRUE(NamesIn(dir_).empty());
 }
 
-// Either kind, known by what the file holds, whatever its name.
-TEST_F(TileSetLoaderTest, LoadsEitherKindByItsContent) {
+// Each kind, known by what the file holds, whatever its name.
+TEST_F(TileSetLoaderTest, LoadsEachKindByItsContent) {
   WriteBytes(Path("tiles"), SampleSc4());
   WriteBytes(Path("tiles.sc4"), ExpectedTvk(SampleSc4()));
+  WriteBytes(Path("image"), ExpectedBload(SampleSc4()));
   TileSet expected = MarkedTileSet();
   ASSERT_EQ(LoadSc4File(Path("tiles").c_str(), expected, fault_), LoadResult::Loaded);
-  const std::pair<const char*, TileKind> cases[] = {{"tiles", TileKind::Sc4}, {"tiles.sc4", TileKind::Tvk}};
+  const std::pair<const char*, TileKind> cases[] = {
+      {"tiles", TileKind::Sc4}, {"tiles.sc4", TileKind::Tvk}, {"image", TileKind::Bload}};
   for (const auto& [name, kind] : cases) {
     SCOPED_TRACE(name);
     TileSet tiles = MarkedTileSet();
@@ -151,8 +154,15 @@ TEST_F(TileSetLoaderTest, LoadsEitherKindByItsContent) {
 TEST_F(TileSetLoaderTest, TellsWhatIsNoTileSetWithItsSize) {
   Bytes headless = ExpectedTvk(SampleSc4());
   headless[4] = 'X';
-  const std::pair<const char*, Bytes> cases[] = {
-      {"empty", {}}, {"short", Bytes(4127, 1)}, {"headless", headless}, {"long", Bytes(4393, 1)}};
+  Bytes headlessImage = ExpectedBload(SampleSc4());
+  headlessImage[3] = 0x7F;
+  const std::pair<const char*, Bytes> cases[] = {{"empty", {}},
+                                                 {"short", Bytes(4127, 1)},
+                                                 {"headless", headless},
+                                                 {"long", Bytes(4393, 1)},
+                                                 {"headless image", headlessImage},
+                                                 {"short image", Bytes(kBloadSize - 1, 0)},
+                                                 {"long image", Bytes(kBloadSize + 1, 0)}};
   for (const auto& [name, bytes] : cases) {
     SCOPED_TRACE(name);
     WriteBytes(Path(name), bytes);

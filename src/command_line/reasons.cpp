@@ -3,6 +3,7 @@
 #include <cstdio>
 #include <cstring>
 
+#include "tileset/bload_format.h"
 #include "tileset/sc4_format.h"
 #include "tileset/tile_set_loader.h"
 #include "tileset/tvk_format.h"
@@ -19,19 +20,23 @@ const char* ReasonOf(const FileFault& fault) {
   case FileTrouble::None:
     break;
   }
-  return "the file ended early";
+  return kEndedEarly;
 }
 
 Reason WrongFormatReason(const FileFault& fault, TileFormats formats) {
   const bool tvk = formats != TileFormats::Sc4;
   const char* notPng = formats == TileFormats::Sc4TvkOrPng ? " and no PNG signature" : "";
   Reason reason{};
-  char tvkToo[48] = "";
+  char tvkToo[80] = "";
   if (tvk) {
-    std::snprintf(tvkToo, sizeof tvkToo, " and a TVK file %zu", kTvkFileSize);
+    std::snprintf(tvkToo, sizeof tvkToo, ", a TVK file %zu and a screen-4 BLOAD image %zu", kTvkFileSize,
+                  kBloadFileSize);
   }
   if (tvk && fault.size == static_cast<std::int64_t>(kTvkFileSize)) {
     std::snprintf(reason.text, sizeof reason.text, "%zu bytes but no TVK header", kTvkFileSize);
+  } else if (tvk && fault.size == static_cast<std::int64_t>(kBloadFileSize)) {
+    std::snprintf(reason.text, sizeof reason.text, "%zu bytes but no BLOAD header (FE 00 00 FF 3F 00 00)",
+                  kBloadFileSize);
   } else if (fault.size >= 0) {
     std::snprintf(reason.text, sizeof reason.text, "%lld bytes%s; an SC4 file has exactly %zu%s",
                   static_cast<long long>(fault.size), notPng, kSc4FileSize, tvkToo);
@@ -49,7 +54,9 @@ std::optional<Reason> TileSetInTheWay(const char* path, std::optional<TileKind> 
     return std::nullopt;
   }
   Reason reason{};
-  std::snprintf(reason.text, sizeof reason.text, "is %s tile set, not %s; remove it first to replace it",
-                *found == TileKind::Sc4 ? "an SC4" : "a TVK", what);
+  const char* kind = *found == TileKind::Sc4   ? "an SC4 tile set"
+                     : *found == TileKind::Tvk ? "a TVK tile set"
+                                               : "a screen-4 BLOAD image of a tile set";
+  std::snprintf(reason.text, sizeof reason.text, "is %s, not %s; remove it first to replace it", kind, what);
   return reason;
 }

@@ -20,7 +20,8 @@ struct Reason {
 
 // Why a file is not a tile set of `formats`: "812 bytes; an SC4 file has exactly 4128", or
 // "its size cannot be measured (REASON); an SC4 file has exactly 4128 bytes", each followed
-// by " and a TVK file 4392" where TVK files are taken too; and "4392 bytes but no TVK header".
+// by ", a TVK file 4392 and a screen-4 BLOAD image 16391" where those are taken too; and
+// "4392 bytes but no TVK header", "16391 bytes but no BLOAD header (FE 00 00 FF 3F 00 00)".
 // Where PNG pictures are taken too, a size found is followed by " and no PNG signature".
 Reason WrongFormatReason(const FileFault& fault, TileFormats formats);
 

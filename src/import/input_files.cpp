@@ -9,6 +9,7 @@
 #include "command_line/program.h"
 #include "command_line/reasons.h"
 #include "platform/file_system.h"
+#include "png/png_codec.h"
 #include "tileset/sc4_format.h"
 #include "tileset/tile_set_loader.h"
 #include "tileset/tvk_format.h"
@@ -21,9 +22,8 @@ constexpr std::size_t kInputLimit = std::size_t{64} << 20;
 
 static_assert(kInputLimit == 64 << 20, "the words below name the limit");
 constexpr char kTooLarge[] =
-    "a picture may have at most 67108864 (64 MiB), an SC4 file has exactly 4128 and a TVK file 4392";
-
-constexpr std::uint8_t kPngSignature[] = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1A, '\n'};
+    "a picture may have at most 67108864 (64 MiB), an SC4 file has exactly 4128, a TVK file 4392 and a "
+    "screen-4 BLOAD image 16391";
 
 bool StartsWith(const std::vector<std::uint8_t>& bytes, const char* start, std::size_t length) {
   return bytes.size() >= length &&
@@ -31,10 +31,7 @@ bool StartsWith(const std::vector<std::uint8_t>& bytes, const char* start, std::
                     [](char c, std::uint8_t u) { return static_cast<std::uint8_t>(c) == u; });
 }
 
-bool IsPng(const std::vector<std::uint8_t>& bytes) {
-  return bytes.size() >= sizeof kPngSignature &&
-         std::equal(kPngSignature, std::end(kPngSignature), bytes.begin());
-}
+bool IsPng(const std::vector<std::uint8_t>& bytes) { return HasPngSignature(bytes.data(), bytes.size()); }
 
 // The kind of picture the bytes hold, told by how such files start, or null. A BMP file starts
 // with no more than "BM", so its four reserved bytes must be 0 too.

@@ -19,3 +19,6 @@ struct FileFault {
   // Where no call failed and the file did not simply end early.
   FileTrouble trouble = FileTrouble::None;
 };
+
+// What every reader says of a file that came up short, where no call failed.
+inline constexpr char kEndedEarly[] = "the file ended early";

@@ -18,6 +18,9 @@ struct PngFault {
   char reason[160] = {};
 };
 
+// Whether `size` bytes start as a PNG file does.
+bool HasPngSignature(const std::uint8_t* bytes, std::size_t size);
+
 // A palette picture of 4 bits a pixel, its palette of 16 entries, entry 0 transparent through
 // a tRNS chunk of one entry, and no other chunks, so the bytes depend on the picture alone
 // (and the system's library). The palette's own alphas are not written. `uRows` holds all

@@ -162,7 +162,7 @@ bool ReadPicture(png_structp png, png_infop info, Session& session, const std::u
 void ReadBytes(png_structp png, png_bytep data, std::size_t size) {
   Session& session = SessionOf(png);
   if (session.size - session.at < size) {
-    png_error(png, kEndsEarly);
+    png_error(png, kEndedEarly);
   }
   std::memcpy(data, session.bytes + session.at, size);
   session.at += size;

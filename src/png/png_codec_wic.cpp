@@ -39,7 +39,7 @@ PngResult Failure(HRESULT result, PngFault& fault) {
     return Refuse(PngResult::Damaged, fault, kDamagedPixels);
   case WINCODEC_ERR_STREAMREAD:
   case WINCODEC_ERR_STREAMNOTAVAILABLE:
-    return Refuse(PngResult::Damaged, fault, kEndsEarly);
+    return Refuse(PngResult::Damaged, fault, kEndedEarly);
   default:
     std::snprintf(fault.reason, sizeof fault.reason,
                   "the Windows Imaging Component failed with error 0x%08lX",

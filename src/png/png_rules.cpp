@@ -59,7 +59,7 @@ bool IsNamed(const Chunk& chunk) {
 PngResult NextChunk(const std::uint8_t* bytes, std::size_t size, std::size_t& at, Chunk& chunk,
                     PngFault& fault) {
   if (size - at < kFrame || size - at - kFrame < Read32(bytes + at)) {
-    return Refuse(PngResult::Damaged, fault, kEndsEarly);
+    return Refuse(PngResult::Damaged, fault, kEndedEarly);
   }
   chunk = {bytes + at + 4, Read32(bytes + at)};
   at += kFrame + chunk.size;
@@ -327,9 +327,13 @@ PngResult Refuse(PngResult result, PngFault& fault, const char* reason) {
   return result;
 }
 
+bool HasPngSignature(const std::uint8_t* bytes, std::size_t size) {
+  return size >= sizeof uSignature && std::memcmp(bytes, uSignature, sizeof uSignature) == 0;
+}
+
 PngResult CheckPngFile(const std::uint8_t* bytes, std::size_t size, int maxWidth, int maxHeight,
                        PngHeader& header, PngFault& fault) {
-  if (size < sizeof uSignature || std::memcmp(bytes, uSignature, sizeof uSignature) != 0) {
+  if (!HasPngSignature(bytes, size)) {
     return Refuse(PngResult::NotPng, fault, "it is not a PNG file (no PNG signature)");
   }
   std::size_t at = sizeof uSignature;

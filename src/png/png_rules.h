@@ -5,6 +5,7 @@
 #include <new>
 #include <vector>
 
+#include "platform/file_fault.h"
 #include "png/png_codec.h"
 
 // What the codec decides the same way on every system, before and around the library's calls;
@@ -47,7 +48,6 @@ PngResult DecodeCheckedPng(const std::uint8_t* bytes, std::size_t size, const Pn
 PngResult Refuse(PngResult result, PngFault& fault, const char* reason);
 
 // The reasons the libraries give no words of their own for.
-constexpr const char* kEndsEarly = "the file ended early";
 constexpr const char* kDamagedPixels = "its pixels are damaged";
 constexpr const char* kOutOfMemory = "not enough memory for the picture";
 

@@ -10,16 +10,18 @@
 #include "png/png_codec.h"
 #include "tileset/tile_set_loader.h"
 
-// zandrel-preview draws the tile set of an SC4 or a TVK file as a PNG picture: it reads its
-// arguments, loads the tile set, draws it, writes the picture, and reports a failure.
+// zandrel-preview draws the tile set of an SC4 file, a TVK file or a BLOAD image as a PNG
+// picture: it reads its arguments, loads the tile set, draws it, writes the picture, and
+// reports a failure.
 
 const Program kProgram = {
     "zandrel-preview",
     "usage: zandrel-preview [--scale N] INPUT OUTPUT.png\n",
-    "Draws the 256 tiles of the MSX screen 4 tile set in INPUT, an SC4 file (4128 bytes)\n"
-    "or a TVK file (4392 bytes), as the PNG picture OUTPUT.png: 16 tiles across and down,\n"
-    "each of 8 x 8 pixels, colour 0 transparent. Nothing is printed on success (status 0);\n"
-    "on a failure one line says what failed and why (status 1).\n"
+    "Draws the 256 tiles of the MSX screen 4 tile set in INPUT, an SC4 file (4128 bytes),\n"
+    "a TVK file (4392 bytes) or a screen-4 BLOAD image (16391 bytes, its first third), as\n"
+    "the PNG picture OUTPUT.png: 16 tiles across and down, each of 8 x 8 pixels, colour 0\n"
+    "transparent. Nothing is printed on success (status 0); on a failure one line says\n"
+    "what failed and why (status 1).\n"
     "\n"
     "  --scale N      draw each pixel as an N x N square, N from 1 to 16 (default 4)\n"
     "  -h, --help     print this help\n"

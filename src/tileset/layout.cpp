@@ -35,6 +35,11 @@ void Convert(Conversion conversion, const std::uint8_t* from, std::size_t size, 
   }
 }
 
+bool ComesFirst(const Block* layout, std::size_t index) {
+  return std::none_of(layout, layout + index,
+                      [&](const Block& before) { return before.content == layout[index].content; });
+}
+
 } // namespace
 
 bool HasSignature(const Block* layout, std::size_t count, const std::uint8_t* file) {
@@ -47,7 +52,7 @@ bool HasSignature(const Block* layout, std::size_t count, const std::uint8_t* fi
 void ReadBlocks(const Block* layout, std::size_t count, const std::uint8_t* file, TileSet& tiles) {
   for (std::size_t i = 0; i < count; ++i) {
     const Block& block = layout[i];
-    if (IsTileSetBlock(block)) {
+    if (IsTileSetBlock(block) && ComesFirst(layout, i)) {
       Convert(block.conversion, file + block.offset, block.size, BytesOf(tiles, block.content));
     }
   }
@@ -59,7 +64,7 @@ void WriteBlocks(const Block* layout, std::size_t count, const TileSet& tiles, s
     std::uint8_t* at = file + block.offset;
     if (IsTileSetBlock(block)) {
       Convert(block.conversion, BytesOf(tiles, block.content), block.size, at);
-    } else if (block.content == Content::Signature) {
+    } else if (block.content == Content::Signature || block.content == Content::Fixed) {
       std::copy_n(block.fixed, block.size, at);
     } else {
       std::fill_n(at, block.size, *block.fixed);

@@ -29,6 +29,7 @@ enum class Content {
   Colours,
   Signature, // the bytes `fixed` points to, which a file of the format must hold
   Filler,    // every byte *fixed when written, not looked at when read
+  Fixed,     // the bytes `fixed` points to when written, not looked at when read
 };
 
 // How a tile set block's bytes become the file's, and back: each way is its own inverse.
@@ -64,7 +65,9 @@ template <std::size_t N> constexpr bool IsWhole(const Block (&layout)[N]) {
   return true;
 }
 
-// `file` holds the format's whole file.
+// `file` holds the format's whole file. A layout may hold a tile set block more than once, as
+// video memory holds the tiles once for each third of the screen: each is written, and the
+// first is the one read.
 bool HasSignature(const Block* layout, std::size_t count, const std::uint8_t* file);
 void ReadBlocks(const Block* layout, std::size_t count, const std::uint8_t* file, TileSet& tiles);
 void WriteBlocks(const Block* layout, std::size_t count, const TileSet& tiles, std::uint8_t* file);

@@ -19,8 +19,9 @@ struct TileSet {
   std::array<std::uint8_t, kColoursSize> uColours;
 };
 
-// The two files a tile set is kept in.
-enum class TileKind { Sc4, Tvk };
+// The files a tile set is kept in: the two editors' files, and the screen-4 image that
+// MSX-BASIC's BSAVE writes and BLOAD reads.
+enum class TileKind { Sc4, Tvk, Bload };
 
 // What a loader answers; each answers only the "not" of its own kind. Every load fills the
 // tile set only on Loaded. CannotOpen: `fault.error` says why. NotSc4, NotTvk, NotTileSet: the

@@ -4,16 +4,17 @@
 #include <vector>
 
 #include "platform/regular_file.h"
+#include "tileset/bload_format.h"
 #include "tileset/sc4_format.h"
 #include "tileset/tvk_format.h"
 #include "tileset/tvk_loader.h"
 #include "tileset/unread.h"
 
+static_assert(kLargestTileSetFile == std::max({kSc4FileSize, kTvkFileSize, kBloadFileSize}));
+
 std::optional<TileKind> TileSetOfBytes(const std::uint8_t* bytes, std::size_t size, TileSet& out) {
   if (size == kSc4FileSize) {
-    Sc4Bytes sc4;
-    std::copy_n(bytes, size, sc4.begin());
-    out = TileSetOfSc4(sc4);
+    ReadBlocks(kSc4Layout, std::size(kSc4Layout), bytes, out);
     return TileKind::Sc4;
   }
   if (size == kTvkFileSize) {
@@ -23,12 +24,19 @@ std::optional<TileKind> TileSetOfBytes(const std::uint8_t* bytes, std::size_t si
       return TileKind::Tvk;
     }
   }
+  if (size == kBloadFileSize) {
+    BloadBytes bload;
+    std::copy_n(bytes, size, bload.begin());
+    if (TileSetOfBload(bload, out)) {
+      return TileKind::Bload;
+    }
+  }
   return std::nullopt;
 }
 
 LoadResult LoadTileSetFile(const char* path, TileSet& out, TileKind& kind, FileFault& fault) {
   std::vector<std::uint8_t> bytes;
-  const ReadResult result = ReadWholeFile(path, std::max(kSc4FileSize, kTvkFileSize), bytes, fault);
+  const ReadResult result = ReadWholeFile(path, kLargestTileSetFile, bytes, fault);
   if (result != ReadResult::Read) {
     return Unread(result, LoadResult::NotTileSet);
   }
@@ -46,13 +54,14 @@ std::optional<TileKind> TileSetKindAt(const char* path) {
   if (size == static_cast<std::int64_t>(kSc4FileSize)) {
     return TileKind::Sc4;
   }
-  if (size != static_cast<std::int64_t>(kTvkFileSize)) {
+  if (size != static_cast<std::int64_t>(kTvkFileSize) && size != static_cast<std::int64_t>(kBloadFileSize)) {
     return std::nullopt;
   }
   TileSet tiles;
+  TileKind kind{};
   FileFault fault;
-  if (LoadTvkFile(path, tiles, fault) != LoadResult::Loaded) {
+  if (LoadTileSetFile(path, tiles, kind, fault) != LoadResult::Loaded) {
     return std::nullopt;
   }
-  return TileKind::Tvk;
+  return kind;
 }

@@ -1,7 +1,8 @@
-// Any bytes as a tile set file: an SC4 file by its size, a TVK file by its size and header, or
-// neither. Whatever is read is written back, and must give the bytes again wherever the format
-// keeps them: every byte of an SC4 file, and every byte of a TVK file but its filler (byte 4103
-// and the last 256), which the reader ignores and the writer makes zero.
+// Any bytes as a tile set file: an SC4 file by its size, a TVK file or a screen-4 BLOAD image by
+// its size and header, or none. Whatever is read is written back, and must give the bytes again
+// wherever the format keeps them: every byte of an SC4 file, every byte of a TVK file but its
+// filler (byte 4103 and the last 256), which the reader ignores and the writer makes zero, and
+// the header, first third and palette of an image, whose other bytes the reader ignores.
 #include <algorithm>
 #include <cstddef>
 #include <cstdint>
@@ -9,6 +10,7 @@
 #include <cstring>
 #include <optional>
 
+#include "tileset/bload_format.h"
 #include "tileset/sc4_format.h"
 #include "tileset/tile_set_loader.h"
 #include "tileset/tvk_format.h"
@@ -20,6 +22,17 @@ constexpr std::size_t kTvkHeaderSize = 7;
 constexpr std::uint8_t uTvkHeader[kTvkHeaderSize] = {'T', 'A', 'V', 'I', 'K', 0x01, 0x00};
 constexpr std::size_t kTvkFillerByte = 4103;
 constexpr std::size_t kTvkTrailerStart = 4136;
+
+constexpr std::uint8_t uBloadHeader[kTvkHeaderSize] = {0xFE, 0x00, 0x00, 0xFF, 0x3F, 0x00, 0x00};
+constexpr std::size_t kBloadPaletteAt = 7 + 0x1B80;
+constexpr std::size_t kBloadColoursAt = 7 + 0x2000;
+
+// What the reader of an image takes: the header, the patterns and colours of the first third,
+// and the palette.
+bool IsReadOfBload(std::size_t offset) {
+  return offset < 7 + 2048 || (offset >= kBloadPaletteAt && offset < kBloadPaletteAt + 32) ||
+         (offset >= kBloadColoursAt && offset < kBloadColoursAt + 2048);
+}
 
 bool IsTvkFiller(std::size_t offset) { return offset == kTvkFillerByte || offset >= kTvkTrailerStart; }
 
@@ -63,13 +76,39 @@ void CheckTvk(const std::uint8_t* data) {
   }
 }
 
-// The reader of either kind tells them apart as the two formats do.
+void CheckBload(const std::uint8_t* data) {
+  BloadBytes bload;
+  std::copy(data, data + bload.size(), bload.begin());
+  TileSet tiles;
+  const bool accepted = TileSetOfBload(bload, tiles);
+  if (accepted != (std::memcmp(data, uBloadHeader, sizeof uBloadHeader) == 0)) {
+    std::abort();
+  }
+  if (!accepted) {
+    return;
+  }
+  const BloadBytes written = BloadBytesOf(tiles);
+  for (std::size_t i = 0; i < written.size(); ++i) {
+    if (IsReadOfBload(i) && written[i] != bload[i]) {
+      std::abort();
+    }
+  }
+  TileSet again;
+  if (!TileSetOfBload(written, again) || !SameTiles(again, tiles) ||
+      !SameTiles(TileSetOfSc4(Sc4BytesOf(tiles)), tiles)) {
+    std::abort();
+  }
+}
+
+// The reader of any kind tells them apart as the formats do.
 void CheckEitherKind(const std::uint8_t* data, std::size_t size) {
   TileSet tiles;
   const std::optional<TileKind> kind = TileSetOfBytes(data, size, tiles);
   const bool tvk = size == kTvkFileSize && std::memcmp(data, uTvkHeader, kTvkHeaderSize) == 0;
+  const bool bload = size == kBloadFileSize && std::memcmp(data, uBloadHeader, sizeof uBloadHeader) == 0;
   const std::optional<TileKind> expected = size == kSc4FileSize ? std::optional<TileKind>(TileKind::Sc4)
                                            : tvk                ? std::optional<TileKind>(TileKind::Tvk)
+                                           : bload              ? std::optional<TileKind>(TileKind::Bload)
                                                                 : std::nullopt;
   if (kind != expected) {
     std::abort();
@@ -84,6 +123,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     CheckSc4(data);
   } else if (size == kTvkFileSize) {
     CheckTvk(data);
+  } else if (size == kBloadFileSize) {
+    CheckBload(data);
   }
   return 0;
 }

@@ -16,7 +16,9 @@
 #include "picture/tile_picture.h"
 #include "png/png_codec.h"
 #include "png_fixtures.h"
+#include "tileset/bload_format.h"
 #include "tileset/sc4_format.h"
+#include "zx0/zx0_pack.h"
 
 namespace {
 
@@ -154,9 +156,23 @@ std::vector<Seed> Refused() {
   };
 }
 
+// The BLOAD image of a tile set's SC4 bytes, as zandrel-export writes it.
+Bytes BloadOf(const Bytes& sc4Bytes) {
+  Sc4Bytes sc4{};
+  std::copy(sc4Bytes.begin(), sc4Bytes.end(), sc4.begin());
+  const BloadBytes bload = BloadBytesOf(TileSetOfSc4(sc4));
+  return {bload.begin(), bload.end()};
+}
+
 std::vector<Seed> TileSetSeeds(const Bytes& font, const Bytes& fontTvk, const Bytes& bricks,
                                const Bytes& bricksTvk) {
+  const Bytes fontBload = BloadOf(font);
   return {
+      {"font.bload", fontBload},
+      {"bricks.bload", BloadOf(bricks)},
+      {"bload-short", Cut(fontBload, fontBload.size() - 1)},
+      {"bload-no-header", Changed(fontBload, 4, 0x40)},
+      {"bload-thirds", Changed(Changed(fontBload, 7 + 0x0800, 0xFF), 7 + 0x3000, 0x80)},
       {"font.sc4", font},
       {"font.tvk", fontTvk},
       {"bricks.sc4", bricks},
@@ -166,6 +182,27 @@ std::vector<Seed> TileSetSeeds(const Bytes& font, const Bytes& fontTvk, const By
       {"tvk-short", Cut(fontTvk, fontTvk.size() - 1)},
       {"tvk-no-header", Changed(fontTvk, 1, 'B')},
       {"tvk-filler", Changed(Changed(fontTvk, 4103, 0xFF), fontTvk.size() - 1, 0x80)},
+      {"empty", {}},
+  };
+}
+
+// The packer's input: a version byte (0 the current, 1 classic), then bytes to pack, which are
+// also read as a stream.
+std::vector<Seed> Zx0Seeds(const Bytes& font, const Bytes& bricks) {
+  const Bytes patterns(font.begin() + 32, font.begin() + 32 + 2048);
+  const Bytes colours(bricks.begin() + 2080, bricks.begin() + 2080 + 2048);
+  const Bytes abcd = {'A', 'B', 'C', 'A', 'B', 'C', 'A', 'B', 'C', 'D'};
+  const Bytes abcdStream = PackZx0(abcd.data(), abcd.size());
+  const Bytes patternsStream = PackZx0(patterns.data(), patterns.size(), Zx0Version::Classic);
+  return {
+      {"abcd", Joined({0}, abcd)},
+      {"abcd-stream", Joined({0}, abcdStream)},
+      {"abcd-stream-cut", Joined({0}, Cut(abcdStream, abcdStream.size() - 1))},
+      {"abcd-stream-more", Joined(Joined({0}, abcdStream), {0})},
+      {"copy-before-start", Bytes{0, 0xF5, 0x41, 0xFD, 0x55, 0x58}},
+      {"font-patterns", Joined({0}, patterns)},
+      {"font-patterns-stream-classic", Joined({1}, patternsStream)},
+      {"bricks-colours-classic", Joined({1}, colours)},
       {"empty", {}},
   };
 }
@@ -245,7 +282,7 @@ int main(int argc, char** argv) {
 
   if (!WriteAll(corpus + "/tileset", TileSetSeeds(font, fontTvk, bricks, bricksTvk)) ||
       !WriteAll(corpus + "/preview", previews) || !WriteAll(corpus + "/png", pictures) ||
-      !WriteAll(corpus + "/import", imports)) {
+      !WriteAll(corpus + "/import", imports) || !WriteAll(corpus + "/zx0", Zx0Seeds(font, bricks))) {
     return 1;
   }
   return 0;

@@ -1,0 +1,50 @@
+#include "arguments.h"
+
+#include <optional>
+
+#include "command_line/options.h"
+#include "command_line/program.h"
+#include "tables/identifier.h"
+
+namespace {
+
+constexpr char kFormatNeeds[] = "a format: chr, clr, pal, bload, asm, sdas, c or h";
+constexpr char kNameNeeds[] = "a name of letters, digits and _, not starting with a digit";
+
+ExportFormat FormatOf(const char* given, const char* output) {
+  if (given != nullptr) {
+    if (const std::optional<ExportFormat> format = FormatNamed(given)) {
+      return *format;
+    }
+    FailUsage("--format takes chr, clr, pal, bload, asm, sdas, c or h, not", given);
+  }
+  if (const std::optional<ExportFormat> format = FormatOfEnding(output)) {
+    return *format;
+  }
+  FailUsage("OUTPUT's ending names no format; give --format chr, clr, pal, bload, asm, sdas, c or h "
+            "(endings .chr .clr .pal .asm .z80 .s .c .h), for",
+            output);
+}
+
+} // namespace
+
+Arguments ParseArguments(int argc, char* argv[]) {
+  const CommandLine line =
+      ReadCommandLine(argc, argv, {{"--format", kFormatNeeds}, {"--name", kNameNeeds}}, {"INPUT", "OUTPUT"});
+  Arguments arguments;
+  arguments.input = line.paths[0];
+  arguments.output = line.paths[1];
+  arguments.format = FormatOf(line["--format"], arguments.output);
+  if (const char* name = line["--name"]) {
+    if (!IsIdentifier(name)) {
+      FailUsage("--name takes letters, digits and _, not starting with a digit, not", name);
+    }
+    arguments.name = name;
+  } else {
+    arguments.name = IdentifierOfPath(arguments.output);
+    if (arguments.name.empty()) {
+      FailUsage("OUTPUT's file name gives no name for the tables; give one with --name:", arguments.output);
+    }
+  }
+  return arguments;
+}

@@ -1,0 +1,85 @@
+#include <cstdlib>
+
+#include "arguments.h"
+#include "command_line/program.h"
+#include "command_line/reasons.h"
+#include "platform/file_system.h"
+#include "tables/export_formats.h"
+#include "tileset/tile_set_loader.h"
+
+// zandrel-export writes a tile set as an MSX program takes it: raw tables, a BLOAD image, or
+// assembler or C source. It reads its arguments, loads the tile set, makes the whole output in
+// memory, writes it, and reports a failure.
+
+const Program kProgram = {
+    "zandrel-export",
+    "usage: zandrel-export [--format F] [--name NAME] INPUT OUTPUT\n",
+    "Writes the MSX screen 4 tile set in INPUT (an SC4 file, a TVK file or a screen-4 BLOAD\n"
+    "image) as OUTPUT, in the format F, or the one OUTPUT's ending names:\n"
+    "  chr    .chr        the 2048 pattern bytes as video memory holds them\n"
+    "  clr    .clr        the 2048 colour bytes as video memory holds them\n"
+    "  pal    .pal        the 32 palette bytes (per colour 0RRR0BBB, 00000GGG)\n"
+    "  bload              a screen-4 image for SCREEN 4:BLOAD\"FILE\",S:COLOR=RESTORE\n"
+    "  asm    .asm .z80   assembler source (db) for sjasmplus, pasmo, z80asm, tniASM\n"
+    "  sdas   .s          assembler source for SDCC's sdasz80\n"
+    "  c      .c          C definitions of NAME_patterns, NAME_colours, NAME_palette\n"
+    "  h      .h          the matching C declarations\n"
+    "Nothing is printed on success (status 0); on a failure one line says what failed\n"
+    "and why (status 1), and OUTPUT is left as it was.\n"
+    "\n"
+    "  --format F     the format, whatever OUTPUT's ending\n"
+    "  --name NAME    what the tables' names start with (default: OUTPUT's file name\n"
+    "                 without its ending, made letters, digits and _)\n"
+    "  -h, --help     print this help\n"
+    "      --version  print the version\n",
+};
+
+namespace {
+
+// The output must never take the place of the only copy of the tiles, nor of a tile set of
+// another kind.
+void RefuseToReplaceATileSet(const Arguments& arguments) {
+  if (AreSameFile(arguments.input, arguments.output)) {
+    Fail(arguments.output, "is the input file; the output would replace the tile set");
+  }
+  const std::optional<TileKind> writing =
+      arguments.format == ExportFormat::Bload ? std::optional<TileKind>(TileKind::Bload) : std::nullopt;
+  if (const auto reason = TileSetInTheWay(arguments.output, writing, NameOf(arguments.format).what)) {
+    Fail(arguments.output, reason->text);
+  }
+}
+
+TileSet Load(const char* path) {
+  TileSet tiles;
+  FileFault fault;
+  TileKind kind{};
+  switch (LoadTileSetFile(path, tiles, kind, fault)) {
+  case LoadResult::Loaded:
+    return tiles;
+  case LoadResult::NotSc4:
+  case LoadResult::NotTvk:
+  case LoadResult::NotTileSet:
+    Fail(path, WrongFormatReason(fault, TileFormats::Sc4OrTvk).text);
+  case LoadResult::CannotOpen:
+  case LoadResult::CannotRead:
+    break;
+  }
+  Fail(path, ReasonOf(fault));
+}
+
+void Write(const char* path, const FileBytes& bytes) {
+  FileFault fault;
+  if (WriteFileSafely(path, bytes.data.get(), bytes.size, fault) != WriteResult::Written) {
+    Fail(path, ReasonOf(fault));
+  }
+}
+
+} // namespace
+
+int main(int argc, char* argv[]) {
+  const Arguments arguments = ParseArguments(argc, TakeArguments(argc, argv));
+  RefuseToReplaceATileSet(arguments);
+  const TileSet tiles = Load(arguments.input);
+  Write(arguments.output, ExportBytes(arguments.format, tiles, arguments.name));
+  End(EXIT_SUCCESS);
+}

@@ -1,0 +1,302 @@
+#include "tables/text_tables.h"
+
+#include <algorithm>
+#include <array>
+#include <cctype>
+#include <cstring>
+#include <initializer_list>
+#include <string_view>
+
+namespace {
+
+// A short piece of text, kept in a fixed array so that it is always copied whole, in one store: the text
+// formats put some 20000 pieces, and copies of a length known only at run time would cost more than all the
+// rest of the run.
+struct Piece {
+  std::array<char, 16> text;
+  std::size_t size;
+};
+
+template <std::size_t N> constexpr Piece PieceOf(const char (&text)[N]) {
+  static_assert(N <= 8, "a piece is made of at most 7 characters");
+  Piece piece{{}, N - 1};
+  for (std::size_t i = 0; i + 1 < N; ++i) {
+    piece.text[i] = text[i];
+  }
+  return piece;
+}
+
+// Joins two pieces, of at most 15 characters together.
+constexpr Piece Joined(const Piece& first, const Piece& second) {
+  Piece joined = first;
+  for (std::size_t i = 0; i < second.size; ++i) {
+    joined.text[first.size + i] = second.text[i];
+  }
+  joined.size += second.size;
+  return joined;
+}
+
+// How one style writes a row of bytes and its comment.
+struct RowStyle {
+  Piece start;     // before the first byte
+  Piece before;    // before a byte's two hex digits
+  Piece after;     // after them
+  Piece between;   // between two bytes
+  Piece end;       // after the last byte
+  Piece comment;   // before a comment
+  Piece uncomment; // after it
+};
+
+constexpr RowStyle kAsmRows = {PieceOf("\tdb "), PieceOf("0"),   PieceOf("h"), PieceOf(","),
+                               PieceOf(""),      PieceOf(" ; "), PieceOf("")};
+constexpr RowStyle kSdasRows = {PieceOf("\t.db "), PieceOf("0x"),  PieceOf(""), PieceOf(","),
+                                PieceOf(""),       PieceOf(" ; "), PieceOf("")};
+constexpr RowStyle kCRows = {PieceOf("\t"), PieceOf("0x"),   PieceOf(""),   PieceOf(", "),
+                             PieceOf(","),  PieceOf(" /* "), PieceOf(" */")};
+
+constexpr std::size_t kRowSize = 8;
+
+// Text written into a buffer made large enough beforehand, with room for a whole piece past
+// any end.
+class Writer {
+public:
+  explicit Writer(std::size_t most) : file_(FileBytesOfSize(most + sizeof(Piece::text))), at_(Start()) {}
+
+  void Put(std::initializer_list<std::string_view> parts) {
+    for (const std::string_view part : parts) {
+      std::memcpy(at_, part.data(), part.size());
+      at_ += part.size();
+    }
+  }
+  char* At() const { return at_; }
+  void MoveTo(char* at) { at_ = at; }
+  FileBytes Done() {
+    file_.size = static_cast<std::size_t>(at_ - Start());
+    return std::move(file_);
+  }
+
+private:
+  char* Start() const { return reinterpret_cast<char*>(file_.data.get()); }
+
+  FileBytes file_;
+  char* at_;
+};
+
+// Puts `piece` at `at` and answers where it ends.
+char* Put(char* at, const Piece& piece) {
+  std::memcpy(at, piece.text.data(), sizeof piece.text);
+  return at + piece.size;
+}
+
+// A byte's text and what follows it in a row, the same length for every byte of a style.
+using Cell = std::array<char, 8>;
+
+struct Cells {
+  std::array<Cell, 256> text;
+  std::size_t size;
+};
+
+// Made as the program is compiled.
+constexpr Cells CellsOf(const RowStyle& style) {
+  constexpr char kDigits[] = "0123456789ABCDEF";
+  const Piece cell = Joined(Joined(Joined(style.before, PieceOf("00")), style.after), style.between);
+  Cells cells{};
+  cells.size = cell.size;
+  for (std::size_t value = 0; value < cells.text.size(); ++value) {
+    for (std::size_t i = 0; i < cells.text[value].size(); ++i) {
+      cells.text[value][i] = cell.text[i];
+    }
+    cells.text[value][style.before.size] = kDigits[value >> 4];
+    cells.text[value][style.before.size + 1] = kDigits[value & 0xFu];
+  }
+  return cells;
+}
+
+constexpr Cells kAsmCells = CellsOf(kAsmRows);
+constexpr Cells kSdasCells = CellsOf(kSdasRows);
+constexpr Cells kCCells = CellsOf(kCRows);
+
+// A whole row, written out rather than looped over, as rows are nearly all of the text.
+char* PutRow(char* at, const std::uint8_t* bytes, const Cells& cells) {
+  const std::size_t size = cells.size;
+  std::memcpy(at, cells.text[bytes[0]].data(), sizeof(Cell));
+  std::memcpy(at + size, cells.text[bytes[1]].data(), sizeof(Cell));
+  std::memcpy(at + 2 * size, cells.text[bytes[2]].data(), sizeof(Cell));
+  std::memcpy(at + 3 * size, cells.text[bytes[3]].data(), sizeof(Cell));
+  std::memcpy(at + 4 * size, cells.text[bytes[4]].data(), sizeof(Cell));
+  std::memcpy(at + 5 * size, cells.text[bytes[5]].data(), sizeof(Cell));
+  std::memcpy(at + 6 * size, cells.text[bytes[6]].data(), sizeof(Cell));
+  std::memcpy(at + 7 * size, cells.text[bytes[7]].data(), sizeof(Cell));
+  return at + 8 * size;
+}
+
+// The end of a row that names a unit, "; tile 12" and the line end, its number counted up in
+// place, as the rows name their units one after another.
+class UnitComment {
+public:
+  UnitComment(const Piece& comment, const char* unit, const Piece& uncomment) {
+    const std::size_t unitSize = std::min(std::strlen(unit), std::size_t{8});
+    Append(comment.text.data(), comment.size);
+    Append(unit, unitSize);
+    Append(" 0", 2);
+    digitsEnd_ = size_;
+    Append(uncomment.text.data(), uncomment.size);
+    Append("\n", 1);
+  }
+
+  char* Put(char* at) const {
+    std::memcpy(at, text_.data(), text_.size());
+    return at + size_;
+  }
+
+  void Next() {
+    std::size_t i = digitsEnd_;
+    while (text_[i - 1] == '9') {
+      text_[--i] = '0';
+    }
+    if (text_[i - 1] >= '0' && text_[i - 1] <= '8') {
+      ++text_[i - 1];
+      return;
+    }
+    // All nines: one digit more.
+    std::copy_backward(text_.begin() + static_cast<std::ptrdiff_t>(i),
+                       text_.begin() + static_cast<std::ptrdiff_t>(size_),
+                       text_.begin() + static_cast<std::ptrdiff_t>(size_) + 1);
+    text_[i] = '1';
+    ++size_;
+    ++digitsEnd_;
+  }
+
+private:
+  void Append(const char* text, std::size_t size) {
+    std::copy_n(text, size, text_.begin() + static_cast<std::ptrdiff_t>(size_));
+    size_ += size;
+  }
+
+  std::array<char, 32> text_{};
+  std::size_t size_ = 0;
+  std::size_t digitsEnd_ = 0;
+};
+
+// The most that Rows writes for `table`: every row at its longest.
+std::size_t MostOfRows(const Table& table) {
+  return (table.bytes.size() / kRowSize + 1) * (kRowSize * 8 + 3 * sizeof(Piece::text) + 32);
+}
+
+// The table's bytes, a row of kRowSize each, commented with the first unit that starts on it.
+void Rows(const Table& table, const RowStyle& style, const Cells& cells, Writer& out) {
+  UnitComment comment(style.comment, table.unit, style.uncomment);
+  const std::uint8_t* bytes = table.bytes.data();
+  const std::size_t size = table.bytes.size();
+  char* at = out.At();
+  std::size_t nextAt = 0; // where the next unit starts
+  for (std::size_t row = 0; row < size; row += kRowSize) {
+    at = Put(at, style.start);
+    const std::size_t end = std::min(row + kRowSize, size);
+    if (end == row + kRowSize) {
+      at = PutRow(at, bytes + row, cells);
+    } else {
+      for (std::size_t i = row; i < end; ++i) {
+        std::memcpy(at, cells.text[bytes[i]].data(), sizeof(Cell));
+        at += cells.size;
+      }
+    }
+    at = Put(at - style.between.size, style.end);
+    if (nextAt < end) {
+      at = comment.Put(at);
+      for (nextAt += table.unitSize; nextAt < end; nextAt += table.unitSize) {
+        comment.Next();
+      }
+      comment.Next();
+    } else {
+      *at++ = '\n';
+    }
+  }
+  out.MoveTo(at);
+}
+
+std::size_t MostOf(const std::string& name, const std::vector<Table>& tables) {
+  std::size_t most = 256 + name.size() * 2;
+  for (const Table& table : tables) {
+    most += MostOfRows(table) + 3 * (name.size() + table.suffix.size()) + 160;
+  }
+  return most;
+}
+
+constexpr char kAbout[] = "an MSX screen 4 tile set as video memory holds it, made by zandrel-export";
+
+// The lines around the rows, each put by its parts, which cost less than joining them first.
+FileBytes AsmText(const std::string& name, const std::vector<Table>& tables) {
+  Writer out(MostOf(name, tables));
+  out.Put({"; ", name, ": ", kAbout, "\n\n"});
+  for (const Table& table : tables) {
+    out.Put({name, "_", table.suffix, "_size: equ ", std::to_string(table.bytes.size()), "\n"});
+  }
+  for (const Table& table : tables) {
+    out.Put({"\n", name, "_", table.suffix, ":\n"});
+    Rows(table, kAsmRows, kAsmCells, out);
+  }
+  return out.Done();
+}
+
+FileBytes SdasText(const std::string& name, const std::vector<Table>& tables) {
+  Writer out(MostOf(name, tables));
+  out.Put({"; ", name, ": ", kAbout, "\n\n\t.module ", name, "\n\t.area _CODE\n\n"});
+  for (const Table& table : tables) {
+    out.Put({"_", name, "_", table.suffix, "_size == ", std::to_string(table.bytes.size()), "\n"});
+  }
+  for (const Table& table : tables) {
+    out.Put({"\n_", name, "_", table.suffix, "::\n"});
+    Rows(table, kSdasRows, kSdasCells, out);
+  }
+  return out.Done();
+}
+
+FileBytes CText(const std::string& name, const std::vector<Table>& tables) {
+  Writer out(MostOf(name, tables));
+  out.Put({"/* ", name, ": ", kAbout, ". */\n"});
+  for (const Table& table : tables) {
+    out.Put({"\nconst unsigned char ", name, "_", table.suffix, "[", std::to_string(table.bytes.size()),
+             "] = {\n"});
+    Rows(table, kCRows, kCCells, out);
+    out.Put({"};\n"});
+  }
+  return out.Done();
+}
+
+FileBytes HText(const std::string& name, const std::vector<Table>& tables) {
+  std::string guard;
+  for (const char c : name) {
+    guard += static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+  }
+  guard += "_H";
+  std::string text = "/* " + name + ": " + kAbout + ". */\n#ifndef " + guard + "\n#define " + guard + "\n\n";
+  for (const Table& table : tables) {
+    text += "#define " + name + "_" + table.suffix + "_size " + std::to_string(table.bytes.size()) + "\n";
+  }
+  text += "\n";
+  for (const Table& table : tables) {
+    text += "extern const unsigned char " + name + "_" + table.suffix + "[" +
+            std::to_string(table.bytes.size()) + "];\n";
+  }
+  text += "\n#endif\n";
+  Writer out(text.size());
+  out.Put({text});
+  return out.Done();
+}
+
+} // namespace
+
+FileBytes TablesText(TextStyle style, const std::string& name, const std::vector<Table>& tables) {
+  switch (style) {
+  case TextStyle::Asm:
+    return AsmText(name, tables);
+  case TextStyle::Sdas:
+    return SdasText(name, tables);
+  case TextStyle::C:
+    return CText(name, tables);
+  case TextStyle::H:
+    break;
+  }
+  return HText(name, tables);
+}

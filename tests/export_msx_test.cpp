@@ -1,0 +1,169 @@
+// The BLOAD image of zandrel-export on an emulated MSX2: openMSX with the C-BIOS ROMs shows it
+// as SCREEN 4:BLOAD"FILE",S:COLOR=RESTORE would (msx_screen.tcl), sprites enabled, and each
+// pixel of the screen must have the colour index that zandrel-preview draws for the tile set,
+// the tiles arranged 32 across each third of the screen.
+
+#include <cstdlib>
+#include <map>
+#include <random>
+
+#include "png/png_codec.h"
+#include "png_decoder.h"
+#include "run_zandrel.h"
+#include "test_files.h"
+
+namespace {
+
+constexpr std::size_t kShotWidth = 320; // openMSX's raw screenshot: the 256 x 192 screen and its border
+constexpr std::size_t kShotHeight = 240;
+constexpr std::size_t kScreenX = 32;
+constexpr std::size_t kScreenY = 24;
+constexpr int kBorders[2] = {1, 2}; // the backdrop of each shot, which colour 0 shows
+
+Bytes RandomSc4(unsigned seed) {
+  std::mt19937 random(seed);
+  Bytes sc4(kSc4Size);
+  for (std::uint8_t& uByte : sc4) {
+    uByte = static_cast<std::uint8_t>(random());
+  }
+  return sc4;
+}
+
+// A palette of 16 colours that all differ, so that each colour of a shot names its index.
+void GiveDistinctColours(Bytes& sc4) {
+  for (unsigned i = 0; i < 16; ++i) {
+    const unsigned red = i & 7u;
+    const unsigned green = (i >> 3) * 5 + 1;
+    const unsigned blue = (i * 3) & 7u;
+    sc4[std::size_t{2} * i] = static_cast<std::uint8_t>(red << 4 | blue);
+    sc4[std::size_t{2} * i + 1] = static_cast<std::uint8_t>(green);
+  }
+}
+
+// openMSX shows level v of 0 to 7 as v * 255 / 7, rounded down, with gamma 1.
+std::map<std::uint32_t, int> IndexOfColour(const Bytes& sc4) {
+  std::map<std::uint32_t, int> indices;
+  const auto level = [](unsigned v) { return v * 255 / 7; };
+  for (std::size_t i = 0; i < 16; ++i) {
+    const unsigned rb = sc4[2 * i];
+    const unsigned g = sc4[2 * i + 1];
+    indices[level((rb >> 4) & 7u) << 16 | level(g & 7u) << 8 | level(rb & 7u)] = static_cast<int>(i);
+  }
+  return indices;
+}
+
+class ExportMsxTest : public FileTest {
+protected:
+  // The colour indices openMSX shows for the image at `bload`, 256 x 192, or empty where a shot
+  // holds a colour of no index.
+  std::vector<int> Shown(const std::string& bload, const Bytes& sc4) {
+    RunOptions options;
+    options.executable = ZANDREL_XVFB_RUN;
+    // A home of its own, so that no settings of the user's openMSX come in, and none go out.
+    options.environment = {"ZANDREL_BLOAD=" + bload, "ZANDREL_SHOT=" + Path("shot"), "ZANDREL_BORDERS=1 2",
+                           "HOME=" + Path("home")};
+    const RunOutcome run = RunZandrel(
+        {"-a", ZANDREL_OPENMSX, "-machine", "C-BIOS_MSX2", "-script", ZANDREL_MSX_SCREEN_TCL}, options);
+    EXPECT_EQ(run.status, 0) << run.out << run.err;
+    const std::map<std::uint32_t, int> indexOf = IndexOfColour(sc4);
+    std::vector<int> shots[2];
+    for (int shot = 0; shot < 2; ++shot) {
+      const DecodedPng png =
+          DecodeWithStb(ReadBytes(Path("shot-" + std::to_string(kBorders[shot]) + ".png")));
+      if (static_cast<std::size_t>(png.width) != kShotWidth ||
+          static_cast<std::size_t>(png.height) != kShotHeight) {
+        ADD_FAILURE() << "shot " << shot << " is " << png.width << " x " << png.height;
+        return {};
+      }
+      for (std::size_t y = 0; y < 192; ++y) {
+        for (std::size_t x = 0; x < 256; ++x) {
+          const std::uint8_t* pixel = &png.rgba[((kScreenY + y) * kShotWidth + kScreenX + x) * 4];
+          const auto found =
+              indexOf.find(std::uint32_t{pixel[0]} << 16 | std::uint32_t{pixel[1]} << 8 | pixel[2]);
+          if (found == indexOf.end()) {
+            ADD_FAILURE() << "pixel (" << x << ", " << y << ") of shot " << shot
+                          << " has a colour of no index: " << int{pixel[0]} << ", " << int{pixel[1]} << ", "
+                          << int{pixel[2]};
+            return {};
+          }
+          shots[shot].push_back(found->second);
+        }
+      }
+    }
+    // Colour 0 shows the backdrop, which differs between the shots.
+    std::vector<int> indices(shots[0].size());
+    for (std::size_t i = 0; i < indices.size(); ++i) {
+      indices[i] = shots[0][i] == kBorders[0] && shots[1][i] == kBorders[1] ? 0 : shots[0][i];
+      if (indices[i] != 0 && shots[1][i] != shots[0][i]) {
+        ADD_FAILURE() << "pixel " << i << " shows " << shots[0][i] << " in one shot, " << shots[1][i]
+                      << " in the other";
+        return {};
+      }
+    }
+    return indices;
+  }
+
+  // zandrel-preview's picture of the SC4 file at `sc4Path`, 128 x 128 indices.
+  std::vector<std::uint8_t> Preview(const std::string& sc4Path) {
+    RunOptions options;
+    options.executable = ZANDREL_PREVIEW_EXE;
+    const RunOutcome run = RunZandrel({"--scale", "1", sc4Path, Path("preview.png")}, options);
+    EXPECT_EQ(run.status, 0) << run.err;
+    const Bytes png = ReadBytes(Path("preview.png"));
+    DecodedImage image;
+    PngFault fault;
+    if (DecodePng(png.data(), png.size(), 128, 128, image, fault) != PngResult::Done || !image.indexed) {
+      ADD_FAILURE() << "the preview gives no picture of indices: " << fault.reason;
+      return {};
+    }
+    return image.uPixels;
+  }
+};
+
+TEST_F(ExportMsxTest, ShowsTheImageAsThePreviewDrawsItWithSpritesEnabled) {
+  if (!std::string(ZANDREL_EMULATOR_MISSING).empty()) {
+    GTEST_SKIP() << ZANDREL_EMULATOR_MISSING;
+  }
+  if (std::string(ZANDREL_OPENMSX).empty() || std::string(ZANDREL_XVFB_RUN).empty()) {
+    // CI installs them, so there the test never skips.
+    const char* ci = std::getenv("CI");
+    if (ci != nullptr && std::string(ci) == "true") {
+      FAIL() << "openMSX or xvfb-run is missing (scripts/setup tests installs them)";
+    }
+    GTEST_SKIP() << "openMSX or xvfb-run is missing (scripts/setup tests installs them)";
+  }
+  const std::pair<const char*, Bytes> inputs[] = {
+      {"font", ReadBytes(ZANDREL_EXAMPLES "/font.sc4")},
+      {"bricks", ReadBytes(ZANDREL_EXAMPLES "/bricks.sc4")},
+      {"random", RandomSc4(21)},
+  };
+  for (auto [name, sc4] : inputs) {
+    SCOPED_TRACE(name);
+    GiveDistinctColours(sc4);
+    WriteBytes(Path("in.sc4"), sc4);
+    RunOptions exportRun;
+    exportRun.executable = ZANDREL_EXPORT_EXE;
+    ASSERT_EQ(RunZandrel({"--format", "bload", Path("in.sc4"), Path("TILES.SC4")}, exportRun).status, 0);
+    const std::vector<std::uint8_t> preview = Preview(Path("in.sc4"));
+    const std::vector<int> shown = Shown(Path("TILES.SC4"), sc4);
+    ASSERT_EQ(shown.size(), std::size_t{256} * 192);
+    ASSERT_EQ(preview.size(), std::size_t{128} * 128);
+    int differ = 0;
+    for (std::size_t y = 0; y < 192; ++y) {
+      for (std::size_t x = 0; x < 256; ++x) {
+        // Tile t at column t mod 32, row t div 32 of each third; at t mod 16, t div 16 in the preview.
+        const std::size_t tile = (y % 64 / 8) * 32 + x / 8;
+        const std::size_t drawnX = tile % 16 * 8 + x % 8;
+        const std::size_t drawnY = tile / 16 * 8 + y % 8;
+        const int drawn = preview[drawnY * 128 + drawnX];
+        if (shown[y * 256 + x] != drawn && differ++ < 5) {
+          ADD_FAILURE() << "pixel (" << x << ", " << y << ") shows " << shown[y * 256 + x]
+                        << ", the preview draws " << drawn;
+        }
+      }
+    }
+    EXPECT_EQ(differ, 0) << "pixels differ";
+  }
+}
+
+} // namespace

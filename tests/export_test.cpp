@@ -1,0 +1,292 @@
+// zandrel-export, run as users run it.
+
+#include <filesystem>
+#include <random>
+#include <regex>
+
+#include "expected_bload.h"
+#include "posix_host.h"
+#include "run_zandrel.h"
+#include "test_files.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+const std::string kUsage = "usage: zandrel-export [--format F] [--name NAME] INPUT OUTPUT" + kNewline;
+
+Bytes Part(const Bytes& bytes, std::size_t at, std::size_t size) {
+  return {bytes.begin() + static_cast<std::ptrdiff_t>(at),
+          bytes.begin() + static_cast<std::ptrdiff_t>(at + size)};
+}
+
+Bytes RandomSc4(unsigned seed) {
+  std::mt19937 random(seed);
+  Bytes sc4(kSc4Size);
+  for (std::uint8_t& uByte : sc4) {
+    uByte = static_cast<std::uint8_t>(random());
+  }
+  return sc4;
+}
+
+// The bytes a text output gives the table whose label line is `label`: every hex byte, 0x12
+// or 012h, on the lines after it up to the next empty line, comments left out.
+Bytes BytesAfter(const std::string& text, const std::string& label) {
+  const std::size_t at = text.find("\n" + label + "\n");
+  if (at == std::string::npos) {
+    ADD_FAILURE() << "no label line " << label;
+    return {};
+  }
+  const std::size_t end = text.find("\n\n", at + 1);
+  std::string rows =
+      text.substr(at + label.size() + 2, end == std::string::npos ? std::string::npos : end - at);
+  rows = std::regex_replace(rows, std::regex("(;|/\\*)[^\n]*"), "");
+  Bytes bytes;
+  const std::regex hex("0x([0-9A-F]{2})|0([0-9A-F]{2})h");
+  for (auto match = std::sregex_iterator(rows.begin(), rows.end(), hex); match != std::sregex_iterator();
+       ++match) {
+    const std::string digits = (*match)[1].matched ? (*match)[1].str() : (*match)[2].str();
+    bytes.push_back(static_cast<std::uint8_t>(std::stoul(digits, nullptr, 16)));
+  }
+  return bytes;
+}
+
+class ExportTest : public FileTest {
+protected:
+  void SetUp() override {
+    FileTest::SetUp();
+    WriteBytes(Path("in.sc4"), sc4_);
+  }
+
+  static RunOutcome RunExport(const std::vector<std::string>& args, RunOptions options = {}) {
+    options.executable = ZANDREL_EXPORT_EXE;
+    return RunZandrel(args, options);
+  }
+
+  static void ExpectSuccess(const RunOutcome& run) {
+    EXPECT_EQ(run.out, "");
+    EXPECT_EQ(run.err, "");
+    EXPECT_EQ(run.status, 0);
+  }
+
+  // Runs with out.chr holding old bytes and new.chr absent, each put in place of "%OUT%"
+  // where it is, and expects the one line "zandrel-export: LINE" (and the usage line where
+  // `usage` is set), status 1, and both outputs as they were.
+  void ExpectRefusal(const std::vector<std::string>& args, const std::string& line, bool usage = false) {
+    for (const char* output : {"out.chr", "new.chr"}) {
+      WriteBytes(Path("out.chr"), old_);
+      std::vector<std::string> withOutput;
+      withOutput.reserve(args.size());
+      for (const std::string& arg : args) {
+        withOutput.push_back(arg == "%OUT%" ? Path(output) : arg);
+      }
+      const RunOutcome run = RunExport(withOutput);
+      EXPECT_EQ(run.out, "");
+      EXPECT_EQ(run.err, "zandrel-export: " + line + kNewline + (usage ? kUsage : ""));
+      EXPECT_EQ(run.status, 1);
+      EXPECT_EQ(ReadBytes(Path("out.chr")), old_);
+      EXPECT_FALSE(fs::exists(Path("new.chr")));
+    }
+  }
+
+  const Bytes sc4_ = SampleSc4();
+};
+
+// Every format for the examples, a random tile set, the TVK file of one and the BLOAD image of
+// another: the raw tables and the image byte for byte, the text formats holding exactly the
+// tables under their names.
+TEST_F(ExportTest, WritesEveryFormatOfEachKindOfInput) {
+  std::vector<std::pair<std::string, Bytes>> inputs = {
+      {ZANDREL_EXAMPLES "/font.sc4", ReadBytes(ZANDREL_EXAMPLES "/font.sc4")},
+      {ZANDREL_EXAMPLES "/bricks.sc4", ReadBytes(ZANDREL_EXAMPLES "/bricks.sc4")},
+      {ZANDREL_EXAMPLES "/font.tvk", ReadBytes(ZANDREL_EXAMPLES "/font.sc4")},
+      {Path("random.sc4"), RandomSc4(21)},
+      {Path("random.img"), RandomSc4(22)},
+  };
+  WriteBytes(Path("random.sc4"), inputs[3].second);
+  WriteBytes(Path("random.img"), ExpectedBload(inputs[4].second));
+  for (const auto& [input, sc4] : inputs) {
+    SCOPED_TRACE(input);
+    const Bytes patterns = Part(sc4, kSc4PatternsAt, 2048);
+    const Bytes colours = Part(sc4, kSc4ColoursAt, 2048);
+    const Bytes palette = Part(sc4, 0, 32);
+    for (const char* name : {"t.chr", "t.clr", "t.pal", "t.asm", "t.z80", "t.s", "t.c", "t.h"}) {
+      ExpectSuccess(RunExport({input, Path(name)}));
+    }
+    ExpectSuccess(RunExport({"--format", "bload", input, Path("TILES.SC4")}));
+    EXPECT_EQ(ReadBytes(Path("t.chr")), patterns);
+    EXPECT_EQ(ReadBytes(Path("t.clr")), colours);
+    EXPECT_EQ(ReadBytes(Path("t.pal")), palette);
+    EXPECT_EQ(ReadBytes(Path("TILES.SC4")), ExpectedBload(sc4));
+    EXPECT_EQ(ReadBytes(Path("t.z80")), ReadBytes(Path("t.asm")));
+    const auto text = [this](const char* name) {
+      const Bytes bytes = ReadBytes(Path(name));
+      return std::string(bytes.begin(), bytes.end());
+    };
+    for (const auto& [file, before, after] :
+         {std::tuple<const char*, const char*, const char*>{"t.asm", "t_", ":"},
+          {"t.s", "_t_", "::"},
+          {"t.c", "const unsigned char t_", "] = {"}}) {
+      SCOPED_TRACE(file);
+      const std::string source = text(file);
+      const std::string size = std::string(file) == "t.c" ? "[2048" : "";
+      EXPECT_EQ(BytesAfter(source, before + std::string("patterns") + size + after), patterns);
+      EXPECT_EQ(BytesAfter(source, before + std::string("colours") + size + after), colours);
+      EXPECT_EQ(BytesAfter(source, before + std::string("palette") + (size.empty() ? "" : "[32") + after),
+                palette);
+    }
+    EXPECT_NE(text("t.h").find("extern const unsigned char t_palette[32];\n"), std::string::npos);
+  }
+}
+
+TEST_F(ExportTest, ChoosesTheFormatByOptionOrEndingAndTheNameByOptionOrFileName) {
+  ExpectSuccess(RunExport({Path("in.sc4"), Path("TILES.PAL")}));
+  EXPECT_EQ(ReadBytes(Path("TILES.PAL")), Part(sc4_, 0, 32));
+  ExpectSuccess(RunExport({"--format=chr", Path("in.sc4"), Path("tiles.pal")}));
+  EXPECT_EQ(ReadBytes(Path("tiles.pal")), Part(sc4_, kSc4PatternsAt, 2048));
+  ExpectSuccess(RunExport({"--format", "clr", Path("in.sc4"), Path("colours")}));
+  EXPECT_EQ(ReadBytes(Path("colours")), Part(sc4_, kSc4ColoursAt, 2048));
+
+  const std::pair<std::vector<std::string>, std::string> named[] = {
+      {{Path("in.sc4"), Path("8x8 font.H")}, "extern const unsigned char _8x8_font_patterns[2048];"},
+      {{"--name", "Font", Path("in.sc4"), Path("8x8 font.h")},
+       "extern const unsigned char Font_patterns[2048];"},
+      {{"--name=_x", "--format", "h", Path("in.sc4"), Path("x.txt")},
+       "extern const unsigned char _x_patterns[2048];"},
+  };
+  for (const auto& [args, line] : named) {
+    ExpectSuccess(RunExport(args));
+    const Bytes bytes = ReadBytes(args.back());
+    EXPECT_NE(std::string(bytes.begin(), bytes.end()).find(line), std::string::npos) << line;
+  }
+}
+
+TEST_F(ExportTest, AnswersHelpAndVersionAndWritesNothing) {
+  for (const std::vector<std::string>& args :
+       {std::vector<std::string>{"--help"}, {"-h", Path("in.sc4"), Path("o.c")}}) {
+    const RunOutcome run = RunExport(args);
+    EXPECT_EQ(run.out.substr(0, kUsage.size()), kUsage);
+    EXPECT_NE(run.out.find("  bload "), std::string::npos);
+    const std::string more = MoreHelpLine("zandrel-export");
+    EXPECT_EQ(run.out.substr(run.out.size() - more.size()), more);
+    EXPECT_EQ(run.err, "");
+    EXPECT_EQ(run.status, 0);
+  }
+  const RunOutcome version = RunExport({"--version"});
+  EXPECT_EQ(version.out, "zandrel-export " ZANDREL_VERSION + kNewline);
+  EXPECT_EQ(version.status, 0);
+  EXPECT_EQ(NamesIn(dir_), std::vector<std::string>{"in.sc4"});
+}
+
+TEST_F(ExportTest, RefusesWrongUsageWithTheUsageLine) {
+  const std::string in = Path("in.sc4");
+  const std::string endings =
+      "OUTPUT's ending names no format; give --format chr, clr, pal, bload, asm, sdas, c or h "
+      "(endings .chr .clr .pal .asm .z80 .s .c .h), for ";
+  ExpectRefusal({"--format", "png", in, "%OUT%"},
+                "--format takes chr, clr, pal, bload, asm, sdas, c or h, not 'png'", true);
+  ExpectRefusal({"--format", "CHR", in, "%OUT%"},
+                "--format takes chr, clr, pal, bload, asm, sdas, c or h, not 'CHR'", true);
+  ExpectRefusal({in, Path("out.bin")}, endings + "'" + Path("out.bin") + "'", true);
+  ExpectRefusal({in, Path("out.sc4")}, endings + "'" + Path("out.sc4") + "'", true);
+  ExpectRefusal({"--name", "", in, "%OUT%"},
+                "--name needs a name of letters, digits and _, not starting with a digit", true);
+  for (const char* name : {"8x8", "my-font", "caf\xC3\xA9"}) {
+    ExpectRefusal({"--name", name, in, "%OUT%"},
+                  std::string("--name takes letters, digits and _, not starting with a digit, not '") + name +
+                      "'",
+                  true);
+  }
+  ExpectRefusal(
+      {in, Path(".asm")},
+      "OUTPUT's file name gives no name for the tables; give one with --name: '" + Path(".asm") + "'", true);
+  ExpectRefusal({"--format"}, "--format needs a format: chr, clr, pal, bload, asm, sdas, c or h", true);
+  ExpectRefusal({in}, "missing OUTPUT", true);
+}
+
+TEST_F(ExportTest, RefusesBadInputWithItsReasonAndWritesNothing) {
+  ASSERT_TRUE(fs::create_directory(Path("dir")));
+  WriteBytes(Path("odd"), Bytes(812, 1));
+  Bytes headless = ExpectedBload(sc4_);
+  headless[0] = 0xFD;
+  WriteBytes(Path("headless"), headless);
+  const std::string sizes = "an SC4 file has exactly 4128, a TVK file 4392 and a screen-4 BLOAD image 16391";
+  ExpectRefusal({Path("missing"), "%OUT%"}, Path("missing") + ": No such file or directory");
+  ExpectRefusal({Path("dir"), "%OUT%"},
+                Path("dir") + ": " +
+                    (kDirectoriesOpen ? "its size cannot be measured (Is a directory); an SC4 "
+                                        "file has exactly 4128 bytes, a TVK file 4392 and a "
+                                        "screen-4 BLOAD image 16391"
+                                      : "Permission denied"));
+  ExpectRefusal({Path("odd"), "%OUT%"}, Path("odd") + ": 812 bytes; " + sizes);
+  ExpectRefusal({Path("headless"), "%OUT%"},
+                Path("headless") + ": 16391 bytes but no BLOAD header (FE 00 00 FF 3F 00 00)");
+}
+
+// The output may never take the place of the tile set it is made of, nor of another.
+TEST_F(ExportTest, RefusesToReplaceTheInputOrAnotherTileSet) {
+  WriteBytes(Path("in.chr"), sc4_);
+  WriteBytes(Path("image"), ExpectedBload(sc4_));
+  const std::pair<std::vector<std::string>, std::string> cases[] = {
+      {{"--format", "chr", Path("in.sc4"), Path("in.sc4")},
+       Path("in.sc4") + ": is the input file; the output would replace the tile set"},
+      {{"--format", "bload", Path("image"), Path("image")},
+       Path("image") + ": is the input file; the output would replace the tile set"},
+      {{Path("image"), Path("in.chr")},
+       Path("in.chr") + ": is an SC4 tile set, not a pattern table; remove it first to replace it"},
+      {{"--format", "bload", Path("image"), Path("in.chr")},
+       Path("in.chr") + ": is an SC4 tile set, not a screen-4 BLOAD image; remove it first to replace it"},
+      {{"--format", "c", Path("in.sc4"), Path("image")},
+       Path("image") +
+           ": is a screen-4 BLOAD image of a tile set, not C source; remove it first to replace it"},
+  };
+  for (const auto& [args, line] : cases) {
+    const RunOutcome run = RunExport(args);
+    EXPECT_EQ(run.err, "zandrel-export: " + line + kNewline);
+    EXPECT_EQ(run.status, 1);
+  }
+  EXPECT_EQ(ReadBytes(Path("in.sc4")), sc4_);
+  EXPECT_EQ(ReadBytes(Path("in.chr")), sc4_);
+  EXPECT_EQ(ReadBytes(Path("image")), ExpectedBload(sc4_));
+  EXPECT_EQ(NamesIn(dir_), (std::vector<std::string>{"image", "in.chr", "in.sc4"}));
+  // An image replaces an image.
+  ExpectSuccess(RunExport({"--format", "bload", Path("in.sc4"), Path("image")}));
+}
+
+TEST_F(ExportTest, ReportsAnOutputThatCannotBeCreated) {
+  ExpectRefusal({Path("in.sc4"), Path("missing/out.chr")},
+                Path("missing/out.chr") + ": No such file or directory");
+}
+
+TEST_F(ExportTest, ReportsAFailedWriteAndKeepsWhatWasThere) {
+  SKIP_WITHOUT_POSIX("fails writes through a file size limit, as ulimit -f does");
+  RunOptions options;
+  options.fileSizeLimit = 1000;
+  WriteBytes(Path("out.c"), old_);
+  const RunOutcome run = RunExport({Path("in.sc4"), Path("out.c")}, options);
+  EXPECT_EQ(run.err, "zandrel-export: " + Path("out.c") + ": File too large" + kNewline);
+  EXPECT_EQ(run.status, 1);
+  EXPECT_EQ(ReadBytes(Path("out.c")), old_);
+  EXPECT_EQ(NamesIn(dir_), (std::vector<std::string>{"in.sc4", "out.c"}));
+}
+
+// What an MSX drew and saved with BSAVE comes back as the tile set, through the import and the
+// preview alike.
+TEST_F(ExportTest, GivesAnImageThatTheImportAndThePreviewRead) {
+  ExpectSuccess(RunExport({"--format", "bload", Path("in.sc4"), Path("TILES.SC4")}));
+  RunOptions import;
+  import.executable = ZANDREL_IMPORT_EXE;
+  const RunOutcome imported = RunZandrel({Path("TILES.SC4"), Path("back.sc4")}, import);
+  EXPECT_EQ(imported.status, 0) << imported.err;
+  EXPECT_EQ(ReadBytes(Path("back.sc4")), sc4_);
+
+  RunOptions preview;
+  preview.executable = ZANDREL_PREVIEW_EXE;
+  for (const char* input : {"in.sc4", "TILES.SC4"}) {
+    const RunOutcome run = RunZandrel({Path(input), Path(std::string(input) + ".png")}, preview);
+    EXPECT_EQ(run.status, 0) << run.err;
+  }
+  EXPECT_EQ(ReadBytes(Path("TILES.SC4.png")), ReadBytes(Path("in.sc4.png")));
+}
+
+} // namespace

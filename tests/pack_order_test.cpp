@@ -1,0 +1,119 @@
+#include "pack_order/pack_order.h"
+
+#include <random>
+#include <string>
+
+#include <gtest/gtest.h>
+
+#include "pack_order/row_options.h"
+#include "picture/tile_picture.h"
+#include "test_files.h"
+#include "tileset/sc4_format.h"
+
+namespace {
+
+TileSet TileSetOfFile(const std::string& path) {
+  const Bytes bytes = ReadBytes(path);
+  Sc4Bytes sc4{};
+  EXPECT_EQ(bytes.size(), sc4.size()) << path;
+  std::copy(bytes.begin(), bytes.begin() + static_cast<std::ptrdiff_t>(std::min(bytes.size(), sc4.size())),
+            sc4.begin());
+  return TileSetOfSc4(sc4);
+}
+
+// The same pixels with about half the rows written the other way round, as a tile set drawn
+// by hand in either orientation holds them.
+TileSet TurnedAtRandom(TileSet tiles, unsigned seed) {
+  std::mt19937 random(seed);
+  for (std::size_t i = 0; i < kPatternsSize; ++i) {
+    if (random() % 2 == 0) {
+      const TileRow row = Inverted({tiles.uPatterns[i], tiles.uColours[i]});
+      tiles.uPatterns[i] = row.uPattern;
+      tiles.uColours[i] = row.uColour;
+    }
+  }
+  return tiles;
+}
+
+TileSet Random(unsigned seed, bool manySingleColour) {
+  std::mt19937 random(seed);
+  TileSet tiles{};
+  for (std::size_t i = 0; i < kPatternsSize; ++i) {
+    const auto pick = random() % 8;
+    tiles.uPatterns[i] = manySingleColour && pick < 3 ? static_cast<std::uint8_t>(pick == 0 ? 0x00 : 0xFF)
+                                                      : static_cast<std::uint8_t>(random());
+    tiles.uColours[i] =
+        static_cast<std::uint8_t>(manySingleColour && pick == 2 ? (random() % 16) * 0x11 : random());
+  }
+  for (std::uint8_t& uByte : tiles.uPalette) {
+    uByte = static_cast<std::uint8_t>(random() & 0x77);
+  }
+  return tiles;
+}
+
+void ExpectSamePicture(const TileSet& made, const TileSet& tiles, const std::string& what) {
+  const IndexedImage before = DrawTileSet(tiles, 1);
+  const IndexedImage after = DrawTileSet(made, 1);
+  EXPECT_EQ(after.width, before.width) << what;
+  EXPECT_EQ(after.height, before.height) << what;
+  // Index by index: the same colour of the palette at every pixel.
+  EXPECT_EQ(after.uRows, before.uRows) << what;
+  EXPECT_EQ(made.uPalette, tiles.uPalette) << what;
+}
+
+TEST(PackOrder, KeepsEveryPixelAndNeverPacksLarger) {
+  const std::string font = ZANDREL_EXAMPLES "/font.sc4";
+  const std::string bricks = ZANDREL_EXAMPLES "/bricks.sc4";
+  const struct {
+    std::string what;
+    TileSet tiles;
+  } cases[] = {
+      {"font", TileSetOfFile(font)},
+      {"bricks", TileSetOfFile(bricks)},
+      {"sample", TileSetOfFile(ZANDREL_SAMPLES "/sample.sc4")},
+      {"font turned", TurnedAtRandom(TileSetOfFile(font), 1)},
+      {"bricks turned", TurnedAtRandom(TileSetOfFile(bricks), 2)},
+      {"random", Random(3, false)},
+      {"random, many rows of one colour", Random(4, true)},
+  };
+  for (const auto& c : cases) {
+    const TileSet made = PackOrderOf(c.tiles);
+    ExpectSamePicture(made, c.tiles, c.what);
+    EXPECT_LE(PackedTablesSize(made), PackedTablesSize(c.tiles)) << c.what;
+  }
+}
+
+TEST(PackOrder, PacksATileSetDrawnInEitherOrientationAsSmallAsItsOwnAlmost) {
+  for (const char* name : {"font", "bricks"}) {
+    const TileSet own = TileSetOfFile(std::string(ZANDREL_EXAMPLES "/") + name + ".sc4");
+    const TileSet turned = TurnedAtRandom(own, 5);
+    const std::size_t packed = PackedTablesSize(PackOrderOf(turned));
+    // Turned at random, the tables pack some six times larger; the order finds its way back
+    // to within a tenth of the tile set's own.
+    EXPECT_GT(PackedTablesSize(turned), 5 * PackedTablesSize(own)) << name;
+    EXPECT_LE(packed * 10, PackedTablesSize(own) * 11) << name;
+  }
+}
+
+TEST(PackOrder, PacksTheBricksSmallerThanTheirOwnOrder) {
+  const TileSet bricks = TileSetOfFile(ZANDREL_EXAMPLES "/bricks.sc4");
+  EXPECT_LT(PackedTablesSize(PackOrderOf(bricks)), PackedTablesSize(bricks));
+}
+
+TEST(RowOptions, FindsTheRowsOfOneColourAndTheirWays) {
+  const struct {
+    TileRow row;
+    int colour;
+  } cases[] = {
+      {{0x00, 0x4B}, 4}, {{0xFF, 0x4B}, 0xB}, {{0x5A, 0x77}, 7}, {{0x5A, 0x4B}, -1}, {{0x01, 0x10}, -1},
+  };
+  for (const auto& c : cases) {
+    EXPECT_EQ(SingleColourOf(c.row), c.colour) << int{c.row.uPattern} << " " << int{c.row.uColour};
+    EXPECT_EQ(SingleColourOf(Inverted(c.row)), c.colour);
+  }
+  for (const TileRow row : SingleColourRowsNear(9, {0x3C, 0x12}).rows) {
+    EXPECT_EQ(SingleColourOf(row), 9);
+  }
+}
+
+} // namespace
