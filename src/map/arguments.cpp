@@ -5,6 +5,8 @@
 #include "command_line/options.h"
 #include "command_line/program.h"
 #include "command_line/tile_set_names.h"
+#include "tables/export_formats.h"
+#include "tables/identifier.h"
 
 namespace {
 
@@ -52,31 +54,42 @@ void ReadNumberOption(const CommandLine& line, const char* option, const char* n
   }
 }
 
-// A C name: a letter or underscore, then letters, digits and underscores.
-bool IsIdentifier(const char* name) {
-  const auto isStart = [](char c) { return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || c == '_'; };
-  if (!isStart(*name)) {
-    return false;
-  }
-  for (const char* c = name; *c != '\0'; ++c) {
-    if (!isStart(*c) && !(*c >= '0' && *c <= '9')) {
-      return false;
-    }
-  }
-  return true;
-}
+struct FormatName {
+  NamesFormat format;
+  const char* name;
+  std::optional<ExportFormat> export_; // the export's format of the same text
+};
+
+constexpr FormatName kFormats[] = {
+    {NamesFormat::Nam, "nam", std::nullopt},         {NamesFormat::Asm, "asm", ExportFormat::Asm},
+    {NamesFormat::Sdas, "sdas", ExportFormat::Sdas}, {NamesFormat::C, "c", ExportFormat::C},
+    {NamesFormat::H, "h", ExportFormat::H},          {NamesFormat::Bload, "bload", std::nullopt},
+};
 
 void ReadFormat(const CommandLine& line, Arguments& arguments) {
-  const char* format = line["--format"];
-  if (format != nullptr) {
-    if (std::strcmp(format, "nam") != 0) {
-      FailUsage("--format takes nam, not", format);
+  if (const char* format = line["--format"]) {
+    for (const FormatName& entry : kFormats) {
+      if (std::strcmp(format, entry.name) == 0) {
+        arguments.format = entry.format;
+        return;
+      }
     }
+    FailUsage("--format takes nam, asm, sdas, c, h or bload, not", format);
+  }
+  if (EndsWith(arguments.output, ".nam")) {
+    arguments.format = NamesFormat::Nam;
     return;
   }
-  if (!EndsWith(arguments.output, ".nam")) {
-    FailUsage("OUTPUT must end in .nam, or --format must say what to write:", arguments.output);
+  if (const auto ending = FormatOfEnding(arguments.output)) {
+    for (const FormatName& entry : kFormats) {
+      if (entry.export_ == ending) {
+        arguments.format = entry.format;
+        return;
+      }
+    }
   }
+  FailUsage("OUTPUT must end in .nam, .asm, .z80, .s, .c or .h, or --format must say what to write:",
+            arguments.output);
 }
 
 } // namespace
@@ -130,12 +143,17 @@ Arguments ParseArguments(int argc, char* argv[]) {
     arguments.tiles = tiles;
     arguments.tilesKind = *kind;
   }
+  ReadFormat(line, arguments);
   if (const char* name = line["--name"]) {
     if (!IsIdentifier(name)) {
       FailUsage("--name takes a C name (letters, digits and _, not first a digit), not", name);
     }
     arguments.name = name;
+  } else {
+    arguments.name = IdentifierOfPath(arguments.output);
+    if (arguments.name.empty()) {
+      arguments.name = "map";
+    }
   }
-  ReadFormat(line, arguments);
   return arguments;
 }

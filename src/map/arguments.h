@@ -1,11 +1,13 @@
 #pragma once
 
 #include <optional>
+#include <string>
 
 #include "tileset/tile_set.h"
 
-// The outputs zandrel-map writes a name table as.
-enum class NamesFormat { Nam };
+// The outputs zandrel-map writes a name table as: its bytes, source text through
+// zandrel-export's writers, or the whole screen as MSX-BASIC BLOADs it.
+enum class NamesFormat { Nam, Asm, Sdas, C, H, Bload };
 
 // What a run of zandrel-map is asked to do: a name table of INPUT written as OUTPUT, or with
 // --tileset the Tiled tileset of the tile set TILES (then `input`).
@@ -13,7 +15,7 @@ struct Arguments {
   const char* input = nullptr;
   const char* output = nullptr;
   NamesFormat format = NamesFormat::Nam;
-  const char* name = "map";      // --name NAME
+  std::string name;              // --name NAME, else of OUTPUT's name
   const char* base = nullptr;    // --base TILES
   const char* tiles = nullptr;   // --tiles OUT_TILES
   TileKind tilesKind = TileKind::Sc4;

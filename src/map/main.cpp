@@ -1,3 +1,4 @@
+#include <array>
 #include <cstdlib>
 #include <cstring>
 #include <string>
@@ -12,8 +13,11 @@
 #include "picture/tile_picture.h"
 #include "platform/file_system.h"
 #include "png/png_codec.h"
+#include "tables/table.h"
+#include "tables/text_tables.h"
 #include "tiled/tiled_map.h"
 #include "tiled/tiled_tileset.h"
+#include "tileset/bload_format.h"
 #include "tileset/sc4_writer.h"
 #include "tileset/tile_set_loader.h"
 #include "tileset/tvk_writer.h"
@@ -29,7 +33,9 @@ const Program kProgram = {
     "       zandrel-map --tileset OUT.tsx [--scale S] TILES\n",
     "Reads INPUT, a PNG picture of a screen or a map (8 x S pixels a tile) or a Tiled map\n"
     "(.tmx, .tmj or .json), and writes its name table as OUTPUT: one byte a cell, row by\n"
-    "row (.nam). Cells of the same pixels are one tile, numbered as they first appear.\n"
+    "row (.nam), as source text (.asm, .z80, .s, .c, .h), or with --format bload the\n"
+    "whole 32 x 24 screen as MSX-BASIC BLOADs it. Cells of the same pixels are one tile,\n"
+    "numbered as they first appear.\n"
     "Nothing is printed on success (status 0); on a failure what failed and why (status 1),\n"
     "and nothing is written.\n"
     "\n"
@@ -42,8 +48,8 @@ const Program kProgram = {
     "                     --tileset, default 4)\n"
     "  --fit              take the closest two colours where a row holds more\n"
     "  --layer NAME       the tile layer of a Tiled map that has several\n"
-    "  --format F         nam, or by OUTPUT's ending\n"
-    "  --name NAME        the name of the table in source outputs (default map)\n"
+    "  --format F         nam, asm, sdas, c, h or bload; else by OUTPUT's ending\n"
+    "  --name NAME        the name of the table in source outputs (default OUTPUT's)\n"
     "  --tileset OUT.tsx  write a Tiled tileset of TILES, its picture as OUT.png beside it\n"
     "  -h, --help         print this help\n"
     "      --version      print the version\n",
@@ -247,19 +253,81 @@ void WriteTiles(const char* path, TileKind kind, const TileSet& tiles) {
   }
 }
 
+TextStyle StyleOf(NamesFormat format) {
+  switch (format) {
+  case NamesFormat::Asm:
+    return TextStyle::Asm;
+  case NamesFormat::Sdas:
+    return TextStyle::Sdas;
+  case NamesFormat::C:
+    return TextStyle::C;
+  case NamesFormat::Nam:
+  case NamesFormat::Bload:
+  case NamesFormat::H:
+    break;
+  }
+  return TextStyle::H;
+}
+
+// The whole screen: the name table, each third's tiles (the same tiles in every third where
+// there is one bank).
+std::vector<std::uint8_t> ScreenBytes(const NameTable& table) {
+  std::array<TileSet, kScreenThirds> thirds{};
+  for (std::size_t third = 0; third < kScreenThirds; ++third) {
+    thirds[third] = table.tiles[table.bankCount == 1 ? 0 : third];
+  }
+  std::vector<std::uint8_t> bytes(kBloadFileSize);
+  WriteScreenBload(thirds, table.uNames.data(), bytes.data());
+  return bytes;
+}
+
+std::vector<std::uint8_t> OutputBytes(const Arguments& arguments, const NameTable& table) {
+  if (arguments.format == NamesFormat::Nam) {
+    return table.uNames;
+  }
+  if (arguments.format == NamesFormat::Bload) {
+    return ScreenBytes(table);
+  }
+  const Table names{"names", table.uNames, "row", static_cast<std::size_t>(table.width)};
+  TextAbout about;
+  about.about = "an MSX screen 4 name table of " + std::to_string(table.width) + " x " +
+                std::to_string(table.height) + " tiles, made by zandrel-map";
+  about.measures = {{"names_width", static_cast<std::size_t>(table.width)},
+                    {"names_height", static_cast<std::size_t>(table.height)}};
+  const FileBytes text = TablesText(StyleOf(arguments.format), arguments.name, {names}, about);
+  return {text.data.get(), text.data.get() + text.size};
+}
+
+// A BLOAD screen is the whole screen, and shows the picture's tiles only where there are any.
+void RefuseAnotherScreen(const Arguments& arguments, const NameTable& table, bool picture) {
+  if (arguments.format != NamesFormat::Bload) {
+    return;
+  }
+  if (table.width != kScreenWidth || table.height != kScreenHeight) {
+    Fail(arguments.input, ("the map is " + std::to_string(table.width) + " x " + std::to_string(table.height) +
+                           " cells; a bload screen is 32 x 24")
+                              .c_str());
+  }
+  if (!picture && arguments.base == nullptr) {
+    FailUsage("a bload screen of a Tiled map needs --base TILES, the tiles the map is laid out with", nullptr);
+  }
+}
+
 void MakeNames(const Arguments& arguments) {
   const std::vector<std::string> tilesPaths = TilesPaths(arguments);
   RefuseToReplaceWhatIsRead(arguments, tilesPaths);
   const std::vector<std::uint8_t> bytes = ReadInputFile(arguments.input);
   NameTable table;
-  if (IsPng(bytes)) {
+  const bool picture = IsPng(bytes);
+  if (picture) {
     table = FromPicture(arguments, bytes);
   } else if (const auto syntax = TiledSyntaxOfName(arguments.input)) {
     table = FromTiled(arguments, *syntax, bytes);
   } else {
     Fail(arguments.input, "is neither a PNG picture (no PNG signature) nor a Tiled map (.tmx, .tmj, .json)");
   }
-  WriteBytes(arguments.output, table.uNames);
+  RefuseAnotherScreen(arguments, table, picture);
+  WriteBytes(arguments.output, OutputBytes(arguments, table));
   for (std::size_t bank = 0; bank < tilesPaths.size(); ++bank) {
     WriteTiles(tilesPaths[bank].c_str(), arguments.tilesKind, table.tiles[bank]);
   }
