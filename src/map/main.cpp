@@ -224,7 +224,10 @@ void RefuseToReplaceWhatIsRead(const Arguments& arguments, const std::vector<std
       }
     }
   }
-  if (const auto reason = TileSetInTheWay(arguments.output, std::nullopt, "a name table")) {
+  // A BLOAD screen may replace one; any other output no tile set.
+  const auto writing =
+      arguments.format == NamesFormat::Bload ? std::optional<TileKind>(TileKind::Bload) : std::nullopt;
+  if (const auto reason = TileSetInTheWay(arguments.output, writing, "a name table")) {
     Fail(arguments.output, reason->text);
   }
   for (const std::string& tiles : tilesPaths) {
