@@ -1,12 +1,12 @@
 #include "map/map_messages.h"
 
+#include <cstdio>
+
 #include "command_line/quoted.h"
-#include "import/picture_messages.h"
 #include "picture/tile_picture.h"
 
 namespace {
 
-constexpr char kImportPrefix[] = "zandrel-import: ";
 constexpr char kPrefix[] = "zandrel-map: ";
 
 std::string Line(const char* path, const std::string& what) { return kPrefix + Quoted(path) + ": " + what + "\n"; }
@@ -32,17 +32,39 @@ std::string ClashesMessage(const char* path, const ImportReport& r) {
                                " more than two indices" + listed + "; --fit picks the closest two");
 }
 
-// The import's own line, said by this program, without what only the import can do.
-std::string AsTheImportSaysIt(const std::string& lines) {
-  std::string text = lines;
-  for (std::size_t at = text.find(kImportPrefix); at != std::string::npos; at = text.find(kImportPrefix, at)) {
-    text.replace(at, sizeof kImportPrefix - 1, kPrefix);
-  }
-  const std::string showClashes = ", --show-clashes PICTURE.png draws the rows that hold it";
-  if (const std::size_t at = text.find(showClashes); at != std::string::npos) {
-    text.erase(at, showClashes.size());
-  }
+std::string Place(const PixelPlace& place) { return "(" + Number(place.x) + ", " + Number(place.y) + ")"; }
+
+std::string Hex(const Rgba& colour) {
+  char text[8];
+  std::snprintf(text, sizeof text, "#%02X%02X%02X", colour.red, colour.green, colour.blue);
   return text;
+}
+
+// Why the import's rules refuse the picture, where the refusal is of one pixel or the palette.
+std::string PixelProblem(ImportResult result, const ImportReport& r) {
+  switch (result) {
+  case ImportResult::PixelsMissing:
+    return "the picture holds " + std::to_string(r.pixelBytes) + " bytes of pixels where " + Number(r.width) +
+           " x " + Number(r.height) + " needs " + std::to_string(r.expectedBytes);
+  case ImportResult::IndexNotInPalette:
+    return "pixel " + Place(r.pixel) + " has index " + Number(r.index) + ", but the picture's palette has " +
+           Number(r.paletteEntries) + (r.paletteEntries == 1 ? " entry" : " entries");
+  case ImportResult::PartialAlpha:
+    return "pixel " + Place(r.pixel) + " has alpha " + Number(r.colour.alpha) +
+           "; only 0 (transparent) and 255 (opaque) are taken, or with --fit below 128 as transparent";
+  case ImportResult::NotUniform:
+    return "pixel " + Place(r.pixel) + " differs from pixel " + Place(r.square) + ", but at --scale " +
+           Number(r.scale) + " each " + Number(r.scale) + " x " + Number(r.scale) + " square is one pixel";
+  case ImportResult::TooManyColours:
+    return "the picture has " + Number(r.colourCount) +
+           " colours; without --base it may have at most 15, or only those of the MSX2 default palette "
+           "(--fit takes the closest of these)";
+  case ImportResult::OffPalette:
+    return "pixel " + Place(r.pixel) + " has the colour " + Hex(r.colour) +
+           ", which is not in the palette; --fit takes the closest";
+  default:
+    return "";
+  }
 }
 
 } // namespace
@@ -57,8 +79,10 @@ std::string MapPictureRefusal(const char* path, int scale, ImportResult result, 
   }
   case ImportResult::Clashes:
     return ClashesMessage(path, r);
+  case ImportResult::Imported:
+    return "";
   default:
-    return AsTheImportSaysIt(RefusalMessage(path, result, r));
+    return Line(path, PixelProblem(result, r));
   }
 }
 

@@ -62,15 +62,15 @@ void WriteBload(const TileSet& tiles, std::uint8_t* file) {
   WriteBlocks(kBloadLayout, kBloadBlockCount, tiles, file);
 }
 
-void WriteScreenBload(const std::array<TileSet, kScreenThirds>& thirds, const std::uint8_t* uNames,
+void WriteScreenBload(const std::array<TileSet, kScreenThirds>& thirds, const std::uint8_t* uScreenNames,
                       std::uint8_t* file) {
   WriteBload(thirds[0], file);
   for (std::size_t third = 1; third < kScreenThirds; ++third) {
     const BloadBytes bytes = BloadBytesOf(thirds[third]);
-    for (const std::size_t table : {At(0x0000), At(0x2000)}) {
-      const std::size_t start = table + third * kPatternsSize;
+    for (const std::size_t block : {At(0x0000), At(0x2000)}) {
+      const std::size_t start = block + third * kPatternsSize;
       std::copy_n(bytes.begin() + static_cast<std::ptrdiff_t>(start), kPatternsSize, file + start);
     }
   }
-  std::copy_n(uNames, kNamesSize, file + At(0x1800));
+  std::copy_n(uScreenNames, kNamesSize, file + At(0x1800));
 }
