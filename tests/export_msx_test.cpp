@@ -7,8 +7,8 @@
 #include <map>
 #include <random>
 
-#include "png/png_codec.h"
 #include "msx_shots.h"
+#include "png/png_codec.h"
 #include "png_decoder.h"
 #include "run_zandrel.h"
 #include "test_files.h"

@@ -39,7 +39,8 @@ std::vector<int> IndicesOf(const IndexedImage& image) {
   const std::size_t lineBytes = (static_cast<std::size_t>(image.width) + 1) / 2;
   for (int y = 0; y < image.height; ++y) {
     for (int x = 0; x < image.width; ++x) {
-      const std::uint8_t pair = image.uRows[static_cast<std::size_t>(y) * lineBytes + static_cast<std::size_t>(x) / 2];
+      const std::uint8_t pair =
+          image.uRows[static_cast<std::size_t>(y) * lineBytes + static_cast<std::size_t>(x) / 2];
       indices.push_back(x % 2 == 0 ? pair >> 4 : pair & 0x0F);
     }
   }
@@ -59,7 +60,8 @@ struct Drawn {
   IndexedImage picture;
 };
 
-Drawn DrawMap(const TileSet& tiles, int width, int height, const std::function<int(int cell)>& name, int scale = 1) {
+Drawn DrawMap(const TileSet& tiles, int width, int height, const std::function<int(int cell)>& name,
+              int scale = 1) {
   Drawn drawn;
   for (int cell = 0; cell < width * height; ++cell) {
     drawn.uNames.push_back(static_cast<std::uint8_t>(name(cell)));
@@ -70,7 +72,9 @@ Drawn DrawMap(const TileSet& tiles, int width, int height, const std::function<i
 
 class MapCliTest : public FileTest {
 protected:
-  void Write(const std::string& name, const std::string& text) { WriteBytes(Path(name), Bytes(text.begin(), text.end())); }
+  void Write(const std::string& name, const std::string& text) {
+    WriteBytes(Path(name), Bytes(text.begin(), text.end()));
+  }
 
   // The picture drawn again from the names and tiles a run wrote.
   std::vector<int> DrawnAgain(const std::string& names, const std::vector<std::string>& tiles, int width,
@@ -87,9 +91,11 @@ protected:
 
 TEST_F(MapCliTest, DrawsThePictureAgainFromItsNamesAndTiles) {
   // Cells of bricks' tiles, in an order of its own, many twice; 40 x 30 cells at scale 2.
-  const Drawn map = DrawMap(Bricks(), 40, 30, [](int cell) { return (cell * 7) % 40; }, 2);
+  const Drawn map = DrawMap(
+      Bricks(), 40, 30, [](int cell) { return (cell * 7) % 40; }, 2);
   WriteBytes(Path("map.png"), Png(map.picture));
-  const RunOutcome run = RunMap({Path("map.png"), Path("map.nam"), "--scale", "2", "--tiles", Path("map.tvk")});
+  const RunOutcome run =
+      RunMap({Path("map.png"), Path("map.nam"), "--scale", "2", "--tiles", Path("map.tvk")});
   ASSERT_EQ(run.status, 0) << run.err;
   EXPECT_EQ(run.err, "");
   const Drawn atOne = DrawMap(Bricks(), 40, 30, [](int cell) { return (cell * 7) % 40; });
@@ -136,7 +142,8 @@ TEST_F(MapCliTest, WritesEachThirdsTilesWithThreeBanks) {
   // Each third of the screen shows bricks' tiles from its own start: 300 tiles in all.
   const Drawn map = DrawMap(Bricks(), 32, 24, [](int cell) { return (cell + cell / 256 * 40) % 120; });
   WriteBytes(Path("screen.png"), Png(map.picture));
-  const RunOutcome run = RunMap({Path("screen.png"), Path("screen.nam"), "--banks", "3", "--tiles", Path("t.sc4")});
+  const RunOutcome run =
+      RunMap({Path("screen.png"), Path("screen.nam"), "--banks", "3", "--tiles", Path("t.sc4")});
   ASSERT_EQ(run.status, 0) << run.err;
   EXPECT_EQ(DrawnAgain("screen.nam", {"t-1.sc4", "t-2.sc4", "t-3.sc4"}, 32, 24), IndicesOf(map.picture));
 }
@@ -147,8 +154,7 @@ TEST_F(MapCliTest, GivesTheSameNamesThroughEveryTiledFormat) {
   const Bytes want = {0, 7, 16, 255, 1, 7};
   Write("csv.tmx", Tmx(TmxTileset() + TmxLayer("ground", "1,0,17,\n256,2,0")));
   Write("base64.tmx", Tmx(TmxTileset() + TmxLayer("ground", Base64(gids), "base64")));
-  Write("map.tmj", Tmj(TmjTileset() + R"(, "layers":[)" +
-                       TmjLayer("ground", "[1,0,17,256,2,0]") + "]"));
+  Write("map.tmj", Tmj(TmjTileset() + R"(, "layers":[)" + TmjLayer("ground", "[1,0,17,256,2,0]") + "]"));
   for (const std::string name : {"csv.tmx", "base64.tmx", "map.tmj"}) {
     SCOPED_TRACE(name);
     const RunOutcome run = RunMap({Path(name), Path(name + ".nam"), "--empty", "7"});
@@ -170,7 +176,9 @@ TEST_F(MapCliTest, WritesATilesetOfTheTilesPicture) {
   ASSERT_TRUE(WriteTiledTileset("t.png", 2, tileset));
   EXPECT_EQ(ReadBytes(Path("t.tsx")), Bytes(tileset.begin(), tileset.end()));
   // A map that names it is checked against it.
-  Write("map.tmx", Tmx(R"(<tileset firstgid="1" source="t.tsx"/>)" "\n" + TmxLayer("l", "1,2,3,\n4,5,6"),
+  Write("map.tmx", Tmx(R"(<tileset firstgid="1" source="t.tsx"/>)"
+                       "\n" +
+                           TmxLayer("l", "1,2,3,\n4,5,6"),
                        R"(orientation="orthogonal" width="3" height="2" tilewidth="16" tileheight="16")"));
   const RunOutcome names = RunMap({Path("map.tmx"), Path("map.nam")});
   ASSERT_EQ(names.status, 0) << names.err;
@@ -216,10 +224,11 @@ TEST_F(MapCliTest, RefusesBadInputWritingNothing) {
   Write("zlib.tmx", Tmx(TmxTileset() + TmxLayer("l", "eJxjZGBgAAAADAAD", "base64", " compression=\"zlib\"")));
   Write("short.tmx", Tmx(TmxTileset() + TmxLayer("l", "1,1,1,1,1")));
   Write("cut.tmx", Tmx(TmxTileset() + TmxLayer("l", "1,1,1,1,1,1")).substr(0, 150));
-  Write("cut.tmj", Tmj(TmjTileset() + R"(, "layers":[)" + TmjLayer("l", "[1,1,1,1,1,1]") + "]")
-                       .substr(0, 90));
-  Write("huge.tmx", Tmx(TmxTileset() + TmxLayer("l", "1", "csv", "", 257, 1),
-                        "orientation=\"orthogonal\" width=\"257\" height=\"1\" tilewidth=\"8\" tileheight=\"8\""));
+  Write("cut.tmj",
+        Tmj(TmjTileset() + R"(, "layers":[)" + TmjLayer("l", "[1,1,1,1,1,1]") + "]").substr(0, 90));
+  Write("huge.tmx",
+        Tmx(TmxTileset() + TmxLayer("l", "1", "csv", "", 257, 1),
+            "orientation=\"orthogonal\" width=\"257\" height=\"1\" tilewidth=\"8\" tileheight=\"8\""));
   struct Case {
     std::vector<std::string> args;
     const char* reason;
@@ -232,7 +241,9 @@ TEST_F(MapCliTest, RefusesBadInputWritingNothing) {
       {{"many.png"}, "needs 320 tiles; there is room for 256"},
       {{"clash.png"}, "cell (1, 0), line 4 from pixel (8, 4) holds indices"},
       {{"iso.tmx"}, "orthogonal"},
-      {{"two.tmx"}, "more than one tile layer (layer \"a\" at line 4, layer \"b\" at line 9); name the one to read with --layer NAME"},
+      {{"two.tmx"},
+       "more than one tile layer (layer \"a\" at line 4, layer \"b\" at line 9); name the one to read with "
+       "--layer NAME"},
       {{"two.tmx", "--layer", "c"}, "c"},
       {{"tile16.tmx"}, "tile"},
       {{"count.tmx"}, "256"},

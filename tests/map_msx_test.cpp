@@ -100,7 +100,8 @@ TEST_F(MapMsxTest, ShowsThePicturesScreenForOneBankAndForThree) {
     PngFault fault;
     ASSERT_EQ(EncodePng(picture, png, fault), PngResult::Done);
     WriteBytes(Path("screen.png"), png);
-    const RunOutcome run = RunMap({"--banks", c.banks, "--format", "bload", Path("screen.png"), Path("SCREEN.SC4")});
+    const RunOutcome run =
+        RunMap({"--banks", c.banks, "--format", "bload", Path("screen.png"), Path("SCREEN.SC4")});
     ASSERT_EQ(run.status, 0) << run.err;
     ExpectShownAs(Path("SCREEN.SC4"), picture, thirds[0]);
   }
@@ -117,8 +118,9 @@ TEST_F(MapMsxTest, ShowsATiledMapsScreenInItsBasesTiles) {
     csv += (cell == 0 ? "" : ",") + std::to_string(uNames[cell] + 1);
   }
   WriteBytes(Path("tiles.sc4"), Bytes(sc4.begin(), sc4.end()));
-  const std::string map = Tmx(TmxTileset() + TmxLayer("screen", csv, "csv", "", 32, 24),
-                              R"(orientation="orthogonal" width="32" height="24" tilewidth="8" tileheight="8")");
+  const std::string map =
+      Tmx(TmxTileset() + TmxLayer("screen", csv, "csv", "", 32, 24),
+          R"(orientation="orthogonal" width="32" height="24" tilewidth="8" tileheight="8")");
   WriteBytes(Path("screen.tmx"), Bytes(map.begin(), map.end()));
   const RunOutcome run =
       RunMap({"--base", Path("tiles.sc4"), "--format", "bload", Path("screen.tmx"), Path("SCREEN.SC4")});

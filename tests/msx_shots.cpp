@@ -41,8 +41,7 @@ std::vector<int> ShownOnMsx(const std::string& bload, const Bytes& sc4, const st
   const std::map<std::uint32_t, int> indexOf = IndexOfColour(sc4);
   std::vector<int> shots[2];
   for (int shot = 0; shot < 2; ++shot) {
-    const DecodedPng png =
-        DecodeWithStb(ReadBytes(dir + "/shot-" + std::to_string(kBorders[shot]) + ".png"));
+    const DecodedPng png = DecodeWithStb(ReadBytes(dir + "/shot-" + std::to_string(kBorders[shot]) + ".png"));
     if (static_cast<std::size_t>(png.width) != kShotWidth ||
         static_cast<std::size_t>(png.height) != kShotHeight) {
       ADD_FAILURE() << "shot " << shot << " is " << png.width << " x " << png.height;

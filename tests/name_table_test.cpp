@@ -42,7 +42,8 @@ std::vector<int> Names(const NameTable& table) { return {table.uNames.begin(), t
 TEST(NameTableTest, NumbersTilesByFirstAppearance) {
   NameTable table;
   NamesFault fault;
-  ASSERT_EQ(MakeNameTable(SolidMap(3, 2, {5, 0, 5, 9, 0, 9}), std::nullopt, 1, table, fault), NamesResult::Made);
+  ASSERT_EQ(MakeNameTable(SolidMap(3, 2, {5, 0, 5, 9, 0, 9}), std::nullopt, 1, table, fault),
+            NamesResult::Made);
   EXPECT_EQ(Names(table), (std::vector<int>{0, 1, 0, 2, 1, 2}));
   EXPECT_EQ(table.tileCounts[0], 3);
   // Tile 0 is solid 5, encoded as one colour: pattern 0, colour 0x55; tile 3 on is all 0.
@@ -59,7 +60,8 @@ TEST(NameTableTest, KeepsTheBasesNumbersAndFillsItsFreeTilesLowestFirst) {
   base.uColours[6 * 8] = 0x10; // tile 6 is not all 0, so not free
   NameTable table;
   NamesFault fault;
-  ASSERT_EQ(MakeNameTable(SolidMap(4, 2, {5, 0, 3, 9, 6, 3, 5, 6}), base, 1, table, fault), NamesResult::Made);
+  ASSERT_EQ(MakeNameTable(SolidMap(4, 2, {5, 0, 3, 9, 6, 3, 5, 6}), base, 1, table, fault),
+            NamesResult::Made);
   EXPECT_EQ(Names(table), (std::vector<int>{4, 0, 3, 1, 5, 3, 4, 5}));
   const TileSet& tiles = table.tiles[0];
   EXPECT_EQ(tiles.uPatterns[4 * 8], 0xFF); // the base's bytes, as they were

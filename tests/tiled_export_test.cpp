@@ -214,7 +214,8 @@ TEST_F(TiledExportTest, DrawsAMapOfZandrelMapsTilesetAsThePreviewDrawsItsNames) 
   WriteBytes(Path("in.sc4"), SampleSc4());
   RunOptions options;
   options.executable = ZANDREL_MAP_EXE;
-  const RunOutcome tileset = RunZandrel({"--tileset", Path("m.tsx"), "--scale", "2", Path("in.sc4")}, options);
+  const RunOutcome tileset =
+      RunZandrel({"--tileset", Path("m.tsx"), "--scale", "2", Path("in.sc4")}, options);
   ASSERT_EQ(tileset.status, 0) << tileset.err;
   std::vector<std::uint32_t> gids = kGids;
   std::replace(gids.begin(), gids.end(), 0u, 77u);
@@ -257,9 +258,9 @@ TEST_F(TiledExportTest, DrawsAMapOfZandrelMapsTilesetAsThePreviewDrawsItsNames) 
       const std::uint8_t* got = &drawn.uPixels[Offset(x, y, drawn.width) * 4];
       const std::uint8_t pair = want.uRows[Offset(x / 2, y, (want.width + 1) / 2)];
       const Rgba colour = want.palette[x % 2 == 0 ? pair >> 4 : pair & 0x0F];
-      const bool same = got[3] == colour.alpha && (colour.alpha == 0 || (got[0] == colour.red &&
-                                                                           got[1] == colour.green &&
-                                                                           got[2] == colour.blue));
+      const bool same =
+          got[3] == colour.alpha &&
+          (colour.alpha == 0 || (got[0] == colour.red && got[1] == colour.green && got[2] == colour.blue));
       differ += same ? 0 : 1;
     }
   }

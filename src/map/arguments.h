@@ -15,9 +15,9 @@ struct Arguments {
   const char* input = nullptr;
   const char* output = nullptr;
   NamesFormat format = NamesFormat::Nam;
-  std::string name;              // --name NAME, else of OUTPUT's name
-  const char* base = nullptr;    // --base TILES
-  const char* tiles = nullptr;   // --tiles OUT_TILES
+  std::string name;            // --name NAME, else of OUTPUT's name
+  const char* base = nullptr;  // --base TILES
+  const char* tiles = nullptr; // --tiles OUT_TILES
   TileKind tilesKind = TileKind::Sc4;
   int banks = 1;                 // --banks 1|3
   int empty = 0;                 // --empty N

@@ -105,7 +105,8 @@ std::optional<TileSet> BaseOf(const Arguments& arguments) {
 NameTable FromPicture(const Arguments& arguments, const std::vector<std::uint8_t>& png) {
   DecodedImage image;
   PngFault pngFault;
-  if (DecodePng(png.data(), png.size(), kMaxPictureSide, kMaxPictureSide, image, pngFault) != PngResult::Done) {
+  if (DecodePng(png.data(), png.size(), kMaxPictureSide, kMaxPictureSide, image, pngFault) !=
+      PngResult::Done) {
     Fail(arguments.input, pngFault.reason);
   }
   ImportOptions options;
@@ -307,12 +308,13 @@ void RefuseAnotherScreen(const Arguments& arguments, const NameTable& table, boo
     return;
   }
   if (table.width != kScreenWidth || table.height != kScreenHeight) {
-    Fail(arguments.input, ("the map is " + std::to_string(table.width) + " x " + std::to_string(table.height) +
-                           " cells; a bload screen is 32 x 24")
+    Fail(arguments.input, ("the map is " + std::to_string(table.width) + " x " +
+                           std::to_string(table.height) + " cells; a bload screen is 32 x 24")
                               .c_str());
   }
   if (!picture && arguments.base == nullptr) {
-    FailUsage("a bload screen of a Tiled map needs --base TILES, the tiles the map is laid out with", nullptr);
+    FailUsage("a bload screen of a Tiled map needs --base TILES, the tiles the map is laid out with",
+              nullptr);
   }
 }
 
@@ -346,7 +348,8 @@ void MakeTileset(const Arguments& arguments) {
   const std::string pictureName = slash == std::string::npos ? picturePath : picturePath.substr(slash + 1);
   std::string text;
   if (!WriteTiledTileset(pictureName.c_str(), scale, text)) {
-    Fail(arguments.tileset, "its name cannot stand in a Tiled tileset: it is not UTF-8, or holds a control character");
+    Fail(arguments.tileset,
+         "its name cannot stand in a Tiled tileset: it is not UTF-8, or holds a control character");
   }
   for (const char* path : {arguments.tileset, picturePath.c_str()}) {
     if (AreSameFile(path, arguments.input)) {

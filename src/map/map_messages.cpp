@@ -9,7 +9,9 @@ namespace {
 
 constexpr char kPrefix[] = "zandrel-map: ";
 
-std::string Line(const char* path, const std::string& what) { return kPrefix + Quoted(path) + ": " + what + "\n"; }
+std::string Line(const char* path, const std::string& what) {
+  return kPrefix + Quoted(path) + ": " + what + "\n";
+}
 
 std::string Number(int value) { return std::to_string(value); }
 
@@ -24,12 +26,15 @@ std::string ClashesMessage(const char* path, const ImportReport& r) {
       indices += j == 0 ? "" : (j + 1 == clash.indexCount ? " and " : ", ");
       indices += Number(clash.uIndices[static_cast<std::size_t>(j)]);
     }
-    text += Line(path, Cell(clash.column, clash.row) + ", line " + Number(clash.line) + " from pixel (" +
-                           Number(clash.start.x) + ", " + Number(clash.start.y) + ") holds indices " + indices);
+    text +=
+        Line(path, Cell(clash.column, clash.row) + ", line " + Number(clash.line) + " from pixel (" +
+                       Number(clash.start.x) + ", " + Number(clash.start.y) + ") holds indices " + indices);
   }
-  const std::string listed = r.clashCount > kListedClashes ? " (the first " + Number(kListedClashes) + " above)" : "";
-  return text + Line(path, Number(r.clashCount) + (r.clashCount == 1 ? " tile row holds" : " tile rows hold") +
-                               " more than two indices" + listed + "; --fit picks the closest two");
+  const std::string listed =
+      r.clashCount > kListedClashes ? " (the first " + Number(kListedClashes) + " above)" : "";
+  return text +
+         Line(path, Number(r.clashCount) + (r.clashCount == 1 ? " tile row holds" : " tile rows hold") +
+                        " more than two indices" + listed + "; --fit picks the closest two");
 }
 
 std::string Place(const PixelPlace& place) { return "(" + Number(place.x) + ", " + Number(place.y) + ")"; }
@@ -73,9 +78,9 @@ std::string MapPictureRefusal(const char* path, int scale, ImportResult result, 
   switch (result) {
   case ImportResult::WrongSize: {
     const int side = kTileSide * scale;
-    return Line(path, "the picture is " + Number(r.width) + " x " + Number(r.height) + " pixels, no grid of cells of " +
-                          Number(side) + " x " + Number(side) + " (at --scale " + Number(scale) +
-                          ") of at most 256 x 256 cells");
+    return Line(path, "the picture is " + Number(r.width) + " x " + Number(r.height) +
+                          " pixels, no grid of cells of " + Number(side) + " x " + Number(side) +
+                          " (at --scale " + Number(scale) + ") of at most 256 x 256 cells");
   }
   case ImportResult::Clashes:
     return ClashesMessage(path, r);
@@ -96,12 +101,13 @@ std::string NamesRefusal(NamesResult result, const NamesFault& fault, int width,
   case NamesResult::TooManyTiles:
     break;
   }
-  const std::string who = fault.bankCount == 1 ? "the picture" : "third " + Number(fault.bank + 1) + " of the screen (rows " +
-                                                                    Number(fault.bank * kBankHeight) + " to " +
-                                                                    Number(fault.bank * kBankHeight + kBankHeight - 1) + ")";
+  const std::string who = fault.bankCount == 1 ? "the picture"
+                                               : "third " + Number(fault.bank + 1) + " of the screen (rows " +
+                                                     Number(fault.bank * kBankHeight) + " to " +
+                                                     Number(fault.bank * kBankHeight + kBankHeight - 1) + ")";
   if (fault.onBase) {
-    return who + " needs " + Number(fault.needed) + " new tiles; the base has room for " + Number(fault.room) +
-           " (its free tiles: used by no cell, all 16 bytes 0)";
+    return who + " needs " + Number(fault.needed) + " new tiles; the base has room for " +
+           Number(fault.room) + " (its free tiles: used by no cell, all 16 bytes 0)";
   }
   return who + " needs " + Number(fault.needed) + " tiles; there is room for " + Number(fault.room);
 }

@@ -27,11 +27,11 @@ constexpr int kBankHeight = kScreenHeight / kMaxBanks;
 constexpr int kBankTiles = 256;
 
 struct NameTable {
-  int width = 0;  // in cells
-  int height = 0; // in cells
+  int width = 0;                    // in cells
+  int height = 0;                   // in cells
   std::vector<std::uint8_t> uNames; // width x height, row by row
   int bankCount = 1;
-  std::array<TileSet, kMaxBanks> tiles{}; // the first bankCount, each in the picture's palette
+  std::array<TileSet, kMaxBanks> tiles{};  // the first bankCount, each in the picture's palette
   std::array<int, kMaxBanks> tileCounts{}; // the tiles the cells of each bank take
 };
 

@@ -42,7 +42,8 @@ void NoteFirstOffPalette(const PictureGrid& grid, const std::vector<std::uint8_t
   report.colour = grid.cells[at].colour;
 }
 
-void NoteClash(std::size_t tile, std::size_t line, unsigned mask, const PictureGrid& grid, ImportReport& report) {
+void NoteClash(std::size_t tile, std::size_t line, unsigned mask, const PictureGrid& grid,
+               ImportReport& report) {
   if (report.clashCount < kListedClashes) {
     const int scale = grid.scale;
     const std::size_t across = TilesAcross(grid);
@@ -151,7 +152,8 @@ void EncodeRows(const PictureGrid& grid, const std::vector<std::uint8_t>& uIndic
       const RowBytes bytes = Encode(indices, options, palette, at.row);
       tiles.uPatterns[at.row] = bytes.uPattern;
       tiles.uColours[at.row] = bytes.uColour;
-      if (options.base && NoteBaseChange(grid.cells.data() + at.cell, bytes, options, palette, at.row, report)) {
+      if (options.base &&
+          NoteBaseChange(grid.cells.data() + at.cell, bytes, options, palette, at.row, report)) {
         tileChanged = true;
       }
     }
@@ -215,8 +217,8 @@ ImportResult ImportPicture(const DecodedImage& image, const ImportOptions& optio
   return result;
 }
 
-ImportResult ImportMapPicture(const DecodedImage& image, const ImportOptions& options, int scale, int maxTiles,
-                              MapPicture& map, ImportReport& report) {
+ImportResult ImportMapPicture(const DecodedImage& image, const ImportOptions& options, int scale,
+                              int maxTiles, MapPicture& map, ImportReport& report) {
   report = ImportReport{};
   IndexedPicture picture;
   ImportResult result = ReadMapGrid(image, options, scale, maxTiles, picture.grid, report);
@@ -231,8 +233,8 @@ ImportResult ImportMapPicture(const DecodedImage& image, const ImportOptions& op
   std::vector<RowIndices> rows(tileCount * kSide);
   for (std::size_t tile = 0; tile < tileCount; ++tile) {
     for (std::size_t line = 0; line < kSide; ++line) {
-      static_cast<void>(
-          IndicesOfRow(picture.grid, picture.uIndices, labs, options.fit, tile, line, rows[tile * kSide + line], report));
+      static_cast<void>(IndicesOfRow(picture.grid, picture.uIndices, labs, options.fit, tile, line,
+                                     rows[tile * kSide + line], report));
     }
   }
   result = RowsResult(picture, options, report);

@@ -289,7 +289,8 @@ FileBytes HText(const std::string& name, const std::vector<Table>& tables, const
     guard += static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
   }
   guard += "_H";
-  std::string text = "/* " + name + ": " + about.about + ". */\n#ifndef " + guard + "\n#define " + guard + "\n\n";
+  std::string text =
+      "/* " + name + ": " + about.about + ". */\n#ifndef " + guard + "\n#define " + guard + "\n\n";
   for (const Table& table : tables) {
     text += "#define " + name + "_" + table.suffix + "_size " + std::to_string(table.bytes.size()) + "\n";
   }

@@ -73,7 +73,8 @@ void CheckMadeAgain(const NameTable& table) {
   NameTable again;
   NamesFault namesFault;
   if (ImportMapPicture(image, options, 1, kMaxMapSide, map, report) != ImportResult::Imported ||
-      MakeNameTable(map, options.base, 1, again, namesFault) != NamesResult::Made || again.uNames != table.uNames) {
+      MakeNameTable(map, options.base, 1, again, namesFault) != NamesResult::Made ||
+      again.uNames != table.uNames) {
     std::abort();
   }
 }
@@ -92,7 +93,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   }
   MapPicture map;
   ImportReport report;
-  const ImportResult result = ImportMapPicture(image, choices.options, choices.scale, kMaxMapSide, map, report);
+  const ImportResult result =
+      ImportMapPicture(image, choices.options, choices.scale, kMaxMapSide, map, report);
   if (result != ImportResult::Imported) {
     const std::string message = MapPictureRefusal("picture.png", choices.scale, result, report);
     if (message.empty() || message.back() != '\n') {
