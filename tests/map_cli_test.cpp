@@ -185,6 +185,35 @@ TEST_F(MapCliTest, WritesATilesetOfTheTilesPicture) {
   EXPECT_EQ(ReadBytes(Path("map.nam")), (Bytes{0, 1, 2, 3, 4, 5}));
 }
 
+TEST_F(MapCliTest, WritesTheNameTableAsTheExportsSourceText) {
+  Write("level.tmx", Tmx(TmxTileset() + TmxLayer("ground", "1,2,3,\n4,5,6")));
+  struct Case {
+    const char* output;
+    std::vector<std::string> lines;
+  };
+  const Case cases[] = {
+      {"level.asm",
+       {"level_names_size: equ 6", "level_names_width: equ 3", "level_names_height: equ 2", "level_names:\n",
+        "004h,005h ; row 0"}},
+      {"level.s",
+       {"_level_names_width == 3", "_level_names_height == 2", "_level_names::\n", "0x04,0x05 ; row 0"}},
+      {"level.c", {"#define level_names_width 3", "const unsigned char level_names[6] = {", " 0x05,"}},
+      {"level.h",
+       {"#define level_names_width 3", "#define level_names_height 2",
+        "extern const unsigned char level_names[6];"}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.output);
+    const RunOutcome run = RunMap({Path("level.tmx"), Path(c.output)});
+    ASSERT_EQ(run.status, 0) << run.err;
+    const Bytes bytes = ReadBytes(Path(c.output));
+    const std::string text(bytes.begin(), bytes.end());
+    for (const std::string& line : c.lines) {
+      EXPECT_NE(text.find(line), std::string::npos) << line << " in\n" << text;
+    }
+  }
+}
+
 TEST_F(MapCliTest, RefusesBadInputWritingNothing) {
   const TileSet bricks = Bricks();
   WriteBytes(Path("odd.png"), Png(DrawMap(bricks, 2, 2, [](int) { return 5; }).picture));
@@ -226,6 +255,13 @@ TEST_F(MapCliTest, RefusesBadInputWritingNothing) {
   Write("cut.tmx", Tmx(TmxTileset() + TmxLayer("l", "1,1,1,1,1,1")).substr(0, 150));
   Write("cut.tmj",
         Tmj(TmjTileset() + R"(, "layers":[)" + TmjLayer("l", "[1,1,1,1,1,1]") + "]").substr(0, 90));
+  Write("csv.tmx", Tmx(TmxTileset() + TmxLayer("l", "1,1,1,1,1,1")));
+  std::string ones = "1";
+  for (int cell = 1; cell < 32 * 24; ++cell) {
+    ones += ",1";
+  }
+  Write("screen.tmx", Tmx(TmxTileset() + TmxLayer("l", ones, "csv", "", 32, 24),
+                          R"(orientation="orthogonal" width="32" height="24" tilewidth="8" tileheight="8")"));
   Write("huge.tmx",
         Tmx(TmxTileset() + TmxLayer("l", "1", "csv", "", 257, 1),
             "orientation=\"orthogonal\" width=\"257\" height=\"1\" tilewidth=\"8\" tileheight=\"8\""));
@@ -254,6 +290,9 @@ TEST_F(MapCliTest, RefusesBadInputWritingNothing) {
       {{"cut.tmx"}, "line"},
       {{"cut.tmj"}, "JSON"},
       {{"huge.tmx"}, "256"},
+      {{"small.png", "--format", "bload"}, "the map is 16 x 16 cells; a bload screen is 32 x 24"},
+      {{"screen.tmx", "--format", "bload"}, "a bload screen of a Tiled map needs --base TILES"},
+      {{"csv.tmx", "--tiles", "t.sc4"}, "--tiles for a Tiled map needs --base TILES"},
   };
   for (const Case& c : cases) {
     std::vector<std::string> args;
