@@ -241,6 +241,11 @@ TEST_F(MapCliTest, RefusesBadInputWritingNothing) {
   clash.uRows[4 * 12 + 5] = 0x12; // cell (1, 0), line 4 of three colours with the rest
   clash.uRows[4 * 12 + 4] = 0x34;
   WriteBytes(Path("clash.png"), Png(clash));
+  IndexedImage uneven = DrawMap(
+                            bricks, 2, 2, [](int) { return 0; }, 2)
+                            .picture;
+  uneven.uRows[3 * 16 + 2] ^= 0x01; // pixel (5, 3) of a square at scale 2
+  WriteBytes(Path("uneven.png"), Png(uneven));
   WriteBytes(Path("small.png"), Png(DrawMap(bricks, 16, 16, [](int) { return 0; }).picture));
   WriteBytes(Path("bricks.sc4"), ReadBytes(std::string(ZANDREL_EXAMPLES) + "/bricks.sc4"));
   const std::string map = "width=\"3\" height=\"2\" tilewidth=\"8\" tileheight=\"8\"";
@@ -275,6 +280,7 @@ TEST_F(MapCliTest, RefusesBadInputWritingNothing) {
       {{"many.png", "--banks", "3"}, "--banks 3 is for a whole screen"},
       {{"small.png", "--banks", "3"}, "the map is 16 x 16 cells; --banks 3"},
       {{"many.png"}, "needs 320 tiles; there is room for 256"},
+      {{"uneven.png", "--scale", "2"}, "pixel (5, 3) differs from pixel (4, 2), but at --scale 2"},
       {{"clash.png"}, "cell (1, 0), line 4 from pixel (8, 4) holds indices"},
       {{"iso.tmx"}, "orthogonal"},
       {{"two.tmx"},
