@@ -82,6 +82,7 @@ protected:
     const Bytes uNames = ReadBytes(Path(names));
     EXPECT_EQ(uNames.size(), static_cast<std::size_t>(width * height));
     std::vector<TileSet> sets;
+    sets.reserve(tiles.size());
     for (const std::string& name : tiles) {
       sets.push_back(LoadTiles(Path(name)));
     }
@@ -112,7 +113,8 @@ TEST_F(MapCliTest, ChangesOnlyTheEditedCellWithTheBase) {
   // Cell 100 becomes a tile no base tile shows: bricks' tile 5 with one pixel changed.
   Drawn edited = DrawMap(bricks, 32, 24, name);
   const std::size_t lineBytes = 32 * 8 / 2;
-  edited.picture.uRows[(100 / 32 * 8) * lineBytes + (100 % 32) * 4] ^= 0x10;
+  constexpr std::size_t kCell = 100;
+  edited.picture.uRows[(kCell / 32 * 8) * lineBytes + (kCell % 32) * 4] ^= 0x10;
   WriteBytes(Path("edited.png"), Png(edited.picture));
   const RunOutcome run =
       RunMap({Path("edited.png"), Path("two.nam"), "--base", Path("one.sc4"), "--tiles", Path("two.sc4")});
@@ -219,7 +221,7 @@ TEST_F(MapCliTest, RefusesBadInputWritingNothing) {
   WriteBytes(Path("odd.png"), Png(DrawMap(bricks, 2, 2, [](int) { return 5; }).picture));
   IndexedImage odd = DrawMap(bricks, 2, 2, [](int) { return 5; }).picture;
   odd.width = 15;
-  odd.uRows.resize(8 * 16);
+  odd.uRows.resize(std::size_t{8} * 16);
   WriteBytes(Path("odd.png"), Png(odd));
   WriteBytes(Path("big.png"), Png(DrawMap(bricks, 257, 1, [](int cell) { return cell % 256; }).picture));
   // 320 tiles: two tile sets of 256 tiles each its own, the second from row 5 on.
@@ -248,8 +250,8 @@ TEST_F(MapCliTest, RefusesBadInputWritingNothing) {
   WriteBytes(Path("uneven.png"), Png(uneven));
   WriteBytes(Path("small.png"), Png(DrawMap(bricks, 16, 16, [](int) { return 0; }).picture));
   WriteBytes(Path("bricks.sc4"), ReadBytes(std::string(ZANDREL_EXAMPLES) + "/bricks.sc4"));
-  const std::string map = "width=\"3\" height=\"2\" tilewidth=\"8\" tileheight=\"8\"";
-  Write("iso.tmx", Tmx(TmxTileset() + TmxLayer("l", "1,1,1,1,1,1"), "orientation=\"isometric\" " + map));
+  const std::string map = R"(width="3" height="2" tilewidth="8" tileheight="8")";
+  Write("iso.tmx", Tmx(TmxTileset() + TmxLayer("l", "1,1,1,1,1,1"), R"(orientation="isometric" )" + map));
   Write("two.tmx", Tmx(TmxTileset() + TmxLayer("a", "1,1,1,1,1,1") + TmxLayer("b", "1,1,1,1,1,1")));
   Write("tile16.tmx", Tmx(TmxTileset(1, 16) + TmxLayer("l", "1,1,1,1,1,1")));
   Write("count.tmx", Tmx(TmxTileset(1, 8, 255) + TmxLayer("l", "1,1,1,1,1,1")));
@@ -267,9 +269,8 @@ TEST_F(MapCliTest, RefusesBadInputWritingNothing) {
   }
   Write("screen.tmx", Tmx(TmxTileset() + TmxLayer("l", ones, "csv", "", 32, 24),
                           R"(orientation="orthogonal" width="32" height="24" tilewidth="8" tileheight="8")"));
-  Write("huge.tmx",
-        Tmx(TmxTileset() + TmxLayer("l", "1", "csv", "", 257, 1),
-            "orientation=\"orthogonal\" width=\"257\" height=\"1\" tilewidth=\"8\" tileheight=\"8\""));
+  Write("huge.tmx", Tmx(TmxTileset() + TmxLayer("l", "1", "csv", "", 257, 1),
+                        R"(orientation="orthogonal" width="257" height="1" tilewidth="8" tileheight="8")"));
   struct Case {
     std::vector<std::string> args;
     const char* reason;

@@ -30,8 +30,8 @@ TileSet UniqueTiles(std::size_t line, unsigned seed) {
     tiles.uColours[tile * 8 + line] = 0x0F; // clear pixels transparent
   }
   for (unsigned i = 0; i < 16; ++i) {
-    tiles.uPalette[2 * i] = static_cast<std::uint8_t>((i & 7u) << 4 | ((i * 3) & 7u));
-    tiles.uPalette[2 * i + 1] = static_cast<std::uint8_t>((i >> 3) * 5 + 1);
+    tiles.uPalette[std::size_t{2} * i] = static_cast<std::uint8_t>((i & 7u) << 4 | ((i * 3) & 7u));
+    tiles.uPalette[std::size_t{2} * i + 1] = static_cast<std::uint8_t>((i >> 3) * 5 + 1);
   }
   return tiles;
 }
@@ -63,7 +63,7 @@ protected:
     FileTest::SetUp();
   }
 
-  RunOutcome RunMap(const std::vector<std::string>& args) {
+  static RunOutcome RunMap(const std::vector<std::string>& args) {
     RunOptions options;
     options.executable = ZANDREL_MAP_EXE;
     return RunZandrel(args, options);
@@ -84,8 +84,8 @@ protected:
 
 TEST_F(MapMsxTest, ShowsThePicturesScreenForOneBankAndForThree) {
   const std::array<TileSet, 3> thirds = {UniqueTiles(0, 1), UniqueTiles(3, 2), UniqueTiles(6, 3)};
-  std::mt19937 random(7);
-  std::vector<std::uint8_t> uNames(32 * 24);
+  std::mt19937 random(7); // NOLINT(cert-msc32-c,cert-msc51-cpp): the same names every run
+  std::vector<std::uint8_t> uNames(std::size_t{32} * 24);
   for (std::uint8_t& uName : uNames) {
     uName = static_cast<std::uint8_t>(random());
   }
@@ -110,8 +110,8 @@ TEST_F(MapMsxTest, ShowsThePicturesScreenForOneBankAndForThree) {
 TEST_F(MapMsxTest, ShowsATiledMapsScreenInItsBasesTiles) {
   const TileSet tiles = UniqueTiles(2, 4);
   const Sc4Bytes sc4 = Sc4BytesOf(tiles);
-  std::mt19937 random(9);
-  std::vector<std::uint8_t> uNames(32 * 24);
+  std::mt19937 random(9); // NOLINT(cert-msc32-c,cert-msc51-cpp): the same names every run
+  std::vector<std::uint8_t> uNames(std::size_t{32} * 24);
   std::string csv;
   for (std::size_t cell = 0; cell < uNames.size(); ++cell) {
     uNames[cell] = static_cast<std::uint8_t>(random());

@@ -8,6 +8,12 @@
 
 namespace {
 
+// The first pattern or colour row of a tile.
+constexpr std::size_t Row(std::size_t tile) { return tile * 8; }
+
+// The cell at `column`, `row` of a screen, 32 across.
+constexpr std::size_t Cell(std::size_t column, std::size_t row) { return row * 32 + column; }
+
 // A map whose cells are each one solid index, given row by row.
 MapPicture SolidMap(int width, int height, const std::vector<int>& indices) {
   MapPicture map;
@@ -23,10 +29,10 @@ MapPicture SolidMap(int width, int height, const std::vector<int>& indices) {
 }
 
 // A tile set whose tile `tile` is solid `index` (pattern 0xFF, set colour `index`), all else 0.
-TileSet WithSolid(TileSet tiles, int tile, int index) {
-  for (int line = 0; line < 8; ++line) {
-    tiles.uPatterns[static_cast<std::size_t>(tile * 8 + line)] = 0xFF;
-    tiles.uColours[static_cast<std::size_t>(tile * 8 + line)] = static_cast<std::uint8_t>(index);
+TileSet WithSolid(TileSet tiles, std::size_t tile, int index) {
+  for (std::size_t line = 0; line < 8; ++line) {
+    tiles.uPatterns[Row(tile) + line] = 0xFF;
+    tiles.uColours[Row(tile) + line] = static_cast<std::uint8_t>(index);
   }
   return tiles;
 }
@@ -49,26 +55,26 @@ TEST(NameTableTest, NumbersTilesByFirstAppearance) {
   // Tile 0 is solid 5, encoded as one colour: pattern 0, colour 0x55; tile 3 on is all 0.
   EXPECT_EQ(table.tiles[0].uPatterns[0], 0x00);
   EXPECT_EQ(table.tiles[0].uColours[0], 0x55);
-  EXPECT_EQ(table.tiles[0].uColours[2 * 8], 0x99);
-  EXPECT_EQ(table.tiles[0].uColours[3 * 8], 0x00);
+  EXPECT_EQ(table.tiles[0].uColours[Row(2)], 0x99);
+  EXPECT_EQ(table.tiles[0].uColours[Row(3)], 0x00);
 }
 
 TEST(NameTableTest, KeepsTheBasesNumbersAndFillsItsFreeTilesLowestFirst) {
   // The base: tile 4 and tile 7 both solid 5, tile 1 solid 9, tile 2 solid 12; tile 0 all 0 is
   // transparent, so a transparent cell takes it and it is not free. Tile 3 is the lowest free.
   TileSet base = WithSolid(WithSolid(WithSolid(WithSolid(Palette(), 4, 5), 7, 5), 1, 9), 2, 12);
-  base.uColours[6 * 8] = 0x10; // tile 6 is not all 0, so not free
+  base.uColours[Row(6)] = 0x10; // tile 6 is not all 0, so not free
   NameTable table;
   NamesFault fault;
   ASSERT_EQ(MakeNameTable(SolidMap(4, 2, {5, 0, 3, 9, 6, 3, 5, 6}), base, 1, table, fault),
             NamesResult::Made);
   EXPECT_EQ(Names(table), (std::vector<int>{4, 0, 3, 1, 5, 3, 4, 5}));
   const TileSet& tiles = table.tiles[0];
-  EXPECT_EQ(tiles.uPatterns[4 * 8], 0xFF); // the base's bytes, as they were
-  EXPECT_EQ(tiles.uColours[2 * 8], 12);    // a tile no cell takes keeps them too
-  EXPECT_EQ(tiles.uColours[3 * 8], 0x33);
-  EXPECT_EQ(tiles.uColours[5 * 8], 0x66);
-  EXPECT_EQ(tiles.uColours[6 * 8], 0x10);
+  EXPECT_EQ(tiles.uPatterns[Row(4)], 0xFF); // the base's bytes, as they were
+  EXPECT_EQ(tiles.uColours[Row(2)], 12);    // a tile no cell takes keeps them too
+  EXPECT_EQ(tiles.uColours[Row(3)], 0x33);
+  EXPECT_EQ(tiles.uColours[Row(5)], 0x66);
+  EXPECT_EQ(tiles.uColours[Row(6)], 0x10);
 }
 
 TEST(NameTableTest, TakesABaseTileOfTheSameColourUnderAnotherIndex) {
@@ -102,12 +108,11 @@ TEST(NameTableTest, RefusesMoreTilesThanThereIsRoomFor) {
     SCOPED_TRACE(c.what);
     MapPicture map = SolidMap(c.width, 1, std::vector<int>(static_cast<std::size_t>(c.width), 0));
     // Each cell its own tile: a row of its number's bits.
-    for (int cell = 1; cell < c.width; ++cell) {
-      for (int bit = 0; bit < 8; ++bit) {
-        map.rows[static_cast<std::size_t>(cell * 8)][static_cast<std::size_t>(bit)] =
-            static_cast<std::uint8_t>(((cell >> bit) & 1) * 15);
+    for (std::size_t cell = 1; cell < static_cast<std::size_t>(c.width); ++cell) {
+      for (std::size_t bit = 0; bit < 8; ++bit) {
+        map.rows[Row(cell)][bit] = static_cast<std::uint8_t>(((cell >> bit) & 1u) * 15);
       }
-      map.rows[static_cast<std::size_t>(cell * 8 + 1)][0] = static_cast<std::uint8_t>(cell >= 256 ? 7 : 0);
+      map.rows[Row(cell) + 1][0] = static_cast<std::uint8_t>(cell >= 256 ? 7 : 0);
     }
     const TileSet base = WithSolid(Palette(), 200, 3);
     NameTable table;
@@ -123,22 +128,22 @@ TEST(NameTableTest, RefusesMoreTilesThanThereIsRoomFor) {
 }
 
 TEST(NameTableTest, NumbersEachThirdOfTheScreenOnItsOwn) {
-  std::vector<int> indices(32 * 24, 0);
+  std::vector<int> indices(Cell(0, 24), 0);
   // Row 0 and row 8 start with solid 5; row 16 with solid 9, then solid 5.
   indices[0] = 5;
-  indices[8 * 32] = 5;
-  indices[16 * 32] = 9;
-  indices[16 * 32 + 1] = 5;
+  indices[Cell(0, 8)] = 5;
+  indices[Cell(0, 16)] = 9;
+  indices[Cell(1, 16)] = 5;
   NameTable table;
   NamesFault fault;
   ASSERT_EQ(MakeNameTable(SolidMap(32, 24, indices), std::nullopt, 3, table, fault), NamesResult::Made);
   EXPECT_EQ(table.bankCount, 3);
   EXPECT_EQ(table.uNames[0], 0);
   EXPECT_EQ(table.uNames[1], 1);
-  EXPECT_EQ(table.uNames[8 * 32], 0);
-  EXPECT_EQ(table.uNames[16 * 32], 0);
-  EXPECT_EQ(table.uNames[16 * 32 + 1], 1);
-  EXPECT_EQ(table.uNames[16 * 32 + 2], 2);
+  EXPECT_EQ(table.uNames[Cell(0, 8)], 0);
+  EXPECT_EQ(table.uNames[Cell(0, 16)], 0);
+  EXPECT_EQ(table.uNames[Cell(1, 16)], 1);
+  EXPECT_EQ(table.uNames[Cell(2, 16)], 2);
   EXPECT_EQ(table.tiles[2].uColours[0], 0x99);
   EXPECT_EQ(table.tiles[2].uColours[8], 0x55);
   EXPECT_EQ(table.tileCounts, (std::array<int, 3>{2, 2, 3}));
@@ -147,7 +152,7 @@ TEST(NameTableTest, NumbersEachThirdOfTheScreenOnItsOwn) {
 TEST(NameTableTest, RefusesThreeBanksForAnotherSize) {
   NameTable table;
   NamesFault fault;
-  EXPECT_EQ(MakeNameTable(SolidMap(32, 23, std::vector<int>(32 * 23, 0)), std::nullopt, 3, table, fault),
+  EXPECT_EQ(MakeNameTable(SolidMap(32, 23, std::vector<int>(Cell(0, 23), 0)), std::nullopt, 3, table, fault),
             NamesResult::NotAScreen);
 }
 
