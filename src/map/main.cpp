@@ -299,7 +299,8 @@ std::vector<std::uint8_t> OutputBytes(const Arguments& arguments, const NameTabl
   about.measures = {{"names_width", static_cast<std::size_t>(table.width)},
                     {"names_height", static_cast<std::size_t>(table.height)}};
   const FileBytes text = TablesText(StyleOf(arguments.format), arguments.name, {names}, about);
-  return {text.data.get(), text.data.get() + text.size};
+  std::vector<std::uint8_t> bytes(text.data.get(), text.data.get() + text.size);
+  return bytes;
 }
 
 // A BLOAD screen is the whole screen, and shows the picture's tiles only where there are any.

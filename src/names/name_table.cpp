@@ -102,8 +102,7 @@ bool NumberBank(const MapPicture& map, const std::optional<TileSet>& base, Bank 
     const TilePixels pixels = PixelsOfCell(map, cell, uLowest);
     if (const auto known = numbers.find(pixels); known != numbers.end()) {
       taken[known->second] = true;
-    } else if (freshIndex.find(pixels) == freshIndex.end()) {
-      freshIndex[pixels] = fresh.size();
+    } else if (freshIndex.try_emplace(pixels, fresh.size()).second) {
       fresh.emplace_back(pixels, cell);
     }
   }
