@@ -16,7 +16,9 @@ string(CONCAT CPACK_PACKAGE_DESCRIPTION
        "or TVK file, changing only the tiles that were edited, and turns a TVK\n"
        "file back into the SC4 file it was made from. zandrel-export writes a\n"
        "tile set as MSX programs load it: raw tables, a screen-4 BLOAD image for\n"
-       "MSX-BASIC, or assembler and C source.")
+       "MSX-BASIC, or assembler and C source. zandrel-map makes a screen drawn\n"
+       "as a picture, or a level laid out in the Tiled map editor, into a name\n"
+       "table and its tiles, keeping tile numbers stable across edits.")
 set(debian_doc_dir ${CMAKE_INSTALL_DOCDIR})
 
 # The copyright file in Debian's machine-readable form, with the licence text of LICENSE.
@@ -47,6 +49,12 @@ file(WRITE ${PROJECT_BINARY_DIR}/debian/copyright
      " libpng-dev and zlib1g-dev; zandrel holds neither. The programs are linked
 "
      " statically, so they also hold code of Debian's glibc and gcc-12 (libstdc++).
+"
+     " zandrel-map also holds the XML library pugixml and the JSON library
+"
+     " nlohmann-json, each under the MIT licence (Expat), from Debian's
+"
+     " libpugixml-dev and nlohmann-json3-dev.
 
 "
      "Files: *\n"

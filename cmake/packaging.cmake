@@ -1,10 +1,10 @@
 # Install rules and the release packages made by CPack.
 #
-# POSIX systems get the usual tree: bin/zandrel, bin/zandrel-preview, bin/zandrel-import and
-# bin/zandrel-export, their man pages, and README, its pages of doc/, the examples and LICENSE among the
+# POSIX systems get the usual tree: bin/zandrel, bin/zandrel-preview, bin/zandrel-import,
+# bin/zandrel-export and bin/zandrel-map, their man pages, and README, its pages of doc/, the examples and LICENSE among the
 # docs. The Debian package (debian.cmake) holds the same under /usr, with Debian's copyright
 # file in place of LICENSE. A Windows archive holds zandrel.exe, zandrel-preview.exe,
-# zandrel-import.exe and zandrel-export.exe beside README, its pages of doc/, the examples and LICENSE.
+# zandrel-import.exe, zandrel-export.exe and zandrel-map.exe beside README, its pages of doc/, the examples and LICENSE.
 include(GNUInstallDirs)
 
 # Fails the configuration unless a line of `file` that matches `line_regex` names the version.
@@ -47,6 +47,7 @@ zandrel_install_program(zandrel ${PROJECT_SOURCE_DIR}/doc/zandrel.1)
 zandrel_install_program(zandrel-preview ${PROJECT_SOURCE_DIR}/doc/zandrel-preview.1)
 zandrel_install_program(zandrel-import ${PROJECT_SOURCE_DIR}/doc/zandrel-import.1)
 zandrel_install_program(zandrel-export ${PROJECT_SOURCE_DIR}/doc/zandrel-export.1)
+zandrel_install_program(zandrel-map ${PROJECT_SOURCE_DIR}/doc/zandrel-map.1)
 
 if(WIN32)
   set(doc_dir .)

@@ -12,6 +12,7 @@
 #include "picture/tile_picture.h"
 #include "png/png_codec.h"
 #include "png_fixtures.h"
+#include "run_zandrel.h"
 #include "test_files.h"
 #include "tiled/tiled_map.h"
 #include "tiled/tiled_tileset.h"
@@ -205,6 +206,65 @@ TEST_F(TiledExportTest, DrawsTheWrittenTilesetAsTheTilesOfTheNames) {
     }
   }
   EXPECT_EQ(differ, 0) << "pixels of Tiled's drawing differ from the tiles of the names";
+}
+
+// zandrel-map's own tileset, drawn by Tiled, and its map read back through the XML Tiled was
+// given and the JSON Tiled wrote.
+TEST_F(TiledExportTest, DrawsAMapOfZandrelMapsTilesetAsThePreviewDrawsItsNames) {
+  WriteBytes(Path("in.sc4"), SampleSc4());
+  RunOptions options;
+  options.executable = ZANDREL_MAP_EXE;
+  const RunOutcome tileset =
+      RunZandrel({"--tileset", Path("m.tsx"), "--scale", "2", Path("in.sc4")}, options);
+  ASSERT_EQ(tileset.status, 0) << tileset.err;
+  std::vector<std::uint32_t> gids = kGids;
+  std::replace(gids.begin(), gids.end(), 0u, 77u);
+  std::string csv;
+  for (std::size_t i = 0; i < gids.size(); ++i) {
+    csv += (i == 0 ? "" : ",") + std::to_string(gids[i]);
+  }
+  std::string map = SourceMap(csv, "csv");
+  map.replace(map.find("t.tsx"), 5, "m.tsx");
+  WriteText("m.tmx", map);
+  ASSERT_TRUE(RunTiled("tiled --export-map m.tmx m.tmj"));
+  std::vector<std::uint8_t> names;
+  for (const std::string name : {"m.tmx", "m.tmj"}) {
+    const RunOutcome run = RunZandrel({Path(name), Path(name + ".nam")}, options);
+    ASSERT_EQ(run.status, 0) << name << ": " << run.err;
+    const Bytes got = ReadBytes(Path(name + ".nam"));
+    if (names.empty()) {
+      names.assign(got.begin(), got.end());
+    }
+    EXPECT_EQ(got, Bytes(names.begin(), names.end())) << name;
+  }
+  for (std::size_t i = 0; i < gids.size(); ++i) {
+    EXPECT_EQ(names[i], gids[i] - 1);
+  }
+  ASSERT_TRUE(RunTiled("tmxrasterizer m.tmx drawn.png"));
+  const Bytes png = ReadBytes(Path("drawn.png"));
+  DecodedImage drawn;
+  PngFault fault;
+  ASSERT_EQ(DecodePng(png.data(), png.size(), 4096, 4096, drawn, fault), PngResult::Done) << fault.reason;
+  Sc4Bytes sc4{};
+  const Bytes sample = SampleSc4();
+  std::copy(sample.begin(), sample.end(), sc4.begin());
+  const TileSet tiles = TileSetOfSc4(sc4);
+  const IndexedImage want = DrawNames({kWidth, kHeight, names.data(), &tiles, 0}, kScale);
+  ASSERT_EQ(drawn.width, want.width);
+  ASSERT_EQ(drawn.height, want.height);
+  int differ = 0;
+  for (int y = 0; y < drawn.height; ++y) {
+    for (int x = 0; x < drawn.width; ++x) {
+      const std::uint8_t* got = &drawn.uPixels[Offset(x, y, drawn.width) * 4];
+      const std::uint8_t pair = want.uRows[Offset(x / 2, y, (want.width + 1) / 2)];
+      const Rgba colour = want.palette[x % 2 == 0 ? pair >> 4 : pair & 0x0F];
+      const bool same =
+          got[3] == colour.alpha &&
+          (colour.alpha == 0 || (got[0] == colour.red && got[1] == colour.green && got[2] == colour.blue));
+      differ += same ? 0 : 1;
+    }
+  }
+  EXPECT_EQ(differ, 0) << "pixels of Tiled's drawing differ from the names drawn by the preview's code";
 }
 
 } // namespace

@@ -70,15 +70,12 @@ ImportResult ReadPixel(const DecodedImage& image, std::size_t at, const PictureG
 
 } // namespace
 
-ImportResult ReadPictureGrid(const DecodedImage& image, const ImportOptions& options, PictureGrid& grid,
-                             ImportReport& report) {
-  report.width = image.width;
-  report.height = image.height;
-  int scale = 0;
-  int cellHeight = 0;
-  if (!ScaleOf(image.width, image.height, scale, cellHeight)) {
-    return ImportResult::WrongSize;
-  }
+namespace {
+
+// Reads every pixel into `grid`, whose scale and size in cells are set.
+ImportResult ReadCells(const DecodedImage& image, const ImportOptions& options, PictureGrid& grid,
+                       ImportReport& report) {
+  const int scale = grid.scale;
   report.scale = scale;
   const auto width = static_cast<std::size_t>(image.width);
   const std::size_t pixels = width * static_cast<std::size_t>(image.height);
@@ -88,12 +85,11 @@ ImportResult ReadPictureGrid(const DecodedImage& image, const ImportOptions& opt
     return ImportResult::PixelsMissing;
   }
 
-  grid.scale = scale;
-  grid.height = cellHeight;
   grid.ownIndices = OwnIndices(image, options);
-  grid.cells.assign(static_cast<std::size_t>(kGridWidth) * static_cast<std::size_t>(cellHeight), GridCell{});
+  const auto gridWidth = static_cast<std::size_t>(grid.width);
+  grid.cells.assign(gridWidth * static_cast<std::size_t>(grid.height), GridCell{});
   for (int y = 0; y < image.height; ++y) {
-    GridCell* cells = grid.cells.data() + static_cast<std::size_t>(y / scale) * kGridWidth;
+    GridCell* cells = grid.cells.data() + static_cast<std::size_t>(y / scale) * gridWidth;
     for (int x = 0; x < image.width; ++x) {
       GridCell cell;
       const ImportResult result =
@@ -114,4 +110,37 @@ ImportResult ReadPictureGrid(const DecodedImage& image, const ImportOptions& opt
     }
   }
   return ImportResult::Imported;
+}
+
+} // namespace
+
+ImportResult ReadPictureGrid(const DecodedImage& image, const ImportOptions& options, PictureGrid& grid,
+                             ImportReport& report) {
+  report.width = image.width;
+  report.height = image.height;
+  int scale = 0;
+  int cellHeight = 0;
+  if (!ScaleOf(image.width, image.height, scale, cellHeight)) {
+    return ImportResult::WrongSize;
+  }
+  grid.scale = scale;
+  grid.width = kGridWidth;
+  grid.height = cellHeight;
+  return ReadCells(image, options, grid, report);
+}
+
+ImportResult ReadMapGrid(const DecodedImage& image, const ImportOptions& options, int scale, int maxTiles,
+                         PictureGrid& grid, ImportReport& report) {
+  report.width = image.width;
+  report.height = image.height;
+  const int tileSide = kTileSide * scale;
+  if (scale < kMinScale || scale > kMaxScale || image.width <= 0 || image.height <= 0 ||
+      image.width % tileSide != 0 || image.height % tileSide != 0 || image.width / tileSide > maxTiles ||
+      image.height / tileSide > maxTiles) {
+    return ImportResult::WrongSize;
+  }
+  grid.scale = scale;
+  grid.width = image.width / scale;
+  grid.height = image.height / scale;
+  return ReadCells(image, options, grid, report);
 }

@@ -6,8 +6,8 @@
 #include "picture/colour_levels.h"
 #include "picture/picture_import.h"
 
-// The picture checked and brought down to one cell a square: 128 cells across, 8 a tile row
-// down.
+// The picture checked and brought down to one cell a square: for a tile set's picture 128
+// cells across, 8 a tile row down; for a map picture 8 a tile across and down.
 
 constexpr std::uint8_t kNoIndex = 0xFF;
 constexpr int kGridWidth = 128;
@@ -21,6 +21,7 @@ struct GridCell {
 
 struct PictureGrid {
   int scale = 0;
+  int width = 0;  // in cells
   int height = 0; // in cells
   // Whether the pixels keep their indices: in an indexed picture whose every index is below
   // 16, read without a palette given. Its first 16 entries are then the palette.
@@ -33,3 +34,8 @@ struct PictureGrid {
 // colour.
 ImportResult ReadPictureGrid(const DecodedImage& image, const ImportOptions& options, PictureGrid& grid,
                              ImportReport& report);
+
+// As ReadPictureGrid, for a map picture at `scale`: a picture of any number of tiles of
+// 8 x scale pixels across and down, at most `maxTiles` each way. WrongSize where it is not.
+ImportResult ReadMapGrid(const DecodedImage& image, const ImportOptions& options, int scale, int maxTiles,
+                         PictureGrid& grid, ImportReport& report);

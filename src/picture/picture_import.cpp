@@ -1,8 +1,11 @@
 #include "picture/picture_import.h"
 
+#include "picture/map_picture.h"
+
 #include <algorithm>
 #include <bitset>
 #include <cstddef>
+#include <utility>
 #include <vector>
 
 #include "picture/import_palette.h"
@@ -15,7 +18,6 @@
 namespace {
 
 constexpr std::size_t kSide = kTileSide;
-constexpr std::size_t kAcross = kTilesAcross;
 
 // Where a tile row lies in the grid.
 struct TileRow {
@@ -23,25 +25,32 @@ struct TileRow {
   std::size_t cell = 0; // its leftmost cell
 };
 
-TileRow TileRowAt(std::size_t tile, std::size_t line) {
-  return {tile * kSide + line, ((tile / kAcross) * kSide + line) * kGridWidth + (tile % kAcross) * kSide};
+std::size_t TilesAcross(const PictureGrid& grid) { return static_cast<std::size_t>(grid.width) / kSide; }
+
+TileRow TileRowAt(const PictureGrid& grid, std::size_t tile, std::size_t line) {
+  const std::size_t across = TilesAcross(grid);
+  const auto width = static_cast<std::size_t>(grid.width);
+  return {tile * kSide + line, ((tile / across) * kSide + line) * width + (tile % across) * kSide};
 }
 
 void NoteFirstOffPalette(const PictureGrid& grid, const std::vector<std::uint8_t>& uIndices,
                          ImportReport& report) {
   const auto first = std::find(uIndices.begin(), uIndices.end(), kOffPalette);
   const auto at = static_cast<std::size_t>(first - uIndices.begin());
-  report.pixel = {static_cast<int>(at % kGridWidth) * grid.scale,
-                  static_cast<int>(at / kGridWidth) * grid.scale};
+  const auto width = static_cast<std::size_t>(grid.width);
+  report.pixel = {static_cast<int>(at % width) * grid.scale, static_cast<int>(at / width) * grid.scale};
   report.colour = grid.cells[at].colour;
 }
 
-void NoteClash(std::size_t tile, std::size_t line, unsigned mask, int scale, ImportReport& report) {
+void NoteClash(std::size_t tile, std::size_t line, unsigned mask, const PictureGrid& grid,
+               ImportReport& report) {
   if (report.clashCount < kListedClashes) {
+    const int scale = grid.scale;
+    const std::size_t across = TilesAcross(grid);
     RowClash& clash = report.clashes[static_cast<std::size_t>(report.clashCount)];
     clash.tile = static_cast<int>(tile);
-    clash.column = static_cast<int>(tile % kAcross);
-    clash.row = static_cast<int>(tile / kAcross);
+    clash.column = static_cast<int>(tile % across);
+    clash.row = static_cast<int>(tile / across);
     clash.line = static_cast<int>(line);
     clash.start = {clash.column * kTileSide * scale, (clash.row * kTileSide + clash.line) * scale};
     for (unsigned i = 0; i < kPaletteColours; ++i) {
@@ -93,40 +102,58 @@ int OpaqueZeroPixels(const GridCell* cells, const RowIndices& indices, int scale
   return count;
 }
 
+// The indices of a tile row by the import's rules, fitted where it clashes or holds an
+// off-palette colour and `fit` is given; false, with the clash noted, where it cannot be.
+bool IndicesOfRow(const PictureGrid& grid, const std::vector<std::uint8_t>& uIndices, const PaletteLabs& labs,
+                  bool fit, std::size_t tile, std::size_t line, RowIndices& indices, ImportReport& report) {
+  const TileRow at = TileRowAt(grid, tile, line);
+  const GridCell* cells = grid.cells.data() + at.cell;
+  std::copy_n(uIndices.begin() + static_cast<std::ptrdiff_t>(at.cell), kRowPixels, indices.begin());
+  const bool offPalette = std::find(indices.begin(), indices.end(), kOffPalette) != indices.end();
+  const unsigned mask = offPalette ? 0 : IndexMask(indices);
+  const bool clash = std::bitset<kPaletteColours>(mask).count() > 2;
+  if (!offPalette && !clash) {
+    report.opaqueZeroPixels += OpaqueZeroPixels(cells, indices, grid.scale);
+    return true;
+  }
+  // A map has more rows than a tile set; only a tile set's are drawn as marked.
+  if (at.row < report.uMarkedRows.size()) {
+    report.uMarkedRows[at.row] = 1;
+  }
+  if (!fit) {
+    if (clash) {
+      NoteClash(tile, line, mask, grid, report);
+    }
+    return false;
+  }
+  indices = FitRow(cells, labs);
+  ++report.rowsChanged;
+  return true;
+}
+
+std::size_t TileCount(const PictureGrid& grid) {
+  return static_cast<std::size_t>(grid.height) / kSide * TilesAcross(grid);
+}
+
 // Encodes every row of the picture into `tiles`, or fits it, or notes why it cannot be.
 void EncodeRows(const PictureGrid& grid, const std::vector<std::uint8_t>& uIndices,
                 const ImportOptions& options, const ImportPalette& palette, TileSet& tiles,
                 ImportReport& report) {
   const PaletteLabs labs = options.fit ? LabsOf(palette) : PaletteLabs{};
-  const std::size_t tileCount = static_cast<std::size_t>(grid.height) / kSide * kAcross;
+  const std::size_t tileCount = TileCount(grid);
   for (std::size_t tile = 0; tile < tileCount; ++tile) {
     bool tileChanged = false;
     for (std::size_t line = 0; line < kSide; ++line) {
-      const TileRow at = TileRowAt(tile, line);
-      const GridCell* cells = grid.cells.data() + at.cell;
       RowIndices indices{};
-      std::copy_n(uIndices.begin() + static_cast<std::ptrdiff_t>(at.cell), kRowPixels, indices.begin());
-      const bool offPalette = std::find(indices.begin(), indices.end(), kOffPalette) != indices.end();
-      const unsigned mask = offPalette ? 0 : IndexMask(indices);
-      const bool clash = std::bitset<kPaletteColours>(mask).count() > 2;
-      const bool marked = offPalette || clash;
-      if (marked) {
-        report.uMarkedRows[at.row] = 1;
-        if (!options.fit) {
-          if (clash) {
-            NoteClash(tile, line, mask, grid.scale, report);
-          }
-          continue;
-        }
-        indices = FitRow(cells, labs);
-        ++report.rowsChanged;
-      } else {
-        report.opaqueZeroPixels += OpaqueZeroPixels(cells, indices, grid.scale);
+      if (!IndicesOfRow(grid, uIndices, labs, options.fit, tile, line, indices, report)) {
+        continue;
       }
+      const TileRow at = TileRowAt(grid, tile, line);
       const RowBytes bytes = Encode(indices, options, palette, at.row);
       tiles.uPatterns[at.row] = bytes.uPattern;
       tiles.uColours[at.row] = bytes.uColour;
-      if (options.base && NoteBaseChange(cells, bytes, options, palette, at.row, report)) {
+      if (options.base &&
+          NoteBaseChange(grid.cells.data() + at.cell, bytes, options, palette, at.row, report)) {
         tileChanged = true;
       }
     }
@@ -136,37 +163,86 @@ void EncodeRows(const PictureGrid& grid, const std::vector<std::uint8_t>& uIndic
   }
 }
 
+// What a picture's pixels are once checked, the palette chosen and every cell indexed.
+struct IndexedPicture {
+  PictureGrid grid;
+  ImportPalette palette;
+  std::vector<std::uint8_t> uIndices;
+};
+
+ImportResult IndexPicture(const DecodedImage& image, const ImportOptions& options, IndexedPicture& picture,
+                          ImportReport& report) {
+  const ImportResult result = ChoosePalette(image, picture.grid, options, picture.palette, report);
+  if (result != ImportResult::Imported) {
+    return result;
+  }
+  picture.uIndices = IndexCells(picture.grid, picture.palette);
+  return ImportResult::Imported;
+}
+
+// After the rows are examined: the first off-palette colour, then the clashes.
+ImportResult RowsResult(const IndexedPicture& picture, const ImportOptions& options, ImportReport& report) {
+  report.rowsExamined = true;
+  if (!options.fit &&
+      std::find(picture.uIndices.begin(), picture.uIndices.end(), kOffPalette) != picture.uIndices.end()) {
+    NoteFirstOffPalette(picture.grid, picture.uIndices, report);
+    return ImportResult::OffPalette;
+  }
+  return report.clashCount > 0 ? ImportResult::Clashes : ImportResult::Imported;
+}
+
 } // namespace
 
 ImportResult ImportPicture(const DecodedImage& image, const ImportOptions& options, TileSet& tiles,
                            ImportReport& report) {
   report = ImportReport{};
-  PictureGrid grid;
-  ImportResult result = ReadPictureGrid(image, options, grid, report);
+  IndexedPicture picture;
+  ImportResult result = ReadPictureGrid(image, options, picture.grid, report);
+  if (result == ImportResult::Imported) {
+    result = IndexPicture(image, options, picture, report);
+  }
   if (result != ImportResult::Imported) {
     return result;
   }
-  ImportPalette palette;
-  result = ChoosePalette(image, grid, options, palette, report);
-  if (result != ImportResult::Imported) {
-    return result;
-  }
-  const std::vector<std::uint8_t> uIndices = IndexCells(grid, palette);
-
   TileSet made{};
   if (options.base) {
     made = *options.base;
   }
-  made.uPalette = palette.uBytes;
-  EncodeRows(grid, uIndices, options, palette, made, report);
-  report.rowsExamined = true;
-  if (!options.fit && std::find(uIndices.begin(), uIndices.end(), kOffPalette) != uIndices.end()) {
-    NoteFirstOffPalette(grid, uIndices, report);
-    return ImportResult::OffPalette;
+  made.uPalette = picture.palette.uBytes;
+  EncodeRows(picture.grid, picture.uIndices, options, picture.palette, made, report);
+  result = RowsResult(picture, options, report);
+  if (result == ImportResult::Imported) {
+    tiles = made;
   }
-  if (report.clashCount > 0) {
-    return ImportResult::Clashes;
+  return result;
+}
+
+ImportResult ImportMapPicture(const DecodedImage& image, const ImportOptions& options, int scale,
+                              int maxTiles, MapPicture& map, ImportReport& report) {
+  report = ImportReport{};
+  IndexedPicture picture;
+  ImportResult result = ReadMapGrid(image, options, scale, maxTiles, picture.grid, report);
+  if (result == ImportResult::Imported) {
+    result = IndexPicture(image, options, picture, report);
   }
-  tiles = made;
-  return ImportResult::Imported;
+  if (result != ImportResult::Imported) {
+    return result;
+  }
+  const PaletteLabs labs = options.fit ? LabsOf(picture.palette) : PaletteLabs{};
+  const std::size_t tileCount = TileCount(picture.grid);
+  std::vector<RowIndices> rows(tileCount * kSide);
+  for (std::size_t tile = 0; tile < tileCount; ++tile) {
+    for (std::size_t line = 0; line < kSide; ++line) {
+      static_cast<void>(IndicesOfRow(picture.grid, picture.uIndices, labs, options.fit, tile, line,
+                                     rows[tile * kSide + line], report));
+    }
+  }
+  result = RowsResult(picture, options, report);
+  if (result == ImportResult::Imported) {
+    map.width = picture.grid.width / kTileSide;
+    map.height = picture.grid.height / kTileSide;
+    map.palette = picture.palette;
+    map.rows = std::move(rows);
+  }
+  return result;
 }

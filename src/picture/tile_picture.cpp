@@ -4,6 +4,7 @@
 #include <array>
 #include <cstddef>
 #include <cstdint>
+#include <vector>
 
 #include "picture/colour_levels.h"
 
@@ -56,7 +57,50 @@ void WidenLine(const Line& line, std::size_t scale, std::uint8_t* uPacked) {
   }
 }
 
+// Line `y` of a name table at scale 1: the row of each cell's tile, from the tiles of its bank.
+void DrawNamesLine(const NamesToDraw& names, std::size_t y, std::vector<std::uint8_t>& line) {
+  const auto width = static_cast<std::size_t>(names.width);
+  const std::size_t bank = names.bankHeight > 0 ? y / kSide / static_cast<std::size_t>(names.bankHeight) : 0;
+  const TileSet& tiles = names.tiles[bank];
+  for (std::size_t column = 0; column < width; ++column) {
+    const std::size_t row = names.uNames[(y / kSide) * width + column] * kSide + y % kSide;
+    const unsigned pattern = tiles.uPatterns[row];
+    const auto uSet = static_cast<std::uint8_t>(tiles.uColours[row] & 0x0Fu);
+    const auto uClear = static_cast<std::uint8_t>(tiles.uColours[row] >> 4u);
+    for (std::size_t x = 0; x < kSide; ++x) {
+      line[column * kSide + x] = ((pattern >> x) & 1u) != 0 ? uSet : uClear;
+    }
+  }
+}
+
 } // namespace
+
+IndexedImage DrawNames(const NamesToDraw& names, int scale) {
+  IndexedImage picture;
+  picture.width = names.width * kTileSide * scale;
+  picture.height = names.height * kTileSide * scale;
+  picture.palette = ColoursOf(names.tiles[0].uPalette);
+  const auto times = static_cast<std::size_t>(scale);
+  const std::size_t lineBytes = (static_cast<std::size_t>(picture.width) + 1) / 2;
+  picture.uRows.assign(lineBytes * static_cast<std::size_t>(picture.height), 0);
+  std::vector<std::uint8_t> line(static_cast<std::size_t>(names.width) * kSide);
+  std::vector<std::uint8_t> wide(static_cast<std::size_t>(picture.width));
+  std::uint8_t* uAt = picture.uRows.data();
+  for (std::size_t y = 0; y < static_cast<std::size_t>(names.height) * kSide; ++y) {
+    DrawNamesLine(names, y, line);
+    for (std::size_t x = 0; x < wide.size(); ++x) {
+      wide[x] = line[x / times];
+    }
+    for (std::size_t x = 0; x < wide.size(); ++x) {
+      uAt[x / 2] = static_cast<std::uint8_t>(uAt[x / 2] | (x % 2 == 0 ? wide[x] << 4u : wide[x]));
+    }
+    for (std::size_t copy = 1; copy < times; ++copy) {
+      std::copy_n(uAt, lineBytes, uAt + copy * lineBytes);
+    }
+    uAt += times * lineBytes;
+  }
+  return picture;
+}
 
 IndexedImage DrawTileSet(const TileSet& tiles, int scale) {
   IndexedImage picture;

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <cstdint>
+
 #include "png/image.h"
 #include "tileset/tile_set.h"
 
@@ -23,3 +25,17 @@ constexpr int kDefaultScale = 4;
 
 // `scale` runs from kMinScale to kMaxScale.
 IndexedImage DrawTileSet(const TileSet& tiles, int scale);
+
+// A name table to draw: `width` x `height` tile numbers row by row, each taken from the tiles
+// of its bank, a bank being `bankHeight` rows of cells (0: one bank for all).
+struct NamesToDraw {
+  int width = 0;
+  int height = 0;
+  const std::uint8_t* uNames = nullptr;
+  const TileSet* tiles = nullptr; // one for each bank; the first gives the palette
+  int bankHeight = 0;
+};
+
+// The picture of a name table as the tiles show it, drawn as DrawTileSet draws a tile set:
+// 8 x scale pixels a cell, colour 0 transparent.
+IndexedImage DrawNames(const NamesToDraw& names, int scale);

@@ -223,14 +223,24 @@ std::size_t MostOf(const std::string& name, const std::vector<Table>& tables) {
   return most;
 }
 
-constexpr char kAbout[] = "an MSX screen 4 tile set as video memory holds it, made by zandrel-export";
+// The most the about line and the measures' lines take, beyond what MostOf counts.
+std::size_t MeasuresMost(const std::string& name, const TextAbout& about) {
+  std::size_t most = about.about.size();
+  for (const TextMeasure& measure : about.measures) {
+    most += name.size() + measure.suffix.size() + 48;
+  }
+  return most;
+}
 
 // The lines around the rows, each put by its parts, which cost less than joining them first.
-FileBytes AsmText(const std::string& name, const std::vector<Table>& tables) {
-  Writer out(MostOf(name, tables));
-  out.Put({"; ", name, ": ", kAbout, "\n\n"});
+FileBytes AsmText(const std::string& name, const std::vector<Table>& tables, const TextAbout& about) {
+  Writer out(MostOf(name, tables) + MeasuresMost(name, about));
+  out.Put({"; ", name, ": ", about.about, "\n\n"});
   for (const Table& table : tables) {
     out.Put({name, "_", table.suffix, "_size: equ ", std::to_string(table.bytes.size()), "\n"});
+  }
+  for (const TextMeasure& measure : about.measures) {
+    out.Put({name, "_", measure.suffix, ": equ ", std::to_string(measure.value), "\n"});
   }
   for (const Table& table : tables) {
     out.Put({"\n", name, "_", table.suffix, ":\n"});
@@ -239,11 +249,14 @@ FileBytes AsmText(const std::string& name, const std::vector<Table>& tables) {
   return out.Done();
 }
 
-FileBytes SdasText(const std::string& name, const std::vector<Table>& tables) {
-  Writer out(MostOf(name, tables));
-  out.Put({"; ", name, ": ", kAbout, "\n\n\t.module ", name, "\n\t.area _CODE\n\n"});
+FileBytes SdasText(const std::string& name, const std::vector<Table>& tables, const TextAbout& about) {
+  Writer out(MostOf(name, tables) + MeasuresMost(name, about));
+  out.Put({"; ", name, ": ", about.about, "\n\n\t.module ", name, "\n\t.area _CODE\n\n"});
   for (const Table& table : tables) {
     out.Put({"_", name, "_", table.suffix, "_size == ", std::to_string(table.bytes.size()), "\n"});
+  }
+  for (const TextMeasure& measure : about.measures) {
+    out.Put({"_", name, "_", measure.suffix, " == ", std::to_string(measure.value), "\n"});
   }
   for (const Table& table : tables) {
     out.Put({"\n_", name, "_", table.suffix, "::\n"});
@@ -252,9 +265,15 @@ FileBytes SdasText(const std::string& name, const std::vector<Table>& tables) {
   return out.Done();
 }
 
-FileBytes CText(const std::string& name, const std::vector<Table>& tables) {
-  Writer out(MostOf(name, tables));
-  out.Put({"/* ", name, ": ", kAbout, ". */\n"});
+FileBytes CText(const std::string& name, const std::vector<Table>& tables, const TextAbout& about) {
+  Writer out(MostOf(name, tables) + MeasuresMost(name, about));
+  out.Put({"/* ", name, ": ", about.about, ". */\n"});
+  if (!about.measures.empty()) {
+    out.Put({"\n"});
+  }
+  for (const TextMeasure& measure : about.measures) {
+    out.Put({"#define ", name, "_", measure.suffix, " ", std::to_string(measure.value), "\n"});
+  }
   for (const Table& table : tables) {
     out.Put({"\nconst unsigned char ", name, "_", table.suffix, "[", std::to_string(table.bytes.size()),
              "] = {\n"});
@@ -264,15 +283,19 @@ FileBytes CText(const std::string& name, const std::vector<Table>& tables) {
   return out.Done();
 }
 
-FileBytes HText(const std::string& name, const std::vector<Table>& tables) {
+FileBytes HText(const std::string& name, const std::vector<Table>& tables, const TextAbout& about) {
   std::string guard;
   for (const char c : name) {
     guard += static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
   }
   guard += "_H";
-  std::string text = "/* " + name + ": " + kAbout + ". */\n#ifndef " + guard + "\n#define " + guard + "\n\n";
+  std::string text =
+      "/* " + name + ": " + about.about + ". */\n#ifndef " + guard + "\n#define " + guard + "\n\n";
   for (const Table& table : tables) {
     text += "#define " + name + "_" + table.suffix + "_size " + std::to_string(table.bytes.size()) + "\n";
+  }
+  for (const TextMeasure& measure : about.measures) {
+    text += "#define " + name + "_" + measure.suffix + " " + std::to_string(measure.value) + "\n";
   }
   text += "\n";
   for (const Table& table : tables) {
@@ -287,16 +310,17 @@ FileBytes HText(const std::string& name, const std::vector<Table>& tables) {
 
 } // namespace
 
-FileBytes TablesText(TextStyle style, const std::string& name, const std::vector<Table>& tables) {
+FileBytes TablesText(TextStyle style, const std::string& name, const std::vector<Table>& tables,
+                     const TextAbout& about) {
   switch (style) {
   case TextStyle::Asm:
-    return AsmText(name, tables);
+    return AsmText(name, tables, about);
   case TextStyle::Sdas:
-    return SdasText(name, tables);
+    return SdasText(name, tables, about);
   case TextStyle::C:
-    return CText(name, tables);
+    return CText(name, tables, about);
   case TextStyle::H:
     break;
   }
-  return HText(name, tables);
+  return HText(name, tables, about);
 }

@@ -16,5 +16,18 @@ enum class TextStyle {
   H,    // the matching extern declarations and #define NAME_SUFFIX_size, in an include guard
 };
 
+// A number that goes with the tables, as NAME_SUFFIX beside the sizes: a name table's width.
+struct TextMeasure {
+  std::string suffix;
+  std::size_t value;
+};
+
+// What the first line says the file is, and the measures that go with its tables.
+struct TextAbout {
+  std::string about = "an MSX screen 4 tile set as video memory holds it, made by zandrel-export";
+  std::vector<TextMeasure> measures;
+};
+
 // `name` is an identifier: letters, digits and '_', not starting with a digit.
-FileBytes TablesText(TextStyle style, const std::string& name, const std::vector<Table>& tables);
+FileBytes TablesText(TextStyle style, const std::string& name, const std::vector<Table>& tables,
+                     const TextAbout& about = {});

@@ -1,5 +1,8 @@
 #include "tileset/bload_format.h"
 
+#include <algorithm>
+#include <cstddef>
+
 namespace {
 
 constexpr std::uint8_t uHeader[kBloadHeaderSize] = {0xFE, 0x00, 0x00, 0xFF, 0x3F, 0x00, 0x00};
@@ -57,4 +60,17 @@ BloadBytes BloadBytesOf(const TileSet& tiles) {
 // The layout is whole, so its blocks write every byte.
 void WriteBload(const TileSet& tiles, std::uint8_t* file) {
   WriteBlocks(kBloadLayout, kBloadBlockCount, tiles, file);
+}
+
+void WriteScreenBload(const std::array<TileSet, kScreenThirds>& thirds, const std::uint8_t* uScreenNames,
+                      std::uint8_t* file) {
+  WriteBload(thirds[0], file);
+  for (std::size_t third = 1; third < kScreenThirds; ++third) {
+    const BloadBytes bytes = BloadBytesOf(thirds[third]);
+    for (const std::size_t block : {At(0x0000), At(0x2000)}) {
+      const std::size_t start = block + third * kPatternsSize;
+      std::copy_n(bytes.begin() + static_cast<std::ptrdiff_t>(start), kPatternsSize, file + start);
+    }
+  }
+  std::copy_n(uScreenNames, kNamesSize, file + At(0x1800));
 }

@@ -25,3 +25,10 @@ BloadBytes BloadBytesOf(const TileSet& tiles);
 
 // Writes all kBloadFileSize bytes of the image to `file`, as BloadBytesOf makes them.
 void WriteBload(const TileSet& tiles, std::uint8_t* file);
+
+// A whole screen: as WriteBload, but each third with its own tiles, `thirds[i]` for third i
+// (the palette the first's), and the 768 names of `uScreenNames` (32 x 24, row by row) as the name
+// table.
+inline constexpr std::size_t kScreenThirds = 3;
+void WriteScreenBload(const std::array<TileSet, kScreenThirds>& thirds, const std::uint8_t* uScreenNames,
+                      std::uint8_t* file);

@@ -1,0 +1,160 @@
+#include "arguments.h"
+
+#include <cstring>
+
+#include "command_line/options.h"
+#include "command_line/program.h"
+#include "command_line/tile_set_names.h"
+#include "tables/export_formats.h"
+#include "tables/identifier.h"
+
+namespace {
+
+constexpr char kScaleNeeds[] = "a whole number from 1 to 16";
+constexpr char kEmptyNeeds[] = "a tile number from 0 to 255";
+constexpr char kBanksNeeds[] = "1 or 3";
+
+// Decimal digits only, no sign or space, of a value from `least` to `most`.
+bool ReadNumber(const char* text, int least, int most, int& number) {
+  int value = 0;
+  for (const char* digit = text; *digit != '\0'; ++digit) {
+    if (*digit < '0' || *digit > '9') {
+      return false;
+    }
+    value = value * 10 + (*digit - '0');
+    if (value > most) {
+      return false;
+    }
+  }
+  if (*text == '\0' || value < least) {
+    return false;
+  }
+  number = value;
+  return true;
+}
+
+// Whether --tileset is asked for before any "--", which makes TILES the only path.
+bool AsksForTileset(int argc, char* argv[]) {
+  for (int i = 1; i < argc; ++i) {
+    if (std::strcmp(argv[i], "--") == 0) {
+      return false;
+    }
+    if (std::strcmp(argv[i], "--tileset") == 0 || std::strncmp(argv[i], "--tileset=", 10) == 0) {
+      return true;
+    }
+  }
+  return false;
+}
+
+void ReadNumberOption(const CommandLine& line, const char* option, const char* needs, int least, int most,
+                      int& number) {
+  if (const char* text = line[option]; text != nullptr && !ReadNumber(text, least, most, number)) {
+    const std::string problem = std::string(option) + " takes " + needs + ", not";
+    FailUsage(problem.c_str(), text);
+  }
+}
+
+struct FormatName {
+  NamesFormat format;
+  const char* name;
+  std::optional<ExportFormat> export_; // the export's format of the same text
+};
+
+constexpr FormatName kFormats[] = {
+    {NamesFormat::Nam, "nam", std::nullopt},         {NamesFormat::Asm, "asm", ExportFormat::Asm},
+    {NamesFormat::Sdas, "sdas", ExportFormat::Sdas}, {NamesFormat::C, "c", ExportFormat::C},
+    {NamesFormat::H, "h", ExportFormat::H},          {NamesFormat::Bload, "bload", std::nullopt},
+};
+
+void ReadFormat(const CommandLine& line, Arguments& arguments) {
+  if (const char* format = line["--format"]) {
+    for (const FormatName& entry : kFormats) {
+      if (std::strcmp(format, entry.name) == 0) {
+        arguments.format = entry.format;
+        return;
+      }
+    }
+    FailUsage("--format takes nam, asm, sdas, c, h or bload, not", format);
+  }
+  if (EndsWith(arguments.output, ".nam")) {
+    arguments.format = NamesFormat::Nam;
+    return;
+  }
+  if (const auto ending = FormatOfEnding(arguments.output)) {
+    for (const FormatName& entry : kFormats) {
+      if (entry.export_ == ending) {
+        arguments.format = entry.format;
+        return;
+      }
+    }
+  }
+  FailUsage("OUTPUT must end in .nam, .asm, .z80, .s, .c or .h, or --format must say what to write:",
+            arguments.output);
+}
+
+} // namespace
+
+Arguments ParseArguments(int argc, char* argv[]) {
+  const bool tileset = AsksForTileset(argc, argv);
+  const std::vector<const char*> paths =
+      tileset ? std::vector<const char*>{"TILES"} : std::vector<const char*>{"INPUT", "OUTPUT"};
+  const CommandLine line = ReadCommandLine(argc, argv,
+                                           {{"--base", "a tile set"},
+                                            {"--tiles", "a name ending in .sc4 or .tvk"},
+                                            {"--banks", kBanksNeeds},
+                                            {"--empty", kEmptyNeeds},
+                                            {"--scale", kScaleNeeds},
+                                            {"--format", "nam"},
+                                            {"--name", "a C name"},
+                                            {"--layer", "a layer's name"},
+                                            {"--tileset", "a name ending in .tsx"},
+                                            {"--fit", nullptr}},
+                                           paths);
+  Arguments arguments;
+  arguments.input = line.paths[0];
+  ReadNumberOption(line, "--scale", kScaleNeeds, 1, 16, arguments.scale);
+  if (tileset) {
+    arguments.tileset = line["--tileset"];
+    if (!EndsWith(arguments.tileset, ".tsx")) {
+      FailUsage("--tileset takes a name ending in .tsx, not", arguments.tileset);
+    }
+    for (const char* other :
+         {"--base", "--tiles", "--banks", "--empty", "--format", "--name", "--layer", "--fit"}) {
+      if (line[other] != nullptr) {
+        const std::string problem = std::string(other) + " is for a name table, not --tileset";
+        FailUsage(problem.c_str(), nullptr);
+      }
+    }
+    return arguments;
+  }
+  arguments.output = line.paths[1];
+  arguments.base = line["--base"];
+  arguments.layer = line["--layer"];
+  arguments.fit = line["--fit"] != nullptr;
+  ReadNumberOption(line, "--empty", kEmptyNeeds, 0, 255, arguments.empty);
+  ReadNumberOption(line, "--banks", kBanksNeeds, 1, 3, arguments.banks);
+  if (arguments.banks == 2) {
+    FailUsage("--banks takes 1 or 3, not", "2");
+  }
+  if (const char* tiles = line["--tiles"]) {
+    const auto kind = TileKindOfName(tiles);
+    if (!kind) {
+      FailUsage("--tiles takes a name ending in .sc4 or .tvk, not", tiles);
+    }
+    arguments.tiles = tiles;
+    arguments.tilesKind = *kind;
+  }
+  ReadFormat(line, arguments);
+  if (const char* name = line["--name"]) {
+    if (!IsIdentifier(name)) {
+      FailUsage("--name takes a C name (letters, digits and _, not first a digit), not", name);
+    }
+    arguments.name = name;
+  } else {
+    arguments.name = IdentifierOfPath(arguments.output);
+    if (arguments.name.empty()) {
+      arguments.name = "map";
+    }
+  }
+  return arguments;
+}

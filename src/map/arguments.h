@@ -1,0 +1,32 @@
+#pragma once
+
+#include <optional>
+#include <string>
+
+#include "tileset/tile_set.h"
+
+// The outputs zandrel-map writes a name table as: its bytes, source text through
+// zandrel-export's writers, or the whole screen as MSX-BASIC BLOADs it.
+enum class NamesFormat { Nam, Asm, Sdas, C, H, Bload };
+
+// What a run of zandrel-map is asked to do: a name table of INPUT written as OUTPUT, or with
+// --tileset the Tiled tileset of the tile set TILES (then `input`).
+struct Arguments {
+  const char* input = nullptr;
+  const char* output = nullptr;
+  NamesFormat format = NamesFormat::Nam;
+  std::string name;            // --name NAME, else of OUTPUT's name
+  const char* base = nullptr;  // --base TILES
+  const char* tiles = nullptr; // --tiles OUT_TILES
+  TileKind tilesKind = TileKind::Sc4;
+  int banks = 1;                 // --banks 1|3
+  int empty = 0;                 // --empty N
+  int scale = 0;                 // --scale S; 0 where not given
+  const char* layer = nullptr;   // --layer NAME
+  const char* tileset = nullptr; // --tileset OUT.tsx
+  bool fit = false;
+};
+
+// Reads the command line, as command_line/options.h reads every program's: [options] INPUT
+// OUTPUT, or --tileset OUT.tsx [--scale S] TILES.
+Arguments ParseArguments(int argc, char* argv[]);

@@ -1,0 +1,324 @@
+// zandrel-map, run as users run it, on pictures drawn by the preview's code and on Tiled maps
+// written by hand.
+
+#include <array>
+#include <filesystem>
+#include <functional>
+
+#include "picture/import_palette.h"
+#include "picture/tile_picture.h"
+#include "png/png_codec.h"
+#include "run_zandrel.h"
+#include "test_files.h"
+#include "tiled/tiled_tileset.h"
+#include "tiled_test_maps.h"
+#include "tileset/tile_set_loader.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+RunOutcome RunMap(const std::vector<std::string>& args) {
+  RunOptions options;
+  options.executable = ZANDREL_MAP_EXE;
+  return RunZandrel(args, options);
+}
+
+TileSet LoadTiles(const std::string& path) {
+  const Bytes bytes = ReadBytes(path);
+  TileSet tiles{};
+  EXPECT_TRUE(TileSetOfBytes(bytes.data(), bytes.size(), tiles).has_value()) << path;
+  return tiles;
+}
+
+TileSet Bricks() { return LoadTiles(std::string(ZANDREL_EXAMPLES) + "/bricks.sc4"); }
+
+// The colour index of every pixel of an indexed picture.
+std::vector<int> IndicesOf(const IndexedImage& image) {
+  std::vector<int> indices;
+  const std::size_t lineBytes = (static_cast<std::size_t>(image.width) + 1) / 2;
+  for (int y = 0; y < image.height; ++y) {
+    for (int x = 0; x < image.width; ++x) {
+      const std::uint8_t pair =
+          image.uRows[static_cast<std::size_t>(y) * lineBytes + static_cast<std::size_t>(x) / 2];
+      indices.push_back(x % 2 == 0 ? pair >> 4 : pair & 0x0F);
+    }
+  }
+  return indices;
+}
+
+Bytes Png(const IndexedImage& image) {
+  Bytes png;
+  PngFault fault;
+  EXPECT_EQ(EncodePng(image, png, fault), PngResult::Done) << fault.reason;
+  return png;
+}
+
+// A map of `width` x `height` cells drawn with `tiles`, names given by `name`.
+struct Drawn {
+  std::vector<std::uint8_t> uNames;
+  IndexedImage picture;
+};
+
+Drawn DrawMap(const TileSet& tiles, int width, int height, const std::function<int(int cell)>& name,
+              int scale = 1) {
+  Drawn drawn;
+  for (int cell = 0; cell < width * height; ++cell) {
+    drawn.uNames.push_back(static_cast<std::uint8_t>(name(cell)));
+  }
+  drawn.picture = DrawNames({width, height, drawn.uNames.data(), &tiles, 0}, scale);
+  return drawn;
+}
+
+class MapCliTest : public FileTest {
+protected:
+  void Write(const std::string& name, const std::string& text) {
+    WriteBytes(Path(name), Bytes(text.begin(), text.end()));
+  }
+
+  // The picture drawn again from the names and tiles a run wrote.
+  std::vector<int> DrawnAgain(const std::string& names, const std::vector<std::string>& tiles, int width,
+                              int height) {
+    const Bytes uNames = ReadBytes(Path(names));
+    EXPECT_EQ(uNames.size(), static_cast<std::size_t>(width * height));
+    std::vector<TileSet> sets;
+    sets.reserve(tiles.size());
+    for (const std::string& name : tiles) {
+      sets.push_back(LoadTiles(Path(name)));
+    }
+    return IndicesOf(DrawNames({width, height, uNames.data(), sets.data(), tiles.size() == 1 ? 0 : 8}, 1));
+  }
+};
+
+TEST_F(MapCliTest, DrawsThePictureAgainFromItsNamesAndTiles) {
+  // Cells of bricks' tiles, in an order of its own, many twice; 40 x 30 cells at scale 2.
+  const Drawn map = DrawMap(
+      Bricks(), 40, 30, [](int cell) { return (cell * 7) % 40; }, 2);
+  WriteBytes(Path("map.png"), Png(map.picture));
+  const RunOutcome run =
+      RunMap({Path("map.png"), Path("map.nam"), "--scale", "2", "--tiles", Path("map.tvk")});
+  ASSERT_EQ(run.status, 0) << run.err;
+  EXPECT_EQ(run.err, "");
+  const Drawn atOne = DrawMap(Bricks(), 40, 30, [](int cell) { return (cell * 7) % 40; });
+  EXPECT_EQ(DrawnAgain("map.nam", {"map.tvk"}, 40, 30), IndicesOf(atOne.picture));
+}
+
+TEST_F(MapCliTest, ChangesOnlyTheEditedCellWithTheBase) {
+  const TileSet bricks = Bricks();
+  WriteBytes(Path("bricks.sc4"), ReadBytes(std::string(ZANDREL_EXAMPLES) + "/bricks.sc4"));
+  const auto name = [](int cell) { return cell % 3 == 0 ? 5 : 17; };
+  WriteBytes(Path("map.png"), Png(DrawMap(bricks, 32, 24, name).picture));
+  // The first run numbers the tiles, leaving the rest free for the second.
+  ASSERT_EQ(RunMap({Path("map.png"), Path("one.nam"), "--tiles", Path("one.sc4")}).status, 0);
+  // Cell 100 becomes a tile no base tile shows: bricks' tile 5 with one pixel changed.
+  Drawn edited = DrawMap(bricks, 32, 24, name);
+  const std::size_t lineBytes = 32 * 8 / 2;
+  constexpr std::size_t kCell = 100;
+  edited.picture.uRows[(kCell / 32 * 8) * lineBytes + (kCell % 32) * 4] ^= 0x10;
+  WriteBytes(Path("edited.png"), Png(edited.picture));
+  const RunOutcome run =
+      RunMap({Path("edited.png"), Path("two.nam"), "--base", Path("one.sc4"), "--tiles", Path("two.sc4")});
+  ASSERT_EQ(run.status, 0) << run.err;
+  const Bytes one = ReadBytes(Path("one.nam"));
+  const Bytes two = ReadBytes(Path("two.nam"));
+  ASSERT_EQ(one.size(), two.size());
+  for (std::size_t cell = 0; cell < one.size(); ++cell) {
+    EXPECT_EQ(one[cell] == two[cell], cell != 100) << "cell " << cell;
+  }
+  const TileSet before = LoadTiles(Path("one.sc4"));
+  const TileSet after = LoadTiles(Path("two.sc4"));
+  int changed = 0;
+  for (std::size_t tile = 0; tile < 256; ++tile) {
+    changed += std::equal(before.uPatterns.begin() + tile * 8, before.uPatterns.begin() + tile * 8 + 8,
+                          after.uPatterns.begin() + tile * 8) &&
+                       std::equal(before.uColours.begin() + tile * 8, before.uColours.begin() + tile * 8 + 8,
+                                  after.uColours.begin() + tile * 8)
+                   ? 0
+                   : 1;
+  }
+  EXPECT_EQ(changed, 1);
+  EXPECT_EQ(DrawnAgain("two.nam", {"two.sc4"}, 32, 24), IndicesOf(edited.picture));
+}
+
+TEST_F(MapCliTest, WritesEachThirdsTilesWithThreeBanks) {
+  // Each third of the screen shows bricks' tiles from its own start: 300 tiles in all.
+  const Drawn map = DrawMap(Bricks(), 32, 24, [](int cell) { return (cell + cell / 256 * 40) % 120; });
+  WriteBytes(Path("screen.png"), Png(map.picture));
+  const RunOutcome run =
+      RunMap({Path("screen.png"), Path("screen.nam"), "--banks", "3", "--tiles", Path("t.sc4")});
+  ASSERT_EQ(run.status, 0) << run.err;
+  EXPECT_EQ(DrawnAgain("screen.nam", {"t-1.sc4", "t-2.sc4", "t-3.sc4"}, 32, 24), IndicesOf(map.picture));
+}
+
+TEST_F(MapCliTest, GivesTheSameNamesThroughEveryTiledFormat) {
+  // gid 0 is empty, made tile 7 by --empty; the tileset's first gid is 1.
+  const std::vector<std::uint32_t> gids = {1, 0, 17, 256, 2, 0};
+  const Bytes want = {0, 7, 16, 255, 1, 7};
+  Write("csv.tmx", Tmx(TmxTileset() + TmxLayer("ground", "1,0,17,\n256,2,0")));
+  Write("base64.tmx", Tmx(TmxTileset() + TmxLayer("ground", Base64(gids), "base64")));
+  Write("map.tmj", Tmj(TmjTileset() + R"(, "layers":[)" + TmjLayer("ground", "[1,0,17,256,2,0]") + "]"));
+  for (const std::string name : {"csv.tmx", "base64.tmx", "map.tmj"}) {
+    SCOPED_TRACE(name);
+    const RunOutcome run = RunMap({Path(name), Path(name + ".nam"), "--empty", "7"});
+    ASSERT_EQ(run.status, 0) << run.err;
+    EXPECT_EQ(ReadBytes(Path(name + ".nam")), want);
+  }
+}
+
+TEST_F(MapCliTest, WritesATilesetOfTheTilesPicture) {
+  WriteBytes(Path("bricks.sc4"), ReadBytes(std::string(ZANDREL_EXAMPLES) + "/bricks.sc4"));
+  const RunOutcome run = RunMap({"--tileset", Path("t.tsx"), "--scale", "2", Path("bricks.sc4")});
+  ASSERT_EQ(run.status, 0) << run.err;
+  const Bytes png = ReadBytes(Path("t.png"));
+  DecodedImage image;
+  PngFault fault;
+  ASSERT_EQ(DecodePng(png.data(), png.size(), 4096, 4096, image, fault), PngResult::Done);
+  EXPECT_EQ(image.width, 256);
+  std::string tileset;
+  ASSERT_TRUE(WriteTiledTileset("t.png", 2, tileset));
+  EXPECT_EQ(ReadBytes(Path("t.tsx")), Bytes(tileset.begin(), tileset.end()));
+  // A map that names it is checked against it.
+  Write("map.tmx", Tmx(R"(<tileset firstgid="1" source="t.tsx"/>)"
+                       "\n" +
+                           TmxLayer("l", "1,2,3,\n4,5,6"),
+                       R"(orientation="orthogonal" width="3" height="2" tilewidth="16" tileheight="16")"));
+  const RunOutcome names = RunMap({Path("map.tmx"), Path("map.nam")});
+  ASSERT_EQ(names.status, 0) << names.err;
+  EXPECT_EQ(ReadBytes(Path("map.nam")), (Bytes{0, 1, 2, 3, 4, 5}));
+}
+
+TEST_F(MapCliTest, WritesTheNameTableAsTheExportsSourceText) {
+  Write("level.tmx", Tmx(TmxTileset() + TmxLayer("ground", "1,2,3,\n4,5,6")));
+  struct Case {
+    const char* output;
+    std::vector<std::string> lines;
+  };
+  const Case cases[] = {
+      {"level.asm",
+       {"level_names_size: equ 6", "level_names_width: equ 3", "level_names_height: equ 2", "level_names:\n",
+        "004h,005h ; row 0"}},
+      {"level.s",
+       {"_level_names_width == 3", "_level_names_height == 2", "_level_names::\n", "0x04,0x05 ; row 0"}},
+      {"level.c", {"#define level_names_width 3", "const unsigned char level_names[6] = {", " 0x05,"}},
+      {"level.h",
+       {"#define level_names_width 3", "#define level_names_height 2",
+        "extern const unsigned char level_names[6];"}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.output);
+    const RunOutcome run = RunMap({Path("level.tmx"), Path(c.output)});
+    ASSERT_EQ(run.status, 0) << run.err;
+    const Bytes bytes = ReadBytes(Path(c.output));
+    const std::string text(bytes.begin(), bytes.end());
+    for (const std::string& line : c.lines) {
+      EXPECT_NE(text.find(line), std::string::npos) << line << " in\n" << text;
+    }
+  }
+}
+
+TEST_F(MapCliTest, RefusesBadInputWritingNothing) {
+  const TileSet bricks = Bricks();
+  WriteBytes(Path("odd.png"), Png(DrawMap(bricks, 2, 2, [](int) { return 5; }).picture));
+  IndexedImage odd = DrawMap(bricks, 2, 2, [](int) { return 5; }).picture;
+  odd.width = 15;
+  odd.uRows.resize(std::size_t{8} * 16);
+  WriteBytes(Path("odd.png"), Png(odd));
+  WriteBytes(Path("big.png"), Png(DrawMap(bricks, 257, 1, [](int cell) { return cell % 256; }).picture));
+  // 320 tiles: two tile sets of 256 tiles each its own, the second from row 5 on.
+  std::array<TileSet, 2> unique{};
+  for (std::size_t tile = 0; tile < 256; ++tile) {
+    unique[0].uPatterns[tile * 8] = static_cast<std::uint8_t>(tile);
+    unique[1].uPatterns[tile * 8 + 1] = static_cast<std::uint8_t>(tile);
+    unique[0].uColours[tile * 8] = 0xF1;
+    unique[1].uColours[tile * 8 + 1] = 0xF1;
+  }
+  unique[0].uPalette = PaletteOfLevels(kMsx2DefaultLevels).uBytes;
+  std::vector<std::uint8_t> uMany(320);
+  for (std::size_t cell = 0; cell < uMany.size(); ++cell) {
+    uMany[cell] = static_cast<std::uint8_t>(cell % 160);
+  }
+  WriteBytes(Path("many.png"), Png(DrawNames({32, 10, uMany.data(), unique.data(), 5}, 1)));
+  IndexedImage clash = DrawMap(bricks, 3, 2, [](int) { return 0; }).picture;
+  clash.palette = DrawTileSet(bricks, 1).palette;
+  clash.uRows[4 * 12 + 5] = 0x12; // cell (1, 0), line 4 of three colours with the rest
+  clash.uRows[4 * 12 + 4] = 0x34;
+  WriteBytes(Path("clash.png"), Png(clash));
+  IndexedImage uneven = DrawMap(
+                            bricks, 2, 2, [](int) { return 0; }, 2)
+                            .picture;
+  uneven.uRows[3 * 16 + 2] ^= 0x01; // pixel (5, 3) of a square at scale 2
+  WriteBytes(Path("uneven.png"), Png(uneven));
+  WriteBytes(Path("small.png"), Png(DrawMap(bricks, 16, 16, [](int) { return 0; }).picture));
+  WriteBytes(Path("bricks.sc4"), ReadBytes(std::string(ZANDREL_EXAMPLES) + "/bricks.sc4"));
+  const std::string map = R"(width="3" height="2" tilewidth="8" tileheight="8")";
+  Write("iso.tmx", Tmx(TmxTileset() + TmxLayer("l", "1,1,1,1,1,1"), R"(orientation="isometric" )" + map));
+  Write("two.tmx", Tmx(TmxTileset() + TmxLayer("a", "1,1,1,1,1,1") + TmxLayer("b", "1,1,1,1,1,1")));
+  Write("tile16.tmx", Tmx(TmxTileset(1, 16) + TmxLayer("l", "1,1,1,1,1,1")));
+  Write("count.tmx", Tmx(TmxTileset(1, 8, 255) + TmxLayer("l", "1,1,1,1,1,1")));
+  Write("beyond.tmx", Tmx(TmxTileset() + TmxLayer("l", "1,1,1,1,1,257")));
+  Write("flip.tmx", Tmx(TmxTileset() + TmxLayer("l", "1,1,2147483649,1,1,1")));
+  Write("zlib.tmx", Tmx(TmxTileset() + TmxLayer("l", "eJxjZGBgAAAADAAD", "base64", " compression=\"zlib\"")));
+  Write("short.tmx", Tmx(TmxTileset() + TmxLayer("l", "1,1,1,1,1")));
+  Write("cut.tmx", Tmx(TmxTileset() + TmxLayer("l", "1,1,1,1,1,1")).substr(0, 150));
+  Write("cut.tmj",
+        Tmj(TmjTileset() + R"(, "layers":[)" + TmjLayer("l", "[1,1,1,1,1,1]") + "]").substr(0, 90));
+  Write("csv.tmx", Tmx(TmxTileset() + TmxLayer("l", "1,1,1,1,1,1")));
+  std::string ones = "1";
+  for (int cell = 1; cell < 32 * 24; ++cell) {
+    ones += ",1";
+  }
+  Write("screen.tmx", Tmx(TmxTileset() + TmxLayer("l", ones, "csv", "", 32, 24),
+                          R"(orientation="orthogonal" width="32" height="24" tilewidth="8" tileheight="8")"));
+  Write("huge.tmx", Tmx(TmxTileset() + TmxLayer("l", "1", "csv", "", 257, 1),
+                        R"(orientation="orthogonal" width="257" height="1" tilewidth="8" tileheight="8")"));
+  struct Case {
+    std::vector<std::string> args;
+    const char* reason;
+  };
+  const Case cases[] = {
+      {{"odd.png"}, "15 x 16 pixels, no grid of cells of 8 x 8"},
+      {{"big.png"}, "at most 256 x 256 cells"},
+      {{"many.png", "--banks", "3"}, "--banks 3 is for a whole screen"},
+      {{"small.png", "--banks", "3"}, "the map is 16 x 16 cells; --banks 3"},
+      {{"many.png"}, "needs 320 tiles; there is room for 256"},
+      {{"uneven.png", "--scale", "2"}, "pixel (5, 3) differs from pixel (4, 2), but at --scale 2"},
+      {{"clash.png"}, "cell (1, 0), line 4 from pixel (8, 4) holds indices"},
+      {{"iso.tmx"}, "orthogonal"},
+      {{"two.tmx"},
+       "more than one tile layer (layer \"a\" at line 4, layer \"b\" at line 9); name the one to read with "
+       "--layer NAME"},
+      {{"two.tmx", "--layer", "c"}, "c"},
+      {{"tile16.tmx"}, "tile"},
+      {{"count.tmx"}, "256"},
+      {{"beyond.tmx"}, "cell"},
+      {{"flip.tmx"}, "the cell at x 2, y 0 is flipped"},
+      {{"zlib.tmx"}, "CSV"},
+      {{"short.tmx"}, "5"},
+      {{"cut.tmx"}, "line"},
+      {{"cut.tmj"}, "JSON"},
+      {{"huge.tmx"}, "256"},
+      {{"small.png", "--format", "bload"}, "the map is 16 x 16 cells; a bload screen is 32 x 24"},
+      {{"screen.tmx", "--format", "bload"}, "a bload screen of a Tiled map needs --base TILES"},
+      {{"csv.tmx", "--tiles", "t.sc4"}, "--tiles for a Tiled map needs --base TILES"},
+  };
+  for (const Case& c : cases) {
+    std::vector<std::string> args;
+    for (const std::string& arg : c.args) {
+      args.push_back(fs::exists(Path(arg)) ? Path(arg) : arg);
+    }
+    SCOPED_TRACE(c.args[0] + (c.args.size() > 1 ? " " + c.args[1] : ""));
+    args.insert(args.end(), {Path("out.nam"), "--tiles", Path("out.sc4")});
+    if (fs::path(c.args[0]).extension() != ".png") {
+      args.resize(args.size() - 2);
+    }
+    const RunOutcome run = RunMap(args);
+    EXPECT_EQ(run.status, 1);
+    EXPECT_NE(run.err.find(c.reason), std::string::npos) << run.err;
+    EXPECT_FALSE(fs::exists(Path("out.nam")));
+    EXPECT_FALSE(fs::exists(Path("out.sc4")));
+    fs::remove(Path("out.nam"));
+    fs::remove(Path("out.sc4"));
+  }
+}
+
+} // namespace

@@ -1,0 +1,131 @@
+// zandrel-map's BLOAD screens on the emulated MSX2: each pixel shown must have the colour index
+// of the picture the screen was made of, for one bank and for three, and for a Tiled map drawn
+// with its base's tiles.
+
+#include <array>
+#include <cstdlib>
+#include <random>
+
+#include "msx_shots.h"
+#include "picture/tile_picture.h"
+#include "png/png_codec.h"
+#include "run_zandrel.h"
+#include "test_files.h"
+#include "tiled_test_maps.h"
+#include "tileset/sc4_format.h"
+
+namespace {
+
+// 256 tiles that all differ, each its own pattern in row `line`, in colours 1 to 15 on 0, and a
+// palette of 16 colours that all differ, so that each colour of a shot names its index.
+TileSet UniqueTiles(std::size_t line, unsigned seed) {
+  std::mt19937 random(seed);
+  TileSet tiles{};
+  for (std::size_t row = 0; row < kPatternsSize; ++row) {
+    tiles.uPatterns[row] = static_cast<std::uint8_t>(random());
+    tiles.uColours[row] = static_cast<std::uint8_t>(random() % 15 + 1);
+  }
+  for (std::size_t tile = 0; tile < 256; ++tile) {
+    tiles.uPatterns[tile * 8 + line] = static_cast<std::uint8_t>(tile);
+    tiles.uColours[tile * 8 + line] = 0x0F; // clear pixels transparent
+  }
+  for (unsigned i = 0; i < 16; ++i) {
+    tiles.uPalette[std::size_t{2} * i] = static_cast<std::uint8_t>((i & 7u) << 4 | ((i * 3) & 7u));
+    tiles.uPalette[std::size_t{2} * i + 1] = static_cast<std::uint8_t>((i >> 3) * 5 + 1);
+  }
+  return tiles;
+}
+
+std::vector<int> IndicesOf(const IndexedImage& image) {
+  std::vector<int> indices;
+  for (int y = 0; y < image.height; ++y) {
+    for (int x = 0; x < image.width; ++x) {
+      const std::uint8_t pair = image.uRows[static_cast<std::size_t>(y * image.width + x) / 2];
+      indices.push_back(x % 2 == 0 ? pair >> 4 : pair & 0x0F);
+    }
+  }
+  return indices;
+}
+
+class MapMsxTest : public FileTest {
+protected:
+  void SetUp() override {
+    if (!std::string(ZANDREL_EMULATOR_MISSING).empty()) {
+      GTEST_SKIP() << ZANDREL_EMULATOR_MISSING;
+    }
+    if (std::string(ZANDREL_OPENMSX).empty() || std::string(ZANDREL_XVFB_RUN).empty()) {
+      const char* ci = std::getenv("CI");
+      if (ci != nullptr && std::string(ci) == "true") {
+        FAIL() << "openMSX or xvfb-run is missing (scripts/setup tests installs them)";
+      }
+      GTEST_SKIP() << "openMSX or xvfb-run is missing (scripts/setup tests installs them)";
+    }
+    FileTest::SetUp();
+  }
+
+  static RunOutcome RunMap(const std::vector<std::string>& args) {
+    RunOptions options;
+    options.executable = ZANDREL_MAP_EXE;
+    return RunZandrel(args, options);
+  }
+
+  void ExpectShownAs(const std::string& bload, const IndexedImage& picture, const TileSet& palette) {
+    const std::vector<int> shown =
+        ShownOnMsx(bload, Bytes(palette.uPalette.begin(), palette.uPalette.end()), dir_);
+    const std::vector<int> drawn = IndicesOf(picture);
+    ASSERT_EQ(shown.size(), drawn.size());
+    int differ = 0;
+    for (std::size_t i = 0; i < shown.size(); ++i) {
+      differ += shown[i] == drawn[i] ? 0 : 1;
+    }
+    EXPECT_EQ(differ, 0) << "pixels of the MSX's screen differ from the picture";
+  }
+};
+
+TEST_F(MapMsxTest, ShowsThePicturesScreenForOneBankAndForThree) {
+  const std::array<TileSet, 3> thirds = {UniqueTiles(0, 1), UniqueTiles(3, 2), UniqueTiles(6, 3)};
+  std::mt19937 random(7); // NOLINT(cert-msc32-c,cert-msc51-cpp): the same names every run
+  std::vector<std::uint8_t> uNames(std::size_t{32} * 24);
+  for (std::uint8_t& uName : uNames) {
+    uName = static_cast<std::uint8_t>(random());
+  }
+  struct Case {
+    const char* banks;
+    int bankHeight;
+  };
+  for (const Case& c : {Case{"1", 0}, Case{"3", 8}}) {
+    SCOPED_TRACE(c.banks);
+    const IndexedImage picture = DrawNames({32, 24, uNames.data(), thirds.data(), c.bankHeight}, 1);
+    Bytes png;
+    PngFault fault;
+    ASSERT_EQ(EncodePng(picture, png, fault), PngResult::Done);
+    WriteBytes(Path("screen.png"), png);
+    const RunOutcome run =
+        RunMap({"--banks", c.banks, "--format", "bload", Path("screen.png"), Path("SCREEN.SC4")});
+    ASSERT_EQ(run.status, 0) << run.err;
+    ExpectShownAs(Path("SCREEN.SC4"), picture, thirds[0]);
+  }
+}
+
+TEST_F(MapMsxTest, ShowsATiledMapsScreenInItsBasesTiles) {
+  const TileSet tiles = UniqueTiles(2, 4);
+  const Sc4Bytes sc4 = Sc4BytesOf(tiles);
+  std::mt19937 random(9); // NOLINT(cert-msc32-c,cert-msc51-cpp): the same names every run
+  std::vector<std::uint8_t> uNames(std::size_t{32} * 24);
+  std::string csv;
+  for (std::size_t cell = 0; cell < uNames.size(); ++cell) {
+    uNames[cell] = static_cast<std::uint8_t>(random());
+    csv += (cell == 0 ? "" : ",") + std::to_string(uNames[cell] + 1);
+  }
+  WriteBytes(Path("tiles.sc4"), Bytes(sc4.begin(), sc4.end()));
+  const std::string map =
+      Tmx(TmxTileset() + TmxLayer("screen", csv, "csv", "", 32, 24),
+          R"(orientation="orthogonal" width="32" height="24" tilewidth="8" tileheight="8")");
+  WriteBytes(Path("screen.tmx"), Bytes(map.begin(), map.end()));
+  const RunOutcome run =
+      RunMap({"--base", Path("tiles.sc4"), "--format", "bload", Path("screen.tmx"), Path("SCREEN.SC4")});
+  ASSERT_EQ(run.status, 0) << run.err;
+  ExpectShownAs(Path("SCREEN.SC4"), DrawNames({32, 24, uNames.data(), &tiles, 0}, 1), tiles);
+}
+
+} // namespace

@@ -1,0 +1,14 @@
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "test_files.h"
+
+// A screen-4 BLOAD image on the emulated MSX2: openMSX with the C-BIOS ROMs shows it as
+// SCREEN 4:BLOAD"FILE",S:COLOR=RESTORE would (msx_screen.tcl), sprites enabled.
+
+// The colour indices openMSX shows for the image at `bload`, 256 x 192 row by row, told by the
+// palette that starts `sc4` (16 colours that all differ), shot in the directory `dir`; empty,
+// with a failure added, where a shot holds a colour of no index.
+std::vector<int> ShownOnMsx(const std::string& bload, const Bytes& sc4, const std::string& dir);
