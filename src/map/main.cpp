@@ -1,3 +1,4 @@
+#include <algorithm>
 #include <array>
 #include <cstdlib>
 #include <cstring>
@@ -299,7 +300,8 @@ std::vector<std::uint8_t> OutputBytes(const Arguments& arguments, const NameTabl
   about.measures = {{"names_width", static_cast<std::size_t>(table.width)},
                     {"names_height", static_cast<std::size_t>(table.height)}};
   const FileBytes text = TablesText(StyleOf(arguments.format), arguments.name, {names}, about);
-  std::vector<std::uint8_t> bytes(text.data.get(), text.data.get() + text.size);
+  std::vector<std::uint8_t> bytes(text.size);
+  std::copy_n(text.data.get(), text.size, bytes.begin());
   return bytes;
 }
 
