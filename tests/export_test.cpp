@@ -13,7 +13,7 @@ namespace {
 
 namespace fs = std::filesystem;
 
-const std::string kUsage = "usage: zandrel-export [--format F] [--name NAME] INPUT OUTPUT" + kNewline;
+const std::string kUsage = "usage: zandrel-export [--format F] [--name NAME] [--pack P] [--order O] INPUT OUTPUT" + kNewline;
 
 Bytes Part(const Bytes& bytes, std::size_t at, std::size_t size) {
   return {bytes.begin() + static_cast<std::ptrdiff_t>(at),

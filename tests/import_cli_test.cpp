@@ -17,7 +17,7 @@ namespace {
 namespace fs = std::filesystem;
 
 const std::string kUsage =
-    "usage: zandrel-import [--base FILE] [--palette FILE] [--fit] [--show-clashes PICTURE.png] INPUT OUTPUT" +
+    "usage: zandrel-import [--base FILE] [--palette FILE] [--fit] [--show-clashes PICTURE.png] [--order O] INPUT OUTPUT" +
     kNewline;
 
 // Lines as the program prints them: each "\n" of `text` as the system ends a line.

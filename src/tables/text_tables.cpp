@@ -218,22 +218,45 @@ void Rows(const Table& table, const RowStyle& style, const Cells& cells, Writer&
 std::size_t MostOf(const std::string& name, const std::vector<Table>& tables) {
   std::size_t most = 256 + name.size() * 2;
   for (const Table& table : tables) {
-    most += MostOfRows(table) + 3 * (name.size() + table.suffix.size()) + 160;
+    most += MostOfRows(table) + 4 * (name.size() + LabelOf(table).size()) + 160;
   }
   return most;
 }
 
 constexpr char kAbout[] = "an MSX screen 4 tile set as video memory holds it, made by zandrel-export";
+constexpr char kAboutPacked[] =
+    "an MSX screen 4 tile set as video memory holds it, each table packed as a ZX0 stream, made by "
+    "zandrel-export";
+
+const char* AboutOf(const std::vector<Table>& tables) {
+  for (const Table& table : tables) {
+    if (table.packing != nullptr) {
+      return kAboutPacked;
+    }
+  }
+  return kAbout;
+}
+
+// A table's sizes, each as its style writes a constant: that of its bytes, NAME_LABEL_size,
+// and for a packed one that of the bytes it unpacks to, NAME_SUFFIX_size.
+template <typename PutSize> void Sizes(const std::string& name, const Table& table, PutSize put) {
+  put(name + "_" + LabelOf(table) + "_size", table.bytes.size());
+  if (table.packing != nullptr) {
+    put(name + "_" + table.suffix + "_size", table.unpackedSize);
+  }
+}
 
 // The lines around the rows, each put by its parts, which cost less than joining them first.
 FileBytes AsmText(const std::string& name, const std::vector<Table>& tables) {
   Writer out(MostOf(name, tables));
-  out.Put({"; ", name, ": ", kAbout, "\n\n"});
+  out.Put({"; ", name, ": ", AboutOf(tables), "\n\n"});
   for (const Table& table : tables) {
-    out.Put({name, "_", table.suffix, "_size: equ ", std::to_string(table.bytes.size()), "\n"});
+    Sizes(name, table, [&out](const std::string& label, std::size_t size) {
+      out.Put({label, ": equ ", std::to_string(size), "\n"});
+    });
   }
   for (const Table& table : tables) {
-    out.Put({"\n", name, "_", table.suffix, ":\n"});
+    out.Put({"\n", name, "_", LabelOf(table), ":\n"});
     Rows(table, kAsmRows, kAsmCells, out);
   }
   return out.Done();
@@ -241,12 +264,14 @@ FileBytes AsmText(const std::string& name, const std::vector<Table>& tables) {
 
 FileBytes SdasText(const std::string& name, const std::vector<Table>& tables) {
   Writer out(MostOf(name, tables));
-  out.Put({"; ", name, ": ", kAbout, "\n\n\t.module ", name, "\n\t.area _CODE\n\n"});
+  out.Put({"; ", name, ": ", AboutOf(tables), "\n\n\t.module ", name, "\n\t.area _CODE\n\n"});
   for (const Table& table : tables) {
-    out.Put({"_", name, "_", table.suffix, "_size == ", std::to_string(table.bytes.size()), "\n"});
+    Sizes(name, table, [&out](const std::string& label, std::size_t size) {
+      out.Put({"_", label, " == ", std::to_string(size), "\n"});
+    });
   }
   for (const Table& table : tables) {
-    out.Put({"\n_", name, "_", table.suffix, "::\n"});
+    out.Put({"\n_", name, "_", LabelOf(table), "::\n"});
     Rows(table, kSdasRows, kSdasCells, out);
   }
   return out.Done();
@@ -254,9 +279,9 @@ FileBytes SdasText(const std::string& name, const std::vector<Table>& tables) {
 
 FileBytes CText(const std::string& name, const std::vector<Table>& tables) {
   Writer out(MostOf(name, tables));
-  out.Put({"/* ", name, ": ", kAbout, ". */\n"});
+  out.Put({"/* ", name, ": ", AboutOf(tables), ". */\n"});
   for (const Table& table : tables) {
-    out.Put({"\nconst unsigned char ", name, "_", table.suffix, "[", std::to_string(table.bytes.size()),
+    out.Put({"\nconst unsigned char ", name, "_", LabelOf(table), "[", std::to_string(table.bytes.size()),
              "] = {\n"});
     Rows(table, kCRows, kCCells, out);
     out.Put({"};\n"});
@@ -270,13 +295,16 @@ FileBytes HText(const std::string& name, const std::vector<Table>& tables) {
     guard += static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
   }
   guard += "_H";
-  std::string text = "/* " + name + ": " + kAbout + ". */\n#ifndef " + guard + "\n#define " + guard + "\n\n";
+  std::string text =
+      "/* " + name + ": " + AboutOf(tables) + ". */\n#ifndef " + guard + "\n#define " + guard + "\n\n";
   for (const Table& table : tables) {
-    text += "#define " + name + "_" + table.suffix + "_size " + std::to_string(table.bytes.size()) + "\n";
+    Sizes(name, table, [&text](const std::string& label, std::size_t size) {
+      text += "#define " + label + " " + std::to_string(size) + "\n";
+    });
   }
   text += "\n";
   for (const Table& table : tables) {
-    text += "extern const unsigned char " + name + "_" + table.suffix + "[" +
+    text += "extern const unsigned char " + name + "_" + LabelOf(table) + "[" +
             std::to_string(table.bytes.size()) + "];\n";
   }
   text += "\n#endif\n";
