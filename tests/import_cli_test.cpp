@@ -722,6 +722,29 @@ TEST_F(ImportCliTest, ConvertsATileSetExactlyAndTakesAnotherPalette) {
   }
 }
 
+// --order pack writes other bytes of the same pixels, which pack smaller, into either kind of
+// tile set; --order own changes nothing.
+TEST_F(ImportCliTest, WritesThePackOrderOnRequestWithTheSamePixels) {
+  Bytes turned = ReadBytes(ZANDREL_EXAMPLES "/bricks.sc4");
+  for (std::size_t row = 0; row < 2048; row += 2) {
+    turned[kSc4PatternsAt + row] = static_cast<std::uint8_t>(~turned[kSc4PatternsAt + row]);
+    const std::uint8_t colour = turned[kSc4ColoursAt + row];
+    turned[kSc4ColoursAt + row] = static_cast<std::uint8_t>(colour << 4 | colour >> 4);
+  }
+  WriteBytes(Path("in.sc4"), turned);
+  ExpectSuccess(RunImport({"--order", "own", Path("in.sc4"), Path("own.sc4")}));
+  EXPECT_EQ(ReadBytes(Path("own.sc4")), turned);
+  ExpectSuccess(RunProgram(ZANDREL_PREVIEW_EXE, {Path("in.sc4"), Path("in.png")}));
+  for (const char* output : {"pack.sc4", "pack.tvk"}) {
+    SCOPED_TRACE(output);
+    ExpectSuccess(RunImport({"--order=pack", Path("in.sc4"), Path(output)}));
+    const std::string png = Path(output) + ".png";
+    ExpectSuccess(RunProgram(ZANDREL_PREVIEW_EXE, {Path(output), png}));
+    EXPECT_EQ(ReadBytes(png), ReadBytes(Path("in.png")));
+  }
+  EXPECT_NE(ReadBytes(Path("pack.sc4")), turned);
+}
+
 // A pipe has no size to measure, so the input and the base are read to their ends.
 TEST_F(ImportCliTest, ReadsItsFilesFromPipes) {
   SKIP_WITHOUT_POSIX("reads pipes through /dev/stdin");
@@ -819,6 +842,8 @@ TEST_F(ImportCliTest, RefusesWrongUsageWithTheUsageLine) {
       {{"--bas", "a.sc4", in, out}, "unknown option '--bas'"},
       {{"-f", in, out}, "unknown option '-f'"},
       {{"--fit=yes", in, out}, "unknown option '--fit=yes'"},
+      {{"--order", "smallest", in, out}, "--order takes own or pack, not 'smallest'"},
+      {{"--order=", in, out}, "--order needs an order: own or pack"},
   };
   for (const auto& [args, problem] : cases) {
     SCOPED_TRACE(problem);
