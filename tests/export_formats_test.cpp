@@ -90,7 +90,8 @@ TEST(ExportFormatsTest, PacksEachTableAsOneStreamOfTheVersionAsked) {
     }
     const std::string header = TextOf(ExportBytes(ExportFormat::H, tiles, "t", version));
     const std::size_t patterns = PackZx0(raw[0].second.data(), 2048, version).size();
-    EXPECT_NE(header.find("#define t_patterns_zx0_size " + std::to_string(patterns) + "\n"), std::string::npos);
+    EXPECT_NE(header.find("#define t_patterns_zx0_size " + std::to_string(patterns) + "\n"),
+              std::string::npos);
     EXPECT_NE(header.find("#define t_patterns_size 2048\n"), std::string::npos);
   }
 }

@@ -15,7 +15,8 @@ namespace {
 
 namespace fs = std::filesystem;
 
-const std::string kUsage = "usage: zandrel-export [--format F] [--name NAME] [--pack P] [--order O] INPUT OUTPUT" + kNewline;
+const std::string kUsage =
+    "usage: zandrel-export [--format F] [--name NAME] [--pack P] [--order O] INPUT OUTPUT" + kNewline;
 
 Bytes Part(const Bytes& bytes, std::size_t at, std::size_t size) {
   return {bytes.begin() + static_cast<std::ptrdiff_t>(at),
@@ -167,8 +168,8 @@ TEST_F(ExportTest, PacksEveryFormatButBloadInEitherVersion) {
         {"t.clr", "colours", Part(sc4, kSc4ColoursAt, 2048)},
         {"t.pal", "palette", Part(sc4, 0, 32)},
     };
-    for (const auto& [pack, version] :
-         {std::pair<const char*, Zx0Version>{"zx0", Zx0Version::Current}, {"zx0-classic", Zx0Version::Classic}}) {
+    for (const auto& [pack, version] : {std::pair<const char*, Zx0Version>{"zx0", Zx0Version::Current},
+                                        {"zx0-classic", Zx0Version::Classic}}) {
       SCOPED_TRACE(input + " " + pack);
       for (const char* name : {"t.chr", "t.clr", "t.pal", "t.asm", "t.s", "t.c", "t.h"}) {
         ExpectSuccess(RunExport({"--pack", pack, input, Path(name)}));
@@ -300,15 +301,16 @@ TEST_F(ExportTest, RefusesWrongUsageWithTheUsageLine) {
       "OUTPUT's file name gives no name for the tables; give one with --name: '" + Path(".asm") + "'", true);
   ExpectRefusal({"--format"}, "--format needs a format: chr, clr, pal, bload, asm, sdas, c or h", true);
   for (const char* pack : {"zx7", "ZX0", "zx0-current"}) {
-    ExpectRefusal({"--pack", pack, in, "%OUT%"}, std::string("--pack takes zx0 or zx0-classic, not '") + pack + "'",
-                  true);
+    ExpectRefusal({"--pack", pack, in, "%OUT%"},
+                  std::string("--pack takes zx0 or zx0-classic, not '") + pack + "'", true);
   }
   ExpectRefusal({"--pack=", in, "%OUT%"}, "--pack needs a packing: zx0 or zx0-classic", true);
   for (const char* pack : {"zx0", "zx0-classic"}) {
-    ExpectRefusal({"--pack", pack, "--format", "bload", in, Path("TILES.SC4")},
-                  "--pack cannot pack a BLOAD image, as BASIC does not unpack it; choose another format for '" +
-                      Path("TILES.SC4") + "'",
-                  true);
+    ExpectRefusal(
+        {"--pack", pack, "--format", "bload", in, Path("TILES.SC4")},
+        "--pack cannot pack a BLOAD image, as BASIC does not unpack it; choose another format for '" +
+            Path("TILES.SC4") + "'",
+        true);
   }
   EXPECT_FALSE(fs::exists(Path("TILES.SC4")));
   ExpectRefusal({"--order", "smallest", in, "%OUT%"}, "--order takes own or pack, not 'smallest'", true);

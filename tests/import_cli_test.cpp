@@ -16,9 +16,9 @@ namespace {
 
 namespace fs = std::filesystem;
 
-const std::string kUsage =
-    "usage: zandrel-import [--base FILE] [--palette FILE] [--fit] [--show-clashes PICTURE.png] [--order O] INPUT OUTPUT" +
-    kNewline;
+const std::string kUsage = "usage: zandrel-import [--base FILE] [--palette FILE] [--fit] [--show-clashes "
+                           "PICTURE.png] [--order O] INPUT OUTPUT" +
+                           kNewline;
 
 // Lines as the program prints them: each "\n" of `text` as the system ends a line.
 std::string Lines(const std::string& text) {
@@ -245,8 +245,8 @@ std::vector<BadInput> BadInputs() {
       {"a file too large to be read",
        [](const std::string& dir) { WriteSparseFile(dir + "/in.png", (std::uint64_t{64} << 20) + 1); },
        {"%/in.png"},
-       "%/in.png: 67108865 bytes; a picture may have at most 67108864 (64 MiB), an SC4 file has exactly 4128, "
-       "a TVK file 4392 and a screen-4 BLOAD image 16391"},
+       "%/in.png: 67108865 bytes; a picture may have at most 67108864 (64 MiB), an SC4 file has exactly "
+       "4128, a TVK file 4392 and a screen-4 BLOAD image 16391"},
       {"a truncated PNG", file(Cut(good, pixelsAt + 100)), {"%/in.png"}, "%/in.png: the file ended early"},
       {"a bad CRC",
        file(Flipped(good, pixelsAt + 10)),
@@ -284,7 +284,8 @@ std::vector<BadInput> BadInputs() {
       {"a file that starts as a BMP file but is none",
        file({'B', 'M', 'W', ' ', 's', 'c', 'r', 'e', 'e', 'n', ' ', '4', '\n', '\n'}),
        {"%/in.png"},
-       "%/in.png: 14 bytes and no PNG signature; an SC4 file has exactly 4128, a TVK file 4392 and a screen-4 BLOAD image 16391"},
+       "%/in.png: 14 bytes and no PNG signature; an SC4 file has exactly 4128, a TVK file 4392 and a "
+       "screen-4 BLOAD image 16391"},
       {"a square of two colours",
        file(RgbaPng(256, 16, [](int x, int y) { return x == 3 && y == 1 ? kRed : kNone; })),
        {"%/in.png"},
@@ -337,7 +338,8 @@ std::vector<BadInput> BadInputs() {
          WriteBytes(dir + "/base.sc4", Bytes(812, 'x'));
        },
        {"--base", "%/base.sc4", "%/in.png"},
-       "%/base.sc4: 812 bytes; an SC4 file has exactly 4128, a TVK file 4392 and a screen-4 BLOAD image 16391"},
+       "%/base.sc4: 812 bytes; an SC4 file has exactly 4128, a TVK file 4392 and a screen-4 BLOAD image "
+       "16391"},
       {"a --base that is a picture",
        [file, good](const std::string& dir) {
          file(good)(dir);

@@ -92,11 +92,9 @@ TEST(TextTablesTest, NamesAPackedTableAndBothItsSizes) {
       {"patterns", {0x96, 0x00, 0x88, 0xFE, 0x8E, 0x00, 0xEF, 0xF0, 0x03, 0x95}, "byte", 1, "zx0", 2048},
       kTables[1],
   };
-  const std::string about =
-      "t: an MSX screen 4 tile set as video memory holds it, each table packed as a ZX0 stream, made by "
-      "zandrel-export";
   EXPECT_EQ(TextOf(TablesText(TextStyle::Asm, "t", tables)),
-            "; " + about + "\n"
+            "; t: an MSX screen 4 tile set as video memory holds it, each table packed as a ZX0 stream, made "
+            "by zandrel-export\n"
             "\n"
             "t_patterns_zx0_size: equ 10\n"
             "t_patterns_size: equ 2048\n"
@@ -110,14 +108,16 @@ TEST(TextTablesTest, NamesAPackedTableAndBothItsSizes) {
             "\tdb 077h,007h,000h,001h,010h,000h,001h,000h ; colour 0\n"
             "\tdb 070h,000h ; colour 4\n");
   const std::string sdas = TextOf(TablesText(TextStyle::Sdas, "t", tables));
-  for (const char* line : {"_t_patterns_zx0_size == 10\n", "_t_patterns_size == 2048\n", "\n_t_patterns_zx0::\n",
-                           "\n_t_palette::\n"}) {
+  for (const char* line : {"_t_patterns_zx0_size == 10\n", "_t_patterns_size == 2048\n",
+                           "\n_t_patterns_zx0::\n", "\n_t_palette::\n"}) {
     EXPECT_NE(sdas.find(line), std::string::npos) << line;
   }
-  EXPECT_NE(TextOf(TablesText(TextStyle::C, "t", tables)).find("const unsigned char t_patterns_zx0[10] = {\n"),
-            std::string::npos);
+  EXPECT_NE(
+      TextOf(TablesText(TextStyle::C, "t", tables)).find("const unsigned char t_patterns_zx0[10] = {\n"),
+      std::string::npos);
   EXPECT_EQ(TextOf(TablesText(TextStyle::H, "t", tables)),
-            "/* " + about + ". */\n"
+            "/* t: an MSX screen 4 tile set as video memory holds it, each table packed as a ZX0 stream, "
+            "made by zandrel-export. */\n"
             "#ifndef T_H\n"
             "#define T_H\n"
             "\n"

@@ -51,13 +51,10 @@ ExportFormat FormatOf(const char* given, const char* output) {
 } // namespace
 
 Arguments ParseArguments(int argc, char* argv[]) {
-  const CommandLine line =
-      ReadCommandLine(argc, argv,
-                      {{"--format", kFormatNeeds},
-                       {"--name", kNameNeeds},
-                       {"--pack", kPackNeeds},
-                       {"--order", kOrderNeeds}},
-                      {"INPUT", "OUTPUT"});
+  const CommandLine line = ReadCommandLine(
+      argc, argv,
+      {{"--format", kFormatNeeds}, {"--name", kNameNeeds}, {"--pack", kPackNeeds}, {"--order", kOrderNeeds}},
+      {"INPUT", "OUTPUT"});
   Arguments arguments;
   arguments.input = line.paths[0];
   arguments.output = line.paths[1];

@@ -10,7 +10,7 @@ struct Arguments {
   const char* input = nullptr;
   const char* output = nullptr;
   ExportFormat format = ExportFormat::Chr;
-  std::string name; // of the text formats' tables
+  std::string name;               // of the text formats' tables
   std::optional<Zx0Version> pack; // --pack zx0 or zx0-classic
   bool packOrder = false;         // --order pack
 };

@@ -12,11 +12,13 @@ constexpr char kFileName[] = "a file name";
 } // namespace
 
 Arguments ParseArguments(int argc, char* argv[]) {
-  const CommandLine line = ReadCommandLine(
-      argc, argv,
-      {{"--base", kFileName}, {"--palette", kFileName}, {"--show-clashes", kFileName}, {"--fit", nullptr},
-       {"--order", kOrderNeeds}},
-      {"INPUT", "OUTPUT"});
+  const CommandLine line = ReadCommandLine(argc, argv,
+                                           {{"--base", kFileName},
+                                            {"--palette", kFileName},
+                                            {"--show-clashes", kFileName},
+                                            {"--fit", nullptr},
+                                            {"--order", kOrderNeeds}},
+                                           {"INPUT", "OUTPUT"});
   Arguments arguments;
   arguments.input = line.paths[0];
   arguments.output = line.paths[1];

@@ -38,8 +38,8 @@ std::vector<Table> PackedTables(const std::vector<Table>& tables, Zx0Version ver
   std::vector<Table> packed;
   packed.reserve(tables.size());
   for (const Table& table : tables) {
-    packed.push_back({table.suffix, PackZx0(table.bytes.data(), table.bytes.size(), version), "byte", 1, "zx0",
-                      table.bytes.size()});
+    packed.push_back({table.suffix, PackZx0(table.bytes.data(), table.bytes.size(), version), "byte", 1,
+                      "zx0", table.bytes.size()});
   }
   return packed;
 }

@@ -16,10 +16,10 @@
 struct Table {
   std::string suffix;
   std::vector<std::uint8_t> bytes;
-  const char* unit;               // "tile"
-  std::size_t unitSize;           // bytes a unit
-  const char* packing = nullptr;  // "zx0" where the bytes are a packed stream
-  std::size_t unpackedSize = 0;   // what a packed stream unpacks to
+  const char* unit;              // "tile"
+  std::size_t unitSize;          // bytes a unit
+  const char* packing = nullptr; // "zx0" where the bytes are a packed stream
+  std::size_t unpackedSize = 0;  // what a packed stream unpacks to
 };
 
 // The name of the table's bytes after the program's own: "patterns", or "patterns_zx0".
