@@ -56,8 +56,8 @@ Bytes BytesAfter(const std::string& text, const std::string& label) {
 
 // The tile set with a random half of its rows inverted and their colours swapped: the same
 // pixels, as a set drawn by hand may hold its rows either way round.
-Bytes Turned(Bytes sc4) {
-  std::mt19937 random(25);
+Bytes Turned(Bytes sc4, unsigned seed) {
+  std::mt19937 random(seed);
   for (std::size_t row = 0; row < 2048; ++row) {
     if (random() % 2 == 0) {
       continue;
@@ -206,7 +206,7 @@ TEST_F(ExportTest, KeepsEveryPixelInThePackOrderAndNeverPacksLarger) {
   const Bytes font = ReadBytes(ZANDREL_EXAMPLES "/font.sc4");
   const std::pair<const char*, Bytes> inputs[] = {
       {"font.sc4", font},
-      {"turned.sc4", Turned(font)},
+      {"turned.sc4", Turned(font, 25)},
       {"bricks.sc4", ReadBytes(ZANDREL_EXAMPLES "/bricks.sc4")},
       {"sample.sc4", sc4_},
       {"random.sc4", RandomSc4(24)},
