@@ -4,6 +4,8 @@
 
 #include "expected_bload.h"
 #include "tileset/sc4_format.h"
+#include "zx0/zx0_pack.h"
+#include "zx0/zx0_unpack.h"
 
 namespace {
 
@@ -63,6 +65,34 @@ TEST(ExportFormatsTest, WritesEachTextFormatOfTheThreeTablesUnderItsName) {
     }
     EXPECT_TRUE(std::all_of(text.begin(), text.end(),
                             [](char c) { return c == '\n' || c == '\t' || (c >= ' ' && c <= '~'); }));
+  }
+}
+
+// Packed, each raw table is the packer's stream of that table in the version asked for, and
+// unpacks to the table; the text formats hold the same streams.
+TEST(ExportFormatsTest, PacksEachTableAsOneStreamOfTheVersionAsked) {
+  const Bytes sc4 = RandomSc4(5);
+  const TileSet tiles = TilesOf(sc4);
+  const std::pair<ExportFormat, Bytes> raw[] = {
+      {ExportFormat::Chr, Part(sc4, kSc4PatternsAt, 2048)},
+      {ExportFormat::Clr, Part(sc4, kSc4ColoursAt, 2048)},
+      {ExportFormat::Pal, Part(sc4, 0, 32)},
+  };
+  for (const Zx0Version version : {Zx0Version::Current, Zx0Version::Classic}) {
+    SCOPED_TRACE(static_cast<int>(version));
+    for (const auto& [format, table] : raw) {
+      SCOPED_TRACE(NameOf(format).name);
+      const Bytes packed = BytesOf(ExportBytes(format, tiles, "t", version));
+      EXPECT_EQ(packed, PackZx0(table.data(), table.size(), version));
+      const Zx0Unpacked unpacked = UnpackZx0(packed.data(), packed.size(), version, table.size());
+      EXPECT_EQ(unpacked.outcome, Zx0Outcome::Unpacked);
+      EXPECT_EQ(unpacked.bytes, table);
+    }
+    const std::string header = TextOf(ExportBytes(ExportFormat::H, tiles, "t", version));
+    const std::size_t patterns = PackZx0(raw[0].second.data(), 2048, version).size();
+    EXPECT_NE(header.find("#define t_patterns_zx0_size " + std::to_string(patterns) + "\n"),
+              std::string::npos);
+    EXPECT_NE(header.find("#define t_patterns_size 2048\n"), std::string::npos);
   }
 }
 

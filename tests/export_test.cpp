@@ -8,12 +8,15 @@
 #include "posix_host.h"
 #include "run_zandrel.h"
 #include "test_files.h"
+#include "zx0/zx0_pack.h"
+#include "zx0/zx0_unpack.h"
 
 namespace {
 
 namespace fs = std::filesystem;
 
-const std::string kUsage = "usage: zandrel-export [--format F] [--name NAME] INPUT OUTPUT" + kNewline;
+const std::string kUsage =
+    "usage: zandrel-export [--format F] [--name NAME] [--pack P] [--order O] INPUT OUTPUT" + kNewline;
 
 Bytes Part(const Bytes& bytes, std::size_t at, std::size_t size) {
   return {bytes.begin() + static_cast<std::ptrdiff_t>(at),
@@ -49,6 +52,21 @@ Bytes BytesAfter(const std::string& text, const std::string& label) {
     bytes.push_back(static_cast<std::uint8_t>(std::stoul(digits, nullptr, 16)));
   }
   return bytes;
+}
+
+// The tile set with a random half of its rows inverted and their colours swapped: the same
+// pixels, as a set drawn by hand may hold its rows either way round.
+Bytes Turned(Bytes sc4, unsigned seed) {
+  std::mt19937 random(seed);
+  for (std::size_t row = 0; row < 2048; ++row) {
+    if (random() % 2 == 0) {
+      continue;
+    }
+    sc4[kSc4PatternsAt + row] = static_cast<std::uint8_t>(~sc4[kSc4PatternsAt + row]);
+    const std::uint8_t colour = sc4[kSc4ColoursAt + row];
+    sc4[kSc4ColoursAt + row] = static_cast<std::uint8_t>(colour << 4 | colour >> 4);
+  }
+  return sc4;
 }
 
 class ExportTest : public FileTest {
@@ -139,6 +157,87 @@ TEST_F(ExportTest, WritesEveryFormatOfEachKindOfInput) {
   }
 }
 
+// Packed, every format but bload holds each table as the packer's stream of it, in the version
+// asked for, which unpacks to the table; the text formats name the streams and both sizes.
+TEST_F(ExportTest, PacksEveryFormatButBloadInEitherVersion) {
+  WriteBytes(Path("random.sc4"), RandomSc4(23));
+  for (const std::string& input : {std::string(ZANDREL_EXAMPLES "/font.sc4"), Path("random.sc4")}) {
+    const Bytes sc4 = ReadBytes(input);
+    const std::tuple<const char*, const char*, Bytes> tables[] = {
+        {"t.chr", "patterns", Part(sc4, kSc4PatternsAt, 2048)},
+        {"t.clr", "colours", Part(sc4, kSc4ColoursAt, 2048)},
+        {"t.pal", "palette", Part(sc4, 0, 32)},
+    };
+    for (const auto& [pack, version] : {std::pair<const char*, Zx0Version>{"zx0", Zx0Version::Current},
+                                        {"zx0-classic", Zx0Version::Classic}}) {
+      SCOPED_TRACE(input + " " + pack);
+      for (const char* name : {"t.chr", "t.clr", "t.pal", "t.asm", "t.s", "t.c", "t.h"}) {
+        ExpectSuccess(RunExport({"--pack", pack, input, Path(name)}));
+      }
+      const auto text = [this](const char* name) {
+        const Bytes bytes = ReadBytes(Path(name));
+        return std::string(bytes.begin(), bytes.end());
+      };
+      for (const auto& [file, suffix, table] : tables) {
+        SCOPED_TRACE(file);
+        const Bytes packed = PackZx0(table.data(), table.size(), version);
+        EXPECT_EQ(ReadBytes(Path(file)), packed);
+        const Zx0Unpacked unpacked = UnpackZx0(packed.data(), packed.size(), version, table.size());
+        EXPECT_EQ(unpacked.outcome, Zx0Outcome::Unpacked);
+        EXPECT_EQ(unpacked.bytes, table);
+        const std::string label = std::string("t_") + suffix + "_zx0";
+        const std::string size = std::to_string(packed.size());
+        EXPECT_EQ(BytesAfter(text("t.asm"), label + ":"), packed);
+        EXPECT_EQ(BytesAfter(text("t.s"), "_" + label + "::"), packed);
+        EXPECT_EQ(BytesAfter(text("t.c"), "const unsigned char " + label + "[" + size + "] = {"), packed);
+        EXPECT_NE(text("t.h").find("#define " + label + "_size " + size + "\n#define t_" + suffix + "_size " +
+                                   std::to_string(table.size()) + "\n"),
+                  std::string::npos);
+        EXPECT_NE(text("t.h").find("extern const unsigned char " + label + "[" + size + "];\n"),
+                  std::string::npos);
+      }
+    }
+  }
+}
+
+// --order pack writes other bytes of the same pixels, drawn alike by the preview, whose packed
+// patterns and colours are never larger than the tile set's own; --order own is the default.
+TEST_F(ExportTest, KeepsEveryPixelInThePackOrderAndNeverPacksLarger) {
+  const Bytes font = ReadBytes(ZANDREL_EXAMPLES "/font.sc4");
+  const std::pair<const char*, Bytes> inputs[] = {
+      {"font.sc4", font},
+      {"turned.sc4", Turned(font, 25)},
+      {"bricks.sc4", ReadBytes(ZANDREL_EXAMPLES "/bricks.sc4")},
+      {"sample.sc4", sc4_},
+      {"random.sc4", RandomSc4(24)},
+  };
+  RunOptions preview;
+  preview.executable = ZANDREL_PREVIEW_EXE;
+  for (const auto& [name, sc4] : inputs) {
+    SCOPED_TRACE(name);
+    const std::string in = Path(name);
+    WriteBytes(in, sc4);
+    ExpectSuccess(RunExport({"--order", "own", in, Path("own.chr")}));
+    EXPECT_EQ(ReadBytes(Path("own.chr")), Part(sc4, kSc4PatternsAt, 2048));
+    ExpectSuccess(RunExport({"--order=pack", "--format", "bload", in, Path("PACK.SC4")}));
+    ASSERT_EQ(RunZandrel({in, Path("own.png")}, preview).status, 0);
+    ASSERT_EQ(RunZandrel({Path("PACK.SC4"), Path("pack.png")}, preview).status, 0);
+    EXPECT_EQ(ReadBytes(Path("pack.png")), ReadBytes(Path("own.png")));
+    std::size_t own = 0;
+    std::size_t packed = 0;
+    for (const char* table : {"t.chr", "t.clr"}) {
+      ExpectSuccess(RunExport({"--pack", "zx0", in, Path(table)}));
+      own += ReadBytes(Path(table)).size();
+      ExpectSuccess(RunExport({"--pack", "zx0", "--order", "pack", in, Path(table)}));
+      packed += ReadBytes(Path(table)).size();
+    }
+    EXPECT_LE(packed, own);
+    if (std::string(name) == "turned.sc4") {
+      EXPECT_LT(packed * 2, own);
+    }
+  }
+}
+
 TEST_F(ExportTest, ChoosesTheFormatByOptionOrEndingAndTheNameByOptionOrFileName) {
   ExpectSuccess(RunExport({Path("in.sc4"), Path("TILES.PAL")}));
   EXPECT_EQ(ReadBytes(Path("TILES.PAL")), Part(sc4_, 0, 32));
@@ -201,6 +300,21 @@ TEST_F(ExportTest, RefusesWrongUsageWithTheUsageLine) {
       {in, Path(".asm")},
       "OUTPUT's file name gives no name for the tables; give one with --name: '" + Path(".asm") + "'", true);
   ExpectRefusal({"--format"}, "--format needs a format: chr, clr, pal, bload, asm, sdas, c or h", true);
+  for (const char* pack : {"zx7", "ZX0", "zx0-current"}) {
+    ExpectRefusal({"--pack", pack, in, "%OUT%"},
+                  std::string("--pack takes zx0 or zx0-classic, not '") + pack + "'", true);
+  }
+  ExpectRefusal({"--pack=", in, "%OUT%"}, "--pack needs a packing: zx0 or zx0-classic", true);
+  for (const char* pack : {"zx0", "zx0-classic"}) {
+    ExpectRefusal(
+        {"--pack", pack, "--format", "bload", in, Path("TILES.SC4")},
+        "--pack cannot pack a BLOAD image, as BASIC does not unpack it; choose another format for '" +
+            Path("TILES.SC4") + "'",
+        true);
+  }
+  EXPECT_FALSE(fs::exists(Path("TILES.SC4")));
+  ExpectRefusal({"--order", "smallest", in, "%OUT%"}, "--order takes own or pack, not 'smallest'", true);
+  ExpectRefusal({in, "%OUT%", "--order"}, "--order needs an order: own or pack", true);
   ExpectRefusal({in}, "missing OUTPUT", true);
 }
 

@@ -16,9 +16,9 @@ namespace {
 
 namespace fs = std::filesystem;
 
-const std::string kUsage =
-    "usage: zandrel-import [--base FILE] [--palette FILE] [--fit] [--show-clashes PICTURE.png] INPUT OUTPUT" +
-    kNewline;
+const std::string kUsage = "usage: zandrel-import [--base FILE] [--palette FILE] [--fit] [--show-clashes "
+                           "PICTURE.png] [--order O] INPUT OUTPUT" +
+                           kNewline;
 
 // Lines as the program prints them: each "\n" of `text` as the system ends a line.
 std::string Lines(const std::string& text) {
@@ -246,8 +246,7 @@ std::vector<BadInput> BadInputs() {
        [](const std::string& dir) { WriteSparseFile(dir + "/in.png", (std::uint64_t{64} << 20) + 1); },
        {"%/in.png"},
        "%/in.png: 67108865 bytes; a picture may have at most 67108864 (64 MiB), an SC4 file has exactly "
-       "4128, "
-       "a TVK file 4392 and a screen-4 BLOAD image 16391"},
+       "4128, a TVK file 4392 and a screen-4 BLOAD image 16391"},
       {"a truncated PNG", file(Cut(good, pixelsAt + 100)), {"%/in.png"}, "%/in.png: the file ended early"},
       {"a bad CRC",
        file(Flipped(good, pixelsAt + 10)),
@@ -725,6 +724,29 @@ TEST_F(ImportCliTest, ConvertsATileSetExactlyAndTakesAnotherPalette) {
   }
 }
 
+// --order pack writes other bytes of the same pixels, which pack smaller, into either kind of
+// tile set; --order own changes nothing.
+TEST_F(ImportCliTest, WritesThePackOrderOnRequestWithTheSamePixels) {
+  Bytes turned = ReadBytes(ZANDREL_EXAMPLES "/bricks.sc4");
+  for (std::size_t row = 0; row < 2048; row += 2) {
+    turned[kSc4PatternsAt + row] = static_cast<std::uint8_t>(~turned[kSc4PatternsAt + row]);
+    const std::uint8_t colour = turned[kSc4ColoursAt + row];
+    turned[kSc4ColoursAt + row] = static_cast<std::uint8_t>(colour << 4 | colour >> 4);
+  }
+  WriteBytes(Path("in.sc4"), turned);
+  ExpectSuccess(RunImport({"--order", "own", Path("in.sc4"), Path("own.sc4")}));
+  EXPECT_EQ(ReadBytes(Path("own.sc4")), turned);
+  ExpectSuccess(RunProgram(ZANDREL_PREVIEW_EXE, {Path("in.sc4"), Path("in.png")}));
+  for (const char* output : {"pack.sc4", "pack.tvk"}) {
+    SCOPED_TRACE(output);
+    ExpectSuccess(RunImport({"--order=pack", Path("in.sc4"), Path(output)}));
+    const std::string png = Path(output) + ".png";
+    ExpectSuccess(RunProgram(ZANDREL_PREVIEW_EXE, {Path(output), png}));
+    EXPECT_EQ(ReadBytes(png), ReadBytes(Path("in.png")));
+  }
+  EXPECT_NE(ReadBytes(Path("pack.sc4")), turned);
+}
+
 // A pipe has no size to measure, so the input and the base are read to their ends.
 TEST_F(ImportCliTest, ReadsItsFilesFromPipes) {
   SKIP_WITHOUT_POSIX("reads pipes through /dev/stdin");
@@ -822,6 +844,8 @@ TEST_F(ImportCliTest, RefusesWrongUsageWithTheUsageLine) {
       {{"--bas", "a.sc4", in, out}, "unknown option '--bas'"},
       {{"-f", in, out}, "unknown option '-f'"},
       {{"--fit=yes", in, out}, "unknown option '--fit=yes'"},
+      {{"--order", "smallest", in, out}, "--order takes own or pack, not 'smallest'"},
+      {{"--order=", in, out}, "--order needs an order: own or pack"},
   };
   for (const auto& [args, problem] : cases) {
     SCOPED_TRACE(problem);

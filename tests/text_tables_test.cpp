@@ -84,4 +84,51 @@ TEST(TextTablesTest, NamesEachUnitOnTheRowItStartsOn) {
                                                 "\t.db 0x00,0x00,0x00,0x00,0x00,0x00,0x00,0x00 ; row 1\n");
 }
 
+// A packed table is named by its packing, with its own size and the size it unpacks to, in
+// every style; its rows are numbered by the stream's bytes. Those that are not packed keep
+// their names.
+TEST(TextTablesTest, NamesAPackedTableAndBothItsSizes) {
+  const std::vector<Table> tables = {
+      {"patterns", {0x96, 0x00, 0x88, 0xFE, 0x8E, 0x00, 0xEF, 0xF0, 0x03, 0x95}, "byte", 1, "zx0", 2048},
+      kTables[1],
+  };
+  EXPECT_EQ(TextOf(TablesText(TextStyle::Asm, "t", tables)),
+            "; t: an MSX screen 4 tile set as video memory holds it, each table packed as a ZX0 stream, made "
+            "by zandrel-export\n"
+            "\n"
+            "t_patterns_zx0_size: equ 10\n"
+            "t_patterns_size: equ 2048\n"
+            "t_palette_size: equ 10\n"
+            "\n"
+            "t_patterns_zx0:\n"
+            "\tdb 096h,000h,088h,0FEh,08Eh,000h,0EFh,0F0h ; byte 0\n"
+            "\tdb 003h,095h ; byte 8\n"
+            "\n"
+            "t_palette:\n"
+            "\tdb 077h,007h,000h,001h,010h,000h,001h,000h ; colour 0\n"
+            "\tdb 070h,000h ; colour 4\n");
+  const std::string sdas = TextOf(TablesText(TextStyle::Sdas, "t", tables));
+  for (const char* line : {"_t_patterns_zx0_size == 10\n", "_t_patterns_size == 2048\n",
+                           "\n_t_patterns_zx0::\n", "\n_t_palette::\n"}) {
+    EXPECT_NE(sdas.find(line), std::string::npos) << line;
+  }
+  EXPECT_NE(
+      TextOf(TablesText(TextStyle::C, "t", tables)).find("const unsigned char t_patterns_zx0[10] = {\n"),
+      std::string::npos);
+  EXPECT_EQ(TextOf(TablesText(TextStyle::H, "t", tables)),
+            "/* t: an MSX screen 4 tile set as video memory holds it, each table packed as a ZX0 stream, "
+            "made by zandrel-export. */\n"
+            "#ifndef T_H\n"
+            "#define T_H\n"
+            "\n"
+            "#define t_patterns_zx0_size 10\n"
+            "#define t_patterns_size 2048\n"
+            "#define t_palette_size 10\n"
+            "\n"
+            "extern const unsigned char t_patterns_zx0[10];\n"
+            "extern const unsigned char t_palette[10];\n"
+            "\n"
+            "#endif\n");
+}
+
 } // namespace

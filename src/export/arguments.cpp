@@ -1,8 +1,10 @@
 #include "arguments.h"
 
+#include <cstring>
 #include <optional>
 
 #include "command_line/options.h"
+#include "command_line/order_option.h"
 #include "command_line/program.h"
 #include "tables/identifier.h"
 
@@ -10,6 +12,26 @@ namespace {
 
 constexpr char kFormatNeeds[] = "a format: chr, clr, pal, bload, asm, sdas, c or h";
 constexpr char kNameNeeds[] = "a name of letters, digits and _, not starting with a digit";
+constexpr char kPackNeeds[] = "a packing: zx0 or zx0-classic";
+
+struct Packing {
+  const char* name;
+  Zx0Version version;
+};
+
+constexpr Packing kPackings[] = {{"zx0", Zx0Version::Current}, {"zx0-classic", Zx0Version::Classic}};
+
+std::optional<Zx0Version> PackingOf(const char* given) {
+  if (given == nullptr) {
+    return std::nullopt;
+  }
+  for (const Packing& packing : kPackings) {
+    if (std::strcmp(packing.name, given) == 0) {
+      return packing.version;
+    }
+  }
+  FailUsage("--pack takes zx0 or zx0-classic, not", given);
+}
 
 ExportFormat FormatOf(const char* given, const char* output) {
   if (given != nullptr) {
@@ -29,12 +51,20 @@ ExportFormat FormatOf(const char* given, const char* output) {
 } // namespace
 
 Arguments ParseArguments(int argc, char* argv[]) {
-  const CommandLine line =
-      ReadCommandLine(argc, argv, {{"--format", kFormatNeeds}, {"--name", kNameNeeds}}, {"INPUT", "OUTPUT"});
+  const CommandLine line = ReadCommandLine(
+      argc, argv,
+      {{"--format", kFormatNeeds}, {"--name", kNameNeeds}, {"--pack", kPackNeeds}, {"--order", kOrderNeeds}},
+      {"INPUT", "OUTPUT"});
   Arguments arguments;
   arguments.input = line.paths[0];
   arguments.output = line.paths[1];
   arguments.format = FormatOf(line["--format"], arguments.output);
+  arguments.pack = PackingOf(line["--pack"]);
+  if (arguments.pack && arguments.format == ExportFormat::Bload) {
+    FailUsage("--pack cannot pack a BLOAD image, as BASIC does not unpack it; choose another format for",
+              arguments.output);
+  }
+  arguments.packOrder = IsPackOrder(line["--order"]);
   if (const char* name = line["--name"]) {
     if (!IsIdentifier(name)) {
       FailUsage("--name takes letters, digits and _, not starting with a digit, not", name);

@@ -3,6 +3,7 @@
 #include "arguments.h"
 #include "command_line/program.h"
 #include "command_line/reasons.h"
+#include "pack_order/pack_order.h"
 #include "platform/file_system.h"
 #include "tables/export_formats.h"
 #include "tileset/tile_set_loader.h"
@@ -13,7 +14,7 @@
 
 const Program kProgram = {
     "zandrel-export",
-    "usage: zandrel-export [--format F] [--name NAME] INPUT OUTPUT\n",
+    "usage: zandrel-export [--format F] [--name NAME] [--pack P] [--order O] INPUT OUTPUT\n",
     "Writes the MSX screen 4 tile set in INPUT (an SC4 file, a TVK file or a screen-4 BLOAD\n"
     "image) as OUTPUT, in the format F, or the one OUTPUT's ending names:\n"
     "  chr    .chr        the 2048 pattern bytes as video memory holds them\n"
@@ -30,6 +31,12 @@ const Program kProgram = {
     "  --format F     the format, whatever OUTPUT's ending\n"
     "  --name NAME    what the tables' names start with (default: OUTPUT's file name\n"
     "                 without its ending, made letters, digits and _)\n"
+    "  --pack P       each table as one ZX0 stream of the fewest bytes: P is zx0\n"
+    "                 (the current stream) or zx0-classic (the older one); the text\n"
+    "                 formats name it NAME_patterns_zx0, of NAME_patterns_zx0_size\n"
+    "                 bytes, unpacking to NAME_patterns_size; not for bload\n"
+    "  --order O      own: the tile set's bytes as they are (the default); pack: each\n"
+    "                 row's bytes, of the same pixels, chosen to pack smallest\n"
     "  -h, --help     print this help\n"
     "      --version  print the version\n",
 };
@@ -79,7 +86,10 @@ void Write(const char* path, const FileBytes& bytes) {
 int main(int argc, char* argv[]) {
   const Arguments arguments = ParseArguments(argc, TakeArguments(argc, argv));
   RefuseToReplaceATileSet(arguments);
-  const TileSet tiles = Load(arguments.input);
-  Write(arguments.output, ExportBytes(arguments.format, tiles, arguments.name));
+  TileSet tiles = Load(arguments.input);
+  if (arguments.packOrder) {
+    tiles = PackOrderOf(tiles);
+  }
+  Write(arguments.output, ExportBytes(arguments.format, tiles, arguments.name, arguments.pack));
   End(EXIT_SUCCESS);
 }

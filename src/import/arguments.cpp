@@ -1,6 +1,7 @@
 #include "arguments.h"
 
 #include "command_line/options.h"
+#include "command_line/order_option.h"
 #include "command_line/program.h"
 #include "command_line/tile_set_names.h"
 
@@ -11,10 +12,13 @@ constexpr char kFileName[] = "a file name";
 } // namespace
 
 Arguments ParseArguments(int argc, char* argv[]) {
-  const CommandLine line = ReadCommandLine(
-      argc, argv,
-      {{"--base", kFileName}, {"--palette", kFileName}, {"--show-clashes", kFileName}, {"--fit", nullptr}},
-      {"INPUT", "OUTPUT"});
+  const CommandLine line = ReadCommandLine(argc, argv,
+                                           {{"--base", kFileName},
+                                            {"--palette", kFileName},
+                                            {"--show-clashes", kFileName},
+                                            {"--fit", nullptr},
+                                            {"--order", kOrderNeeds}},
+                                           {"INPUT", "OUTPUT"});
   Arguments arguments;
   arguments.input = line.paths[0];
   arguments.output = line.paths[1];
@@ -22,6 +26,7 @@ Arguments ParseArguments(int argc, char* argv[]) {
   arguments.palette = line["--palette"];
   arguments.clashPicture = line["--show-clashes"];
   arguments.fit = line["--fit"] != nullptr;
+  arguments.packOrder = IsPackOrder(line["--order"]);
   const std::optional<TileKind> format = TileKindOfName(arguments.output);
   if (!format) {
     FailUsage("OUTPUT must end in .sc4 or .tvk, not", arguments.output);

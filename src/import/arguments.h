@@ -11,9 +11,10 @@ struct Arguments {
   const char* palette = nullptr;      // --palette FILE
   const char* clashPicture = nullptr; // --show-clashes PICTURE.png
   bool fit = false;
+  bool packOrder = false; // --order pack
 };
 
 // Reads the command line: [--base FILE] [--palette FILE] [--fit] [--show-clashes PICTURE.png]
-// INPUT OUTPUT, as command_line/options.h reads every program's. OUTPUT must end in .sc4 or
+// [--order O] INPUT OUTPUT, as command_line/options.h reads every program's. OUTPUT must end in .sc4 or
 // .tvk, in any case.
 Arguments ParseArguments(int argc, char* argv[]);

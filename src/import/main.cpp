@@ -9,6 +9,7 @@
 #include "command_line/reasons.h"
 #include "import/picture_messages.h"
 #include "input_files.h"
+#include "pack_order/pack_order.h"
 #include "picture/clash_picture.h"
 #include "picture/picture_import.h"
 #include "picture/tile_picture.h"
@@ -23,8 +24,8 @@
 
 const Program kProgram = {
     "zandrel-import",
-    "usage: zandrel-import [--base FILE] [--palette FILE] [--fit] [--show-clashes PICTURE.png] INPUT "
-    "OUTPUT\n",
+    "usage: zandrel-import [--base FILE] [--palette FILE] [--fit] [--show-clashes PICTURE.png] "
+    "[--order O] INPUT OUTPUT\n",
     "Reads INPUT, a PNG picture of MSX screen 4 tiles as zandrel-preview draws them, or a\n"
     "tile set (an SC4 or a TVK file), and writes it as the tile set OUTPUT: an SC4 file\n"
     "where OUTPUT ends in .sc4, a TVK file where it ends in .tvk. A picture is 128 x s\n"
@@ -41,6 +42,9 @@ const Program kProgram = {
     "  --palette FILE              the palette of this SC4 or TVK file\n"
     "  --fit                       take the closest two colours where a row holds more\n"
     "                              or a colour off the palette\n"
+    "  --order O                   own: each row's bytes as the import makes them\n"
+    "                              (the default); pack: of the same pixels, those that\n"
+    "                              pack smallest in ZX0\n"
     "  --show-clashes PICTURE.png  draw the rows that hold more than two colours or one\n"
     "                              off the palette\n"
     "  -h, --help                  print this help\n"
@@ -167,6 +171,9 @@ int main(int argc, char* argv[]) {
     done = Import(arguments, input.png, input.tiles);
   } else if (arguments.palette != nullptr) {
     input.tiles.uPalette = ReadTileSetFile(arguments.palette, "--palette").uPalette;
+  }
+  if (arguments.packOrder) {
+    input.tiles = PackOrderOf(input.tiles);
   }
   WriteOutput(arguments, input.tiles);
   Tell(done);

@@ -295,8 +295,9 @@ std::vector<std::uint8_t> OutputBytes(const Arguments& arguments, const NameTabl
   }
   const Table names{"names", table.uNames, "row", static_cast<std::size_t>(table.width)};
   TextAbout about;
-  about.about = "an MSX screen 4 name table of " + std::to_string(table.width) + " x " +
-                std::to_string(table.height) + " tiles, made by zandrel-map";
+  about.what = "an MSX screen 4 name table of " + std::to_string(table.width) + " x " +
+               std::to_string(table.height) + " tiles";
+  about.maker = "zandrel-map";
   about.measures = {{"names_width", static_cast<std::size_t>(table.width)},
                     {"names_height", static_cast<std::size_t>(table.height)}};
   const FileBytes text = TablesText(StyleOf(arguments.format), arguments.name, {names}, about);

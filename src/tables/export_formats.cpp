@@ -61,13 +61,14 @@ std::optional<ExportFormat> FormatOfEnding(const char* path) {
   return std::nullopt;
 }
 
-FileBytes ExportBytes(ExportFormat format, const TileSet& tiles, const std::string& name) {
+FileBytes ExportBytes(ExportFormat format, const TileSet& tiles, const std::string& name,
+                      std::optional<Zx0Version> pack) {
   if (format == ExportFormat::Bload) {
     FileBytes file = FileBytesOfSize(kBloadFileSize);
     WriteBload(tiles, file.data.get());
     return file;
   }
-  const std::vector<Table> tables = TileSetTables(tiles);
+  const std::vector<Table> tables = pack ? PackedTables(TileSetTables(tiles), *pack) : TileSetTables(tiles);
   switch (format) {
   case ExportFormat::Chr:
     return Copied(tables[0].bytes);

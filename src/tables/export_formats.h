@@ -7,6 +7,7 @@
 
 #include "tables/file_bytes.h"
 #include "tileset/tile_set.h"
+#include "zx0/zx0_version.h"
 
 // The forms a tile set takes for an MSX program, each made whole in memory.
 enum class ExportFormat { Chr, Clr, Pal, Bload, Asm, Sdas, C, H };
@@ -39,4 +40,7 @@ std::optional<ExportFormat> FormatNamed(const char* name);
 std::optional<ExportFormat> FormatOfEnding(const char* path);
 
 // The file of `format` for `tiles`; `name` (an identifier) names the tables of the text formats.
-FileBytes ExportBytes(ExportFormat format, const TileSet& tiles, const std::string& name);
+// With `pack`, each table is one ZX0 stream of that version; a BLOAD image is never packed, as
+// BASIC does not unpack it, and `pack` is ignored for it.
+FileBytes ExportBytes(ExportFormat format, const TileSet& tiles, const std::string& name,
+                      std::optional<Zx0Version> pack = std::nullopt);

@@ -1,6 +1,7 @@
 #include "tables/table.h"
 
 #include "tileset/sc4_format.h"
+#include "zx0/zx0_pack.h"
 
 namespace {
 
@@ -27,4 +28,18 @@ std::vector<Table> TileSetTables(const TileSet& tiles) {
   return {{"patterns", Converted(tiles.uPatterns, ReverseBits), "tile", 8},
           {"colours", Converted(tiles.uColours, SwapNibbles), "tile", 8},
           {"palette", Converted(tiles.uPalette, AsIs), "colour", 2}};
+}
+
+std::string LabelOf(const Table& table) {
+  return table.packing == nullptr ? table.suffix : table.suffix + "_" + table.packing;
+}
+
+std::vector<Table> PackedTables(const std::vector<Table>& tables, Zx0Version version) {
+  std::vector<Table> packed;
+  packed.reserve(tables.size());
+  for (const Table& table : tables) {
+    packed.push_back({table.suffix, PackZx0(table.bytes.data(), table.bytes.size(), version), "byte", 1,
+                      "zx0", table.bytes.size()});
+  }
+  return packed;
 }

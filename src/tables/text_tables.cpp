@@ -218,32 +218,50 @@ void Rows(const Table& table, const RowStyle& style, const Cells& cells, Writer&
 std::size_t MostOf(const std::string& name, const std::vector<Table>& tables) {
   std::size_t most = 256 + name.size() * 2;
   for (const Table& table : tables) {
-    most += MostOfRows(table) + 3 * (name.size() + table.suffix.size()) + 160;
+    most += MostOfRows(table) + 4 * (name.size() + LabelOf(table).size()) + 160;
   }
   return most;
 }
 
 // The most the about line and the measures' lines take, beyond what MostOf counts.
 std::size_t MeasuresMost(const std::string& name, const TextAbout& about) {
-  std::size_t most = about.about.size();
+  std::size_t most = about.what.size() + about.maker.size() + 64;
   for (const TextMeasure& measure : about.measures) {
     most += name.size() + measure.suffix.size() + 48;
   }
   return most;
 }
 
+// What the first line says the file is: packed tables say so.
+std::string AboutOf(const std::vector<Table>& tables, const TextAbout& about) {
+  const bool packed =
+      std::any_of(tables.begin(), tables.end(), [](const Table& table) { return table.packing != nullptr; });
+  return about.what + (packed ? ", each table packed as a ZX0 stream" : "") + ", made by " + about.maker;
+}
+
+// A table's sizes, each as its style writes a constant: that of its bytes, NAME_LABEL_size,
+// and for a packed one that of the bytes it unpacks to, NAME_SUFFIX_size.
+template <typename PutSize> void Sizes(const std::string& name, const Table& table, PutSize put) {
+  put(name + "_" + LabelOf(table) + "_size", table.bytes.size());
+  if (table.packing != nullptr) {
+    put(name + "_" + table.suffix + "_size", table.unpackedSize);
+  }
+}
+
 // The lines around the rows, each put by its parts, which cost less than joining them first.
 FileBytes AsmText(const std::string& name, const std::vector<Table>& tables, const TextAbout& about) {
   Writer out(MostOf(name, tables) + MeasuresMost(name, about));
-  out.Put({"; ", name, ": ", about.about, "\n\n"});
+  out.Put({"; ", name, ": ", AboutOf(tables, about), "\n\n"});
   for (const Table& table : tables) {
-    out.Put({name, "_", table.suffix, "_size: equ ", std::to_string(table.bytes.size()), "\n"});
+    Sizes(name, table, [&out](const std::string& label, std::size_t size) {
+      out.Put({label, ": equ ", std::to_string(size), "\n"});
+    });
   }
   for (const TextMeasure& measure : about.measures) {
     out.Put({name, "_", measure.suffix, ": equ ", std::to_string(measure.value), "\n"});
   }
   for (const Table& table : tables) {
-    out.Put({"\n", name, "_", table.suffix, ":\n"});
+    out.Put({"\n", name, "_", LabelOf(table), ":\n"});
     Rows(table, kAsmRows, kAsmCells, out);
   }
   return out.Done();
@@ -251,15 +269,17 @@ FileBytes AsmText(const std::string& name, const std::vector<Table>& tables, con
 
 FileBytes SdasText(const std::string& name, const std::vector<Table>& tables, const TextAbout& about) {
   Writer out(MostOf(name, tables) + MeasuresMost(name, about));
-  out.Put({"; ", name, ": ", about.about, "\n\n\t.module ", name, "\n\t.area _CODE\n\n"});
+  out.Put({"; ", name, ": ", AboutOf(tables, about), "\n\n\t.module ", name, "\n\t.area _CODE\n\n"});
   for (const Table& table : tables) {
-    out.Put({"_", name, "_", table.suffix, "_size == ", std::to_string(table.bytes.size()), "\n"});
+    Sizes(name, table, [&out](const std::string& label, std::size_t size) {
+      out.Put({"_", label, " == ", std::to_string(size), "\n"});
+    });
   }
   for (const TextMeasure& measure : about.measures) {
     out.Put({"_", name, "_", measure.suffix, " == ", std::to_string(measure.value), "\n"});
   }
   for (const Table& table : tables) {
-    out.Put({"\n_", name, "_", table.suffix, "::\n"});
+    out.Put({"\n_", name, "_", LabelOf(table), "::\n"});
     Rows(table, kSdasRows, kSdasCells, out);
   }
   return out.Done();
@@ -267,7 +287,7 @@ FileBytes SdasText(const std::string& name, const std::vector<Table>& tables, co
 
 FileBytes CText(const std::string& name, const std::vector<Table>& tables, const TextAbout& about) {
   Writer out(MostOf(name, tables) + MeasuresMost(name, about));
-  out.Put({"/* ", name, ": ", about.about, ". */\n"});
+  out.Put({"/* ", name, ": ", AboutOf(tables, about), ". */\n"});
   if (!about.measures.empty()) {
     out.Put({"\n"});
   }
@@ -275,7 +295,7 @@ FileBytes CText(const std::string& name, const std::vector<Table>& tables, const
     out.Put({"#define ", name, "_", measure.suffix, " ", std::to_string(measure.value), "\n"});
   }
   for (const Table& table : tables) {
-    out.Put({"\nconst unsigned char ", name, "_", table.suffix, "[", std::to_string(table.bytes.size()),
+    out.Put({"\nconst unsigned char ", name, "_", LabelOf(table), "[", std::to_string(table.bytes.size()),
              "] = {\n"});
     Rows(table, kCRows, kCCells, out);
     out.Put({"};\n"});
@@ -290,16 +310,18 @@ FileBytes HText(const std::string& name, const std::vector<Table>& tables, const
   }
   guard += "_H";
   std::string text =
-      "/* " + name + ": " + about.about + ". */\n#ifndef " + guard + "\n#define " + guard + "\n\n";
+      "/* " + name + ": " + AboutOf(tables, about) + ". */\n#ifndef " + guard + "\n#define " + guard + "\n\n";
   for (const Table& table : tables) {
-    text += "#define " + name + "_" + table.suffix + "_size " + std::to_string(table.bytes.size()) + "\n";
+    Sizes(name, table, [&text](const std::string& label, std::size_t size) {
+      text += "#define " + label + " " + std::to_string(size) + "\n";
+    });
   }
   for (const TextMeasure& measure : about.measures) {
     text += "#define " + name + "_" + measure.suffix + " " + std::to_string(measure.value) + "\n";
   }
   text += "\n";
   for (const Table& table : tables) {
-    text += "extern const unsigned char " + name + "_" + table.suffix + "[" +
+    text += "extern const unsigned char " + name + "_" + LabelOf(table) + "[" +
             std::to_string(table.bytes.size()) + "];\n";
   }
   text += "\n#endif\n";

@@ -22,9 +22,11 @@ struct TextMeasure {
   std::size_t value;
 };
 
-// What the first line says the file is, and the measures that go with its tables.
+// What the first line says the file is ("WHAT, made by MAKER"; packed tables say so between),
+// and the measures that go with its tables.
 struct TextAbout {
-  std::string about = "an MSX screen 4 tile set as video memory holds it, made by zandrel-export";
+  std::string what = "an MSX screen 4 tile set as video memory holds it";
+  std::string maker = "zandrel-export";
   std::vector<TextMeasure> measures;
 };
 
