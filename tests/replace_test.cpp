@@ -542,7 +542,7 @@ TEST_F(ReplaceTest, NeverMakesAgainAnOldFileThatVanishedBeforeTheWriteInPlace) {
   SKIP_WITHOUT_STRACE();
   StartedRun started = StartZandrel(
       {Path("in.sc4"), Path("out.tvk")},
-      Traced({"-P", dir_, "-e", "trace=openat", "-e", "inject=openat:error=EACCES:delay_exit=1s:when=2"}));
+      Traced({"-P", dir_, "-e", "trace=openat", "-e", "inject=openat:error=EACCES:delay_exit=3s:when=2"}));
   // Held in the refused creation of the new file, whose steps block the ending signals.
   EXPECT_GT(AwaitHeld(started, BlocksEndingSignals), 0);
   fs::remove(Path("out.tvk"));
