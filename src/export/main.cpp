@@ -3,6 +3,7 @@
 #include "arguments.h"
 #include "command_line/program.h"
 #include "command_line/reasons.h"
+#include "command_line/tile_set_input.h"
 #include "pack_order/pack_order.h"
 #include "platform/file_system.h"
 #include "tables/export_formats.h"
@@ -56,24 +57,6 @@ void RefuseToReplaceATileSet(const Arguments& arguments) {
   }
 }
 
-TileSet Load(const char* path) {
-  TileSet tiles;
-  FileFault fault;
-  TileKind kind{};
-  switch (LoadTileSetFile(path, tiles, kind, fault)) {
-  case LoadResult::Loaded:
-    return tiles;
-  case LoadResult::NotSc4:
-  case LoadResult::NotTvk:
-  case LoadResult::NotTileSet:
-    Fail(path, WrongFormatReason(fault, TileFormats::Sc4OrTvk).text);
-  case LoadResult::CannotOpen:
-  case LoadResult::CannotRead:
-    break;
-  }
-  Fail(path, ReasonOf(fault));
-}
-
 void Write(const char* path, const FileBytes& bytes) {
   FileFault fault;
   if (WriteFileSafely(path, bytes.data.get(), bytes.size, fault) != WriteResult::Written) {
@@ -86,7 +69,7 @@ void Write(const char* path, const FileBytes& bytes) {
 int main(int argc, char* argv[]) {
   const Arguments arguments = ParseArguments(argc, TakeArguments(argc, argv));
   RefuseToReplaceATileSet(arguments);
-  TileSet tiles = Load(arguments.input);
+  TileSet tiles = LoadTileSetOrFail(arguments.input);
   if (arguments.packOrder) {
     tiles = PackOrderOf(tiles);
   }

@@ -8,6 +8,7 @@
 #include "arguments.h"
 #include "command_line/program.h"
 #include "command_line/reasons.h"
+#include "command_line/tile_set_input.h"
 #include "map/map_messages.h"
 #include "names/name_table.h"
 #include "picture/map_picture.h"
@@ -73,34 +74,11 @@ std::vector<std::uint8_t> ReadInputFile(const char* path) {
   return bytes;
 }
 
-TileSet LoadTiles(const char* path) {
-  TileSet tiles{};
-  TileKind kind{};
-  FileFault fault;
-  switch (LoadTileSetFile(path, tiles, kind, fault)) {
-  case LoadResult::Loaded:
-    return tiles;
-  case LoadResult::NotSc4:
-  case LoadResult::NotTvk:
-  case LoadResult::NotTileSet:
-    Fail(path, WrongFormatReason(fault, TileFormats::Sc4OrTvk).text);
-  case LoadResult::CannotOpen:
-  case LoadResult::CannotRead:
-    break;
-  }
-  Fail(path, ReasonOf(fault));
-}
-
-bool IsPng(const std::vector<std::uint8_t>& bytes) {
-  static const std::uint8_t kSignature[] = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1A, '\n'};
-  return bytes.size() >= sizeof kSignature && std::memcmp(bytes.data(), kSignature, sizeof kSignature) == 0;
-}
-
 std::optional<TileSet> BaseOf(const Arguments& arguments) {
   if (arguments.base == nullptr) {
     return std::nullopt;
   }
-  return LoadTiles(arguments.base);
+  return LoadTileSetOrFail(arguments.base);
 }
 
 NameTable FromPicture(const Arguments& arguments, const std::vector<std::uint8_t>& png) {
@@ -327,7 +305,7 @@ void MakeNames(const Arguments& arguments) {
   RefuseToReplaceWhatIsRead(arguments, tilesPaths);
   const std::vector<std::uint8_t> bytes = ReadInputFile(arguments.input);
   NameTable table;
-  const bool picture = IsPng(bytes);
+  const bool picture = HasPngSignature(bytes.data(), bytes.size());
   if (picture) {
     table = FromPicture(arguments, bytes);
   } else if (const auto syntax = TiledSyntaxOfName(arguments.input)) {
@@ -344,7 +322,7 @@ void MakeNames(const Arguments& arguments) {
 
 // Writes OUT.png, then OUT.tsx, which names it.
 void MakeTileset(const Arguments& arguments) {
-  const TileSet tiles = LoadTiles(arguments.input);
+  const TileSet tiles = LoadTileSetOrFail(arguments.input);
   const int scale = arguments.scale == 0 ? kTilesetScale : arguments.scale;
   std::string picturePath = arguments.tileset;
   picturePath.replace(picturePath.size() - 4, 4, ".png");

@@ -5,6 +5,7 @@
 #include "arguments.h"
 #include "command_line/program.h"
 #include "command_line/reasons.h"
+#include "command_line/tile_set_input.h"
 #include "picture/tile_picture.h"
 #include "platform/file_system.h"
 #include "png/png_codec.h"
@@ -41,22 +42,6 @@ void RefuseToReplaceATileSet(const Arguments& arguments) {
   }
 }
 
-void Load(const char* path, TileSet& tiles) {
-  FileFault fault;
-  TileKind kind{};
-  switch (LoadTileSetFile(path, tiles, kind, fault)) {
-  case LoadResult::Loaded:
-    return;
-  case LoadResult::NotSc4:
-  case LoadResult::NotTvk:
-  case LoadResult::NotTileSet:
-    Fail(path, WrongFormatReason(fault, TileFormats::Sc4OrTvk).text);
-  case LoadResult::CannotOpen:
-  case LoadResult::CannotRead:
-    Fail(path, ReasonOf(fault));
-  }
-}
-
 // Encodes the whole picture before the output is touched, so a failure to encode leaves it as
 // it was.
 void Write(const char* path, const IndexedImage& picture) {
@@ -76,8 +61,6 @@ void Write(const char* path, const IndexedImage& picture) {
 int main(int argc, char* argv[]) {
   const Arguments arguments = ParseArguments(argc, TakeArguments(argc, argv));
   RefuseToReplaceATileSet(arguments);
-  TileSet tiles;
-  Load(arguments.input, tiles);
-  Write(arguments.output, DrawTileSet(tiles, arguments.scale));
+  Write(arguments.output, DrawTileSet(LoadTileSetOrFail(arguments.input), arguments.scale));
   End(EXIT_SUCCESS);
 }
