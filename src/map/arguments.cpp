@@ -108,6 +108,7 @@ Arguments ParseArguments(int argc, char* argv[]) {
                                             {"--name", "a C name"},
                                             {"--layer", "a layer's name"},
                                             {"--tileset", "a name ending in .tsx"},
+                                            {"--show-clashes", "a file name"},
                                             {"--fit", nullptr}},
                                            paths);
   Arguments arguments;
@@ -119,7 +120,7 @@ Arguments ParseArguments(int argc, char* argv[]) {
       FailUsage("--tileset takes a name ending in .tsx, not", arguments.tileset);
     }
     for (const char* other :
-         {"--base", "--tiles", "--banks", "--empty", "--format", "--name", "--layer", "--fit"}) {
+         {"--base", "--tiles", "--banks", "--empty", "--format", "--name", "--layer", "--fit", "--show-clashes"}) {
       if (line[other] != nullptr) {
         const std::string problem = std::string(other) + " is for a name table, not --tileset";
         FailUsage(problem.c_str(), nullptr);
@@ -131,6 +132,7 @@ Arguments ParseArguments(int argc, char* argv[]) {
   arguments.base = line["--base"];
   arguments.layer = line["--layer"];
   arguments.fit = line["--fit"] != nullptr;
+  arguments.clashPicture = line["--show-clashes"];
   ReadNumberOption(line, "--empty", kEmptyNeeds, 0, 255, arguments.empty);
   ReadNumberOption(line, "--banks", kBanksNeeds, 1, 3, arguments.banks);
   if (arguments.banks == 2) {

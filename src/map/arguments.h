@@ -24,6 +24,7 @@ struct Arguments {
   int scale = 0;                 // --scale S; 0 where not given
   const char* layer = nullptr;   // --layer NAME
   const char* tileset = nullptr; // --tileset OUT.tsx
+  const char* clashPicture = nullptr; // --show-clashes PICTURE.png
   bool fit = false;
 };
 

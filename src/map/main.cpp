@@ -1,5 +1,6 @@
 #include <algorithm>
 #include <array>
+#include <cerrno>
 #include <cstdlib>
 #include <cstring>
 #include <string>
@@ -11,48 +12,56 @@
 #include "command_line/tile_set_input.h"
 #include "map/map_messages.h"
 #include "names/name_table.h"
+#include "picture/clash_picture.h"
 #include "picture/map_picture.h"
 #include "picture/tile_picture.h"
 #include "platform/file_system.h"
 #include "png/png_codec.h"
+#include "png/png_software.h"
 #include "tables/table.h"
 #include "tables/text_tables.h"
 #include "tiled/tiled_map.h"
 #include "tiled/tiled_tileset.h"
 #include "tileset/bload_format.h"
-#include "tileset/sc4_writer.h"
+#include "tileset/sc4_format.h"
 #include "tileset/tile_set_loader.h"
-#include "tileset/tvk_writer.h"
+#include "tileset/tvk_format.h"
 
 // zandrel-map makes a screen or a level, drawn as a picture or laid out in Tiled, into a name
 // table and its tiles; or writes the Tiled tileset a map is laid out with. Everything is read
-// and made before the first file is written.
+// and made before the first file is written, and the outputs are written all together or not
+// at all.
 
 const Program kProgram = {
     "zandrel-map",
     "usage: zandrel-map [--base TILES] [--tiles OUT_TILES] [--banks 1|3] [--empty N] [--scale S]\n"
-    "                   [--fit] [--layer NAME] [--format F] [--name NAME] INPUT OUTPUT\n"
+    "                   [--fit] [--show-clashes PICTURE.png] [--layer NAME] [--format F]\n"
+    "                   [--name NAME] INPUT OUTPUT\n"
     "       zandrel-map --tileset OUT.tsx [--scale S] TILES\n",
     "Reads INPUT, a PNG picture of a screen or a map (8 x S pixels a tile) or a Tiled map\n"
     "(.tmx, .tmj or .json), and writes its name table as OUTPUT: one byte a cell, row by\n"
     "row (.nam), as source text (.asm, .z80, .s, .c, .h), or with --format bload the\n"
     "whole 32 x 24 screen as MSX-BASIC BLOADs it. Cells of the same pixels are one tile,\n"
     "numbered as they first appear.\n"
-    "Nothing is printed on success (status 0); on a failure what failed and why (status 1),\n"
-    "and nothing is written.\n"
+    "On success only the rows --fit changed are told (status 0); on a failure what failed\n"
+    "and why (status 1), and nothing is written.\n"
     "\n"
     "  --base TILES       keep the numbers of this tile set's tiles; new tiles take its\n"
-    "                     free ones (the tiles of a Tiled map)\n"
-    "  --tiles OUT_TILES  write the tiles too (.sc4 or .tvk)\n"
+    "                     free ones (the tiles of a Tiled map); a picture's tile the base\n"
+    "                     lacks needs --tiles\n"
+    "  --tiles OUT_TILES  write the tiles too (.sc4 or .tvk); it may be the base\n"
     "  --banks 1|3        3: each third of a 32 x 24 screen has its own 256 tiles\n"
     "  --empty N          the tile of an empty cell of a Tiled map (default 0)\n"
     "  --scale S          each pixel of the picture is S x S (1 to 16, default 1; for\n"
     "                     --tileset, default 4)\n"
     "  --fit              take the closest two colours where a row holds more\n"
+    "  --show-clashes PICTURE.png  draw the rows that hold more than two colours or one\n"
+    "                     off the palette as they are, the rest dimmed\n"
     "  --layer NAME       the tile layer of a Tiled map that has several\n"
     "  --format F         nam, asm, sdas, c, h or bload; else by OUTPUT's ending\n"
     "  --name NAME        the name of the table in source outputs (default OUTPUT's)\n"
     "  --tileset OUT.tsx  write a Tiled tileset of TILES, its picture as OUT.png beside it\n"
+    "                     (where no file is, or over an OUT.png --tileset wrote)\n"
     "  -h, --help         print this help\n"
     "      --version      print the version\n",
 };
@@ -60,7 +69,8 @@ const Program kProgram = {
 namespace {
 
 constexpr std::size_t kMaxInputBytes = std::size_t{64} << 20u;
-constexpr int kMaxPictureSide = kMaxMapSide * kTileSide * kMaxScale;
+// The Software text of a tile sheet that --tileset wrote, which a later one may replace.
+constexpr char kTilesetSoftware[] = "zandrel-map --tileset";
 // Where a name's directory ends, as a map names its tileset and as the user names OUT.tsx: a
 // slash, or on Windows a backslash too, which a map written there may hold.
 constexpr char kDirectorySeparators[] = "/\\";
@@ -81,31 +91,98 @@ std::optional<TileSet> BaseOf(const Arguments& arguments) {
   return LoadTileSetOrFail(arguments.base);
 }
 
-NameTable FromPicture(const Arguments& arguments, const std::vector<std::uint8_t>& png) {
+// A name table made, with what is told once it is written and the clash picture to write.
+struct Made {
+  NameTable table;
+  std::string note;
+  std::vector<std::uint8_t> clashPng;
+};
+
+// The largest picture the options allow, from its header alone: a whole screen where the output
+// is one, else the largest map, each cell 8 x 8 at the scale.
+DecodedImage DecodedPicture(const Arguments& arguments, int scale, const std::vector<std::uint8_t>& png) {
+  const bool screen = arguments.banks != 1 || arguments.format == NamesFormat::Bload;
+  const int across = screen ? kScreenWidth : kMaxMapSide;
+  const int down = screen ? kScreenHeight : kMaxMapSide;
+  const int side = kTileSide * scale;
   DecodedImage image;
   PngFault pngFault;
-  if (DecodePng(png.data(), png.size(), kMaxPictureSide, kMaxPictureSide, image, pngFault) !=
-      PngResult::Done) {
+  const PngResult result = DecodePng(png.data(), png.size(), across * side, down * side, image, pngFault);
+  if (result == PngResult::TooLarge) {
+    const std::string cells = std::to_string(across) + " x " + std::to_string(down) + " cells";
+    const std::string reason = std::string(pngFault.reason) + ": at most " + cells + " of " +
+                               std::to_string(side) + " x " + std::to_string(side) + " at --scale " +
+                               std::to_string(scale) + (screen ? ", a whole screen" : "");
+    Fail(arguments.input, reason.c_str());
+  }
+  if (result != PngResult::Done) {
     Fail(arguments.input, pngFault.reason);
   }
+  return image;
+}
+
+std::vector<std::uint8_t> ClashPng(const Arguments& arguments, const DecodedImage& image, int scale,
+                                   const std::vector<std::uint8_t>& uMarkedRows) {
+  std::vector<std::uint8_t> png;
+  PngFault pngFault;
+  if (EncodePng(DrawMapClashes(image, scale, uMarkedRows), png, pngFault) != PngResult::Done) {
+    Fail(arguments.clashPicture, pngFault.reason);
+  }
+  return png;
+}
+
+void WriteBytes(const char* path, const std::vector<std::uint8_t>& bytes) {
+  FileFault fault;
+  if (WriteFileSafely(path, bytes.data(), bytes.size(), fault) != WriteResult::Written) {
+    Fail(path, ReasonOf(fault));
+  }
+}
+
+// A tile the base lacks is saved nowhere unless the tiles are written, or the screen holds them.
+void RefuseUnsavedTile(const Arguments& arguments, const NameTable& table) {
+  if (arguments.base == nullptr || arguments.tiles != nullptr || arguments.format == NamesFormat::Bload ||
+      table.firstNewCell < 0) {
+    return;
+  }
+  const std::string cell =
+      "cell (" + std::to_string(table.firstNewCell % table.width) + ", " + std::to_string(table.firstNewCell / table.width) + ")";
+  Fail(arguments.input, (cell + " shows a tile the base lacks, which only --tiles OUT_TILES would save; give "
+                                "--tiles, or draw the cell with a tile of the base")
+                            .c_str());
+}
+
+Made FromPicture(const Arguments& arguments, const std::vector<std::uint8_t>& png) {
+  const int scale = arguments.scale == 0 ? 1 : arguments.scale;
+  const DecodedImage image = DecodedPicture(arguments, scale, png);
   ImportOptions options;
   options.fit = arguments.fit;
   options.base = BaseOf(arguments);
-  const int scale = arguments.scale == 0 ? 1 : arguments.scale;
   MapPicture map;
   ImportReport report;
-  if (const ImportResult result = ImportMapPicture(image, options, scale, kMaxMapSide, map, report);
+  std::vector<std::uint8_t> uMarkedRows;
+  const bool drawClashes = arguments.clashPicture != nullptr;
+  if (const ImportResult result =
+          ImportMapPicture(image, options, scale, kMaxMapSide, map, report, drawClashes ? &uMarkedRows : nullptr);
       result != ImportResult::Imported) {
+    // Told first, so that a clash picture that cannot be written leaves the clashes told.
     Tell(MapPictureRefusal(arguments.input, scale, result, report));
+    if (drawClashes && report.rowsExamined) {
+      WriteBytes(arguments.clashPicture, ClashPng(arguments, image, scale, uMarkedRows));
+    }
     End(EXIT_FAILURE);
   }
-  NameTable table;
+  Made made;
   NamesFault fault;
-  if (const NamesResult result = MakeNameTable(map, options.base, arguments.banks, table, fault);
+  if (const NamesResult result = MakeNameTable(map, options.base, arguments.banks, made.table, fault);
       result != NamesResult::Made) {
     Fail(arguments.input, NamesRefusal(result, fault, map.width, map.height).c_str());
   }
-  return table;
+  RefuseUnsavedTile(arguments, made.table);
+  made.note = MapPictureNote(arguments.input, report);
+  if (drawClashes) {
+    made.clashPng = ClashPng(arguments, image, scale, uMarkedRows);
+  }
+  return made;
 }
 
 // A file the map names, relative to the map's own directory.
@@ -118,9 +195,10 @@ std::string BesideMap(const char* mapPath, const std::string& name) {
   return path.substr(0, slash + 1) + name;
 }
 
-void CheckTileset(const char* mapPath, const TiledMap& map) {
+// Answers the tileset's path, empty where the map holds its tileset.
+std::string CheckTileset(const char* mapPath, const TiledMap& map) {
   if (map.tilesetSource.empty()) {
-    return;
+    return {};
   }
   const std::string path = BesideMap(mapPath, map.tilesetSource);
   const auto syntax = TiledSyntaxOfName(path.c_str());
@@ -132,9 +210,42 @@ void CheckTileset(const char* mapPath, const TiledMap& map) {
   if (CheckTiledTileset(bytes.data(), bytes.size(), *syntax, map.scale, fault) != MapResult::Read) {
     Fail(path.c_str(), fault.reason);
   }
+  return path;
 }
 
-NameTable FromTiled(const Arguments& arguments, TiledSyntax syntax, const std::vector<std::uint8_t>& bytes) {
+// Every file the run writes, by what a refusal calls it.
+struct Written {
+  std::string path;
+  const char* what;
+  bool tiles;
+};
+
+std::vector<Written> WrittenFiles(const Arguments& arguments, const std::vector<std::string>& tilesPaths) {
+  std::vector<Written> written = {{arguments.output, "the output", false}};
+  for (const std::string& tiles : tilesPaths) {
+    written.push_back({tiles, "the tiles", true});
+  }
+  if (arguments.clashPicture != nullptr) {
+    written.push_back({arguments.clashPicture, "the picture of --show-clashes", false});
+  }
+  return written;
+}
+
+// No output may take the place of a file the run reads, which would be lost on a failure; but
+// the tiles may be the base, which is read whole before anything is written.
+void RefuseToReplaceRead(const std::vector<Written>& written, const char* read, bool base) {
+  for (const Written& output : written) {
+    if (!(base && output.tiles) && AreSameFile(output.path.c_str(), read)) {
+      Fail(output.path.c_str(), (std::string(output.what) + " would replace a file the run reads").c_str());
+    }
+  }
+}
+
+NameTable FromTiled(const Arguments& arguments, TiledSyntax syntax, const std::vector<std::uint8_t>& bytes,
+                    const std::vector<Written>& written) {
+  if (arguments.clashPicture != nullptr) {
+    FailUsage("--show-clashes is for a picture, not a Tiled map", arguments.input);
+  }
   TiledMap map;
   MapFault fault;
   const MapResult result = ReadTiledMap(bytes.data(), bytes.size(), syntax, arguments.layer,
@@ -145,7 +256,9 @@ NameTable FromTiled(const Arguments& arguments, TiledSyntax syntax, const std::v
   if (result != MapResult::Read) {
     Fail(arguments.input, fault.reason);
   }
-  CheckTileset(arguments.input, map);
+  if (const std::string tileset = CheckTileset(arguments.input, map); !tileset.empty()) {
+    RefuseToReplaceRead(written, tileset.c_str(), false);
+  }
   if (arguments.banks != 1 && (map.width != kScreenWidth || map.height != kScreenHeight)) {
     Fail(arguments.input, NamesRefusal(NamesResult::NotAScreen, NamesFault{}, map.width, map.height).c_str());
   }
@@ -189,20 +302,10 @@ std::vector<std::string> TilesPaths(const Arguments& arguments) {
 
 // No output may take the place of a file the run reads, nor of one another, nor of a tile set
 // where it writes no tiles.
-void RefuseToReplaceWhatIsRead(const Arguments& arguments, const std::vector<std::string>& tilesPaths) {
-  std::vector<const char*> read = {arguments.input};
+void RefuseToReplaceWhatIsRead(const Arguments& arguments, const std::vector<Written>& written) {
+  RefuseToReplaceRead(written, arguments.input, false);
   if (arguments.base != nullptr) {
-    read.push_back(arguments.base);
-  }
-  for (const char* input : read) {
-    if (AreSameFile(arguments.output, input)) {
-      Fail(arguments.output, "the output would replace a file the run reads");
-    }
-    for (const std::string& tiles : tilesPaths) {
-      if (AreSameFile(tiles.c_str(), input)) {
-        Fail(tiles.c_str(), "the tiles would replace a file the run reads");
-      }
-    }
+    RefuseToReplaceRead(written, arguments.base, true);
   }
   // A BLOAD screen may replace one; any other output no tile set.
   const auto writing =
@@ -210,30 +313,41 @@ void RefuseToReplaceWhatIsRead(const Arguments& arguments, const std::vector<std
   if (const auto reason = TileSetInTheWay(arguments.output, writing, "a name table")) {
     Fail(arguments.output, reason->text);
   }
-  for (const std::string& tiles : tilesPaths) {
-    if (tiles == arguments.output || AreSameFile(tiles.c_str(), arguments.output)) {
-      Fail(tiles.c_str(), "the tiles would replace the output");
+  for (std::size_t i = 1; i < written.size(); ++i) {
+    const char* path = written[i].path.c_str();
+    for (std::size_t j = 0; j < i; ++j) {
+      if (written[j].path == written[i].path || AreSameFile(path, written[j].path.c_str())) {
+        Fail(path, (std::string(written[i].what) + " would replace " + written[j].what).c_str());
+      }
     }
-    if (const auto reason = TileSetInTheWay(tiles.c_str(), arguments.tilesKind, "the tiles")) {
-      Fail(tiles.c_str(), reason->text);
+    if (written[i].tiles) {
+      if (const auto reason = TileSetInTheWay(path, arguments.tilesKind, "the tiles")) {
+        Fail(path, reason->text);
+      }
     }
   }
 }
 
-void WriteBytes(const char* path, const std::vector<std::uint8_t>& bytes) {
+// Writes every output or none.
+void WriteAll(const std::vector<std::string>& paths, const std::vector<std::vector<std::uint8_t>>& contents) {
+  std::vector<OutputFile> outputs;
+  for (std::size_t i = 0; i < paths.size(); ++i) {
+    outputs.push_back({paths[i].c_str(), contents[i].data(), contents[i].size()});
+  }
+  std::size_t failed = 0;
   FileFault fault;
-  if (WriteFileSafely(path, bytes.data(), bytes.size(), fault) != WriteResult::Written) {
-    Fail(path, ReasonOf(fault));
+  if (WriteFilesTogether(outputs.data(), outputs.size(), failed, fault) != WriteResult::Written) {
+    Fail(paths[failed].c_str(), ReasonOf(fault));
   }
 }
 
-void WriteTiles(const char* path, TileKind kind, const TileSet& tiles) {
-  FileFault fault;
-  const WriteResult result =
-      kind == TileKind::Sc4 ? WriteSc4File(path, tiles, fault) : WriteTvkFile(path, tiles, fault);
-  if (result != WriteResult::Written) {
-    Fail(path, ReasonOf(fault));
+std::vector<std::uint8_t> TilesBytes(TileKind kind, const TileSet& tiles) {
+  if (kind == TileKind::Sc4) {
+    const Sc4Bytes sc4 = Sc4BytesOf(tiles);
+    return {sc4.begin(), sc4.end()};
   }
+  const TvkBytes tvk = TvkBytesOf(tiles);
+  return {tvk.begin(), tvk.end()};
 }
 
 TextStyle StyleOf(NamesFormat format) {
@@ -302,25 +416,48 @@ void RefuseAnotherScreen(const Arguments& arguments, const NameTable& table, boo
 
 void MakeNames(const Arguments& arguments) {
   const std::vector<std::string> tilesPaths = TilesPaths(arguments);
-  RefuseToReplaceWhatIsRead(arguments, tilesPaths);
+  const std::vector<Written> written = WrittenFiles(arguments, tilesPaths);
+  RefuseToReplaceWhatIsRead(arguments, written);
   const std::vector<std::uint8_t> bytes = ReadInputFile(arguments.input);
-  NameTable table;
+  Made made;
   const bool picture = HasPngSignature(bytes.data(), bytes.size());
   if (picture) {
-    table = FromPicture(arguments, bytes);
+    made = FromPicture(arguments, bytes);
   } else if (const auto syntax = TiledSyntaxOfName(arguments.input)) {
-    table = FromTiled(arguments, *syntax, bytes);
+    made.table = FromTiled(arguments, *syntax, bytes, written);
   } else {
     Fail(arguments.input, "is neither a PNG picture (no PNG signature) nor a Tiled map (.tmx, .tmj, .json)");
   }
-  RefuseAnotherScreen(arguments, table, picture);
-  WriteBytes(arguments.output, OutputBytes(arguments, table));
+  RefuseAnotherScreen(arguments, made.table, picture);
+  std::vector<std::string> paths = {arguments.output};
+  std::vector<std::vector<std::uint8_t>> contents = {OutputBytes(arguments, made.table)};
   for (std::size_t bank = 0; bank < tilesPaths.size(); ++bank) {
-    WriteTiles(tilesPaths[bank].c_str(), arguments.tilesKind, table.tiles[bank]);
+    paths.push_back(tilesPaths[bank]);
+    contents.push_back(TilesBytes(arguments.tilesKind, made.table.tiles[bank]));
   }
+  if (arguments.clashPicture != nullptr && !made.clashPng.empty()) {
+    paths.emplace_back(arguments.clashPicture);
+    contents.push_back(made.clashPng);
+  }
+  WriteAll(paths, contents);
+  Tell(made.note);
 }
 
-// Writes OUT.png, then OUT.tsx, which names it.
+// OUT.png is not named on the command line, so it may take the place only of a tile sheet that
+// an earlier --tileset wrote, never of a picture of the user's.
+void RefuseToReplaceAPicture(const std::string& path) {
+  std::vector<std::uint8_t> bytes;
+  FileFault fault;
+  const ReadResult result = ReadWholeFile(path.c_str(), kMaxInputBytes, bytes, fault);
+  if ((result == ReadResult::CannotOpen && fault.error == ENOENT) ||
+      (result == ReadResult::Read && HasSoftwareText(bytes.data(), bytes.size(), kTilesetSoftware))) {
+    return;
+  }
+  Fail(path.c_str(), "is there, and not a tile sheet that --tileset wrote, so the tileset's picture would "
+                     "replace it; move it, or name OUT.tsx elsewhere");
+}
+
+// Writes OUT.png and OUT.tsx, which names it.
 void MakeTileset(const Arguments& arguments) {
   const TileSet tiles = LoadTileSetOrFail(arguments.input);
   const int scale = arguments.scale == 0 ? kTilesetScale : arguments.scale;
@@ -341,13 +478,16 @@ void MakeTileset(const Arguments& arguments) {
       Fail(path, reason->text);
     }
   }
+  RefuseToReplaceAPicture(picturePath);
   std::vector<std::uint8_t> png;
   PngFault pngFault;
   if (EncodePng(DrawTileSet(tiles, scale), png, pngFault) != PngResult::Done) {
     Fail(picturePath.c_str(), pngFault.reason);
   }
-  WriteBytes(picturePath.c_str(), png);
-  WriteBytes(arguments.tileset, std::vector<std::uint8_t>(text.begin(), text.end()));
+  if (!AddSoftwareText(png, kTilesetSoftware)) {
+    Fail(picturePath.c_str(), "the PNG library wrote no header");
+  }
+  WriteAll({picturePath, arguments.tileset}, {png, std::vector<std::uint8_t>(text.begin(), text.end())});
 }
 
 } // namespace

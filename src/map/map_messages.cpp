@@ -34,7 +34,8 @@ std::string ClashesMessage(const char* path, const ImportReport& r) {
       r.clashCount > kListedClashes ? " (the first " + Number(kListedClashes) + " above)" : "";
   return text +
          Line(path, Number(r.clashCount) + (r.clashCount == 1 ? " tile row holds" : " tile rows hold") +
-                        " more than two indices" + listed + "; --fit picks the closest two");
+                        " more than two indices" + listed +
+                        "; --fit picks the closest two, --show-clashes PICTURE.png draws them");
 }
 
 std::string Place(const PixelPlace& place) { return "(" + Number(place.x) + ", " + Number(place.y) + ")"; }
@@ -91,6 +92,14 @@ std::string MapPictureRefusal(const char* path, int scale, ImportResult result, 
   }
 }
 
+std::string MapPictureNote(const char* path, const ImportReport& report) {
+  if (report.rowsChanged == 0) {
+    return "";
+  }
+  return Line(path, "--fit changed " + Number(report.rowsChanged) +
+                        (report.rowsChanged == 1 ? " tile row" : " tile rows"));
+}
+
 std::string NamesRefusal(NamesResult result, const NamesFault& fault, int width, int height) {
   switch (result) {
   case NamesResult::Made:
@@ -105,9 +114,13 @@ std::string NamesRefusal(NamesResult result, const NamesFault& fault, int width,
                                                : "third " + Number(fault.bank + 1) + " of the screen (rows " +
                                                      Number(fault.bank * kBankHeight) + " to " +
                                                      Number(fault.bank * kBankHeight + kBankHeight - 1) + ")";
+  // One bank is all a map other than a whole screen can have.
+  const std::string banks = fault.bankCount == 1 && width == kScreenWidth && height == kScreenHeight
+                                ? "; --banks 3 gives each third of the screen 256 tiles of its own"
+                                : "";
   if (fault.onBase) {
     return who + " needs " + Number(fault.needed) + " new tiles; the base has room for " +
-           Number(fault.room) + " (its free tiles: used by no cell, all 16 bytes 0)";
+           Number(fault.room) + " (its free tiles: used by no cell, all 16 bytes 0)" + banks;
   }
-  return who + " needs " + Number(fault.needed) + " tiles; there is room for " + Number(fault.room);
+  return who + " needs " + Number(fault.needed) + " tiles; there is room for " + Number(fault.room) + banks;
 }

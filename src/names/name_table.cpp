@@ -117,6 +117,9 @@ bool NumberBank(const MapPicture& map, const std::optional<TileSet>& base, Bank 
     fault.room = static_cast<int>(free.size());
     return false;
   }
+  if (!fresh.empty() && table.firstNewCell < 0) {
+    table.firstNewCell = static_cast<int>(fresh.front().second);
+  }
   for (std::size_t i = 0; i < fresh.size(); ++i) {
     numbers[fresh[i].first] = free[i];
     taken[free[i]] = true;

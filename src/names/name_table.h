@@ -33,6 +33,9 @@ struct NameTable {
   int bankCount = 1;
   std::array<TileSet, kMaxBanks> tiles{};  // the first bankCount, each in the picture's palette
   std::array<int, kMaxBanks> tileCounts{}; // the tiles the cells of each bank take
+  // The first cell, reading row by row, whose tile is not the base's but a new one (every
+  // tile is new without a base); -1 where every cell shows a base tile.
+  int firstNewCell = -1;
 };
 
 // clang-format off

@@ -34,24 +34,21 @@ Rgba DimGrey(const Rgba& colour) {
   return {grey, grey, grey, colour.alpha};
 }
 
-} // namespace
-
-RgbaImage DrawClashes(const DecodedImage& image, const ImportReport& report) {
+// Draws `image` with the tile rows `uMarked` marks (tile x 8 + line, tiles reading row by row
+// `tilesAcross` a row) as they are and the rest dimmed; `image` is known to hold its pixels.
+RgbaImage DrawMarked(const DecodedImage& image, int scale, std::size_t tilesAcross, const std::uint8_t* uMarked) {
   RgbaImage picture;
-  if (!SizeFits(image, report)) {
-    return picture;
-  }
   picture.width = image.width;
   picture.height = image.height;
   const auto width = static_cast<std::size_t>(image.width);
   picture.uRgba.resize(width * static_cast<std::size_t>(image.height) * kRgbaBytes);
-  const auto scale = static_cast<std::size_t>(report.scale);
-  const std::size_t tileWidth = kTileSide * scale;
+  const auto pixelSide = static_cast<std::size_t>(scale);
+  const std::size_t tileWidth = kTileSide * pixelSide;
   for (std::size_t y = 0; y < static_cast<std::size_t>(image.height); ++y) {
-    const std::size_t line = y / scale;
+    const std::size_t line = y / pixelSide;
     for (std::size_t x = 0; x < width; ++x) {
-      const std::size_t tile = (line / kTileSide) * kTilesAcross + x / tileWidth;
-      const bool marked = report.uMarkedRows[tile * kTileSide + line % kTileSide] != 0;
+      const std::size_t tile = (line / kTileSide) * tilesAcross + x / tileWidth;
+      const bool marked = uMarked[tile * kTileSide + line % kTileSide] != 0;
       const Rgba pixel = PixelAt(image, y * width + x);
       const Rgba colour = marked ? pixel : DimGrey(pixel);
       std::uint8_t* out = picture.uRgba.data() + (y * width + x) * kRgbaBytes;
@@ -62,4 +59,25 @@ RgbaImage DrawClashes(const DecodedImage& image, const ImportReport& report) {
     }
   }
   return picture;
+}
+
+} // namespace
+
+RgbaImage DrawClashes(const DecodedImage& image, const ImportReport& report) {
+  if (!SizeFits(image, report)) {
+    return {};
+  }
+  return DrawMarked(image, report.scale, kTilesAcross, report.uMarkedRows.data());
+}
+
+RgbaImage DrawMapClashes(const DecodedImage& image, int scale, const std::vector<std::uint8_t>& uMarkedRows) {
+  const auto side = static_cast<std::size_t>(kTileSide * scale);
+  const auto width = static_cast<std::size_t>(image.width);
+  const auto height = static_cast<std::size_t>(image.height);
+  if (scale < kMinScale || scale > kMaxScale || width == 0 || height == 0 || width % side != 0 ||
+      height % side != 0 || uMarkedRows.size() != width / side * (height / side) * kTileSide ||
+      image.uPixels.size() != (image.indexed ? width * height : width * height * kRgbaBytes)) {
+    return {};
+  }
+  return DrawMarked(image, scale, width / side, uMarkedRows.data());
 }

@@ -19,6 +19,11 @@ struct MapPicture {
 };
 
 // `map` is written only where the result is Imported. WrongSize where the picture is not a
-// grid of cells of 8 x `scale` pixels, at most `maxTiles` each way.
+// grid of cells of 8 x `scale` pixels, at most `maxTiles` each way. Where `uMarkedRows` is
+// given and the rows are examined (`report.rowsExamined`), it holds one byte a tile row of the
+// map, 8 a cell, cell by cell reading row by row: 1 where the row clashes or holds an
+// off-palette colour, which with `fit` are the rows changed; the report's own marks are a tile
+// set's, and a map has more rows.
 ImportResult ImportMapPicture(const DecodedImage& image, const ImportOptions& options, int scale,
-                              int maxTiles, MapPicture& map, ImportReport& report);
+                              int maxTiles, MapPicture& map, ImportReport& report,
+                              std::vector<std::uint8_t>* uMarkedRows = nullptr);

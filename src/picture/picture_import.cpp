@@ -102,9 +102,13 @@ int OpaqueZeroPixels(const GridCell* cells, const RowIndices& indices, int scale
   return count;
 }
 
+// What became of a tile row: as drawn, fitted, or refused (it clashes or holds an off-palette
+// colour and `fit` is not given). A row fitted or refused is one a clash picture marks.
+enum class RowOutcome { AsDrawn, Fitted, Refused };
+
 // The indices of a tile row by the import's rules, fitted where it clashes or holds an
-// off-palette colour and `fit` is given; false, with the clash noted, where it cannot be.
-bool IndicesOfRow(const PictureGrid& grid, const std::vector<std::uint8_t>& uIndices, const PaletteLabs& labs,
+// off-palette colour and `fit` is given, or the clash noted where it cannot be.
+RowOutcome IndicesOfRow(const PictureGrid& grid, const std::vector<std::uint8_t>& uIndices, const PaletteLabs& labs,
                   bool fit, std::size_t tile, std::size_t line, RowIndices& indices, ImportReport& report) {
   const TileRow at = TileRowAt(grid, tile, line);
   const GridCell* cells = grid.cells.data() + at.cell;
@@ -114,21 +118,17 @@ bool IndicesOfRow(const PictureGrid& grid, const std::vector<std::uint8_t>& uInd
   const bool clash = std::bitset<kPaletteColours>(mask).count() > 2;
   if (!offPalette && !clash) {
     report.opaqueZeroPixels += OpaqueZeroPixels(cells, indices, grid.scale);
-    return true;
-  }
-  // A map has more rows than a tile set; only a tile set's are drawn as marked.
-  if (at.row < report.uMarkedRows.size()) {
-    report.uMarkedRows[at.row] = 1;
+    return RowOutcome::AsDrawn;
   }
   if (!fit) {
     if (clash) {
       NoteClash(tile, line, mask, grid, report);
     }
-    return false;
+    return RowOutcome::Refused;
   }
   indices = FitRow(cells, labs);
   ++report.rowsChanged;
-  return true;
+  return RowOutcome::Fitted;
 }
 
 std::size_t TileCount(const PictureGrid& grid) {
@@ -145,10 +145,14 @@ void EncodeRows(const PictureGrid& grid, const std::vector<std::uint8_t>& uIndic
     bool tileChanged = false;
     for (std::size_t line = 0; line < kSide; ++line) {
       RowIndices indices{};
-      if (!IndicesOfRow(grid, uIndices, labs, options.fit, tile, line, indices, report)) {
+      const RowOutcome outcome = IndicesOfRow(grid, uIndices, labs, options.fit, tile, line, indices, report);
+      const TileRow at = TileRowAt(grid, tile, line);
+      if (outcome != RowOutcome::AsDrawn) {
+        report.uMarkedRows[at.row] = 1;
+      }
+      if (outcome == RowOutcome::Refused) {
         continue;
       }
-      const TileRow at = TileRowAt(grid, tile, line);
       const RowBytes bytes = Encode(indices, options, palette, at.row);
       tiles.uPatterns[at.row] = bytes.uPattern;
       tiles.uColours[at.row] = bytes.uColour;
@@ -218,7 +222,8 @@ ImportResult ImportPicture(const DecodedImage& image, const ImportOptions& optio
 }
 
 ImportResult ImportMapPicture(const DecodedImage& image, const ImportOptions& options, int scale,
-                              int maxTiles, MapPicture& map, ImportReport& report) {
+                              int maxTiles, MapPicture& map, ImportReport& report,
+                              std::vector<std::uint8_t>* uMarkedRows) {
   report = ImportReport{};
   IndexedPicture picture;
   ImportResult result = ReadMapGrid(image, options, scale, maxTiles, picture.grid, report);
@@ -231,10 +236,17 @@ ImportResult ImportMapPicture(const DecodedImage& image, const ImportOptions& op
   const PaletteLabs labs = options.fit ? LabsOf(picture.palette) : PaletteLabs{};
   const std::size_t tileCount = TileCount(picture.grid);
   std::vector<RowIndices> rows(tileCount * kSide);
+  if (uMarkedRows != nullptr) {
+    uMarkedRows->assign(rows.size(), 0);
+  }
   for (std::size_t tile = 0; tile < tileCount; ++tile) {
     for (std::size_t line = 0; line < kSide; ++line) {
-      static_cast<void>(IndicesOfRow(picture.grid, picture.uIndices, labs, options.fit, tile, line,
-                                     rows[tile * kSide + line], report));
+      const std::size_t row = tile * kSide + line;
+      const RowOutcome outcome =
+          IndicesOfRow(picture.grid, picture.uIndices, labs, options.fit, tile, line, rows[row], report);
+      if (uMarkedRows != nullptr && outcome != RowOutcome::AsDrawn) {
+        (*uMarkedRows)[row] = 1;
+      }
     }
   }
   result = RowsResult(picture, options, report);

@@ -4,6 +4,8 @@
 #include <cstdint>
 #include <cstdio>
 
+#include "platform/file_system.h"
+
 // The calls of each system that file_read.cpp and file_write.cpp make their policy of; each
 // system has its own files behind this header, and nothing outside src/platform includes it.
 // A step that fails answers false, or an outcome that says so, with `error` set to the errno
@@ -28,7 +30,8 @@ inline constexpr std::size_t kNewFileNameLength =
     sizeof kNewFilePrefix - 1 + kRandomLength + sizeof kNewFileSuffix - 1;
 
 // Where an output goes, as its system names it, what stood there, and the file open for
-// writing it. One at a time: each system keeps its one.
+// writing it. Each system keeps one a slot, so that several outputs of a run can be written
+// together (kMaxOutputsAtOnce, file_system.h).
 struct Output;
 
 enum class OutputKind {
@@ -50,10 +53,11 @@ enum class Step {
 // where nothing may be written there: a directory, a read-only file, a loop of links, a link
 // in a sticky directory that the kernel's protected_symlinks rule would not follow (EACCES),
 // a stream of a file (Windows).
-Output* FindOutput(const char* path, OutputKind& kind, int& error);
+// `slot` is below kMaxOutputsAtOnce; finding another output in it forgets the one before.
+Output* FindOutput(std::size_t slot, const char* path, OutputKind& kind, int& error);
 void ReleaseOutput(Output& output);
 
-// While on, an ending signal (or console event) removes the new file, if there is one, before
+// While on, an ending signal (or console event) removes the new files, if there are any, before
 // it ends the run by its usual action, and a file size limit fails a write rather than end the
 // run; a signal ignored when it comes on stays ignored. Off gives every signal back the action
 // it had.

@@ -103,23 +103,26 @@ constexpr std::size_t kMaxNameLength = 255;
 // the handler out while the new file is made, renamed or removed and while the old file is
 // written in place; once the handler has it, it keeps it until the process ends.
 SRWLOCK gLock = SRWLOCK_INIT;
-volatile LONG gNewFileExists = 0;
+// One new file an output's slot.
+volatile LONG gNewFileExists[kMaxOutputsAtOnce] = {};
 volatile LONG gInterrupted = 0;
-wchar_t gNewFileName[kMaxWidePath] = {};
+wchar_t gNewFileName[kMaxOutputsAtOnce][kMaxWidePath] = {};
 
 BOOL WINAPI RemoveNewFileAndEnd(DWORD /*event*/) {
   InterlockedExchange(&gInterrupted, 1);
   AcquireSRWLockExclusive(&gLock);
-  if (gNewFileExists != 0) {
-    DeleteFileW(gNewFileName);
-    gNewFileExists = 0;
+  for (std::size_t slot = 0; slot < kMaxOutputsAtOnce; ++slot) {
+    if (gNewFileExists[slot] != 0) {
+      DeleteFileW(gNewFileName[slot]);
+      gNewFileExists[slot] = 0;
+    }
   }
   return FALSE; // and so on to the default handler, which ends the process
 }
 
-void DeleteNewFile() {
-  DeleteFileW(gNewFileName);
-  gNewFileExists = 0;
+void DeleteNewFile(std::size_t slot) {
+  DeleteFileW(gNewFileName[slot]);
+  gNewFileExists[slot] = 0;
 }
 
 // A name with a colon past the drive names a stream of a file, and the new file beside it
@@ -135,8 +138,7 @@ bool NamesStream(const wchar_t* path) {
 }
 
 // A file held open by another program refuses the rename for a moment only, as a rule.
-bool RenameOver(const wchar_t* output, DWORD& error) {
-  const wchar_t* written = gNewFileName;
+bool RenameOver(const wchar_t* written, const wchar_t* output, DWORD& error) {
   for (int attempt = 0;; ++attempt) {
     if (MoveFileExW(written, output, MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH) != 0) {
       return true;
@@ -161,13 +163,14 @@ bool Failed(DWORD systemError, int& error) {
 // The POSIX files have their own record, and a build links one.
 // cppcheck-suppress ctuOneDefinitionRuleViolation
 struct Output {
+  std::size_t slot = 0; // of kMaxOutputsAtOnce, where its new file is kept
   wchar_t path[kMaxWidePath] = {};
   HANDLE file = INVALID_HANDLE_VALUE;
 };
 
 namespace {
 
-Output gOutput;
+Output gOutputs[kMaxOutputsAtOnce];
 
 } // namespace
 
@@ -196,17 +199,19 @@ std::int64_t SizeOfOpenFile(std::FILE* file) {
   return _ftelli64(file);
 }
 
-Output* FindOutput(const char* path, OutputKind& kind, int& error) {
-  if (!WidePath(path, gOutput.path)) {
+Output* FindOutput(std::size_t slot, const char* path, OutputKind& kind, int& error) {
+  Output& found = gOutputs[slot];
+  found.slot = slot;
+  if (!WidePath(path, found.path)) {
     Failed(GetLastError(), error);
     return nullptr;
   }
-  if (NamesStream(gOutput.path)) {
+  if (NamesStream(found.path)) {
     error = EINVAL;
     return nullptr;
   }
-  const wchar_t* name = gOutput.path + DirectoryLength(gOutput.path);
-  const PathKind found = KindOf(gOutput.path);
+  const wchar_t* name = found.path + DirectoryLength(found.path);
+  const PathKind found = KindOf(found.path);
   if (*name == L'\0') {
     error = found == PathKind::Directory ? EISDIR : ENOENT;
     return nullptr;
@@ -232,7 +237,7 @@ Output* FindOutput(const char* path, OutputKind& kind, int& error) {
     kind = OutputKind::Regular;
     break;
   }
-  return &gOutput;
+  return &found;
 }
 
 void ReleaseOutput(Output& /*output*/) {}
@@ -267,15 +272,16 @@ Step OpenNewFile(Output& output, const char* name, int& error) {
     Failed(ERROR_FILENAME_EXCED_RANGE, error);
     return Step::Failed;
   }
-  std::wmemcpy(gNewFileName, output.path, directory);
+  wchar_t* newName = gNewFileName[output.slot];
+  std::wmemcpy(newName, output.path, directory);
   for (std::size_t i = 0; i <= kNewFileNameLength; ++i) {
-    gNewFileName[directory + i] = static_cast<wchar_t>(name[i]); // letters, digits and dots only
+    newName[directory + i] = static_cast<wchar_t>(name[i]); // letters, digits and dots only
   }
   AcquireSRWLockExclusive(&gLock);
-  output.file = CreateFileW(gNewFileName, GENERIC_WRITE, FILE_SHARE_DELETE, nullptr, CREATE_NEW,
+  output.file = CreateFileW(newName, GENERIC_WRITE, FILE_SHARE_DELETE, nullptr, CREATE_NEW,
                             FILE_ATTRIBUTE_HIDDEN, nullptr);
   const DWORD systemError = GetLastError();
-  gNewFileExists = output.file != INVALID_HANDLE_VALUE ? 1 : 0;
+  gNewFileExists[output.slot] = output.file != INVALID_HANDLE_VALUE ? 1 : 0;
   ReleaseSRWLockExclusive(&gLock);
   if (output.file != INVALID_HANDLE_VALUE) {
     return Step::Done;
@@ -383,13 +389,13 @@ bool CloseOpenFile(Output& output, int& error) {
 // here is a refusal.
 Step RenameNewFile(const Output& output, int& error) {
   AcquireSRWLockExclusive(&gLock);
-  SetFileAttributesW(gNewFileName, FILE_ATTRIBUTE_NORMAL);
+  SetFileAttributesW(gNewFileName[output.slot], FILE_ATTRIBUTE_NORMAL);
   DWORD systemError = 0;
-  const bool renamed = RenameOver(output.path, systemError);
+  const bool renamed = RenameOver(gNewFileName[output.slot], output.path, systemError);
   if (renamed) {
-    gNewFileExists = 0;
+    gNewFileExists[output.slot] = 0;
   } else {
-    DeleteNewFile();
+    DeleteNewFile(output.slot);
   }
   ReleaseSRWLockExclusive(&gLock);
   if (renamed) {
@@ -399,9 +405,9 @@ Step RenameNewFile(const Output& output, int& error) {
   return Step::Failed;
 }
 
-void RemoveNewFile(const Output& /*output*/) {
+void RemoveNewFile(const Output& output) {
   AcquireSRWLockExclusive(&gLock);
-  DeleteNewFile();
+  DeleteNewFile(output.slot);
   ReleaseSRWLockExclusive(&gLock);
 }
 

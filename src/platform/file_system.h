@@ -49,6 +49,26 @@ ReadResult ReadWholeFile(const char* path, std::size_t limit, std::vector<std::u
 // holds the system's error number of the step that failed.
 WriteResult WriteFileSafely(const char* path, const std::uint8_t* bytes, std::size_t size, FileFault& fault);
 
+// One output of a run that writes several.
+struct OutputFile {
+  const char* path;
+  const std::uint8_t* bytes;
+  std::size_t size;
+};
+
+// The most outputs written together.
+inline constexpr std::size_t kMaxOutputsAtOnce = 5;
+
+// Writes all the outputs or none: each regular file as WriteFileSafely writes it, through a new
+// file beside it, but every new file is written and flushed before the first is renamed into
+// place, so that on any failure until then each new file is removed and no output is created
+// or changed. Outputs that cannot be made through a new file (a device, a FIFO, a file in a
+// directory that refuses new files) are written after the renames, as WriteFileSafely would.
+// `failed` is the index of the output that failed; the rest is as for WriteFileSafely. More
+// than kMaxOutputsAtOnce outputs are CannotCreate (E2BIG) with nothing written.
+WriteResult WriteFilesTogether(const OutputFile* outputs, std::size_t count, std::size_t& failed,
+                               FileFault& fault);
+
 // Whether both paths name one existing file, whatever the names: the same device and inode,
 // or on Windows the same volume and file ID. False where either cannot be looked at.
 bool AreSameFile(const char* first, const char* second);

@@ -212,12 +212,112 @@ WriteResult WriteFound(Output& output, OutputKind kind, const std::uint8_t* byte
   return result;
 }
 
+// An output of several, as far as it has been taken.
+struct Together {
+  Output* output = nullptr;
+  OutputKind kind = OutputKind::Missing;
+  bool staged = false; // its new file is written, flushed and closed, waiting to be renamed
+};
+
+// Finds the output and writes its new file; one that can only be written where it stands is
+// left for after the renames.
+WriteResult Stage(std::size_t slot, const OutputFile& file, Together& together, FileFault& fault) {
+  int error = 0;
+  together.output = FindOutput(slot, file.path, together.kind, error);
+  if (together.output == nullptr) {
+    return Fail(WriteResult::CannotCreate, error, fault);
+  }
+  if (together.kind == OutputKind::DanglingLink) {
+    fault.trouble = FileTrouble::DanglingLink;
+    return WriteResult::CannotCreate;
+  }
+  if (together.kind == OutputKind::Direct) {
+    return WriteResult::Written;
+  }
+  const Step created = CreateNewFile(*together.output, error);
+  if (created == Step::Refused && together.kind == OutputKind::Regular) {
+    return WriteResult::Written; // written in place, after the renames
+  }
+  if (created != Step::Done) {
+    return Fail(WriteResult::CannotCreate, error, fault);
+  }
+  if (!WriteOpenFile(*together.output, file.bytes, file.size, Finish::TakeOldModeAndFlush, error)) {
+    RemoveNewFile(*together.output);
+    return Fail(WriteResult::CannotWrite, error, fault);
+  }
+  together.staged = true;
+  return WriteResult::Written;
+}
+
+WriteResult PutInPlace(const OutputFile& file, Together& together, FileFault& fault) {
+  if (!together.staged) {
+    return together.kind == OutputKind::Direct ? WriteDirectly(*together.output, file.bytes, file.size, fault)
+                                               : WriteInPlace(*together.output, file.bytes, file.size, fault);
+  }
+  together.staged = false;
+  int error = 0;
+  if (RenameNewFile(*together.output, error) != Step::Done || !FlushDirectory(*together.output, error)) {
+    return Fail(WriteResult::CannotWrite, error, fault);
+  }
+  return WriteResult::Written;
+}
+
+// Every new file is renamed before any output is written where it stands.
+WriteResult PutAllInPlace(const OutputFile* outputs, Together* together, std::size_t count,
+                          std::size_t& failed, FileFault& fault) {
+  for (const bool staged : {true, false}) {
+    for (std::size_t i = 0; i < count; ++i) {
+      if (together[i].staged != staged) {
+        continue;
+      }
+      if (PutInPlace(outputs[i], together[i], fault) != WriteResult::Written) {
+        failed = i;
+        return WriteResult::CannotWrite;
+      }
+    }
+  }
+  return WriteResult::Written;
+}
+
+WriteResult WriteTogether(const OutputFile* outputs, Together* together, std::size_t count,
+                          std::size_t& failed, FileFault& fault) {
+  for (std::size_t i = 0; i < count; ++i) {
+    const WriteResult result = Stage(i, outputs[i], together[i], fault);
+    if (result != WriteResult::Written) {
+      failed = i;
+      return result;
+    }
+  }
+  return PutAllInPlace(outputs, together, count, failed, fault);
+}
+
 } // namespace
+
+WriteResult WriteFilesTogether(const OutputFile* outputs, std::size_t count, std::size_t& failed,
+                               FileFault& fault) {
+  failed = 0;
+  if (count > kMaxOutputsAtOnce) {
+    return Fail(WriteResult::CannotCreate, E2BIG, fault);
+  }
+  Together together[kMaxOutputsAtOnce];
+  GuardWrite(true);
+  const WriteResult result = WriteTogether(outputs, together, count, failed, fault);
+  for (std::size_t i = 0; i < count; ++i) {
+    if (together[i].staged) {
+      RemoveNewFile(*together[i].output); // a later one failed
+    }
+    if (together[i].output != nullptr) {
+      ReleaseOutput(*together[i].output);
+    }
+  }
+  GuardWrite(false);
+  return result;
+}
 
 WriteResult WriteFileSafely(const char* path, const std::uint8_t* bytes, std::size_t size, FileFault& fault) {
   OutputKind kind = OutputKind::Missing;
   int error = 0;
-  Output* output = FindOutput(path, kind, error);
+  Output* output = FindOutput(0, path, kind, error);
   if (output == nullptr) {
     return Fail(WriteResult::CannotCreate, error, fault);
   }

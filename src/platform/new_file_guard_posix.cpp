@@ -6,9 +6,9 @@
 
 #include "platform/output_posix.h"
 
-// The new file, and the signals that must not leave it behind: while the output is written,
-// every signal whose usual action ends the run from outside removes the new file, if there
-// is one, and then ends the run by its usual action.
+// The new files, and the signals that must not leave them behind: while the outputs are
+// written, every signal whose usual action ends the run from outside removes each new file
+// there is, and then ends the run by its usual action.
 
 namespace {
 
@@ -16,10 +16,10 @@ constexpr int kEndingSignals[] = {SIGHUP,  SIGINT,  SIGQUIT, SIGTERM,   SIGALRM,
                                   SIGUSR2, SIGPIPE, SIGXCPU, SIGVTALRM, SIGPROF};
 constexpr std::size_t kEndingCount = sizeof kEndingSignals / sizeof kEndingSignals[0];
 
-// Read by the signal handler, so only plain data of fixed size.
-volatile std::sig_atomic_t gNewFileExists = 0;
-int gNewFileDirectory = -1;
-char gNewFileName[kNewFileNameLength + 1] = {};
+// Read by the signal handler, so only plain data of fixed size: one new file an output's slot.
+volatile std::sig_atomic_t gNewFileExists[kMaxOutputsAtOnce] = {};
+int gNewFileDirectory[kMaxOutputsAtOnce] = {};
+char gNewFileName[kMaxOutputsAtOnce][kNewFileNameLength + 1] = {};
 
 struct SignalState {
   struct sigaction ending[kEndingCount];
@@ -30,8 +30,10 @@ SignalState gSaved{};
 sigset_t gHeldMask; // the mask before the ending signals were held
 
 extern "C" void RemoveNewFileAndEnd(int number) {
-  if (gNewFileExists != 0) {
-    unlinkat(gNewFileDirectory, gNewFileName, 0);
+  for (std::size_t slot = 0; slot < kMaxOutputsAtOnce; ++slot) {
+    if (gNewFileExists[slot] != 0) {
+      unlinkat(gNewFileDirectory[slot], gNewFileName[slot], 0);
+    }
   }
   std::signal(number, SIG_DFL);
   std::raise(number); // delivered, by its default action, once this handler returns
@@ -84,12 +86,13 @@ void RestoreSignals(const SignalState& saved) {
 // remove. Answers whether it was renamed, with errno set where not.
 bool RenameOrRemove(const Output& to, bool rename) {
   const sigset_t before = BlockEndingSignals();
-  const bool renamed = rename && renameat(to.directory, gNewFileName, to.directory, to.name) == 0;
+  const char* newName = gNewFileName[to.slot];
+  const bool renamed = rename && renameat(to.directory, newName, to.directory, to.name) == 0;
   const int error = errno;
   if (!renamed) {
-    unlinkat(to.directory, gNewFileName, 0);
+    unlinkat(to.directory, newName, 0);
   }
-  gNewFileExists = 0;
+  gNewFileExists[to.slot] = 0;
   UnblockEndingSignals(before);
   errno = error;
   return renamed;
@@ -129,14 +132,15 @@ bool EndingSignalArrived() {
 }
 
 Step OpenNewFile(Output& output, const char* name, int& error) {
-  std::memcpy(gNewFileName, name, sizeof gNewFileName);
+  char* newName = gNewFileName[output.slot];
+  std::memcpy(newName, name, kNewFileNameLength + 1);
   const sigset_t before = BlockEndingSignals();
   const int fd =
-      openat(output.directory, gNewFileName, O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
+      openat(output.directory, newName, O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
   error = errno;
   if (fd >= 0) {
-    gNewFileDirectory = output.directory;
-    gNewFileExists = 1;
+    gNewFileDirectory[output.slot] = output.directory;
+    gNewFileExists[output.slot] = 1;
   }
   UnblockEndingSignals(before);
   if (fd >= 0) {

@@ -23,7 +23,7 @@ constexpr int kDirectoryFlags = O_PATH | O_DIRECTORY | O_CLOEXEC;
 constexpr int kDirectoryFlags = O_RDONLY | O_DIRECTORY | O_CLOEXEC;
 #endif
 
-Output gOutput;
+Output gOutputs[kMaxOutputsAtOnce];
 
 // A path whose last component is empty, "." or ".." names a directory, or nothing.
 bool NamesDirectory(const char* name) {
@@ -163,30 +163,32 @@ bool Examine(Output& output, OutputKind& kind) {
 
 } // namespace
 
-Output* FindOutput(const char* path, OutputKind& kind, int& error) {
-  gOutput = Output{};
+Output* FindOutput(std::size_t slot, const char* path, OutputKind& kind, int& error) {
+  Output& found = gOutputs[slot];
+  found = Output{};
+  found.slot = slot;
   bool followed = false;
-  const bool resolved = Resolve(path, gOutput, followed);
+  const bool resolved = Resolve(path, found, followed);
   error = errno;
-  if (resolved && gOutput.descriptor >= 0) {
+  if (resolved && found.descriptor >= 0) {
     kind = OutputKind::Direct;
-    return &gOutput;
+    return &found;
   }
   if (IsWrittenDirectly(path)) {
-    ReleaseOutput(gOutput);
-    gOutput.direct = path;
+    ReleaseOutput(found);
+    found.direct = path;
     kind = OutputKind::Direct;
-    return &gOutput;
+    return &found;
   }
-  if (!resolved || !Examine(gOutput, kind)) {
+  if (!resolved || !Examine(found, kind)) {
     error = resolved ? errno : error;
-    ReleaseOutput(gOutput);
+    ReleaseOutput(found);
     return nullptr;
   }
   if (kind == OutputKind::Missing && followed) {
     kind = OutputKind::DanglingLink;
   }
-  return &gOutput;
+  return &found;
 }
 
 void ReleaseOutput(Output& output) {

@@ -11,6 +11,7 @@
 // Each system has its own record, and a build links one.
 // cppcheck-suppress ctuOneDefinitionRuleViolation
 struct Output {
+  std::size_t slot = 0;         // of kMaxOutputsAtOnce, where its new file is kept
   const char* direct = nullptr; // a path that is opened as it stands
   int descriptor = -1;          // or a descriptor of this process's that the path names
   int directory = -1;           // else the directory it finally lives in, open,

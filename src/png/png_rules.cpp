@@ -26,15 +26,6 @@ constexpr std::array<std::uint32_t, 256> CrcTable() {
 
 constexpr std::array<std::uint32_t, 256> kCrcTable = CrcTable();
 
-// The CRC-32 of PNG and zlib, over a chunk's type and data.
-std::uint32_t Crc(const std::uint8_t* bytes, std::size_t size) {
-  std::uint32_t crc = 0xFFFFFFFFu;
-  for (std::size_t i = 0; i < size; ++i) {
-    crc = kCrcTable[(crc ^ bytes[i]) & 0xFFu] ^ (crc >> 8);
-  }
-  return crc ^ 0xFFFFFFFFu;
-}
-
 std::uint32_t Read32(const std::uint8_t* at) {
   return std::uint32_t{at[0]} << 24 | std::uint32_t{at[1]} << 16 | std::uint32_t{at[2]} << 8 | at[3];
 }
@@ -321,6 +312,14 @@ PngResult CheckDataSize(const std::uint8_t* bytes, const PngHeader& header, std:
 }
 
 } // namespace
+
+std::uint32_t Crc(const std::uint8_t* bytes, std::size_t size) {
+  std::uint32_t crc = 0xFFFFFFFFu;
+  for (std::size_t i = 0; i < size; ++i) {
+    crc = kCrcTable[(crc ^ bytes[i]) & 0xFFu] ^ (crc >> 8);
+  }
+  return crc ^ 0xFFFFFFFFu;
+}
 
 PngResult Refuse(PngResult result, PngFault& fault, const char* reason) {
   std::snprintf(fault.reason, sizeof fault.reason, "%s", reason);

@@ -26,6 +26,9 @@ struct PngHeader {
 
 constexpr int kPaletteColourType = 3;
 
+// The CRC-32 of PNG and zlib, over a chunk's type and data.
+std::uint32_t Crc(const std::uint8_t* bytes, std::size_t size);
+
 // Checks the file as a whole before any library sees it, so that every system refuses the
 // same files for the same reasons, and one declaring a huge picture before any decoder takes
 // memory for it (some decode all the pixels as soon as they open the file):
