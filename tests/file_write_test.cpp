@@ -278,4 +278,63 @@ TEST_F(WriteFileSafelyTest, CannotCreateThroughALoopOfLinks) {
   EXPECT_TRUE(IsLink(Path("loop-b")));
 }
 
+// Several outputs of one run: every one written, or none created or changed.
+class WriteFilesTogetherTest : public WriteFileSafelyTest {
+protected:
+  WriteResult WriteAll(const std::vector<std::string>& paths, std::size_t& failed) {
+    std::vector<OutputFile> outputs;
+    for (const std::string& path : paths) {
+      outputs.push_back({path.c_str(), bytes_.data(), bytes_.size()});
+    }
+    return WriteFilesTogether(outputs.data(), outputs.size(), failed, fault_);
+  }
+};
+
+TEST_F(WriteFilesTogetherTest, WritesEveryOutput) {
+  WriteBytes(Path("old.tvk"), Bytes(10000, 0xEE));
+  std::size_t failed = 9;
+
+  ASSERT_EQ(WriteAll({Path("new.sc4"), Path("old.tvk"), kNullDevice}, failed), WriteResult::Written);
+
+  EXPECT_EQ(ReadBytes(Path("new.sc4")), bytes_);
+  EXPECT_EQ(ReadBytes(Path("old.tvk")), bytes_);
+  EXPECT_EQ(NamesIn(dir_), (std::vector<std::string>{"new.sc4", "old.tvk"}));
+}
+
+TEST_F(WriteFilesTogetherTest, WritesNoneWhereOneCannotBeWritten) {
+  ASSERT_TRUE(fs::create_directory(Path("dir")));
+  const Bytes old(100, 0xEE);
+  struct Case {
+    const char* bad; // the output that cannot be written, among the others
+    std::size_t at;
+  };
+  const Case cases[] = {{"missing/out.tvk", 0}, {"dir", 1}, {"missing/out.tvk", 2}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.bad);
+    WriteBytes(Path("old.sc4"), old);
+    std::vector<std::string> paths = {Path("new.sc4"), Path("old.sc4")};
+    paths.insert(paths.begin() + static_cast<std::ptrdiff_t>(c.at), Path(c.bad));
+    std::size_t failed = 9;
+
+    EXPECT_EQ(WriteAll(paths, failed), WriteResult::CannotCreate);
+
+    EXPECT_EQ(failed, c.at);
+    EXPECT_EQ(ReadBytes(Path("old.sc4")), old);
+    EXPECT_EQ(NamesIn(dir_), (std::vector<std::string>{"dir", "old.sc4"}));
+    EXPECT_TRUE(NamesIn(Path("dir")).empty());
+  }
+}
+
+TEST_F(WriteFilesTogetherTest, RefusesMoreOutputsThanItHolds) {
+  std::vector<std::string> paths;
+  for (std::size_t i = 0; i <= kMaxOutputsAtOnce; ++i) {
+    paths.push_back(Path("out" + std::to_string(i) + ".sc4"));
+  }
+  std::size_t failed = 9;
+
+  EXPECT_EQ(WriteAll(paths, failed), WriteResult::CannotCreate);
+
+  EXPECT_TRUE(NamesIn(dir_).empty());
+}
+
 } // namespace

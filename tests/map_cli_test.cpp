@@ -6,6 +6,7 @@
 #include <functional>
 
 #include "picture/import_palette.h"
+#include "png_fixtures.h"
 #include "picture/tile_picture.h"
 #include "png/png_codec.h"
 #include "run_zandrel.h"
@@ -138,6 +139,19 @@ TEST_F(MapCliTest, ChangesOnlyTheEditedCellWithTheBase) {
   }
   EXPECT_EQ(changed, 1);
   EXPECT_EQ(DrawnAgain("two.nam", {"two.sc4"}, 32, 24), IndicesOf(edited.picture));
+  // The base may be the tiles written, as it is read whole first.
+  WriteBytes(Path("same.sc4"), ReadBytes(Path("one.sc4")));
+  const RunOutcome same =
+      RunMap({Path("edited.png"), Path("same.nam"), "--base", Path("same.sc4"), "--tiles", Path("same.sc4")});
+  ASSERT_EQ(same.status, 0) << same.err;
+  EXPECT_EQ(ReadBytes(Path("same.nam")), two);
+  EXPECT_EQ(ReadBytes(Path("same.sc4")), ReadBytes(Path("two.sc4")));
+  // Without --tiles the new tile would be saved nowhere.
+  const RunOutcome unsaved = RunMap({Path("edited.png"), Path("three.nam"), "--base", Path("one.sc4")});
+  EXPECT_EQ(unsaved.status, 1);
+  EXPECT_NE(unsaved.err.find("cell (4, 3) shows a tile the base lacks"), std::string::npos) << unsaved.err;
+  EXPECT_NE(unsaved.err.find("give --tiles"), std::string::npos) << unsaved.err;
+  EXPECT_FALSE(fs::exists(Path("three.nam")));
 }
 
 TEST_F(MapCliTest, WritesEachThirdsTilesWithThreeBanks) {
@@ -187,6 +201,134 @@ TEST_F(MapCliTest, WritesATilesetOfTheTilesPicture) {
   EXPECT_EQ(ReadBytes(Path("map.nam")), (Bytes{0, 1, 2, 3, 4, 5}));
 }
 
+TEST_F(MapCliTest, ReplacesOnlyATileSheetItWrote) {
+  WriteBytes(Path("bricks.sc4"), ReadBytes(std::string(ZANDREL_EXAMPLES) + "/bricks.sc4"));
+  // A drawing of the user's, where the tileset's picture would go.
+  const Bytes drawing = Png(DrawMap(Bricks(), 32, 24, [](int cell) { return cell % 40; }).picture);
+  WriteBytes(Path("level.png"), drawing);
+  const RunOutcome refused = RunMap({"--tileset", Path("level.tsx"), Path("bricks.sc4")});
+  EXPECT_EQ(refused.status, 1);
+  EXPECT_NE(refused.err.find("not a tile sheet that --tileset wrote"), std::string::npos) << refused.err;
+  EXPECT_EQ(ReadBytes(Path("level.png")), drawing);
+  EXPECT_FALSE(fs::exists(Path("level.tsx")));
+  // Where no file is, then over its own sheet again, at another scale.
+  fs::remove(Path("level.png"));
+  for (const char* scale : {"4", "2"}) {
+    const RunOutcome run = RunMap({"--tileset", Path("level.tsx"), "--scale", scale, Path("bricks.sc4")});
+    ASSERT_EQ(run.status, 0) << run.err;
+  }
+  const Bytes png = ReadBytes(Path("level.png"));
+  DecodedImage image;
+  PngFault fault;
+  ASSERT_EQ(DecodePng(png.data(), png.size(), 4096, 4096, image, fault), PngResult::Done);
+  EXPECT_EQ(image.width, 256);
+}
+
+TEST_F(MapCliTest, WritesNoOutputWhereOneCannotBeWritten) {
+  WriteBytes(Path("bricks.sc4"), ReadBytes(std::string(ZANDREL_EXAMPLES) + "/bricks.sc4"));
+  WriteBytes(Path("map.png"), Png(DrawMap(Bricks(), 4, 2, [](int cell) { return cell; }).picture));
+  WriteBytes(Path("screen.png"), Png(DrawMap(Bricks(), 32, 24, [](int cell) { return cell % 100; }).picture));
+  ASSERT_TRUE(fs::create_directory(Path("t-2.sc4")));
+  ASSERT_TRUE(fs::create_directory(Path("x.tsx")));
+  struct Case {
+    std::vector<std::string> args;
+    std::vector<std::string> left; // outputs that must not be made
+  };
+  const Case cases[] = {
+      {{Path("map.png"), Path("out.nam"), "--tiles", Path("nodir/t.sc4")}, {"out.nam"}},
+      {{Path("screen.png"), Path("out.nam"), "--banks", "3", "--tiles", Path("t.sc4")},
+       {"out.nam", "t-1.sc4", "t-3.sc4"}},
+      {{"--tileset", Path("x.tsx"), Path("bricks.sc4")}, {"x.png"}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.args[0]);
+    const RunOutcome run = RunMap(c.args);
+    EXPECT_EQ(run.status, 1);
+    for (const std::string& name : c.left) {
+      EXPECT_FALSE(fs::exists(Path(name))) << name;
+    }
+  }
+  EXPECT_EQ(NamesIn(dir_), (std::vector<std::string>{"bricks.sc4", "map.png", "screen.png", "t-2.sc4", "x.tsx"}));
+}
+
+TEST_F(MapCliTest, WritesNoOutputOverAFileItReads) {
+  WriteBytes(Path("bricks.sc4"), ReadBytes(std::string(ZANDREL_EXAMPLES) + "/bricks.sc4"));
+  ASSERT_EQ(RunMap({"--tileset", Path("t.tsx"), "--scale", "1", Path("bricks.sc4")}).status, 0);
+  Write("map.tmx", Tmx(R"(<tileset firstgid="1" source="t.tsx"/>)"
+                       "\n" +
+                           TmxLayer("l", "1,2,3,\n4,5,6"),
+                       R"(orientation="orthogonal" width="3" height="2" tilewidth="8" tileheight="8")"));
+  WriteBytes(Path("map.png"), Png(DrawMap(Bricks(), 4, 2, [](int cell) { return cell; }).picture));
+  struct Case {
+    std::vector<std::string> args;
+    const char* reason;
+  };
+  const Case cases[] = {
+      {{"--format", "nam", Path("map.tmx"), Path("t.tsx")}, "the output would replace a file the run reads"},
+      {{Path("map.png"), Path("out.nam"), "--show-clashes", Path("map.png")},
+       "the picture of --show-clashes would replace a file the run reads"},
+      {{Path("map.png"), Path("out.nam"), "--show-clashes", Path("out.nam")},
+       "the picture of --show-clashes would replace the output"},
+      {{Path("map.png"), Path("out.nam"), "--base", Path("bricks.sc4"), "--show-clashes", Path("bricks.sc4")},
+       "the picture of --show-clashes would replace a file the run reads"},
+  };
+  const Bytes tileset = ReadBytes(Path("t.tsx"));
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.reason);
+    const RunOutcome run = RunMap(c.args);
+    EXPECT_EQ(run.status, 1);
+    EXPECT_NE(run.err.find(c.reason), std::string::npos) << run.err;
+    EXPECT_FALSE(fs::exists(Path("out.nam")));
+  }
+  EXPECT_EQ(ReadBytes(Path("t.tsx")), tileset);
+  EXPECT_EQ(ReadBytes(Path("bricks.sc4")), ReadBytes(std::string(ZANDREL_EXAMPLES) + "/bricks.sc4"));
+}
+
+TEST_F(MapCliTest, TellsAndDrawsTheRowsThatHoldMoreThanTwoColours) {
+  const TileSet bricks = Bricks();
+  IndexedImage clash = DrawMap(bricks, 3, 2, [](int) { return 0; }).picture;
+  clash.palette = DrawTileSet(bricks, 1).palette;
+  clash.uRows[4 * 12 + 5] = 0x12; // cell (1, 0), line 4 of three colours with the rest
+  clash.uRows[4 * 12 + 4] = 0x34;
+  WriteBytes(Path("clash.png"), Png(clash));
+  struct Case {
+    std::vector<std::string> options;
+    int status;
+    std::string told;
+  };
+  const Case cases[] = {
+      {{}, 1, "1 tile row holds more than two indices; --fit picks the closest two, --show-clashes"},
+      {{"--fit"}, 0, "--fit changed 1 tile row" + kNewline},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.told);
+    fs::remove(Path("shown.png"));
+    std::vector<std::string> args = {Path("clash.png"), Path("out.nam"), "--show-clashes", Path("shown.png")};
+    args.insert(args.end(), c.options.begin(), c.options.end());
+    const RunOutcome run = RunMap(args);
+    EXPECT_EQ(run.status, c.status) << run.err;
+    EXPECT_NE(run.err.find(c.told), std::string::npos) << run.err;
+    EXPECT_EQ(fs::exists(Path("out.nam")), c.status == 0);
+    // Line 4 of cell (1, 0) keeps its colours; the rest is grey.
+    const Bytes png = ReadBytes(Path("shown.png"));
+    DecodedImage shown;
+    PngFault fault;
+    ASSERT_EQ(DecodePng(png.data(), png.size(), 64, 64, shown, fault), PngResult::Done) << fault.reason;
+    ASSERT_EQ(shown.width, 24);
+    ASSERT_EQ(shown.height, 16);
+    ASSERT_FALSE(shown.indexed);
+    const auto pixel = [&shown](int x, int y) { return shown.uPixels.data() + (y * 24 + x) * 4; };
+    const std::uint8_t* marked = pixel(10, 4);
+    const Rgba drawn = clash.palette[clash.uRows[4 * 12 + 5] >> 4];
+    EXPECT_EQ((std::array<int, 3>{marked[0], marked[1], marked[2]}),
+              (std::array<int, 3>{drawn.red, drawn.green, drawn.blue}));
+    for (const auto& [x, y] : {std::pair{10, 3}, std::pair{2, 4}, std::pair{17, 12}}) {
+      const std::uint8_t* dimmed = pixel(x, y);
+      EXPECT_TRUE(dimmed[0] == dimmed[1] && dimmed[1] == dimmed[2]) << x << ", " << y;
+    }
+  }
+}
+
 TEST_F(MapCliTest, WritesTheNameTableAsTheExportsSourceText) {
   Write("level.tmx", Tmx(TmxTileset() + TmxLayer("ground", "1,2,3,\n4,5,6")));
   struct Case {
@@ -224,6 +366,7 @@ TEST_F(MapCliTest, RefusesBadInputWritingNothing) {
   odd.uRows.resize(std::size_t{8} * 16);
   WriteBytes(Path("odd.png"), Png(odd));
   WriteBytes(Path("big.png"), Png(DrawMap(bricks, 257, 1, [](int cell) { return cell % 256; }).picture));
+  WriteBytes(Path("huge.png"), HugeFile(32768, 32768));
   // 320 tiles: two tile sets of 256 tiles each its own, the second from row 5 on.
   std::array<TileSet, 2> unique{};
   for (std::size_t tile = 0; tile < 256; ++tile) {
@@ -238,6 +381,12 @@ TEST_F(MapCliTest, RefusesBadInputWritingNothing) {
     uMany[cell] = static_cast<std::uint8_t>(cell % 160);
   }
   WriteBytes(Path("many.png"), Png(DrawNames({32, 10, uMany.data(), unique.data(), 5}, 1)));
+  // The same 320 tiles on a whole screen, which three banks could hold.
+  std::vector<std::uint8_t> uFull(std::size_t{32} * 24);
+  for (std::size_t cell = 0; cell < uFull.size(); ++cell) {
+    uFull[cell] = static_cast<std::uint8_t>(cell % 160);
+  }
+  WriteBytes(Path("full.png"), Png(DrawNames({32, 24, uFull.data(), unique.data(), 12}, 1)));
   IndexedImage clash = DrawMap(bricks, 3, 2, [](int) { return 0; }).picture;
   clash.palette = DrawTileSet(bricks, 1).palette;
   clash.uRows[4 * 12 + 5] = 0x12; // cell (1, 0), line 4 of three colours with the rest
@@ -278,6 +427,10 @@ TEST_F(MapCliTest, RefusesBadInputWritingNothing) {
   const Case cases[] = {
       {{"odd.png"}, "15 x 16 pixels, no grid of cells of 8 x 8"},
       {{"big.png"}, "at most 256 x 256 cells"},
+      {{"huge.png"}, "32768 x 32768 pixels, more than the 2048 x 2048 allowed: at most 256 x 256 cells of 8 x 8"},
+      {{"huge.png", "--banks", "3", "--scale", "16"},
+       "more than the 4096 x 3072 allowed: at most 32 x 24 cells of 128 x 128 at --scale 16, a whole screen"},
+      {{"full.png"}, "needs 320 tiles; there is room for 256; --banks 3 gives each third of the screen 256"},
       {{"many.png", "--banks", "3"}, "--banks 3 is for a whole screen"},
       {{"small.png", "--banks", "3"}, "the map is 16 x 16 cells; --banks 3"},
       {{"many.png"}, "needs 320 tiles; there is room for 256"},

@@ -63,7 +63,8 @@ inline constexpr std::size_t kMaxOutputsAtOnce = 5;
 // file beside it, but every new file is written and flushed before the first is renamed into
 // place, so that on any failure until then each new file is removed and no output is created
 // or changed. Outputs that cannot be made through a new file (a device, a FIFO, a file in a
-// directory that refuses new files) are written after the renames, as WriteFileSafely would.
+// directory that refuses new files) are written after the renames, as WriteFileSafely would;
+// a device or a FIFO is opened before the first rename, so that one that cannot be fails first.
 // `failed` is the index of the output that failed; the rest is as for WriteFileSafely. More
 // than kMaxOutputsAtOnce outputs are CannotCreate (E2BIG) with nothing written.
 WriteResult WriteFilesTogether(const OutputFile* outputs, std::size_t count, std::size_t& failed,

@@ -217,6 +217,7 @@ struct Together {
   Output* output = nullptr;
   OutputKind kind = OutputKind::Missing;
   bool staged = false; // its new file is written, flushed and closed, waiting to be renamed
+  bool open = false;   // a device or FIFO opened, waiting to be written
 };
 
 // Finds the output and writes its new file; one that can only be written where it stands is
@@ -232,6 +233,11 @@ WriteResult Stage(std::size_t slot, const OutputFile& file, Together& together, 
     return WriteResult::CannotCreate;
   }
   if (together.kind == OutputKind::Direct) {
+    // Opened now, so that one that cannot be (a directory) fails before any output is written.
+    if (!OpenDirectOutput(*together.output, error)) {
+      return Fail(WriteResult::CannotCreate, error, fault);
+    }
+    together.open = true;
     return WriteResult::Written;
   }
   const Step created = CreateNewFile(*together.output, error);
@@ -250,12 +256,17 @@ WriteResult Stage(std::size_t slot, const OutputFile& file, Together& together, 
 }
 
 WriteResult PutInPlace(const OutputFile& file, Together& together, FileFault& fault) {
+  int error = 0;
+  if (together.open) {
+    together.open = false;
+    return WriteOpenFile(*together.output, file.bytes, file.size, Finish::AsItIs, error)
+               ? WriteResult::Written
+               : Fail(WriteResult::CannotWrite, error, fault);
+  }
   if (!together.staged) {
-    return together.kind == OutputKind::Direct ? WriteDirectly(*together.output, file.bytes, file.size, fault)
-                                               : WriteInPlace(*together.output, file.bytes, file.size, fault);
+    return WriteInPlace(*together.output, file.bytes, file.size, fault);
   }
   together.staged = false;
-  int error = 0;
   if (RenameNewFile(*together.output, error) != Step::Done || !FlushDirectory(*together.output, error)) {
     return Fail(WriteResult::CannotWrite, error, fault);
   }
@@ -305,6 +316,10 @@ WriteResult WriteFilesTogether(const OutputFile* outputs, std::size_t count, std
   for (std::size_t i = 0; i < count; ++i) {
     if (together[i].staged) {
       RemoveNewFile(*together[i].output); // a later one failed
+    }
+    if (together[i].open) {
+      int ignored = 0;
+      (void)CloseOpenFile(*together[i].output, ignored);
     }
     if (together[i].output != nullptr) {
       ReleaseOutput(*together[i].output);
