@@ -1,5 +1,7 @@
 #include "picture/clash_picture.h"
 
+#include "picture/map_picture.h"
+
 #include <utility>
 
 #include <gtest/gtest.h>
@@ -120,6 +122,45 @@ TEST(DrawClashesTest, DrawsNothingForTheReportOfAnotherPicture) {
   DecodedImage other = RgbaPicture(1, 4);
   for (const DecodedImage* wrong : {&smaller, &shorter, &other}) {
     EXPECT_TRUE(DrawClashes(*wrong, report).uRgba.empty());
+  }
+}
+
+// A map picture is any grid of cells; each of its tile rows is marked, past the 256 tiles of a
+// tile set.
+TEST(DrawClashesTest, DrawsTheClashingRowsOfAMap) {
+  DecodedImage image;
+  image.width = 20 * 8 * 2; // 20 x 15 cells at scale 2: 300 tiles
+  image.height = 15 * 8 * 2;
+  image.uPixels.assign(static_cast<std::size_t>(image.width) * static_cast<std::size_t>(image.height) * 4, 0);
+  constexpr Rgba kBlue = {9, 8, 200, 255};
+  for (int y = 0; y < 15 * 8; ++y) {
+    for (int x = 0; x < 20 * 8; ++x) {
+      PaintCell(image, 2, x, y, kBlue);
+    }
+  }
+  for (int x = 0; x < 8; ++x) {
+    PaintCell(image, 2, 19 * 8 + x, 14 * 8 + 6, x < 3 ? kRed : (x < 6 ? kGreen : kWhite)); // cell (19, 14)
+  }
+  ImportOptions options;
+  for (const bool fit : {false, true}) {
+    SCOPED_TRACE(fit ? "fitted" : "refused");
+    options.fit = fit;
+    MapPicture map;
+    ImportReport report;
+    std::vector<std::uint8_t> uMarked;
+    EXPECT_EQ(ImportMapPicture(image, options, 2, 256, map, report, &uMarked),
+              fit ? ImportResult::Imported : ImportResult::Clashes);
+    ASSERT_EQ(uMarked.size(), 300u * 8);
+    const RgbaImage clashes = DrawMapClashes(image, 2, uMarked);
+    ASSERT_EQ(clashes.width, image.width);
+    ASSERT_EQ(clashes.height, image.height);
+    EXPECT_EQ(At(clashes, 19 * 16, 14 * 16 + 12), kRed);
+    EXPECT_EQ(At(clashes, 19 * 16 + 15, 14 * 16 + 13), kWhite);
+    EXPECT_EQ(At(clashes, 19 * 16, 14 * 16 + 11), Dimmed(kBlue));
+    EXPECT_EQ(At(clashes, 0, 0), Dimmed(kBlue));
+    EXPECT_TRUE(DrawMapClashes(image, 1, uMarked).uRgba.empty()) << "marks of another scale";
+    uMarked.pop_back();
+    EXPECT_TRUE(DrawMapClashes(image, 2, uMarked).uRgba.empty()) << "marks of another map";
   }
 }
 

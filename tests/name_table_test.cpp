@@ -69,6 +69,7 @@ TEST(NameTableTest, KeepsTheBasesNumbersAndFillsItsFreeTilesLowestFirst) {
   ASSERT_EQ(MakeNameTable(SolidMap(4, 2, {5, 0, 3, 9, 6, 3, 5, 6}), base, 1, table, fault),
             NamesResult::Made);
   EXPECT_EQ(Names(table), (std::vector<int>{4, 0, 3, 1, 5, 3, 4, 5}));
+  EXPECT_EQ(table.firstNewCell, 2) << "solid 3, the first tile the base lacks";
   const TileSet& tiles = table.tiles[0];
   EXPECT_EQ(tiles.uPatterns[Row(4)], 0xFF); // the base's bytes, as they were
   EXPECT_EQ(tiles.uColours[Row(2)], 12);    // a tile no cell takes keeps them too
@@ -89,6 +90,7 @@ TEST(NameTableTest, TakesABaseTileOfTheSameColourUnderAnotherIndex) {
   NamesFault fault;
   ASSERT_EQ(MakeNameTable(map, base, 1, table, fault), NamesResult::Made);
   EXPECT_EQ(Names(table), std::vector<int>{9});
+  EXPECT_EQ(table.firstNewCell, -1) << "every cell shows a base tile";
 }
 
 TEST(NameTableTest, RefusesMoreTilesThanThereIsRoomFor) {

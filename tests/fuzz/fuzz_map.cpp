@@ -13,6 +13,7 @@
 
 #include "map/map_messages.h"
 #include "names/name_table.h"
+#include "picture/clash_picture.h"
 #include "picture/map_picture.h"
 #include "picture/tile_picture.h"
 #include "png/png_codec.h"
@@ -93,8 +94,12 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   }
   MapPicture map;
   ImportReport report;
+  std::vector<std::uint8_t> uMarked;
   const ImportResult result =
-      ImportMapPicture(image, choices.options, choices.scale, kMaxMapSide, map, report);
+      ImportMapPicture(image, choices.options, choices.scale, kMaxMapSide, map, report, &uMarked);
+  if (report.rowsExamined && DrawMapClashes(image, choices.scale, uMarked).uRgba.empty()) {
+    std::abort();
+  }
   if (result != ImportResult::Imported) {
     const std::string message = MapPictureRefusal("picture.png", choices.scale, result, report);
     if (message.empty() || message.back() != '\n') {

@@ -1,5 +1,5 @@
-// Any bytes to the PNG decoder, with the limits zandrel-import gives it. A refusal must say
-// why; a picture must be of an allowed size with every pixel's bytes there, and a small one,
+// Any bytes to the PNG decoder, with the limits zandrel-import gives it, and to the search for
+// zandrel-map's mark of a tile sheet. A refusal must say why; a picture must be of an allowed size with every pixel's bytes there, and a small one,
 // encoded again, must decode to the same pixels.
 #include <cstddef>
 #include <cstdint>
@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "png/png_codec.h"
+#include "png/png_software.h"
 
 namespace {
 
@@ -75,6 +76,7 @@ void CheckIndexedRoundTrip(const DecodedImage& image) {
 } // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+  (void)HasSoftwareText(data, size, "zandrel-map --tileset");
   DecodedImage image;
   PngFault fault;
   if (DecodePng(data, size, kMaxSide, kMaxSide, image, fault) != PngResult::Done) {
