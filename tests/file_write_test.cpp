@@ -283,6 +283,7 @@ class WriteFilesTogetherTest : public WriteFileSafelyTest {
 protected:
   WriteResult WriteAll(const std::vector<std::string>& paths, std::size_t& failed) {
     std::vector<OutputFile> outputs;
+    outputs.reserve(paths.size());
     for (const std::string& path : paths) {
       outputs.push_back({path.c_str(), bytes_.data(), bytes_.size()});
     }

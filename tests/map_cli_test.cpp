@@ -6,9 +6,9 @@
 #include <functional>
 
 #include "picture/import_palette.h"
-#include "png_fixtures.h"
 #include "picture/tile_picture.h"
 #include "png/png_codec.h"
+#include "png_fixtures.h"
 #include "run_zandrel.h"
 #include "test_files.h"
 #include "tiled/tiled_tileset.h"
@@ -248,7 +248,8 @@ TEST_F(MapCliTest, WritesNoOutputWhereOneCannotBeWritten) {
       EXPECT_FALSE(fs::exists(Path(name))) << name;
     }
   }
-  EXPECT_EQ(NamesIn(dir_), (std::vector<std::string>{"bricks.sc4", "map.png", "screen.png", "t-2.sc4", "x.tsx"}));
+  EXPECT_EQ(NamesIn(dir_),
+            (std::vector<std::string>{"bricks.sc4", "map.png", "screen.png", "t-2.sc4", "x.tsx"}));
 }
 
 TEST_F(MapCliTest, WritesNoOutputOverAFileItReads) {
@@ -317,7 +318,9 @@ TEST_F(MapCliTest, TellsAndDrawsTheRowsThatHoldMoreThanTwoColours) {
     ASSERT_EQ(shown.width, 24);
     ASSERT_EQ(shown.height, 16);
     ASSERT_FALSE(shown.indexed);
-    const auto pixel = [&shown](int x, int y) { return shown.uPixels.data() + (y * 24 + x) * 4; };
+    const auto pixel = [&shown](int x, int y) {
+      return shown.uPixels.data() + static_cast<std::size_t>(y * 24 + x) * 4;
+    };
     const std::uint8_t* marked = pixel(10, 4);
     const Rgba drawn = clash.palette[clash.uRows[4 * 12 + 5] >> 4];
     EXPECT_EQ((std::array<int, 3>{marked[0], marked[1], marked[2]}),
@@ -427,7 +430,8 @@ TEST_F(MapCliTest, RefusesBadInputWritingNothing) {
   const Case cases[] = {
       {{"odd.png"}, "15 x 16 pixels, no grid of cells of 8 x 8"},
       {{"big.png"}, "at most 256 x 256 cells"},
-      {{"huge.png"}, "32768 x 32768 pixels, more than the 2048 x 2048 allowed: at most 256 x 256 cells of 8 x 8"},
+      {{"huge.png"},
+       "32768 x 32768 pixels, more than the 2048 x 2048 allowed: at most 256 x 256 cells of 8 x 8"},
       {{"huge.png", "--banks", "3", "--scale", "16"},
        "more than the 4096 x 3072 allowed: at most 32 x 24 cells of 128 x 128 at --scale 16, a whole screen"},
       {{"full.png"}, "needs 320 tiles; there is room for 256; --banks 3 gives each third of the screen 256"},

@@ -47,7 +47,8 @@ TEST(PngSoftwareTest, TakesOnlyItsOwnWholeMark) {
   damaged[text + 10] ^= 0x20; // a letter of the mark in another case
   PngBytes other = SmallPicture();
   ASSERT_TRUE(AddSoftwareText(other, "zandrel-map"));
-  const PngBytes cases[] = {damaged, other, Cut(marked, text + 4), PngBytes(marked.begin() + 1, marked.end())};
+  const PngBytes cases[] = {damaged, other, Cut(marked, text + 4),
+                            PngBytes(marked.begin() + 1, marked.end())};
   for (const PngBytes& png : cases) {
     EXPECT_FALSE(HasSoftwareText(png.data(), png.size(), kMark));
   }

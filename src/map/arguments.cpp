@@ -119,8 +119,8 @@ Arguments ParseArguments(int argc, char* argv[]) {
     if (!EndsWith(arguments.tileset, ".tsx")) {
       FailUsage("--tileset takes a name ending in .tsx, not", arguments.tileset);
     }
-    for (const char* other :
-         {"--base", "--tiles", "--banks", "--empty", "--format", "--name", "--layer", "--fit", "--show-clashes"}) {
+    for (const char* other : {"--base", "--tiles", "--banks", "--empty", "--format", "--name", "--layer",
+                              "--fit", "--show-clashes"}) {
       if (line[other] != nullptr) {
         const std::string problem = std::string(other) + " is for a name table, not --tileset";
         FailUsage(problem.c_str(), nullptr);

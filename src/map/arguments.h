@@ -19,11 +19,11 @@ struct Arguments {
   const char* base = nullptr;  // --base TILES
   const char* tiles = nullptr; // --tiles OUT_TILES
   TileKind tilesKind = TileKind::Sc4;
-  int banks = 1;                 // --banks 1|3
-  int empty = 0;                 // --empty N
-  int scale = 0;                 // --scale S; 0 where not given
-  const char* layer = nullptr;   // --layer NAME
-  const char* tileset = nullptr; // --tileset OUT.tsx
+  int banks = 1;                      // --banks 1|3
+  int empty = 0;                      // --empty N
+  int scale = 0;                      // --scale S; 0 where not given
+  const char* layer = nullptr;        // --layer NAME
+  const char* tileset = nullptr;      // --tileset OUT.tsx
   const char* clashPicture = nullptr; // --show-clashes PICTURE.png
   bool fit = false;
 };

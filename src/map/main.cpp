@@ -144,8 +144,8 @@ void RefuseUnsavedTile(const Arguments& arguments, const NameTable& table) {
       table.firstNewCell < 0) {
     return;
   }
-  const std::string cell =
-      "cell (" + std::to_string(table.firstNewCell % table.width) + ", " + std::to_string(table.firstNewCell / table.width) + ")";
+  const std::string cell = "cell (" + std::to_string(table.firstNewCell % table.width) + ", " +
+                           std::to_string(table.firstNewCell / table.width) + ")";
   Fail(arguments.input, (cell + " shows a tile the base lacks, which only --tiles OUT_TILES would save; give "
                                 "--tiles, or draw the cell with a tile of the base")
                             .c_str());
@@ -161,8 +161,8 @@ Made FromPicture(const Arguments& arguments, const std::vector<std::uint8_t>& pn
   ImportReport report;
   std::vector<std::uint8_t> uMarkedRows;
   const bool drawClashes = arguments.clashPicture != nullptr;
-  if (const ImportResult result =
-          ImportMapPicture(image, options, scale, kMaxMapSide, map, report, drawClashes ? &uMarkedRows : nullptr);
+  if (const ImportResult result = ImportMapPicture(image, options, scale, kMaxMapSide, map, report,
+                                                   drawClashes ? &uMarkedRows : nullptr);
       result != ImportResult::Imported) {
     // Told first, so that a clash picture that cannot be written leaves the clashes told.
     Tell(MapPictureRefusal(arguments.input, scale, result, report));
@@ -200,7 +200,7 @@ std::string CheckTileset(const char* mapPath, const TiledMap& map) {
   if (map.tilesetSource.empty()) {
     return {};
   }
-  const std::string path = BesideMap(mapPath, map.tilesetSource);
+  std::string path = BesideMap(mapPath, map.tilesetSource);
   const auto syntax = TiledSyntaxOfName(path.c_str());
   if (!syntax) {
     Fail(path.c_str(), "is no Tiled tileset the map can name: a tileset ends in .tsx, .tsj or .json");

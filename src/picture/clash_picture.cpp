@@ -36,7 +36,8 @@ Rgba DimGrey(const Rgba& colour) {
 
 // Draws `image` with the tile rows `uMarked` marks (tile x 8 + line, tiles reading row by row
 // `tilesAcross` a row) as they are and the rest dimmed; `image` is known to hold its pixels.
-RgbaImage DrawMarked(const DecodedImage& image, int scale, std::size_t tilesAcross, const std::uint8_t* uMarked) {
+RgbaImage DrawMarked(const DecodedImage& image, int scale, std::size_t tilesAcross,
+                     const std::uint8_t* uMarked) {
   RgbaImage picture;
   picture.width = image.width;
   picture.height = image.height;
@@ -71,7 +72,7 @@ RgbaImage DrawClashes(const DecodedImage& image, const ImportReport& report) {
 }
 
 RgbaImage DrawMapClashes(const DecodedImage& image, int scale, const std::vector<std::uint8_t>& uMarkedRows) {
-  const auto side = static_cast<std::size_t>(kTileSide * scale);
+  const std::size_t side = static_cast<std::size_t>(kTileSide) * static_cast<std::size_t>(scale);
   const auto width = static_cast<std::size_t>(image.width);
   const auto height = static_cast<std::size_t>(image.height);
   if (scale < kMinScale || scale > kMaxScale || width == 0 || height == 0 || width % side != 0 ||

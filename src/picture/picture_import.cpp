@@ -108,8 +108,9 @@ enum class RowOutcome { AsDrawn, Fitted, Refused };
 
 // The indices of a tile row by the import's rules, fitted where it clashes or holds an
 // off-palette colour and `fit` is given, or the clash noted where it cannot be.
-RowOutcome IndicesOfRow(const PictureGrid& grid, const std::vector<std::uint8_t>& uIndices, const PaletteLabs& labs,
-                  bool fit, std::size_t tile, std::size_t line, RowIndices& indices, ImportReport& report) {
+RowOutcome IndicesOfRow(const PictureGrid& grid, const std::vector<std::uint8_t>& uIndices,
+                        const PaletteLabs& labs, bool fit, std::size_t tile, std::size_t line,
+                        RowIndices& indices, ImportReport& report) {
   const TileRow at = TileRowAt(grid, tile, line);
   const GridCell* cells = grid.cells.data() + at.cell;
   std::copy_n(uIndices.begin() + static_cast<std::ptrdiff_t>(at.cell), kRowPixels, indices.begin());

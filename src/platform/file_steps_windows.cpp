@@ -200,18 +200,18 @@ std::int64_t SizeOfOpenFile(std::FILE* file) {
 }
 
 Output* FindOutput(std::size_t slot, const char* path, OutputKind& kind, int& error) {
-  Output& found = gOutputs[slot];
-  found.slot = slot;
-  if (!WidePath(path, found.path)) {
+  Output& output = gOutputs[slot];
+  output.slot = slot;
+  if (!WidePath(path, output.path)) {
     Failed(GetLastError(), error);
     return nullptr;
   }
-  if (NamesStream(found.path)) {
+  if (NamesStream(output.path)) {
     error = EINVAL;
     return nullptr;
   }
-  const wchar_t* name = found.path + DirectoryLength(found.path);
-  const PathKind found = KindOf(found.path);
+  const wchar_t* name = output.path + DirectoryLength(output.path);
+  const PathKind found = KindOf(output.path);
   if (*name == L'\0') {
     error = found == PathKind::Directory ? EISDIR : ENOENT;
     return nullptr;
@@ -237,7 +237,7 @@ Output* FindOutput(std::size_t slot, const char* path, OutputKind& kind, int& er
     kind = OutputKind::Regular;
     break;
   }
-  return &found;
+  return &output;
 }
 
 void ReleaseOutput(Output& /*output*/) {}

@@ -166,7 +166,7 @@ bool Examine(Output& output, OutputKind& kind) {
 Output* FindOutput(std::size_t slot, const char* path, OutputKind& kind, int& error) {
   Output& found = gOutputs[slot];
   found = Output{};
-  found.slot = slot;
+  found.slot = static_cast<int>(slot);
   bool followed = false;
   const bool resolved = Resolve(path, found, followed);
   error = errno;

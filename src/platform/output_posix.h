@@ -11,7 +11,6 @@
 // Each system has its own record, and a build links one.
 // cppcheck-suppress ctuOneDefinitionRuleViolation
 struct Output {
-  std::size_t slot = 0;         // of kMaxOutputsAtOnce, where its new file is kept
   const char* direct = nullptr; // a path that is opened as it stands
   int descriptor = -1;          // or a descriptor of this process's that the path names
   int directory = -1;           // else the directory it finally lives in, open,
@@ -19,4 +18,5 @@ struct Output {
   bool existed = false;         // whether `old` holds what stood there
   struct stat old {};
   int file = -1; // the file open for writing
+  int slot = 0;  // of kMaxOutputsAtOnce, where its new file is kept
 };

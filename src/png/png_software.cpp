@@ -59,7 +59,8 @@ bool HasSoftwareText(const std::uint8_t* bytes, std::size_t size, const char* so
     const std::size_t length = Read32(bytes + at);
     const std::uint8_t* type = bytes + at + 4;
     if (std::memcmp(type, "tEXt", 4) == 0 && length == want.size() &&
-        std::memcmp(type + 4, want.data(), length) == 0 && Crc(type, 4 + length) == Read32(type + 4 + length)) {
+        std::memcmp(type + 4, want.data(), length) == 0 &&
+        Crc(type, 4 + length) == Read32(type + 4 + length)) {
       return true;
     }
     if (std::memcmp(type, "IEND", 4) == 0) {

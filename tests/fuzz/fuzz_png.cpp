@@ -1,6 +1,7 @@
 // Any bytes to the PNG decoder, with the limits zandrel-import gives it, and to the search for
-// zandrel-map's mark of a tile sheet. A refusal must say why; a picture must be of an allowed size with every pixel's bytes there, and a small one,
-// encoded again, must decode to the same pixels.
+// zandrel-map's mark of a tile sheet. A refusal must say why; a picture must be of an allowed
+// size with every pixel's bytes there, and a small one, encoded again, must decode to the same
+// pixels.
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
