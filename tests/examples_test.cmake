@@ -1,8 +1,10 @@
 # The checks of the example tile sets, run by CTest as `cmake -DCHECK=... -P examples_test.cmake`:
 #
-#   CHECK=draw      DRAW draws them again in WORK, and each file is the one in EXAMPLES
+#   CHECK=draw      DRAW draws them and the Tiled map again in WORK, and each file is the one in EXAMPLES
 #   CHECK=convert   ZANDREL converts each SC4 file in EXAMPLES to the TVK file beside it
 #   CHECK=failures  DRAW refuses to run without a directory, and reports a file it cannot write
+#   CHECK=map       MAP writes the Tiled tileset of the bricks as committed, and reads the screen
+#                   level.png and the Tiled map level.tmx as the same name table
 #
 # The programs run through EMULATOR where one is given, as wine runs the Windows build.
 
@@ -30,7 +32,7 @@ endfunction()
 
 file(REMOVE_RECURSE ${WORK})
 file(MAKE_DIRECTORY ${WORK})
-file(GLOB committed RELATIVE ${EXAMPLES} ${EXAMPLES}/*.sc4 ${EXAMPLES}/*.tvk)
+file(GLOB committed RELATIVE ${EXAMPLES} ${EXAMPLES}/*.sc4 ${EXAMPLES}/*.tvk ${EXAMPLES}/*.tmx)
 if(NOT committed)
   message(FATAL_ERROR "${EXAMPLES} holds no tile sets")
 endif()
@@ -67,6 +69,26 @@ elseif(CHECK STREQUAL "failures")
     file(MAKE_DIRECTORY ${WORK}/full)
     file(CREATE_LINK /dev/full ${WORK}/full/font.sc4 SYMBOLIC)
     expect_failure("cannot write ${WORK}/full/font.sc4" ${DRAW} ${WORK}/full)
+  endif()
+elseif(CHECK STREQUAL "map")
+  function(expect_success)
+    run(${ARGN})
+    if(NOT status EQUAL 0)
+      message(SEND_ERROR "${ARGN} ended with ${status}: ${errors}")
+    endif()
+  endfunction()
+  expect_success(${MAP} --scale 1 --tileset ${WORK}/bricks-tiles.tsx ${EXAMPLES}/bricks.sc4)
+  expect_same_file(${WORK}/bricks-tiles.tsx ${EXAMPLES}/bricks-tiles.tsx)
+  # The Windows Imaging Component compresses its own way; the pixels are the same.
+  if(NOT EMULATOR)
+    expect_same_file(${WORK}/bricks-tiles.png ${EXAMPLES}/bricks-tiles.png)
+  endif()
+  expect_success(${MAP} --base ${EXAMPLES}/bricks.sc4 ${EXAMPLES}/level.tmx ${WORK}/tmx.nam)
+  expect_success(${MAP} --base ${EXAMPLES}/bricks.sc4 ${EXAMPLES}/level.png ${WORK}/png.nam)
+  expect_same_file(${WORK}/png.nam ${WORK}/tmx.nam)
+  file(SIZE ${WORK}/tmx.nam size)
+  if(NOT size EQUAL 768)
+    message(SEND_ERROR "level.tmx gives ${size} names, not the 32 x 24 of a screen")
   endif()
 else()
   message(FATAL_ERROR "no check named \"${CHECK}\"")
