@@ -6,7 +6,7 @@
 #include "command_line/program.h"
 #include "command_line/reasons.h"
 #include "platform/file_start.h"
-#include "png/png_codec.h"
+#include "png/png_signature.h"
 #include "tileset/tile_set_loader.h"
 
 namespace {
@@ -14,7 +14,7 @@ namespace {
 // Whether the file refused as no tile set is a PNG picture, the likeliest mistake: the
 // preview's own picture given back to it.
 bool IsPngPicture(const char* path) {
-  std::array<std::uint8_t, 8> start{};
+  std::array<std::uint8_t, kPngSignatureSize> start{};
   const std::size_t read = ReadFileStart(path, start.data(), start.size());
   return HasPngSignature(start.data(), read);
 }
