@@ -178,11 +178,15 @@ private:
   std::size_t digitsEnd_ = 0;
 };
 
-// One row of text as it is made: its start, kRowSize cells, its end and its comment or line
-// end, each copied whole, a piece or a cell past its own end where the next part overwrites
-// it. No part is longer than its type, so the buffer is sized by the types alone.
-struct RowText {
-  std::array<char, 2 * sizeof(Piece::text) + kRowSize * sizeof(Cell) + UnitComment::kMost> text;
+// The most one row of text takes as it is made: its start, kRowSize cells, its end and its
+// comment or line end, each copied whole, a piece or a cell past its own end where the next
+// part overwrites it. No part is longer than its type, so the bound comes of the types alone.
+constexpr std::size_t kRowMost = 2 * sizeof(Piece::text) + kRowSize * sizeof(Cell) + UnitComment::kMost;
+
+// Rows made a few at a time and handed on together, as one append a row would cost more than
+// making it; a few, as a large copy costs more a byte than a short one.
+struct RowsText {
+  std::array<char, 8 * kRowMost> text;
 };
 
 // The table's bytes, a row of kRowSize each, commented with the first unit that starts on it.
@@ -190,10 +194,16 @@ void Rows(const Table& table, const RowStyle& style, const Cells& cells, Writer&
   UnitComment comment(style.comment, table.unit, style.uncomment);
   const std::uint8_t* bytes = table.bytes.data();
   const std::size_t size = table.bytes.size();
-  RowText row{};
+  RowsText rows{};
+  char* const start = rows.text.data();
+  char* at = start;
   std::size_t nextAt = 0; // where the next unit starts
   for (std::size_t first = 0; first < size; first += kRowSize) {
-    char* at = Put(row.text.data(), style.start);
+    if (static_cast<std::size_t>(start + rows.text.size() - at) < kRowMost) {
+      out.Put(start, static_cast<std::size_t>(at - start));
+      at = start;
+    }
+    at = Put(at, style.start);
     const std::size_t end = std::min(first + kRowSize, size);
     if (end == first + kRowSize) {
       at = PutRow(at, bytes + first, cells);
@@ -213,8 +223,8 @@ void Rows(const Table& table, const RowStyle& style, const Cells& cells, Writer&
     } else {
       *at++ = '\n';
     }
-    out.Put(row.text.data(), static_cast<std::size_t>(at - row.text.data()));
   }
+  out.Put(start, static_cast<std::size_t>(at - start));
 }
 
 // About what the text of `tables` takes, reserved at once: a row's text for every kRowSize
