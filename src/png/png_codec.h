@@ -5,7 +5,7 @@
 #include <vector>
 
 #include "png/image.h"
-#include "png/png_signature.h" // HasPngSignature, by which the decoders' callers tell a picture
+#include "png/png_signature.h"
 
 // PNG files to and from pictures, through the system's own PNG library: libpng on POSIX
 // systems, the Windows Imaging Component on Windows. Nothing here touches a file.
