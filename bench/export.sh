@@ -2,8 +2,10 @@
 # What zandrel-export costs for each format, next to cp copying the same file and zandrel
 # converting it, start-up included. Builds the release preset, then prints the instructions
 # valgrind's callgrind counts for one export of examples/font.sc4 in every format, for one cp
-# and one zandrel run, and each export's ratio to zandrel's, which should stay within 2 as the
-# work is alike. A benchmark, not a test: it fails only where a tool is missing or a run fails.
+# and one zandrel run, and each export's ratio to zandrel's, which should stay within 2 for
+# the binary formats, as the work is alike, and within 3 for the text formats, which write
+# seven times the bytes (doc/export.md). A benchmark, not a test: it fails only where a tool is
+# missing or a run fails.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 

@@ -40,6 +40,10 @@ function(zandrel_install_program target man_page)
   zandrel_expect_version(${man_page} "^\\.TH " "\"${PROJECT_NAME} ${PROJECT_VERSION}\"")
   string(REGEX REPLACE ".*\\." "" section ${man_page})
   zandrel_gzip(${man_page} gzipped)
+  # Built with the program, so that building only the programs, as README's quick start does,
+  # leaves nothing for the install to miss.
+  get_filename_component(page ${man_page} NAME)
+  add_dependencies(${target} gzip_${page})
   install(FILES ${gzipped} DESTINATION ${CMAKE_INSTALL_MANDIR}/man${section} COMPONENT program)
 endfunction()
 
@@ -60,7 +64,7 @@ install(FILES ${PROJECT_SOURCE_DIR}/README.md DESTINATION ${doc_dir} COMPONENT r
 file(GLOB doc_pages CONFIGURE_DEPENDS ${PROJECT_SOURCE_DIR}/doc/*.md)
 install(FILES ${doc_pages} DESTINATION ${doc_dir}/doc COMPONENT readme)
 file(GLOB examples CONFIGURE_DEPENDS ${PROJECT_SOURCE_DIR}/examples/*.sc4 ${PROJECT_SOURCE_DIR}/examples/*.tvk
-     ${PROJECT_SOURCE_DIR}/examples/*.png)
+     ${PROJECT_SOURCE_DIR}/examples/*.png ${PROJECT_SOURCE_DIR}/examples/*.tmx ${PROJECT_SOURCE_DIR}/examples/*.tsx)
 install(FILES ${examples} DESTINATION ${doc_dir}/examples COMPONENT readme)
 install(FILES ${PROJECT_SOURCE_DIR}/LICENSE DESTINATION ${doc_dir} COMPONENT license)
 

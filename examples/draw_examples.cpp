@@ -1,9 +1,11 @@
 // Draws the example tile sets and writes each one twice, as its SC4 file and as the TVK file
 // that must come of it. Both files are made from the same pixels and colours, each in its own
 // layout, so that a conversion of the one is checked against the drawing rather than against
-// another conversion. The output is the same on every run:
+// another conversion. Beside them it writes a screen laid out with the bricks, as the Tiled map
+// level.tmx over the tileset bricks-tiles.tsx, which zandrel-map writes (doc/testing.md tells
+// how that and the screen's picture level.png are made). The output is the same on every run:
 //
-//   draw_examples DIRECTORY    writes font.sc4, font.tvk, bricks.sc4 and bricks.tvk there
+//   draw_examples DIRECTORY    writes font.sc4, font.tvk, bricks.sc4, bricks.tvk and level.tmx there
 
 #include <array>
 #include <cstddef>
@@ -271,6 +273,58 @@ void PutTvk(std::FILE* file, const Drawing& drawing) {
   }
 }
 
+// A screen of 32 x 24 cells of the bricks: walls of red brick round it, a floor of green brick
+// under a rainbow, two ledges of blue brick and the four pictures in the air; tile 0, black,
+// everywhere else.
+constexpr int kScreenWidth = 32;
+constexpr int kScreenHeight = 24;
+
+int LevelTile(int x, int y) {
+  constexpr int kRedBrick = 1;
+  constexpr int kBlueBrick = 2;
+  constexpr int kGreenBrick = 3;
+  constexpr int kStripes = 32;
+  constexpr int kFirstPicture = 48;
+  if (y < 2 || x == 0 || x == kScreenWidth - 1) {
+    return kRedBrick;
+  }
+  if (y >= 21) {
+    return kGreenBrick;
+  }
+  if (y == 20) {
+    return kStripes + x % 8;
+  }
+  if ((y == 14 && x >= 4 && x < 12) || (y == 9 && x >= 18 && x < 27)) {
+    return kBlueBrick;
+  }
+  if (y == 5 && x >= 6 && x < 10) {
+    return kFirstPicture + x - 6;
+  }
+  return 0;
+}
+
+// The screen as Tiled saves a map of one layer in CSV; a cell's gid is its tile number + 1,
+// the tileset's first gid.
+void PutLevel(std::FILE* file, const Drawing& /*bricks*/) {
+  std::fprintf(file,
+               "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
+               "<map version=\"1.8\" orientation=\"orthogonal\" renderorder=\"right-down\" width=\"%d\" "
+               "height=\"%d\" tilewidth=\"8\" tileheight=\"8\" infinite=\"0\" nextlayerid=\"2\" "
+               "nextobjectid=\"1\">\n"
+               " <tileset firstgid=\"1\" source=\"bricks-tiles.tsx\"/>\n"
+               " <layer id=\"1\" name=\"screen\" width=\"%d\" height=\"%d\">\n"
+               "  <data encoding=\"csv\">\n",
+               kScreenWidth, kScreenHeight, kScreenWidth, kScreenHeight);
+  for (int y = 0; y < kScreenHeight; ++y) {
+    for (int x = 0; x < kScreenWidth; ++x) {
+      const bool last = x + 1 == kScreenWidth && y + 1 == kScreenHeight;
+      std::fprintf(file, "%d%s", LevelTile(x, y) + 1, last ? "" : ",");
+    }
+    std::fputc('\n', file);
+  }
+  std::fputs("</data>\n </layer>\n</map>\n", file);
+}
+
 bool WriteFile(const std::string& path, void (*put)(std::FILE*, const Drawing&), const Drawing& drawing) {
   std::FILE* file = std::fopen(path.c_str(), "wb");
   if (file != nullptr) {
@@ -302,5 +356,5 @@ int main(int argc, char* argv[]) {
       return 1;
     }
   }
-  return 0;
+  return WriteFile(std::string(argv[1]) + "/level.tmx", PutLevel, examples[1].drawing) ? 0 : 1;
 }

@@ -1,8 +1,11 @@
 # The checks of the example tile sets, run by CTest as `cmake -DCHECK=... -P examples_test.cmake`:
 #
-#   CHECK=draw      DRAW draws them again in WORK, and each file is the one in EXAMPLES
+#   CHECK=draw      DRAW draws them and the Tiled map again in WORK, and each file is the one in EXAMPLES
 #   CHECK=convert   ZANDREL converts each SC4 file in EXAMPLES to the TVK file beside it
 #   CHECK=failures  DRAW refuses to run without a directory, and reports a file it cannot write
+#   CHECK=map       MAP writes the Tiled tileset of the bricks as committed (its picture read back
+#                   by IMPORT as the bricks), and reads the screen
+#                   level.png and the Tiled map level.tmx as the same name table
 #
 # The programs run through EMULATOR where one is given, as wine runs the Windows build.
 
@@ -30,7 +33,7 @@ endfunction()
 
 file(REMOVE_RECURSE ${WORK})
 file(MAKE_DIRECTORY ${WORK})
-file(GLOB committed RELATIVE ${EXAMPLES} ${EXAMPLES}/*.sc4 ${EXAMPLES}/*.tvk)
+file(GLOB committed RELATIVE ${EXAMPLES} ${EXAMPLES}/*.sc4 ${EXAMPLES}/*.tvk ${EXAMPLES}/*.tmx)
 if(NOT committed)
   message(FATAL_ERROR "${EXAMPLES} holds no tile sets")
 endif()
@@ -67,6 +70,26 @@ elseif(CHECK STREQUAL "failures")
     file(MAKE_DIRECTORY ${WORK}/full)
     file(CREATE_LINK /dev/full ${WORK}/full/font.sc4 SYMBOLIC)
     expect_failure("cannot write ${WORK}/full/font.sc4" ${DRAW} ${WORK}/full)
+  endif()
+elseif(CHECK STREQUAL "map")
+  function(expect_success)
+    run(${ARGN})
+    if(NOT status EQUAL 0)
+      message(SEND_ERROR "${ARGN} ended with ${status}: ${errors}")
+    endif()
+  endfunction()
+  expect_success(${MAP} --scale 1 --tileset ${WORK}/bricks-tiles.tsx ${EXAMPLES}/bricks.sc4)
+  expect_same_file(${WORK}/bricks-tiles.tsx ${EXAMPLES}/bricks-tiles.tsx)
+  # The committed picture by its pixels, which the import reads back as the tile set: its bytes
+  # are the codec's, which compresses its own way on Windows.
+  expect_success(${IMPORT} --base ${EXAMPLES}/bricks.sc4 ${EXAMPLES}/bricks-tiles.png ${WORK}/tiles.sc4)
+  expect_same_file(${WORK}/tiles.sc4 ${EXAMPLES}/bricks.sc4)
+  expect_success(${MAP} --base ${EXAMPLES}/bricks.sc4 ${EXAMPLES}/level.tmx ${WORK}/tmx.nam)
+  expect_success(${MAP} --base ${EXAMPLES}/bricks.sc4 ${EXAMPLES}/level.png ${WORK}/png.nam)
+  expect_same_file(${WORK}/png.nam ${WORK}/tmx.nam)
+  file(SIZE ${WORK}/tmx.nam size)
+  if(NOT size EQUAL 768)
+    message(SEND_ERROR "level.tmx gives ${size} names, not the 32 x 24 of a screen")
   endif()
 else()
   message(FATAL_ERROR "no check named \"${CHECK}\"")

@@ -268,6 +268,12 @@ TEST_F(ExportTest, AnswersHelpAndVersionAndWritesNothing) {
     EXPECT_NE(run.out.find("  bload "), std::string::npos);
     const std::string more = MoreHelpLine("zandrel-export");
     EXPECT_EQ(run.out.substr(run.out.size() - more.size()), more);
+    // The help tells what a failure prints as the refusals below print it.
+    EXPECT_NE(
+        OneLine(run.out).find("on a failure one line says what failed and why, followed by the usage line "
+                              "where the command line was wrong (status 1)"),
+        std::string::npos)
+        << run.out;
     EXPECT_EQ(run.err, "");
     EXPECT_EQ(run.status, 0);
   }
@@ -335,6 +341,12 @@ TEST_F(ExportTest, RefusesBadInputWithItsReasonAndWritesNothing) {
   ExpectRefusal({Path("odd"), "%OUT%"}, Path("odd") + ": 812 bytes; " + sizes);
   ExpectRefusal({Path("headless"), "%OUT%"},
                 Path("headless") + ": 16391 bytes but no BLOAD header (FE 00 00 FF 3F 00 00)");
+  RunOptions preview;
+  preview.executable = ZANDREL_PREVIEW_EXE;
+  ASSERT_EQ(RunZandrel({Path("in.sc4"), Path("edit.png")}, preview).status, 0);
+  ExpectRefusal({Path("edit.png"), "%OUT%"},
+                Path("edit.png") +
+                    ": is a PNG picture, not a tile set; zandrel-import makes a tile set of it");
 }
 
 // The output may never take the place of the tile set it is made of, nor of another.

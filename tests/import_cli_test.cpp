@@ -222,6 +222,7 @@ std::vector<BadInput> BadInputs() {
   const std::size_t pixelsAt = 8 + 25 + 8; // signature, IHDR, IDAT's length and type
   const std::string fitOrShow =
       "--fit takes the closest, --show-clashes PICTURE.png draws the rows that hold it";
+  const std::string noSheet = "; a screen or a map, which is no sheet of 16 x 16 tiles, goes to zandrel-map";
   return {
       {"a missing file", [](const std::string&) {}, {"%/in.png"}, "%/in.png: No such file or directory"},
       {"a directory",
@@ -264,11 +265,13 @@ std::vector<BadInput> BadInputs() {
       {"a width of no scale",
        file(RgbaPng(100, 8, [](int, int) { return kNone; })),
        {"%/in.png"},
-       "%/in.png: the picture is 100 x 8 pixels; a tile set's picture is 128 x s wide, s from 1 to 16"},
+       "%/in.png: the picture is 100 x 8 pixels; a tile set's picture is 128 x s wide, s from 1 to 16" +
+           noSheet},
       {"a height of no tile rows",
        file(RgbaPng(256, 20, [](int, int) { return kNone; })),
        {"%/in.png"},
-       "%/in.png: the picture is 256 x 20 pixels; at 256 wide it is 16 to 256 high, in steps of 16"},
+       "%/in.png: the picture is 256 x 20 pixels; at 256 wide it is 16 to 256 high, in steps of 16" +
+           noSheet},
       {"a JPEG picture",
        file({0xFF, 0xD8, 0xFF, 0xE0, 0x00, 0x10, 'J', 'F', 'I', 'F', 0x00}),
        {"%/in.png"},
@@ -291,7 +294,13 @@ std::vector<BadInput> BadInputs() {
        {"%/in.png"},
        "%/in.png: pixel (3, 1) differs from pixel (2, 0), but at 256 wide the picture is at scale 2, each 2 "
        "x 2 "
-       "square one pixel of a tile; edit whole squares, or draw at --scale 1"},
+       "square one pixel of a tile; edit whole squares" +
+           noSheet},
+      {"a square of two colours in a sheet of tiles",
+       file(RgbaPng(256, 256, [](int x, int y) { return x == 3 && y == 1 ? kRed : kNone; })),
+       {"%/in.png"},
+       "%/in.png: pixel (3, 1) differs from pixel (2, 0), but at 256 wide the picture is at scale 2, each 2 "
+       "x 2 square one pixel of a tile; edit whole squares"},
       {"partial alpha",
        file(RgbaPng(128, 8,
                     [](int x, int y) {
@@ -636,7 +645,7 @@ TEST_F(ImportCliTest, ChangesOnlyTheBytesOfAnEditedTile) {
     WriteBytes(Path("edited.png"), Encoded(image));
     const RunOutcome run = RunImport({"--base", Path("font.sc4"), Path("edited.png"), Path("font.sc4")});
     EXPECT_EQ(run.err, Lines("zandrel-import: " + Path("edited.png") +
-                             ": changed 1 tile row of the base (in tile 65), 0 only in transparency\n"));
+                             ": changed 1 tile row of the base (in tile 65)\n"));
     EXPECT_EQ(run.status, 0);
     const Bytes edited = ReadBytes(Path("font.sc4"));
     ASSERT_EQ(edited.size(), font.size());
@@ -795,7 +804,7 @@ TEST_F(ImportCliTest, WritesOverTheBaseButNeverOverTheInput) {
             Lines("zandrel-import: " + Path("picture.sc4") + ": --fit changed 8 tile rows\n" +
                   "zandrel-import: " + Path("picture.sc4") +
                   ": changed 128 tile rows of the base (in tiles 0, 1, 2, 3, 4, 5, 6, 7, 8, 9 and 6 "
-                  "more), 0 only in transparency\n"));
+                  "more)\n"));
   EXPECT_EQ(edit.status, 0);
   const Bytes base = ReadBytes(Path("tiles.sc4"));
   EXPECT_NE(base, SampleSc4());

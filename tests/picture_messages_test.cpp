@@ -39,6 +39,9 @@ TEST(RefusalMessageTest, SaysWhatIsWrongAndWhere) {
   partial.colour = {10, 20, 30, 128};
   ImportReport square = AtPixel(5, 2);
   square.square = {4, 0};
+  ImportReport screen = Sized(256, 192);
+  screen.pixel = {5, 2};
+  screen.square = {4, 0};
   ImportReport many = Sized(128, 128);
   many.colourCount = 16;
   ImportReport off = AtPixel(20, 0);
@@ -47,16 +50,13 @@ TEST(RefusalMessageTest, SaysWhatIsWrongAndWhere) {
       {ImportResult::Imported, Sized(128, 8), ""},
       {ImportResult::WrongSize, Sized(100, 8),
        "zandrel-import: in.png: the picture is 100 x 8 pixels; a tile set's picture is 128 x s wide, s from "
-       "1 to "
-       "16\n"},
+       "1 to 16; a screen or a map, which is no sheet of 16 x 16 tiles, goes to zandrel-map\n"},
       {ImportResult::WrongSize, Sized(2176, 136),
        "zandrel-import: in.png: the picture is 2176 x 136 pixels; a tile set's picture is 128 x s wide, s "
-       "from 1 "
-       "to 16\n"},
+       "from 1 to 16; a screen or a map, which is no sheet of 16 x 16 tiles, goes to zandrel-map\n"},
       {ImportResult::WrongSize, Sized(512, 100),
        "zandrel-import: in.png: the picture is 512 x 100 pixels; at 512 wide it is 32 to 512 high, in steps "
-       "of "
-       "32\n"},
+       "of 32; a screen or a map, which is no sheet of 16 x 16 tiles, goes to zandrel-map\n"},
       {ImportResult::PixelsMissing, missing,
        "zandrel-import: in.png: the picture holds 4095 bytes of pixels where 128 x 8 needs 4096\n"},
       {ImportResult::IndexNotInPalette, notInPalette,
@@ -69,7 +69,11 @@ TEST(RefusalMessageTest, SaysWhatIsWrongAndWhere) {
        "or with --fit below 128 as transparent and the rest as opaque\n"},
       {ImportResult::NotUniform, square,
        "zandrel-import: in.png: pixel (5, 2) differs from pixel (4, 0), but at 512 wide the picture is at "
-       "scale 4, each 4 x 4 square one pixel of a tile; edit whole squares, or draw at --scale 1\n"},
+       "scale 4, each 4 x 4 square one pixel of a tile; edit whole squares\n"},
+      {ImportResult::NotUniform, screen,
+       "zandrel-import: in.png: pixel (5, 2) differs from pixel (4, 0), but at 256 wide the picture is at "
+       "scale 2, each 2 x 2 square one pixel of a tile; edit whole squares; a screen or a map, which is no "
+       "sheet of 16 x 16 tiles, goes to zandrel-map\n"},
       {ImportResult::TooManyColours, many,
        "zandrel-import: in.png: the picture has 16 colours; without --base or --palette it may have at most "
        "15, "
@@ -157,7 +161,7 @@ TEST(NoteMessageTest, SaysWhatTheImportDidThatWasNotAskedFor) {
        "zandrel-import: in.png: 144 pixels of index 0 are opaque but no index from 1 to 15 has that colour, "
        "so they are taken as transparent, as index 0 always is\n"},
       {"one row of the base", [](ImportReport& r) { ChangeTiles(r, 1, 1); },
-       "zandrel-import: in.png: changed 1 tile row of the base (in tile 1), 0 only in transparency\n"},
+       "zandrel-import: in.png: changed 1 tile row of the base (in tile 1)\n"},
       {"rows of two tiles, some only in transparency",
        [](ImportReport& r) {
          ChangeTiles(r, 5, 2);
@@ -167,11 +171,11 @@ TEST(NoteMessageTest, SaysWhatTheImportDidThatWasNotAskedFor) {
        "transparency\n"},
       {"ten tiles", [](ImportReport& r) { ChangeTiles(r, 80, 10); },
        "zandrel-import: in.png: changed 80 tile rows of the base (in tiles 1, 4, 7, 10, 13, 16, 19, 22, 25 "
-       "and 28), 0 only in transparency\n"},
+       "and 28)\n"},
       {"more tiles than are listed", [](ImportReport& r) { ChangeTiles(r, 2048, 256); },
        "zandrel-import: in.png: changed 2048 tile rows of the base (in tiles 1, 4, 7, 10, 13, 16, 19, 22, "
        "25, "
-       "28 and 246 more), 0 only in transparency\n"},
+       "28 and 246 more)\n"},
       {"all three, in order",
        [](ImportReport& r) {
          ChangeTiles(r, 2, 1);
@@ -181,7 +185,7 @@ TEST(NoteMessageTest, SaysWhatTheImportDidThatWasNotAskedFor) {
        "zandrel-import: in.png: 4 pixels of index 0 are opaque but no index from 1 to 15 has that colour, so "
        "they are taken as transparent, as index 0 always is\n"
        "zandrel-import: in.png: --fit changed 1 tile row\n"
-       "zandrel-import: in.png: changed 2 tile rows of the base (in tile 1), 0 only in transparency\n"},
+       "zandrel-import: in.png: changed 2 tile rows of the base (in tile 1)\n"},
   };
   for (const NoteCase& c : cases) {
     ImportReport report = Sized(128, 8);

@@ -186,6 +186,12 @@ TEST_F(PreviewTest, AnswersHelpAndVersionAndWritesNothing) {
     EXPECT_NE(run.out.find("--scale N"), std::string::npos);
     const std::string more = MoreHelpLine("zandrel-preview");
     EXPECT_EQ(run.out.substr(run.out.size() - more.size()), more);
+    // The help tells what a failure prints as the refusals below print it.
+    EXPECT_NE(
+        OneLine(run.out).find("on a failure one line says what failed and why, followed by the usage line "
+                              "where the command line was wrong (status 1)"),
+        std::string::npos)
+        << run.out;
     EXPECT_EQ(run.err, "");
     EXPECT_EQ(run.status, 0);
   }
@@ -256,6 +262,18 @@ TEST_F(PreviewTest, RefusesAnInputThatIsNoTileSet) {
   tvk[0] = 't';
   WriteBytes(Path("odd"), tvk);
   ExpectRefusal({}, Path("odd"), "4392 bytes but no TVK header");
+}
+
+// The likeliest mistake: a picture drawn here, edited and given back instead of to the import.
+TEST_F(PreviewTest, SaysThatAPictureGoesToTheImport) {
+  ExpectSuccess(RunPreview({Path("in.sc4"), Path("edit.png")}));
+  ExpectRefusal({}, Path("edit.png"),
+                "is a PNG picture, not a tile set; zandrel-import makes a tile set of it");
+  // Past the size of the largest tile set too, where nothing of it is read as one.
+  ExpectSuccess(RunPreview({"--scale", "16", Path("in.sc4"), Path("large.png")}));
+  ASSERT_GT(fs::file_size(Path("large.png")), 16391u);
+  ExpectRefusal({}, Path("large.png"),
+                "is a PNG picture, not a tile set; zandrel-import makes a tile set of it");
 }
 
 // A pipe has no size to measure, so it is read to its end and known by what it held.

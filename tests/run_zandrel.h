@@ -8,14 +8,26 @@
 // The first line of every run of zandrel.
 inline const std::string kBanner = "MSX SC4 to TVK (Tavik 1.2) converter." + kNewline;
 
-// The last line of a program's help, which sends the user on: to the man page, or on Windows,
-// which has none, to the README that comes with the program.
+// The last line of a program's help, which sends the user on: to the man page, installed or in
+// the sources, or on Windows, which has none, to the README that comes with the program.
 inline std::string MoreHelpLine(const std::string& program) {
 #ifdef _WIN32
   return "More in README.md, which comes with " + program + ".exe" + kNewline;
 #else
-  return "More in the manual: man " + program + kNewline;
+  return "More in the manual: man " + program + " once installed, or man -l doc/" + program +
+         ".1 in the sources" + kNewline;
 #endif
+}
+
+// Text of several lines as one, each line end a space, as a help's sentence reads across them.
+inline std::string OneLine(const std::string& text) {
+  std::string line;
+  for (const char c : text) {
+    if (c != '\r') {
+      line += c == '\n' ? ' ' : c;
+    }
+  }
+  return line;
 }
 
 struct RunOptions {

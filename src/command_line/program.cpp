@@ -2,6 +2,7 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <string>
 
 #include "command_line/quoted.h"
 #include "command_line/reasons.h"
@@ -25,9 +26,23 @@ void End(int status) {
   std::exit(status);
 }
 
+namespace {
+
+// Where to read more, ZANDREL_MORE with the program's name for each %s.
+std::string MoreLine() {
+  std::string line = ZANDREL_MORE;
+  const std::string name = kProgram.name;
+  for (std::size_t at = line.find("%s"); at != std::string::npos; at = line.find("%s", at + name.size())) {
+    line.replace(at, 2, name);
+  }
+  return line;
+}
+
+} // namespace
+
 void ShowHelp() {
   std::fputs(kProgram.usage, stdout);
-  Print(stdout, "\n%s\n" ZANDREL_MORE "\n", kProgram.help, kProgram.name);
+  Print(stdout, "\n%s\n%s\n", kProgram.help, MoreLine().c_str());
   End(EXIT_SUCCESS);
 }
 

@@ -1,8 +1,25 @@
 #include "command_line/tile_set_input.h"
 
+#include <array>
+#include <cstdint>
+
 #include "command_line/program.h"
 #include "command_line/reasons.h"
+#include "platform/file_start.h"
+#include "png/png_signature.h"
 #include "tileset/tile_set_loader.h"
+
+namespace {
+
+// Whether the file refused as no tile set is a PNG picture, the likeliest mistake: the
+// preview's own picture given back to it.
+bool IsPngPicture(const char* path) {
+  std::array<std::uint8_t, kPngSignatureSize> start{};
+  const std::size_t read = ReadFileStart(path, start.data(), start.size());
+  return HasPngSignature(start.data(), read);
+}
+
+} // namespace
 
 TileSet LoadTileSetOrFail(const char* path) {
   TileSet tiles{};
@@ -14,6 +31,9 @@ TileSet LoadTileSetOrFail(const char* path) {
   case LoadResult::NotSc4:
   case LoadResult::NotTvk:
   case LoadResult::NotTileSet:
+    if (fault.size > 0 && IsPngPicture(path)) {
+      Fail(path, "is a PNG picture, not a tile set; zandrel-import makes a tile set of it");
+    }
     Fail(path, WrongFormatReason(fault, TileFormats::Sc4OrTvk).text);
   case LoadResult::CannotOpen:
   case LoadResult::CannotRead:

@@ -8,6 +8,3 @@
 std::optional<TileKind> TileKindOfName(const char* path);
 
 inline bool NamesATileSet(const char* path) { return TileKindOfName(path).has_value(); }
-
-// Whether `text` ends in `ending`, given in lower case, in any case.
-bool EndsWith(const char* text, const char* ending);

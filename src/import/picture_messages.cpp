@@ -41,15 +41,21 @@ std::string ChangedTiles(const ImportReport& r) {
   return text;
 }
 
+// What a picture that is no sheet of tiles is told: the preview draws 16 x 16 tiles, and the
+// import reads only such a sheet or its top rows, where a screen or a map is zandrel-map's.
+constexpr char kNoSheet[] = "; a screen or a map, which is no sheet of 16 x 16 tiles, goes to zandrel-map";
+
+bool IsSheet(const ImportReport& r) { return r.width == r.height; }
+
 std::string SizeProblem(const ImportReport& r) {
   const std::string found = "the picture is " + Number(r.width) + " x " + Number(r.height) + " pixels; ";
   const bool widthFits = r.width > 0 && r.width % kPictureSide == 0 && r.width / kPictureSide <= kMaxScale;
   if (!widthFits) {
-    return found + "a tile set's picture is 128 x s wide, s from 1 to 16";
+    return found + "a tile set's picture is 128 x s wide, s from 1 to 16" + kNoSheet;
   }
   const int step = r.width / kPictureSide * kTileSide;
   return found + "at " + Number(r.width) + " wide it is " + Number(step) + " to " +
-         Number(step * kTilesAcross) + " high, in steps of " + Number(step);
+         Number(step * kTilesAcross) + " high, in steps of " + Number(step) + kNoSheet;
 }
 
 std::string ClashLine(const char* path, const RowClash& clash) {
@@ -99,7 +105,7 @@ std::string RefusalMessage(const char* path, ImportResult result, const ImportRe
     return Line(path, "pixel " + Place(r.pixel) + " differs from pixel " + Place(r.square) + ", but at " +
                           Number(r.width) + " wide the picture is at scale " + Number(r.scale) + ", each " +
                           Number(r.scale) + " x " + Number(r.scale) +
-                          " square one pixel of a tile; edit whole squares, or draw at --scale 1");
+                          " square one pixel of a tile; edit whole squares" + (IsSheet(r) ? "" : kNoSheet));
   case ImportResult::TooManyColours:
     return Line(path, "the picture has " + Number(r.colourCount) +
                           " colours; without --base or --palette it may have at most 15, or only those of "
@@ -127,9 +133,12 @@ std::string NoteMessage(const char* path, const ImportReport& report) {
     text += Line(path, "--fit changed " + TileRows(report.rowsChanged));
   }
   if (report.baseRowsChanged > 0) {
+    const std::string transparency =
+        report.transparencyRowsChanged > 0
+            ? ", " + Number(report.transparencyRowsChanged) + " only in transparency"
+            : "";
     text += Line(path, "changed " + TileRows(report.baseRowsChanged) + " of the base (in " +
-                           ChangedTiles(report) + "), " + Number(report.transparencyRowsChanged) +
-                           " only in transparency");
+                           ChangedTiles(report) + ")" + transparency);
   }
   return text;
 }

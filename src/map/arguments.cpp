@@ -7,31 +7,14 @@
 #include "command_line/tile_set_names.h"
 #include "tables/export_formats.h"
 #include "tables/identifier.h"
+#include "text/ending.h"
+#include "text/number.h"
 
 namespace {
 
 constexpr char kScaleNeeds[] = "a whole number from 1 to 16";
 constexpr char kEmptyNeeds[] = "a tile number from 0 to 255";
 constexpr char kBanksNeeds[] = "1 or 3";
-
-// Decimal digits only, no sign or space, of a value from `least` to `most`.
-bool ReadNumber(const char* text, int least, int most, int& number) {
-  int value = 0;
-  for (const char* digit = text; *digit != '\0'; ++digit) {
-    if (*digit < '0' || *digit > '9') {
-      return false;
-    }
-    value = value * 10 + (*digit - '0');
-    if (value > most) {
-      return false;
-    }
-  }
-  if (*text == '\0' || value < least) {
-    return false;
-  }
-  number = value;
-  return true;
-}
 
 // Whether --tileset is asked for before any "--", which makes TILES the only path.
 bool AsksForTileset(int argc, char* argv[]) {

@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "png/image.h"
+#include "png/png_signature.h"
 
 // PNG files to and from pictures, through the system's own PNG library: libpng on POSIX
 // systems, the Windows Imaging Component on Windows. Nothing here touches a file.
@@ -17,9 +18,6 @@ enum class [[nodiscard]] PngResult { Done, NotPng, Damaged, TooLarge, NoMemory }
 struct PngFault {
   char reason[160] = {};
 };
-
-// Whether `size` bytes start as a PNG file does.
-bool HasPngSignature(const std::uint8_t* bytes, std::size_t size);
 
 // A palette picture of 4 bits a pixel, its palette of 16 entries, entry 0 transparent through
 // a tRNS chunk of one entry, and no other chunks, so the bytes depend on the picture alone

@@ -8,7 +8,6 @@
 
 namespace {
 
-constexpr std::uint8_t uSignature[8] = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1A, '\n'};
 constexpr std::size_t kFrame = 12;      // a chunk's length, type and CRC
 constexpr std::size_t kHeaderSize = 13; // IHDR's data
 
@@ -326,16 +325,12 @@ PngResult Refuse(PngResult result, PngFault& fault, const char* reason) {
   return result;
 }
 
-bool HasPngSignature(const std::uint8_t* bytes, std::size_t size) {
-  return size >= sizeof uSignature && std::memcmp(bytes, uSignature, sizeof uSignature) == 0;
-}
-
 PngResult CheckPngFile(const std::uint8_t* bytes, std::size_t size, int maxWidth, int maxHeight,
                        PngHeader& header, PngFault& fault) {
   if (!HasPngSignature(bytes, size)) {
     return Refuse(PngResult::NotPng, fault, "it is not a PNG file (no PNG signature)");
   }
-  std::size_t at = sizeof uSignature;
+  std::size_t at = kPngSignatureSize;
   Chunk chunk{};
   PngResult result = NextChunk(bytes, size, at, chunk, fault);
   if (result != PngResult::Done) {

@@ -3,30 +3,12 @@
 #include "command_line/options.h"
 #include "command_line/program.h"
 #include "command_line/tile_set_names.h"
+#include "text/number.h"
 
 namespace {
 
 static_assert(kMinScale == 1 && kMaxScale == 16, "the messages below name the scales");
 constexpr char kScaleNeeds[] = "a whole number from 1 to 16";
-
-// Decimal digits only, no sign or space, of a value from kMinScale to kMaxScale.
-bool ReadScale(const char* text, int& scale) {
-  int value = 0;
-  for (const char* digit = text; *digit != '\0'; ++digit) {
-    if (*digit < '0' || *digit > '9') {
-      return false;
-    }
-    value = value * 10 + (*digit - '0');
-    if (value > kMaxScale) {
-      return false;
-    }
-  }
-  if (*text == '\0' || value < kMinScale) {
-    return false;
-  }
-  scale = value;
-  return true;
-}
 
 } // namespace
 
@@ -35,7 +17,8 @@ Arguments ParseArguments(int argc, char* argv[]) {
   Arguments arguments;
   arguments.input = line.paths[0];
   arguments.output = line.paths[1];
-  if (const char* scale = line["--scale"]; scale != nullptr && !ReadScale(scale, arguments.scale)) {
+  if (const char* scale = line["--scale"];
+      scale != nullptr && !ReadNumber(scale, kMinScale, kMaxScale, arguments.scale)) {
     FailUsage("--scale takes a whole number from 1 to 16, not", scale);
   }
   if (NamesATileSet(arguments.output)) {

@@ -1,28 +1,14 @@
 #include "tables/export_formats.h"
 
 #include <algorithm>
-#include <cctype>
 #include <cstring>
 
 #include "tables/table.h"
 #include "tables/text_tables.h"
+#include "text/ending.h"
 #include "tileset/bload_format.h"
 
 namespace {
-
-bool EndsWith(const char* text, const char* ending) {
-  const std::size_t length = std::strlen(text);
-  const std::size_t size = std::strlen(ending);
-  if (size > length) {
-    return false;
-  }
-  for (std::size_t i = 0; i < size; ++i) {
-    if (std::tolower(static_cast<unsigned char>(text[length - size + i])) != ending[i]) {
-      return false;
-    }
-  }
-  return true;
-}
 
 FileBytes Copied(const std::vector<std::uint8_t>& bytes) {
   FileBytes file = FileBytesOfSize(bytes.size());

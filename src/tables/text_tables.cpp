@@ -5,6 +5,7 @@
 #include <cctype>
 #include <cstring>
 #include <initializer_list>
+#include <string>
 #include <string_view>
 
 namespace {
@@ -56,30 +57,25 @@ constexpr RowStyle kCRows = {PieceOf("\t"), PieceOf("0x"),   PieceOf(""),   Piec
 
 constexpr std::size_t kRowSize = 8;
 
-// Text written into a buffer made large enough beforehand, with room for a whole piece past
-// any end.
+// The text of a file, in a string reserved for it beforehand so that it seldom grows.
 class Writer {
 public:
-  explicit Writer(std::size_t most) : file_(FileBytesOfSize(most + sizeof(Piece::text))), at_(Start()) {}
+  explicit Writer(std::size_t expected) { text_.reserve(expected); }
 
   void Put(std::initializer_list<std::string_view> parts) {
     for (const std::string_view part : parts) {
-      std::memcpy(at_, part.data(), part.size());
-      at_ += part.size();
+      text_.append(part);
     }
   }
-  char* At() const { return at_; }
-  void MoveTo(char* at) { at_ = at; }
-  FileBytes Done() {
-    file_.size = static_cast<std::size_t>(at_ - Start());
-    return std::move(file_);
+  void Put(const char* text, std::size_t size) { text_.append(text, size); }
+  FileBytes Done() const {
+    FileBytes file = FileBytesOfSize(text_.size());
+    std::memcpy(file.data.get(), text_.data(), text_.size());
+    return file;
   }
 
 private:
-  char* Start() const { return reinterpret_cast<char*>(file_.data.get()); }
-
-  FileBytes file_;
-  char* at_;
+  std::string text_;
 };
 
 // Puts `piece` at `at` and answers where it ends.
@@ -134,6 +130,10 @@ char* PutRow(char* at, const std::uint8_t* bytes, const Cells& cells) {
 // place, as the rows name their units one after another.
 class UnitComment {
 public:
+  // The comment and the uncomment, a piece each; a unit's name of up to 8 characters, a space
+  // and a number of up to 20 digits; the line end.
+  static constexpr std::size_t kMost = 2 * sizeof(Piece::text) + 8 + 1 + 20 + 1;
+
   UnitComment(const Piece& comment, const char* unit, const Piece& uncomment) {
     const std::size_t unitSize = std::min(std::strlen(unit), std::size_t{8});
     Append(comment.text.data(), comment.size);
@@ -145,7 +145,7 @@ public:
   }
 
   char* Put(char* at) const {
-    std::memcpy(at, text_.data(), text_.size());
+    std::memcpy(at, text_.data(), size_);
     return at + size_;
   }
 
@@ -173,30 +173,42 @@ private:
     size_ += size;
   }
 
-  std::array<char, 32> text_{};
+  std::array<char, kMost> text_{};
   std::size_t size_ = 0;
   std::size_t digitsEnd_ = 0;
 };
 
-// The most that Rows writes for `table`: every row at its longest.
-std::size_t MostOfRows(const Table& table) {
-  return (table.bytes.size() / kRowSize + 1) * (kRowSize * 8 + 3 * sizeof(Piece::text) + 32);
-}
+// The most one row of text takes as it is made: its start, kRowSize cells, its end and its
+// comment or line end, each copied whole, a piece or a cell past its own end where the next
+// part overwrites it. No part is longer than its type, so the bound comes of the types alone.
+constexpr std::size_t kRowMost = 2 * sizeof(Piece::text) + kRowSize * sizeof(Cell) + UnitComment::kMost;
+
+// Rows made a few at a time and handed on together, as one append a row would cost more than
+// making it; a few, as a large copy costs more a byte than a short one.
+struct RowsText {
+  std::array<char, 8 * kRowMost> text;
+};
 
 // The table's bytes, a row of kRowSize each, commented with the first unit that starts on it.
 void Rows(const Table& table, const RowStyle& style, const Cells& cells, Writer& out) {
   UnitComment comment(style.comment, table.unit, style.uncomment);
   const std::uint8_t* bytes = table.bytes.data();
   const std::size_t size = table.bytes.size();
-  char* at = out.At();
+  RowsText rows{};
+  char* const start = rows.text.data();
+  char* at = start;
   std::size_t nextAt = 0; // where the next unit starts
-  for (std::size_t row = 0; row < size; row += kRowSize) {
+  for (std::size_t first = 0; first < size; first += kRowSize) {
+    if (static_cast<std::size_t>(start + rows.text.size() - at) < kRowMost) {
+      out.Put(start, static_cast<std::size_t>(at - start));
+      at = start;
+    }
     at = Put(at, style.start);
-    const std::size_t end = std::min(row + kRowSize, size);
-    if (end == row + kRowSize) {
-      at = PutRow(at, bytes + row, cells);
+    const std::size_t end = std::min(first + kRowSize, size);
+    if (end == first + kRowSize) {
+      at = PutRow(at, bytes + first, cells);
     } else {
-      for (std::size_t i = row; i < end; ++i) {
+      for (std::size_t i = first; i < end; ++i) {
         std::memcpy(at, cells.text[bytes[i]].data(), sizeof(Cell));
         at += cells.size;
       }
@@ -212,24 +224,18 @@ void Rows(const Table& table, const RowStyle& style, const Cells& cells, Writer&
       *at++ = '\n';
     }
   }
-  out.MoveTo(at);
+  out.Put(start, static_cast<std::size_t>(at - start));
 }
 
-std::size_t MostOf(const std::string& name, const std::vector<Table>& tables) {
-  std::size_t most = 256 + name.size() * 2;
+// About what the text of `tables` takes, reserved at once: a row's text for every kRowSize
+// bytes, and a few lines of names and sizes for each table.
+std::size_t ExpectedSize(const std::string& name, const std::vector<Table>& tables) {
+  constexpr std::size_t kRowText = kRowSize * 6 + 24;
+  std::size_t expected = 256;
   for (const Table& table : tables) {
-    most += MostOfRows(table) + 4 * (name.size() + LabelOf(table).size()) + 160;
+    expected += (table.bytes.size() / kRowSize + 1) * kRowText + 4 * name.size() + 160;
   }
-  return most;
-}
-
-// The most the about line and the measures' lines take, beyond what MostOf counts.
-std::size_t MeasuresMost(const std::string& name, const TextAbout& about) {
-  std::size_t most = about.what.size() + about.maker.size() + 64;
-  for (const TextMeasure& measure : about.measures) {
-    most += name.size() + measure.suffix.size() + 48;
-  }
-  return most;
+  return expected;
 }
 
 // What the first line says the file is: packed tables say so.
@@ -250,7 +256,7 @@ template <typename PutSize> void Sizes(const std::string& name, const Table& tab
 
 // The lines around the rows, each put by its parts, which cost less than joining them first.
 FileBytes AsmText(const std::string& name, const std::vector<Table>& tables, const TextAbout& about) {
-  Writer out(MostOf(name, tables) + MeasuresMost(name, about));
+  Writer out(ExpectedSize(name, tables));
   out.Put({"; ", name, ": ", AboutOf(tables, about), "\n\n"});
   for (const Table& table : tables) {
     Sizes(name, table, [&out](const std::string& label, std::size_t size) {
@@ -268,7 +274,7 @@ FileBytes AsmText(const std::string& name, const std::vector<Table>& tables, con
 }
 
 FileBytes SdasText(const std::string& name, const std::vector<Table>& tables, const TextAbout& about) {
-  Writer out(MostOf(name, tables) + MeasuresMost(name, about));
+  Writer out(ExpectedSize(name, tables));
   out.Put({"; ", name, ": ", AboutOf(tables, about), "\n\n\t.module ", name, "\n\t.area _CODE\n\n"});
   for (const Table& table : tables) {
     Sizes(name, table, [&out](const std::string& label, std::size_t size) {
@@ -286,7 +292,7 @@ FileBytes SdasText(const std::string& name, const std::vector<Table>& tables, co
 }
 
 FileBytes CText(const std::string& name, const std::vector<Table>& tables, const TextAbout& about) {
-  Writer out(MostOf(name, tables) + MeasuresMost(name, about));
+  Writer out(ExpectedSize(name, tables));
   out.Put({"/* ", name, ": ", AboutOf(tables, about), ". */\n"});
   if (!about.measures.empty()) {
     out.Put({"\n"});
@@ -326,7 +332,7 @@ FileBytes HText(const std::string& name, const std::vector<Table>& tables, const
   }
   text += "\n#endif\n";
   Writer out(text.size());
-  out.Put({text});
+  out.Put(text.data(), text.size());
   return out.Done();
 }
 

@@ -10,7 +10,7 @@
 // NAME_SUFFIX_size: plain ASCII with "\n" line ends, 8 bytes in hex a line, a comment naming
 // the first unit that starts on each line, and nothing that depends on the machine or the time.
 enum class TextStyle {
-  Asm,  // db lines and labels for sjasmplus, pasmo, z80asm and tniASM; sizes as equ
+  Asm,  // db lines and labels ending in ':', as pasmo and z80asm take them; sizes as equ
   Sdas, // .db lines and global labels _NAME_SUFFIX:: for SDCC's sdasz80; sizes as ==
   C,    // const unsigned char NAME_SUFFIX[N] = {...};
   H,    // the matching extern declarations and #define NAME_SUFFIX_size, in an include guard

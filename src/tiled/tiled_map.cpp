@@ -1,26 +1,11 @@
 #include "tiled/tiled_map.h"
 
-#include <cstring>
 #include <new>
 
+#include "text/ending.h"
 #include "tiled/map_rules.h"
 
 namespace {
-
-bool EndsWith(const char* name, const char* ending) {
-  const std::size_t length = std::strlen(name);
-  const std::size_t endingLength = std::strlen(ending);
-  if (length < endingLength) {
-    return false;
-  }
-  for (std::size_t i = 0; i < endingLength; ++i) {
-    const char c = name[length - endingLength + i];
-    if ((c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c) != ending[i]) {
-      return false;
-    }
-  }
-  return true;
-}
 
 MapResult Empty(MapFault& fault) { return Refuse(MapResult::Malformed, fault, "the file is empty"); }
 
