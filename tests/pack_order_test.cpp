@@ -2,9 +2,11 @@
 
 #include <random>
 #include <string>
+#include <vector>
 
 #include <gtest/gtest.h>
 
+#include "mixed_fonts.h"
 #include "pack_order/row_options.h"
 #include "picture/tile_picture.h"
 #include "test_files.h"
@@ -92,6 +94,22 @@ TEST(PackOrder, PacksATileSetDrawnInEitherOrientationAsSmallAsItsOwnAlmost) {
     // to within a tenth of the tile set's own.
     EXPECT_GT(PackedTablesSize(turned), 5 * PackedTablesSize(own)) << name;
     EXPECT_LE(packed * 10, PackedTablesSize(own) * 11) << name;
+  }
+}
+
+// A font whose letters' gradient crosses the background's number, stored with each row's
+// higher (or lower) colour set, holds some letters' rows inverted and packs a tenth or more
+// larger than stored cleanly; the order turns each pair of colours' rows one way round and
+// packs it as small as the clean font, or within 2 % of it.
+TEST(PackOrder, PacksAFontStoredInMixedOrientationAsSmallAsStoredCleanly) {
+  const std::vector<Gradient> gradients = {{{2, 3, 5, 6}, 1}, {{11, 9, 7, 5, 3, 2, 6, 8}, 1}};
+  for (const MixedFont& font : MixedFontsOf(TileSetOfFile(ZANDREL_EXAMPLES "/font.sc4"), gradients)) {
+    ExpectSamePicture(font.mixed, font.clean, font.what);
+    const std::size_t clean = PackedTablesSize(font.clean);
+    EXPECT_GT(PackedTablesSize(font.mixed) * 100, clean * 110) << font.what;
+    const TileSet made = PackOrderOf(font.mixed);
+    ExpectSamePicture(made, font.mixed, font.what);
+    EXPECT_LE(PackedTablesSize(made) * 100, clean * 102) << font.what;
   }
 }
 
