@@ -113,6 +113,30 @@ TEST(PackOrder, PacksAFontStoredInMixedOrientationAsSmallAsStoredCleanly) {
   }
 }
 
+// Every rule packs this tile set larger than its own order: its patterns are 1024 random bytes
+// twice over, one long copy, which turning any row of its two colours (1 and 2, either way
+// round at random) breaks, and the few rows of one colour in the second half, each with its
+// twin's pattern, are written like their neighbours by the rules that keep the rows' turns.
+// So the order is the tile set's own, unchanged.
+TEST(PackOrder, KeepsTheOwnOrderWhereEveryRulePacksLarger) {
+  std::mt19937 random(7);
+  TileSet tiles{};
+  for (std::size_t i = 0; i < kPatternsSize / 2; ++i) {
+    tiles.uPatterns[i] = tiles.uPatterns[i + kPatternsSize / 2] =
+        static_cast<std::uint8_t>(1 + random() % 254);
+  }
+  for (std::uint8_t& uColour : tiles.uColours) {
+    uColour = random() % 2 == 0 ? 0x12 : 0x21;
+  }
+  for (std::size_t i = kPatternsSize / 2 + 10; i < kPatternsSize; i += 50) {
+    tiles.uColours[i] = 0x11;
+  }
+  const TileSet made = PackOrderOf(tiles);
+  EXPECT_EQ(PackedTablesSize(made), PackedTablesSize(tiles));
+  EXPECT_EQ(made.uPatterns, tiles.uPatterns);
+  EXPECT_EQ(made.uColours, tiles.uColours);
+}
+
 TEST(PackOrder, PacksTheBricksSmallerThanTheirOwnOrder) {
   const TileSet bricks = TileSetOfFile(ZANDREL_EXAMPLES "/bricks.sc4");
   EXPECT_LT(PackedTablesSize(PackOrderOf(bricks)), PackedTablesSize(bricks));
