@@ -49,7 +49,7 @@ for row in "4 512x512 175900000" "1 128x128 23400000"; do
   read -r scale size peer <<<"$row"
   count=$(instructions "$import" "font-$scale.png" out.sc4)
   goal=$((peer / 10))
-  printf '  %-10s %14s %14s %14s %8s\n' "$size" "$(millions "$count")" "$(millions "$peer")" "$(millions "$goal")" \
+  printf '  %-10s %14s %14s %14s %8s\n' "$size" "$count" "$(millions "$peer")" "$(millions "$goal")" \
     "$(awk -v c="$count" -v p="$peer" 'BEGIN { printf "%.3f", c / p }')"
   ((count <= goal)) || { echo "the font at scale $scale takes $count instructions, over the goal of $goal" >&2; failed=1; }
 done
