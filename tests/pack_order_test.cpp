@@ -113,13 +113,12 @@ TEST(PackOrder, PacksAFontStoredInMixedOrientationAsSmallAsStoredCleanly) {
   }
 }
 
-// Every rule packs this tile set larger than its own order: its patterns are 1024 random bytes
-// twice over, one long copy, which turning any row of its two colours (1 and 2, either way
-// round at random) breaks, and the few rows of one colour in the second half, each with its
+// A tile set that every rule packs larger than its own order: its patterns are 1024 random
+// bytes twice over, one long copy, which turning any row of its two colours (1 and 2, either
+// way round at random) breaks, and the few rows of one colour in the second half, each with its
 // twin's pattern, are written like their neighbours by the rules that keep the rows' turns.
-// So the order is the tile set's own, unchanged.
-TEST(PackOrder, KeepsTheOwnOrderWhereEveryRulePacksLarger) {
-  std::mt19937 random(7);
+TileSet CopiedTwiceInMixedTurns(unsigned seed) {
+  std::mt19937 random(seed);
   TileSet tiles{};
   for (std::size_t i = 0; i < kPatternsSize / 2; ++i) {
     tiles.uPatterns[i] = tiles.uPatterns[i + kPatternsSize / 2] =
@@ -131,6 +130,11 @@ TEST(PackOrder, KeepsTheOwnOrderWhereEveryRulePacksLarger) {
   for (std::size_t i = kPatternsSize / 2 + 10; i < kPatternsSize; i += 50) {
     tiles.uColours[i] = 0x11;
   }
+  return tiles;
+}
+
+TEST(PackOrder, KeepsTheOwnOrderWhereEveryRulePacksLarger) {
+  const TileSet tiles = CopiedTwiceInMixedTurns(7);
   const TileSet made = PackOrderOf(tiles);
   EXPECT_EQ(PackedTablesSize(made), PackedTablesSize(tiles));
   EXPECT_EQ(made.uPatterns, tiles.uPatterns);

@@ -239,7 +239,7 @@ TEST(ReadPictureGridTest, ReadsTheSameCellsWhicheverWayItReadsThePicture) {
   PaintPixel(image, 1, 1, {9, 9, 9, 0});
   PictureGrid pixels;
   ASSERT_EQ(ReadMapGrid(image, {}, 2, 3, pixels, report), ImportResult::Imported);
-  ASSERT_EQ(squares.cells.size(), std::size_t{24 * 16});
+  ASSERT_EQ(squares.cells.size(), std::size_t{24} * 16);
   ASSERT_EQ(pixels.cells.size(), squares.cells.size());
   for (std::size_t i = 0; i < squares.cells.size(); ++i) {
     const auto value = static_cast<std::uint8_t>(i * 37);

@@ -25,7 +25,7 @@ bool SameBytes(const std::uint8_t* pixel, std::size_t pixelBytes, std::size_t co
 bool SquaresOfSameBytes(const DecodedImage& image, std::size_t scale, std::size_t pixelBytes) {
   const std::size_t rowBytes = static_cast<std::size_t>(image.width) * pixelBytes;
   const std::size_t squareBytes = scale * pixelBytes;
-  const std::size_t height = static_cast<std::size_t>(image.height);
+  const auto height = static_cast<std::size_t>(image.height);
   if (scale == 1) {
     return true;
   }
