@@ -241,7 +241,7 @@ TEST(ReadPictureGridTest, ReadsTheSameCellsWhicheverWayItReadsThePicture) {
   ASSERT_EQ(ReadMapGrid(image, {}, 2, 3, pixels, report), ImportResult::Imported);
   ASSERT_EQ(squares.cells.size(), std::size_t{24} * 16);
   ASSERT_EQ(pixels.cells.size(), squares.cells.size());
-  for (std::size_t i = 0; i < squares.cells.size(); ++i) {
+  for (std::size_t i = 0; i < squares.cells.size() && i < pixels.cells.size(); ++i) {
     const auto value = static_cast<std::uint8_t>(i * 37);
     const std::uint8_t uAlpha = i % 5 == 0 ? 0 : 255;
     const Rgba colour{value, static_cast<std::uint8_t>(255 - value), 7, uAlpha};
