@@ -1,6 +1,11 @@
 #!/usr/bin/env bash
-# What zandrel-import costs at its heaviest. Builds the release preset, then prints the
-# instructions valgrind's callgrind counts for one whole run (start-up, reading, decoding,
+# What zandrel-import costs. Builds the release preset, then prints the instructions valgrind's
+# callgrind counts for one whole run of `zandrel-import PICTURE out.sc4` on the font example as
+# zandrel-preview draws it at scales 4 (512 x 512) and 1 (128 x 128), beside what a peer
+# converter spends on the same pictures and the goal, a tenth of that; fails where a run
+# exceeds the goal.
+#
+# Then, at its heaviest, the instructions callgrind counts for one whole run (start-up, reading, decoding,
 # fitting and writing) of `zandrel-import --fit` on two 512 x 512 pictures in which every tile
 # row clashes: a palette picture of random indices and an RGBA picture of random colours, each
 # of 128 x 128 squares of 4 x 4 pixels, made by tests/import_bench_pictures.cpp. Fails where a
@@ -17,12 +22,14 @@ cd "$(dirname "$0")/.."
 command -v valgrind >/dev/null || { echo "bench/import.sh needs valgrind (apt-get install valgrind)" >&2; exit 1; }
 
 cmake --preset release >/dev/null
-cmake --build --preset release --target zandrel-import import_bench_pictures >/dev/null
+cmake --build --preset release --target zandrel-import zandrel-preview import_bench_pictures >/dev/null
 import=$PWD/build/release/zandrel-import
 
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 build/release/tests/import_bench_pictures "$work" examples/font.sc4
+build/release/zandrel-preview --scale 4 examples/font.sc4 "$work/font-4.png"
+build/release/zandrel-preview --scale 1 examples/font.sc4 "$work/font-1.png"
 windows_import=$PWD/build/windows/zandrel-import.exe
 cd "$work"
 
@@ -32,6 +39,23 @@ instructions() {
     sed -n 's/^==[0-9]*== Collected : \([0-9]*\)$/\1/p'
 }
 
+# A count in millions, to one decimal.
+millions() { awk -v n="$1" 'BEGIN { printf "%.1f M", n / 1e6 }'; }
+
+echo "zandrel-import PICTURE out.sc4 on the font's preview (callgrind):"
+printf '  %-10s %14s %14s %14s %8s\n' picture instructions "peer" "goal" "of peer"
+failed=0
+for row in "4 512x512 175900000" "1 128x128 23400000"; do
+  read -r scale size peer <<<"$row"
+  count=$(instructions "$import" "font-$scale.png" out.sc4)
+  goal=$((peer / 10))
+  printf '  %-10s %14s %14s %14s %8s\n' "$size" "$count" "$(millions "$peer")" "$(millions "$goal")" \
+    "$(awk -v c="$count" -v p="$peer" 'BEGIN { printf "%.3f", c / p }')"
+  ((count <= goal)) || { echo "the font at scale $scale takes $count instructions, over the goal of $goal" >&2; failed=1; }
+done
+((failed == 0)) || exit 1
+
+echo
 echo "zandrel-import --fit PICTURE out.sc4, 512 x 512, every tile row fitted (callgrind):"
 printf '  %-34s %14s\n' picture instructions
 indexed=$(instructions "$import" --fit indexed.png out.sc4)

@@ -5,9 +5,12 @@
 # whole run of tests/pack_bench that packs it, and `gzip -9` of the same table for scale; then
 # the packed chr + clr with the tile set's own order and with the pack order, and the time the
 # pack order took, for each tile set as it is and with about half its rows turned the other
-# way round at random, as a set drawn by hand may hold them. Fails where a tool is missing or a run fails, where a table of 2048 bytes
-# takes 200 million instructions or more, where the pack order packs larger than the own order,
-# or where it takes 2 seconds or more.
+# way round at random, as a set drawn by hand may hold them; then the same for fonts made from
+# examples/font.sc4 whose letters' gradient crosses the background's number, stored with each
+# row's higher or lower colour set (tests/mixed_fonts.h), beside the same font stored cleanly.
+# Fails where a tool is missing or a run fails, where a table of 2048 bytes takes 200 million
+# instructions or more, where the pack order packs larger than the own order, where it takes 2
+# seconds or more, or where it packs a mixed font more than 2 % larger than the clean one.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
@@ -63,3 +66,14 @@ for sc4 in "${sets[@]}"; do
     awk -v s="$seconds" 'BEGIN { exit !(s < 2) }' || { echo "the pack order of $name takes $seconds s" >&2; exit 1; }
   done
 done
+
+echo
+echo "Fonts stored in mixed orientation: packed chr + clr (bytes) stored cleanly, stored mixed, and the pack order of the mixed one:"
+printf '  %-52s %6s %6s %6s %9s %8s\n' font clean mixed pack "of clean" seconds
+while read -r clean own pack seconds what; do
+  printf '  %-52s %6s %6s %6s %9s %8s\n' "$what" "$clean" "$own" "$pack" \
+    "$(awk -v p="$pack" -v c="$clean" 'BEGIN { printf "%+.1f %%", (p - c) * 100 / c }')" "$seconds"
+  ((pack <= own)) || { echo "the pack order of $what packs larger than its own" >&2; exit 1; }
+  ((pack * 100 <= clean * 102)) || { echo "the pack order of $what packs more than 2 % larger than the clean font" >&2; exit 1; }
+  awk -v s="$seconds" 'BEGIN { exit !(s < 2) }' || { echo "the pack order of $what takes $seconds s" >&2; exit 1; }
+done < <("$bench" mixed examples/font.sc4)

@@ -6,6 +6,12 @@
 //   pack_bench turned FILE.sc4                             the same, with about half the rows
 //                                                          first turned the other way round, as
 //                                                          a set drawn by hand may hold them
+//   pack_bench mixed FILE.sc4                              for each font of tests/mixed_fonts.h
+//                                                          made from the font: the packed chr
+//                                                          + clr stored cleanly, stored mixed,
+//                                                          with the pack order of the mixed one
+//                                                          and its seconds, then what the font
+//                                                          is, a line each
 #include <chrono>
 #include <cstdio>
 #include <cstring>
@@ -14,6 +20,7 @@
 #include <random>
 #include <vector>
 
+#include "mixed_fonts.h"
 #include "pack_order/pack_order.h"
 #include "pack_order/row_options.h"
 #include "tileset/sc4_format.h"
@@ -56,11 +63,29 @@ TileSet TurnedAtRandom(TileSet tiles) {
   return tiles;
 }
 
-int Order(const TileSet& tiles) {
+// The pack order of `tiles`, and the seconds it took.
+TileSet Ordered(const TileSet& tiles, double& seconds) {
   const auto start = std::chrono::steady_clock::now();
   const TileSet ordered = PackOrderOf(tiles);
   const std::chrono::duration<double> took = std::chrono::steady_clock::now() - start;
-  std::printf("%zu %zu %.2f\n", PackedTablesSize(tiles), PackedTablesSize(ordered), took.count());
+  seconds = took.count();
+  return ordered;
+}
+
+int Order(const TileSet& tiles) {
+  double seconds = 0;
+  const TileSet ordered = Ordered(tiles, seconds);
+  std::printf("%zu %zu %.2f\n", PackedTablesSize(tiles), PackedTablesSize(ordered), seconds);
+  return 0;
+}
+
+int Mixed(const TileSet& font) {
+  for (const MixedFont& mixed : MixedFontsOf(font, FontGradients())) {
+    double seconds = 0;
+    const TileSet ordered = Ordered(mixed.mixed, seconds);
+    std::printf("%zu %zu %zu %.2f %s\n", PackedTablesSize(mixed.clean), PackedTablesSize(mixed.mixed),
+                PackedTablesSize(ordered), seconds, mixed.what.c_str());
+  }
   return 0;
 }
 
@@ -81,8 +106,11 @@ int main(int argc, char** argv) {
   if (argc == 3 && std::strcmp(argv[1], "turned") == 0) {
     return Order(TurnedAtRandom(TileSetOfSc4(sc4)));
   }
-  std::fprintf(
-      stderr,
-      "usage: pack_bench pack FILE.sc4 chr|clr|pal classic|current | pack_bench order|turned FILE.sc4\n");
+  if (argc == 3 && std::strcmp(argv[1], "mixed") == 0) {
+    return Mixed(TileSetOfSc4(sc4));
+  }
+  std::fprintf(stderr,
+               "usage: pack_bench pack FILE.sc4 chr|clr|pal classic|current | pack_bench order|turned "
+               "FILE.sc4 | pack_bench mixed FILE.sc4\n");
   return 2;
 }

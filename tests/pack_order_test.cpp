@@ -2,9 +2,11 @@
 
 #include <random>
 #include <string>
+#include <vector>
 
 #include <gtest/gtest.h>
 
+#include "mixed_fonts.h"
 #include "pack_order/row_options.h"
 #include "picture/tile_picture.h"
 #include "test_files.h"
@@ -93,6 +95,50 @@ TEST(PackOrder, PacksATileSetDrawnInEitherOrientationAsSmallAsItsOwnAlmost) {
     EXPECT_GT(PackedTablesSize(turned), 5 * PackedTablesSize(own)) << name;
     EXPECT_LE(packed * 10, PackedTablesSize(own) * 11) << name;
   }
+}
+
+// A font whose letters' gradient crosses the background's number, stored with each row's
+// higher (or lower) colour set, holds some letters' rows inverted and packs a tenth or more
+// larger than stored cleanly; the order turns each pair of colours' rows one way round and
+// packs it as small as the clean font, or within 2 % of it.
+TEST(PackOrder, PacksAFontStoredInMixedOrientationAsSmallAsStoredCleanly) {
+  const std::vector<Gradient> gradients = {{{2, 3, 5, 6}, 1}, {{11, 9, 7, 5, 3, 2, 6, 8}, 1}};
+  for (const MixedFont& font : MixedFontsOf(TileSetOfFile(ZANDREL_EXAMPLES "/font.sc4"), gradients)) {
+    ExpectSamePicture(font.mixed, font.clean, font.what);
+    const std::size_t clean = PackedTablesSize(font.clean);
+    EXPECT_GT(PackedTablesSize(font.mixed) * 100, clean * 110) << font.what;
+    const TileSet made = PackOrderOf(font.mixed);
+    ExpectSamePicture(made, font.mixed, font.what);
+    EXPECT_LE(PackedTablesSize(made) * 100, clean * 102) << font.what;
+  }
+}
+
+// A tile set that every rule packs larger than its own order: its patterns are 1024 random
+// bytes twice over, one long copy, which turning any row of its two colours (1 and 2, either
+// way round at random) breaks, and the few rows of one colour in the second half, each with its
+// twin's pattern, are written like their neighbours by the rules that keep the rows' turns.
+TileSet CopiedTwiceInMixedTurns(unsigned seed) {
+  std::mt19937 random(seed);
+  TileSet tiles{};
+  for (std::size_t i = 0; i < kPatternsSize / 2; ++i) {
+    tiles.uPatterns[i] = tiles.uPatterns[i + kPatternsSize / 2] =
+        static_cast<std::uint8_t>(1 + random() % 254);
+  }
+  for (std::uint8_t& uColour : tiles.uColours) {
+    uColour = random() % 2 == 0 ? 0x12 : 0x21;
+  }
+  for (std::size_t i = kPatternsSize / 2 + 10; i < kPatternsSize; i += 50) {
+    tiles.uColours[i] = 0x11;
+  }
+  return tiles;
+}
+
+TEST(PackOrder, KeepsTheOwnOrderWhereEveryRulePacksLarger) {
+  const TileSet tiles = CopiedTwiceInMixedTurns(7);
+  const TileSet made = PackOrderOf(tiles);
+  EXPECT_EQ(PackedTablesSize(made), PackedTablesSize(tiles));
+  EXPECT_EQ(made.uPatterns, tiles.uPatterns);
+  EXPECT_EQ(made.uColours, tiles.uColours);
 }
 
 TEST(PackOrder, PacksTheBricksSmallerThanTheirOwnOrder) {

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include "import_pictures.h"
+#include "picture/colour_levels.h"
 
 namespace {
 
@@ -213,6 +214,42 @@ TEST(ReadPictureGridTest, KeepsEachSquaresFirstPixel) {
   ASSERT_EQ(ReadPictureGrid(rgba, {}, grid, report), ImportResult::Imported);
   EXPECT_EQ(grid.cells[7 * 128 + 3].colour, Opaque(255, 0, 19));
   EXPECT_EQ(grid.cells[7 * 128 + 3].uOwnIndex, kNoIndex);
+}
+
+// A picture whose squares are each the same bytes is read a square at a time, any other pixel
+// by pixel: both readings give the same cells, here of a map picture of 3 x 2 tiles at scale 2
+// (so 24 cells across, not 128) whose squares are of every colour, one transparent square
+// holding another RGB in one pixel.
+TEST(ReadPictureGridTest, ReadsTheSameCellsWhicheverWayItReadsThePicture) {
+  DecodedImage image;
+  image.width = 48;
+  image.height = 32;
+  image.uPixels.resize(std::size_t{48} * 32 * 4);
+  for (int y = 0; y < 32; ++y) {
+    for (int x = 0; x < 48; ++x) {
+      const int cell = y / 2 * 24 + x / 2;
+      const auto value = static_cast<std::uint8_t>(cell * 37);
+      const std::uint8_t uAlpha = cell % 5 == 0 ? 0 : 255;
+      PaintPixel(image, x, y, {value, static_cast<std::uint8_t>(255 - value), 7, uAlpha});
+    }
+  }
+  PictureGrid squares;
+  ImportReport report;
+  ASSERT_EQ(ReadMapGrid(image, {}, 2, 3, squares, report), ImportResult::Imported);
+  PaintPixel(image, 1, 1, {9, 9, 9, 0});
+  PictureGrid pixels;
+  ASSERT_EQ(ReadMapGrid(image, {}, 2, 3, pixels, report), ImportResult::Imported);
+  ASSERT_EQ(squares.cells.size(), std::size_t{24} * 16);
+  ASSERT_EQ(pixels.cells.size(), squares.cells.size());
+  for (std::size_t i = 0; i < squares.cells.size() && i < pixels.cells.size(); ++i) {
+    const auto value = static_cast<std::uint8_t>(i * 37);
+    const std::uint8_t uAlpha = i % 5 == 0 ? 0 : 255;
+    const Rgba colour{value, static_cast<std::uint8_t>(255 - value), 7, uAlpha};
+    EXPECT_EQ(squares.cells[i].colour, colour) << i;
+    EXPECT_EQ(pixels.cells[i].colour, colour) << i;
+    EXPECT_EQ(squares.cells[i].levels, pixels.cells[i].levels) << i;
+    EXPECT_EQ(squares.cells[i].levels, colour.alpha == 0 ? 0 : LevelsOf(colour)) << i;
+  }
 }
 
 } // namespace

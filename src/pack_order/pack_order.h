@@ -11,5 +11,7 @@ std::size_t PackedTablesSize(const TileSet& tiles);
 // The tile set with every row's bytes chosen among those that show the same pixels (a row of
 // two colours as it is or inverted with its colours swapped; a row of one colour as pattern
 // 0x00, 0xFF or any with that colour in both nibbles), so that PackedTablesSize is as small as
-// this search finds and never above the tile set's own. The palette stays as it is.
+// this search finds and never above the tile set's own: a few rules for every row, then each
+// pair of colours' rows all one way round, the way that packs smaller kept pair by pair. The
+// palette stays as it is.
 TileSet PackOrderOf(const TileSet& tiles);

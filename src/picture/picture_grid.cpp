@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstddef>
 
+#include "picture/picture_grid_squares.h"
 #include "picture/tile_picture.h"
 
 namespace {
@@ -56,35 +57,19 @@ ImportResult ReadPixel(const DecodedImage& image, std::size_t at, const PictureG
     const std::uint8_t* pixel = image.uPixels.data() + at * kRgbaBytes;
     colour = {pixel[0], pixel[1], pixel[2], pixel[3]};
   }
-  if (colour.alpha != 0 && colour.alpha != 255) {
-    if (!fit) {
-      report.colour = colour;
-      return ImportResult::PartialAlpha;
-    }
-    colour.alpha = colour.alpha < 128 ? 0 : 255;
+  if (!SetCellColour(colour, fit, cell)) {
+    report.colour = colour;
+    return ImportResult::PartialAlpha;
   }
-  cell.colour = colour;
-  cell.levels = colour.alpha == 0 ? 0 : LevelsOf(colour);
   return ImportResult::Imported;
 }
 
-} // namespace
-
-namespace {
-
-// Reads every pixel into `grid`, whose scale and size in cells are set.
-ImportResult ReadCells(const DecodedImage& image, const ImportOptions& options, PictureGrid& grid,
-                       ImportReport& report) {
+// Every pixel into `grid`, whose scale and size in cells are set, read one by one to name the
+// first that fails.
+ImportResult ReadPixels(const DecodedImage& image, const ImportOptions& options, PictureGrid& grid,
+                        ImportReport& report) {
   const int scale = grid.scale;
-  report.scale = scale;
   const auto width = static_cast<std::size_t>(image.width);
-  const std::size_t pixels = width * static_cast<std::size_t>(image.height);
-  report.pixelBytes = image.uPixels.size();
-  report.expectedBytes = image.indexed ? pixels : pixels * kRgbaBytes;
-  if (report.pixelBytes != report.expectedBytes) {
-    return ImportResult::PixelsMissing;
-  }
-
   grid.ownIndices = OwnIndices(image, options);
   const auto gridWidth = static_cast<std::size_t>(grid.width);
   grid.cells.assign(gridWidth * static_cast<std::size_t>(grid.height), GridCell{});
@@ -110,6 +95,23 @@ ImportResult ReadCells(const DecodedImage& image, const ImportOptions& options, 
     }
   }
   return ImportResult::Imported;
+}
+
+ImportResult ReadCells(const DecodedImage& image, const ImportOptions& options, PictureGrid& grid,
+                       ImportReport& report) {
+  report.scale = grid.scale;
+  const std::size_t pixels = static_cast<std::size_t>(image.width) * static_cast<std::size_t>(image.height);
+  report.pixelBytes = image.uPixels.size();
+  report.expectedBytes = image.indexed ? pixels : pixels * kRgbaBytes;
+  if (report.pixelBytes != report.expectedBytes) {
+    return ImportResult::PixelsMissing;
+  }
+  // Almost every picture has each square's pixels the same bytes, and is read a square at a
+  // time; any other is read again pixel by pixel, which finds the same cells or the fault.
+  if (ReadSameBytesSquares(image, options, grid)) {
+    return ImportResult::Imported;
+  }
+  return ReadPixels(image, options, grid, report);
 }
 
 } // namespace

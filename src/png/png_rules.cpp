@@ -4,7 +4,7 @@
 #include <cstdio>
 #include <cstring>
 
-#include "png/png_inflate.h"
+#include "png/inflated_size.h"
 
 namespace {
 
