@@ -88,6 +88,15 @@ INSTANTIATE_TEST_SUITE_P(
                 nullptr, kNames, 2, ""},
         GoodMap{"XML, tileset in a file", TiledSyntax::Xml, kExternalTmx, nullptr, kNames, 1, "tiles.tsx"},
         GoodMap{"XML, layer in groups by name", TiledSyntax::Xml, kGroupTmx, "deep", kNames, 1, ""},
+        GoodMap{
+            "XML, the last first gid", TiledSyntax::Xml,
+            Tmx(TmxTileset(268435200) + TmxLayer("a", "268435200,268435201,0,268435203,268435204,268435455")),
+            nullptr, kNames, 1, ""},
+        GoodMap{"XML, elements around those read", TiledSyntax::Xml,
+                Tmx("<properties><property name=\"p\"/></properties>\n" + TmxTileset() +
+                    "<objectgroup><object id=\"1\"><layer name=\"b\"/></object></objectgroup>\n" +
+                    TmxLayer("a", kCsv)),
+                nullptr, kNames, 1, ""},
         GoodMap{"XML, CDATA", TiledSyntax::Xml, Tmx(TmxTileset() + TmxLayer("a", "<![CDATA[" + kCsv + "]]>")),
                 nullptr, kNames, 1, ""},
         GoodMap{"XML, a name of entities and UTF-8", TiledSyntax::Xml,
@@ -176,6 +185,16 @@ std::string Nested(int depth, const std::string& opening, const std::string& clo
 std::string Replaced(std::string text, const std::string& from, const std::string& to) {
   return text.replace(text.find(from), from.size(), to);
 }
+
+std::string Repeated(int count, const std::string& piece) {
+  std::string text;
+  for (int i = 0; i < count; ++i) {
+    text += piece;
+  }
+  return text;
+}
+
+const std::string kTwoByTwo = R"(orientation="orthogonal" width="2" height="2" tilewidth="8" tileheight="8")";
 
 INSTANTIATE_TEST_SUITE_P(
     Tiled, RefusesTiledMap,
@@ -284,7 +303,28 @@ INSTANTIATE_TEST_SUITE_P(
                Replaced(kGoodTmx, "tileheight=\"8\"", "tileheight=\"16\""), nullptr, MapResult::BadTileset,
                "8 x 16 pixels"},
         BadMap{"XML nested too deep", TiledSyntax::Xml, Tmx(TmxTileset() + Nested(70, "<group>", "</group>")),
-               nullptr, MapResult::Malformed, "nested more than 64 deep"},
+               nullptr, MapResult::Malformed, "the XML is nested too deeply at line 4"},
+        BadMap{"XML nested too deep and cut short", TiledSyntax::Xml, "<map>\n" + Repeated(100000, "<group>"),
+               nullptr, MapResult::Malformed, "the XML is nested too deeply at line 2"},
+        BadMap{"XML nested too deep in what is not read", TiledSyntax::Xml,
+               Tmx(TmxTileset() + TmxLayer("a", kCsv) + Nested(70, "<properties>", "</properties>")), nullptr,
+               MapResult::Malformed, "nested too deeply"},
+        BadMap{"XML of another root, not well-formed later", TiledSyntax::Xml,
+               "<?xml version=\"1.0\"?>\n<!-- a <map> -->\n<a/><" + std::string(1000, 'x'), nullptr,
+               MapResult::Malformed, "first element is \"a\", not map"},
+        BadMap{"XML of too many layers", TiledSyntax::Xml, Tmx(TmxTileset() + Repeated(4096, "<layer/>")),
+               nullptr, MapResult::TooLarge, "more than 4096 elements"},
+        BadMap{"XML first gid reaching the flips", TiledSyntax::Xml,
+               Tmx(TmxTileset(268435201) + TmxLayer("a", kCsv)), nullptr, MapResult::Malformed,
+               "the tileset at line 3 gives no first gid from 1 to 268435200"},
+        BadMap{"XML base64 of non-zero trailing bits", TiledSyntax::Xml,
+               Tmx(TmxTileset() +
+                       TmxLayer("a", Replaced(Base64({1, 2, 0, 4}), "AAA==", "AAB=="), "base64", "", 2, 2),
+                   kTwoByTwo),
+               nullptr, MapResult::Malformed, "its data is not base64"},
+        BadMap{"XML file too large", TiledSyntax::Xml,
+               Tmx(TmxTileset() + TmxLayer("a", kCsv) + "<!--" + std::string(kMaxMapBytes, 'x') + "-->"),
+               nullptr, MapResult::TooLarge, "a Tiled map or tileset is at most 8 MiB"},
         BadMap{"JSON cut short", TiledSyntax::Json, kGoodTmj.substr(0, 40), nullptr, MapResult::Malformed,
                "JSON is not well-formed at line 2"},
         BadMap{"JSON not JSON", TiledSyntax::Json, "{\"a\":1,}", nullptr, MapResult::Malformed,
@@ -380,8 +420,24 @@ INSTANTIATE_TEST_SUITE_P(
                Tmj("\"tilesets\":[{\"firstgid\":1, \"source\":1}]"), nullptr, MapResult::Malformed,
                "tilesets[0].source is not a string"},
         BadMap{"JSON groups nested too deep", TiledSyntax::Json,
+               Tmj(Layers(Nested(66, "{\"type\":\"group\", \"layers\":[", "]}"))), nullptr,
+               MapResult::Malformed, "group layers are nested too deeply, more than 64, at layers[0]"},
+        BadMap{"JSON nested too deep", TiledSyntax::Json,
                Tmj(Layers(Nested(70, "{\"type\":\"group\", \"layers\":[", "]}"))), nullptr,
-               MapResult::Malformed, "nested more than 64 deep"}),
+               MapResult::Malformed, "the JSON is nested too deeply"},
+        BadMap{"JSON nested too deep, not well-formed later", TiledSyntax::Json,
+               "{\"a\":" + std::string(200, '[') + "}", nullptr, MapResult::Malformed,
+               "the JSON is nested too deeply"},
+        BadMap{"JSON an array, not well-formed later", TiledSyntax::Json, "[" + std::string(100, '{'),
+               nullptr, MapResult::Malformed, "the JSON is not an object"},
+        BadMap{"JSON of too many items", TiledSyntax::Json, "{\"a\":[" + Repeated(1 << 18, "[],") + "[]]}",
+               nullptr, MapResult::TooLarge, "more than 262144 keys, strings, arrays and objects"},
+        BadMap{"JSON of too many values", TiledSyntax::Json, "{\"a\":[" + Repeated(1 << 21, "0,") + "0]}",
+               nullptr, MapResult::TooLarge, "more than 2097152 values"},
+        BadMap{
+            "JSON first gid reaching the flips", TiledSyntax::Json,
+            Tmj(Replaced(Layers(TmjLayer("a", "[1,2,0,4,5,6]")), "\"firstgid\":1", "\"firstgid\":268435201")),
+            nullptr, MapResult::Malformed, "tilesets[0] gives no first gid from 1 to 268435200"}),
     [](const ::testing::TestParamInfo<BadMap>& param) { return TestName(param.param.what); });
 
 } // namespace

@@ -45,6 +45,11 @@ bool ParseWhole(const std::string& text, long long& value) {
 
 namespace {
 
+// A gid's low 28 bits number the tile, the top four its flips and rotation, so the tileset's
+// last gid may be at most this.
+constexpr long long kMaxGid = 0x0FFFFFFF;
+constexpr long long kMaxFirstGid = kMaxGid - (kTileCount - 1);
+
 MapResult Missing(const std::string& place, const char* what, MapFault& fault) {
   return Refuse(MapResult::Malformed, fault, "%s gives no %s", place.c_str(), what);
 }
@@ -116,8 +121,9 @@ MapResult CheckTilesets(const std::vector<TilesetEntry>& tilesets, TiledMap& map
                   static_cast<unsigned long long>(tilesets.size()), kTileCount);
   }
   const TilesetEntry& tileset = tilesets[0];
-  if (!tileset.firstGid.given || tileset.firstGid.value < 1 || tileset.firstGid.value > 0x0FFFFFFF) {
-    return Refuse(MapResult::Malformed, fault, "%s gives no first gid of 1 or more", tileset.place.c_str());
+  if (!tileset.firstGid.given || tileset.firstGid.value < 1 || tileset.firstGid.value > kMaxFirstGid) {
+    return Refuse(MapResult::Malformed, fault, "%s gives no first gid from 1 to %lld", tileset.place.c_str(),
+                  kMaxFirstGid);
   }
   if (tileset.source.empty()) {
     const MapResult shape = CheckTilesetShape(tileset, map.scale, fault);

@@ -9,6 +9,11 @@
 // Maps and tilesets of the Tiled map editor, read from bytes in memory: the caller reads the
 // files. A map is taken as a name table: one tile layer over one tileset of 256 tiles.
 
+// A map's or a tileset's file, at most: the largest map, 256 x 256 cells, takes 720 KiB a layer
+// in CSV of ten-digit gids, so this leaves room for ten such layers, while what the XML and
+// JSON libraries build of any file this size stays within some 200 MiB.
+constexpr std::size_t kMaxMapBytes = std::size_t{8} << 20u;
+
 // The two ways Tiled writes a map or a tileset: XML (.tmx, .tsx) and JSON (.tmj, .tsj, .json).
 enum class TiledSyntax { Xml, Json };
 
@@ -17,11 +22,12 @@ std::optional<TiledSyntax> TiledSyntaxOfName(const char* name);
 
 // What reading a map or checking a tileset answers. Each refusal has its reason in MapFault,
 // naming the place: a line and column of XML, a key of JSON, a layer, a cell.
-//   Malformed      not well-formed XML or JSON, cut short, a missing or mistyped value, data
-//                  that is not CSV or base64
+//   Malformed      not well-formed XML or JSON, cut short, nested too deeply, a missing or
+//                  mistyped value, data that is not CSV or base64
 //   NotOrthogonal  another orientation than orthogonal
 //   Infinite       an infinite map, whose layers are chunks of no fixed size
-//   TooLarge       a map over 256 x 256 cells
+//   TooLarge       a map over 256 x 256 cells, a file over kMaxMapBytes, or one of more parts
+//                  than any map has
 //   NoLayer        no tile layer, or none of the name asked for
 //   TwoLayers      more than one tile layer and no name asked for, or two of the name asked for
 //   BadTileset     no tileset, more than one, or one that is not 256 square tiles of 8 * S
