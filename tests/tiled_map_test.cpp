@@ -60,6 +60,39 @@ TEST_P(ReadsTiledMap, AsItsNameTable) {
   EXPECT_EQ(map.tilesetSource, good.tilesetSource);
 }
 
+// The gids of kCsv compressed by zlib's, gzip's and zstd's own programs; and with a cell more
+// and a cell less.
+struct Streams {
+  const char* cells;
+  const char* oneMore;
+  const char* oneLess;
+};
+const Streams kZlib = {"eNpjZGBgYGKAABYgZgUxGBkYAACzAA4=", "eNpjZGBgYGKAABYgZgUxGMGIAQAA7wAP",
+                       "eNpjZGBgYGKAABYgZgViAAB8AA0="};
+const Streams kGzip = {
+    "H4sIAAAAAAACA2NkYGBgYoAAFiBmBTEYGRgAp4YOohgAAAA=", "H4sIAAAAAAACA2NkYGBgYoAAFiBmBTEYwYgBAL0RpwocAAAA",
+    "H4sIAAAAAAACA2NkYGBgYoAAFiBmBWIAYHuGXhQAAAA="};
+const Streams kZstd = {"KLUv/SQYbQAAgkEChDEQEON3/XMEAO6K3Sg=", "KLUv/SQcbQAAwkEChEMgEO8+Dv+8AK3mWXE=",
+                       "KLUv/SQUZQAAQgEChDEQEN/1zxEAbaZwfQ=="};
+
+std::string Compressed(const std::string& base64, const std::string& method) {
+  return Tmx(TmxTileset() + TmxLayer("a", base64, "base64", " compression=\"" + method + "\""));
+}
+
+std::string Compressed(const Streams& streams, const std::string& method) {
+  return Compressed(streams.cells, method);
+}
+
+std::string CompressedTmj(const std::string& base64, const std::string& method) {
+  return Tmj(
+      TmjTileset() + ",\n\"layers\":[" +
+      TmjLayer("a", "\"" + base64 + "\"", R"(, "encoding":"base64", "compression":")" + method + "\"") + "]");
+}
+
+std::string CompressedTmj(const Streams& streams, const std::string& method) {
+  return CompressedTmj(streams.cells, method);
+}
+
 const std::string kExternalTmx =
     Tmx("<tileset firstgid=\"11\" source=\"tiles.tsx\"/>\n" + TmxLayer("a", "11,12,0,14,15,266"));
 const std::string kExternalTmj =
@@ -111,6 +144,8 @@ INSTANTIATE_TEST_SUITE_P(
         GoodMap{"JSON, base64", TiledSyntax::Json,
                 Tmj(Layers(TmjLayer("a", "\"" + Base64(kGids) + "\"", ", \"encoding\":\"base64\""))), nullptr,
                 kNames, 1, ""},
+        GoodMap{"JSON, zlib", TiledSyntax::Json, CompressedTmj(kZlib, "zlib"), nullptr, kNames, 1, ""},
+        GoodMap{"JSON, gzip", TiledSyntax::Json, CompressedTmj(kGzip, "gzip"), nullptr, kNames, 1, ""},
         GoodMap{"JSON, tileset in a file", TiledSyntax::Json, kExternalTmj, nullptr, kNames, 1, "tiles.tsx"},
         GoodMap{"JSON, layer in a group by name", TiledSyntax::Json, kGroupTmj, "deep", kNames, 1, ""}),
     [](const ::testing::TestParamInfo<GoodMap>& param) { return TestName(param.param.what); });
@@ -136,6 +171,47 @@ TEST_P(RefusesTiledMap, NamingThePlace) {
   EXPECT_EQ(Read(bad.syntax, bad.text, bad.layer, map, fault), bad.result) << fault.reason;
   EXPECT_NE(std::string(fault.reason).find(bad.reason), std::string::npos) << fault.reason;
   EXPECT_EQ(map.width, 99) << "the map is filled only when it is read";
+}
+
+// Zstandard's layers where the build has libzstd, bounded as zlib's; else one line that says
+// the build lacks it.
+TEST(TiledMapTest, ReadsZstdOrSaysTheBuildLacksIt) {
+  struct Case {
+    std::string text;
+    const char* reason;
+    TiledSyntax syntax;
+    MapResult result;
+  };
+  const Case cases[] = {
+      {Compressed(kZstd, "zstd"), "", TiledSyntax::Xml, MapResult::Read},
+      {CompressedTmj(kZstd, "zstd"), "", TiledSyntax::Json, MapResult::Read},
+      {Compressed(kZstd.oneMore, "zstd"),
+       "layer \"a\" at line 4: its zstd data inflates to more than the 24 bytes", TiledSyntax::Xml,
+       MapResult::CellCount},
+      {CompressedTmj(kZstd.oneLess, "zstd"), "its zstd data inflates to 20 bytes, not the 24 of its cells",
+       TiledSyntax::Json, MapResult::CellCount},
+      {Compressed("KLUv/SQYbQAAgkEChDEQEOM3/XMEAO6K3Sg=", "zstd"), "its zstd data is damaged",
+       TiledSyntax::Xml, MapResult::Malformed},
+      {Compressed("KLUv/SQYbQAAgkEChDEQ", "zstd"), "its zstd data is damaged (cut short)", TiledSyntax::Xml,
+       MapResult::Malformed},
+  };
+  for (const Case& c : cases) {
+    TiledMap map;
+    MapFault fault;
+    const MapResult result = Read(c.syntax, c.text, nullptr, map, fault);
+    if (!ReadsZstd()) {
+      EXPECT_EQ(result, MapResult::Compressed) << fault.reason;
+      EXPECT_NE(std::string(fault.reason).find("compressed with zstd, which this build of zandrel-map lacks"),
+                std::string::npos)
+          << fault.reason;
+      continue;
+    }
+    ASSERT_EQ(result, c.result) << c.text << ": " << fault.reason;
+    EXPECT_NE(std::string(fault.reason).find(c.reason), std::string::npos) << fault.reason;
+    if (result == MapResult::Read) {
+      EXPECT_EQ(map.names, kNames);
+    }
+  }
 }
 
 // The largest map, every cell of it, in both syntaxes.
@@ -268,11 +344,26 @@ INSTANTIATE_TEST_SUITE_P(
         BadMap{"XML gid before the tileset", TiledSyntax::Xml,
                Tmx(TmxTileset(3) + TmxLayer("a", "3,2,0,4,5,6")), nullptr, MapResult::BeyondTileset,
                "x 1, y 0 has gid 2"},
-        BadMap{
-            "XML compressed", TiledSyntax::Xml,
-            Tmx(TmxTileset() + TmxLayer("a", "eJxjZGBgYARiBiQAAABFAAU=", "base64", " compression=\"zlib\"")),
-            nullptr, MapResult::Compressed,
-            "layer \"a\" at line 4 is compressed with \"zlib\"; set Tile Layer Format to CSV"},
+        BadMap{"XML zlib of a cell more", TiledSyntax::Xml, Compressed(kZlib.oneMore, "zlib"), nullptr,
+               MapResult::CellCount,
+               "layer \"a\" at line 4: its zlib data inflates to more than the 24 bytes"},
+        BadMap{"XML zlib of a cell less", TiledSyntax::Xml, Compressed(kZlib.oneLess, "zlib"), nullptr,
+               MapResult::CellCount, "its zlib data inflates to 20 bytes, not the 24 of its cells"},
+        BadMap{"XML zlib damaged", TiledSyntax::Xml, Compressed("eJxjZGBgAAAADAAD", "zlib"), nullptr,
+               MapResult::Malformed, "its zlib data is damaged (incorrect data check)"},
+        BadMap{"XML zlib cut short", TiledSyntax::Xml, Compressed("eNpjZGBgYGKAABYgZgUx", "zlib"), nullptr,
+               MapResult::Malformed, "its zlib data is damaged"},
+        BadMap{"XML gzip of a cell more", TiledSyntax::Xml, Compressed(kGzip.oneMore, "gzip"), nullptr,
+               MapResult::CellCount, "its gzip data inflates to more than the 24 bytes"},
+        BadMap{"XML gzip of a cell less", TiledSyntax::Xml, Compressed(kGzip.oneLess, "gzip"), nullptr,
+               MapResult::CellCount, "its gzip data inflates to 20 bytes"},
+        BadMap{"XML gzip that is zlib", TiledSyntax::Xml, Compressed(kZlib.cells, "gzip"), nullptr,
+               MapResult::Malformed, "its gzip data is damaged"},
+        BadMap{"XML compressed another way", TiledSyntax::Xml, Compressed(kZlib.cells, "lz4"), nullptr,
+               MapResult::Compressed, "compressed with \"lz4\", which zandrel-map does not read"},
+        BadMap{"XML compressed CSV", TiledSyntax::Xml,
+               Tmx(TmxTileset() + TmxLayer("a", kCsv, "csv", " compression=\"zlib\"")), nullptr,
+               MapResult::Malformed, "compressed with \"zlib\" but not in base64"},
         BadMap{"XML tiles", TiledSyntax::Xml, Tmx(TmxTileset() + TmxLayer("a", "<tile gid=\"1\"/>", "")),
                nullptr, MapResult::DataFormat, "as XML tiles; set Tile Layer Format to CSV"},
         BadMap{"XML no tileset", TiledSyntax::Xml, Tmx(TmxLayer("a", kCsv)), nullptr, MapResult::BadTileset,
@@ -392,13 +483,11 @@ INSTANTIATE_TEST_SUITE_P(
             nullptr, MapResult::Flipped, "layer \"a\" at layers[0].layers[0]: the cell at x 2, y 1"},
         BadMap{"JSON gid past the tileset", TiledSyntax::Json, Tmj(Layers(TmjLayer("a", "[1,2,0,4,5,300]"))),
                nullptr, MapResult::BeyondTileset, "x 2, y 1 has gid 300"},
-        BadMap{"JSON compressed", TiledSyntax::Json,
-               Tmj(Layers(TmjLayer("a", "\"H4sIAAAAAAAAA2NkYGBgBGIGAFjV4XkYAAAA\"",
-                                   ", \"encoding\":\"base64\", \"compression\":\"gzip\""))),
-               nullptr, MapResult::Compressed, "compressed with \"gzip\"; set Tile Layer Format to CSV"},
-        BadMap{"JSON compressed with zstd", TiledSyntax::Json,
-               Tmj(Layers(TmjLayer("a", "\"KLUv\"", ", \"encoding\":\"base64\", \"compression\":\"zstd\""))),
-               nullptr, MapResult::Compressed, "\"zstd\""},
+        BadMap{"JSON zlib of a cell more", TiledSyntax::Json, CompressedTmj(kZlib.oneMore, "zlib"), nullptr,
+               MapResult::CellCount, "layer \"a\" at layers[0]: its zlib data inflates to more than"},
+        BadMap{"JSON compressed gids", TiledSyntax::Json,
+               Tmj(Layers(TmjLayer("a", "[1,2,0,4,5,6]", ", \"compression\":\"gzip\""))), nullptr,
+               MapResult::Malformed, "compressed with \"gzip\" but not in base64"},
         BadMap{"JSON another encoding", TiledSyntax::Json,
                Tmj(Layers(TmjLayer("a", "\"AAAA\"", ", \"encoding\":\"base32\""))), nullptr,
                MapResult::DataFormat, "in \"base32\""},
