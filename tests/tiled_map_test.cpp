@@ -93,6 +93,13 @@ std::string CompressedTmj(const Streams& streams, const std::string& method) {
   return CompressedTmj(streams.cells, method);
 }
 
+// A tileset as TMX 1.0 wrote it: no count or columns, only its image's size.
+std::string OldTmxTileset(int imageWidth, int imageHeight, const std::string& extra = "") {
+  return R"(<tileset firstgid="1" name="old" tilewidth="8" tileheight="8")" + extra +
+         ">\n<image source=\"t.png\" width=\"" + std::to_string(imageWidth) + "\" height=\"" +
+         std::to_string(imageHeight) + "\"/>\n</tileset>\n";
+}
+
 const std::string kExternalTmx =
     Tmx("<tileset firstgid=\"11\" source=\"tiles.tsx\"/>\n" + TmxLayer("a", "11,12,0,14,15,266"));
 const std::string kExternalTmj =
@@ -378,9 +385,24 @@ INSTANTIATE_TEST_SUITE_P(
                "256 tiles in 8 columns"},
         BadMap{"XML tileset of other tiles", TiledSyntax::Xml, Tmx(TmxTileset(1, 16) + TmxLayer("a", kCsv)),
                nullptr, MapResult::BadTileset, "tiles of 16 x 16 pixels, not the map's 8 x 8"},
-        BadMap{"XML tileset without tile count", TiledSyntax::Xml,
-               Tmx(Replaced(TmxTileset(), "tilecount=\"256\"", "") + TmxLayer("a", kCsv)), nullptr,
-               MapResult::Malformed, "the tileset at line 3 gives no tile width"},
+        BadMap{
+            "XML tileset without tile count", TiledSyntax::Xml,
+            Tmx(Replaced(TmxTileset(), "tilecount=\"256\"", "") + TmxLayer("a", kCsv)), nullptr,
+            MapResult::Malformed,
+            "the tileset at line 3 gives no tile count and columns, nor the width and height of its image"},
+        BadMap{"XML old tileset of 8 columns", TiledSyntax::Xml,
+               Tmx(OldTmxTileset(64, 256) + TmxLayer("a", kCsv)), nullptr, MapResult::BadTileset,
+               "the tileset at line 3 has 256 tiles in 8 columns"},
+        BadMap{"XML old tileset of spaced tiles", TiledSyntax::Xml,
+               Tmx(OldTmxTileset(128, 128, " spacing=\"1\"") + TmxLayer("a", kCsv)), nullptr,
+               MapResult::BadTileset, "has 196 tiles in 14 columns"},
+        BadMap{"XML old tileset of a negative spacing", TiledSyntax::Xml,
+               Tmx(OldTmxTileset(128, 128, " spacing=\"-8\"") + TmxLayer("a", kCsv)), nullptr,
+               MapResult::Malformed, "a margin of 0 and a spacing of -8, below 0"},
+        BadMap{
+            "JSON old tileset of a huge image", TiledSyntax::Json,
+            Tmj(R"("tilesets":[{"firstgid":1, "tilewidth":8, "tileheight":8, "imagewidth":99999999999, "imageheight":99999999999}])"),
+            nullptr, MapResult::BadTileset, "has 1000000000000 tiles in 1000000 columns"},
         BadMap{"XML tileset without first gid", TiledSyntax::Xml,
                Tmx("<tileset source=\"t.tsx\"/>\n" + TmxLayer("a", kCsv)), nullptr, MapResult::Malformed,
                "gives no first gid"},

@@ -74,7 +74,11 @@ MapResult ReadTilesetShape(const Json& object, const std::string& path, TilesetE
                     {{"tilewidth", &tileset.tileWidth},
                      {"tileheight", &tileset.tileHeight},
                      {"tilecount", &tileset.tileCount},
-                     {"columns", &tileset.columns}},
+                     {"columns", &tileset.columns},
+                     {"margin", &tileset.margin},
+                     {"spacing", &tileset.spacing},
+                     {"imagewidth", &tileset.imageWidth},
+                     {"imageheight", &tileset.imageHeight}},
                     fault);
 }
 

@@ -70,13 +70,29 @@ MapResult ParseFailure(XmlResult result, const XmlFault& xml, const char* root, 
                 xml.column, xml.reason);
 }
 
-MapResult ReadTilesetShape(const XmlElement& element, TilesetEntry& tileset, MapFault& fault) {
-  return ReadCounts(element, tileset.place,
-                    {{"tilewidth", &tileset.tileWidth},
-                     {"tileheight", &tileset.tileHeight},
-                     {"tilecount", &tileset.tileCount},
-                     {"columns", &tileset.columns}},
-                    fault);
+// The tileset's own values, and its image's size, which an old tileset gives instead of its
+// count and columns.
+MapResult ReadTilesetShape(const XmlDocument& document, const XmlElement& element, TilesetEntry& tileset,
+                           MapFault& fault) {
+  if (const MapResult result = ReadCounts(element, tileset.place,
+                                          {{"tilewidth", &tileset.tileWidth},
+                                           {"tileheight", &tileset.tileHeight},
+                                           {"tilecount", &tileset.tileCount},
+                                           {"columns", &tileset.columns},
+                                           {"margin", &tileset.margin},
+                                           {"spacing", &tileset.spacing}},
+                                          fault);
+      result != MapResult::Read) {
+    return result;
+  }
+  for (const std::size_t child : element.children) {
+    const XmlElement& image = document.elements[child];
+    if (image.name == "image") {
+      return ReadCounts(image, PlaceOf("the tileset's image", image),
+                        {{"width", &tileset.imageWidth}, {"height", &tileset.imageHeight}}, fault);
+    }
+  }
+  return MapResult::Read;
 }
 
 // The map's element's own values.
@@ -115,7 +131,7 @@ MapResult ReadParts(const XmlDocument& document, MapParts& parts, MapFault& faul
         return result;
       }
       if (const MapResult result =
-              tileset.source.empty() ? ReadTilesetShape(element, tileset, fault) : MapResult::Read;
+              tileset.source.empty() ? ReadTilesetShape(document, element, tileset, fault) : MapResult::Read;
           result != MapResult::Read) {
         return result;
       }
@@ -153,8 +169,8 @@ MapResult ReadData(const XmlDocument& document, const XmlElement& layerElement, 
 }
 
 // The elements a map's reading looks at; a tileset file needs only its root.
-constexpr const char* kMapElements[] = {"tileset", "layer", "group", "data", nullptr};
-constexpr const char* kTilesetElements[] = {nullptr};
+constexpr const char* kMapElements[] = {"tileset", "image", "layer", "group", "data", nullptr};
+constexpr const char* kTilesetElements[] = {"image", nullptr};
 
 MapResult Parse(const std::uint8_t* bytes, std::size_t size, const XmlWanted& wanted, XmlDocument& document,
                 MapFault& fault) {
@@ -209,6 +225,6 @@ MapResult CheckTsx(const std::uint8_t* bytes, std::size_t size, int scale, MapFa
   }
   TilesetEntry tileset;
   tileset.place = PlaceOf("the tileset", document.elements[0]);
-  const MapResult result = ReadTilesetShape(document.elements[0], tileset, fault);
+  const MapResult result = ReadTilesetShape(document, document.elements[0], tileset, fault);
   return result == MapResult::Read ? CheckTilesetShape(tileset, scale, fault) : result;
 }
