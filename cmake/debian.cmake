@@ -54,7 +54,9 @@ file(WRITE ${PROJECT_BINARY_DIR}/debian/copyright
 "
      " nlohmann-json, each under the MIT licence (Expat), from Debian's
 "
-     " libpugixml-dev and nlohmann-json3-dev.
+     " libpugixml-dev and nlohmann-json3-dev, and the compression library
+"
+     " libzstd, under the BSD licence (BSD-3-clause), from Debian's libzstd-dev.
 
 "
      "Files: *\n"

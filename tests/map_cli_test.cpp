@@ -449,7 +449,7 @@ TEST_F(MapCliTest, RefusesBadInputWritingNothing) {
       {{"count.tmx"}, "256"},
       {{"beyond.tmx"}, "cell"},
       {{"flip.tmx"}, "the cell at x 2, y 0 is flipped"},
-      {{"zlib.tmx"}, "CSV"},
+      {{"zlib.tmx"}, "layer \"l\" at line 4: its zlib data is damaged (incorrect data check)"},
       {{"short.tmx"}, "5"},
       {{"cut.tmx"}, "line"},
       {{"cut.tmj"}, "JSON"},

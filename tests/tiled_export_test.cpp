@@ -8,6 +8,8 @@
 #include <vector>
 
 #include <gtest/gtest.h>
+#include <zlib.h>
+#include <zstd.h>
 
 #include "picture/tile_picture.h"
 #include "png/png_codec.h"
@@ -48,6 +50,27 @@ std::string Csv() {
     text += std::to_string(kGids[i]) + (i + 1 == kGids.size() ? "" : i % kWidth == kWidth - 1 ? ",\n" : ",");
   }
   return text;
+}
+
+// Deflated by zlib itself, with zlib's header or gzip's.
+Bytes Deflated(const Bytes& raw, bool gzip) {
+  z_stream stream{};
+  deflateInit2(&stream, 9, Z_DEFLATED, gzip ? 15 + 16 : 15, 8, Z_DEFAULT_STRATEGY);
+  Bytes packed(deflateBound(&stream, raw.size()) + 32);
+  stream.next_in = const_cast<Bytef*>(raw.data()); // zlib only reads it
+  stream.avail_in = static_cast<uInt>(raw.size());
+  stream.next_out = packed.data();
+  stream.avail_out = static_cast<uInt>(packed.size());
+  deflate(&stream, Z_FINISH);
+  packed.resize(stream.total_out);
+  deflateEnd(&stream);
+  return packed;
+}
+
+Bytes Zstd(const Bytes& raw) {
+  Bytes packed(ZSTD_compressBound(raw.size()));
+  packed.resize(ZSTD_compress(packed.data(), packed.size(), raw.data(), raw.size(), 19));
+  return packed;
 }
 
 std::string SourceMap(const std::string& data, const std::string& encoding, const std::string& extra = "") {
@@ -159,21 +182,24 @@ TEST_F(TiledExportTest, GivesTheTileNumbersOfTiledsOwnCsv) {
   EXPECT_EQ(numbers, ExpectedNames());
 }
 
-TEST_F(TiledExportTest, RefusesTheCompressedLayersTiledWrites) {
-  const std::string base64 = Base64Bytes(ZlibStored(GidBytes(kGids)));
-  WriteText("zlib.tmx", SourceMap(base64, "base64", " compression=\"zlib\""));
-  ASSERT_TRUE(RunTiled("tiled --export-map zlib.tmx zlib.tmj"));
-  ASSERT_TRUE(RunTiled("tiled --export-map zlib.tmj zlib-again.tmx"));
-  for (const char* name : {"zlib.tmj", "zlib-again.tmx"}) {
-    TiledMap map;
-    MapFault fault;
-    EXPECT_EQ(ReadMap(name, map, fault), MapResult::Compressed) << name << ": " << fault.reason;
-    EXPECT_NE(std::string(fault.reason).find("set Tile Layer Format to CSV"), std::string::npos)
-        << fault.reason;
+// Each compression Tiled writes, made by the libraries themselves: Tiled keeps the map's own in
+// the files it writes, and reads the stream, so the test's own compression is sound.
+TEST_F(TiledExportTest, ReadsTheCompressedLayersTiledWrites) {
+  const Bytes cells = GidBytes(kGids);
+  const std::pair<const char*, Bytes> streams[] = {
+      {"zlib", Deflated(cells, false)}, {"gzip", Deflated(cells, true)}, {"zstd", Zstd(cells)}};
+  for (const auto& [method, stream] : streams) {
+    const std::string name = method;
+    WriteText(name + ".tmx", SourceMap(Base64Bytes(stream), "base64", " compression=\"" + name + "\""));
+    ASSERT_TRUE(RunTiled("tiled --export-map " + name + ".tmx " + name + ".tmj"));
+    ASSERT_TRUE(RunTiled("tiled --export-map " + name + ".tmj " + name + "-again.tmx"));
+    EXPECT_NE(ReadText(name + ".tmj").find("\"compression\":\"" + name + "\""), std::string::npos);
+    for (const std::string& file : {name + ".tmx", name + ".tmj", name + "-again.tmx"}) {
+      ExpectNames(file, "t.tsx");
+    }
+    ASSERT_TRUE(RunTiled("tiled --export-map " + name + ".tmj " + name + ".csv"));
+    EXPECT_EQ(ReadText(name + ".csv").substr(0, 8), "0,1,16,-") << name;
   }
-  // Tiled read the stream, so the test's own compression is sound.
-  ASSERT_TRUE(RunTiled("tiled --export-map zlib.tmj zlib.csv"));
-  EXPECT_EQ(ReadText("zlib.csv").substr(0, 8), "0,1,16,-");
 }
 
 TEST_F(TiledExportTest, DrawsTheWrittenTilesetAsTheTilesOfTheNames) {

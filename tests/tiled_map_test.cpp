@@ -60,6 +60,46 @@ TEST_P(ReadsTiledMap, AsItsNameTable) {
   EXPECT_EQ(map.tilesetSource, good.tilesetSource);
 }
 
+// The gids of kCsv compressed by zlib's, gzip's and zstd's own programs; and with a cell more
+// and a cell less.
+struct Streams {
+  const char* cells;
+  const char* oneMore;
+  const char* oneLess;
+};
+const Streams kZlib = {"eNpjZGBgYGKAABYgZgUxGBkYAACzAA4=", "eNpjZGBgYGKAABYgZgUxGMGIAQAA7wAP",
+                       "eNpjZGBgYGKAABYgZgViAAB8AA0="};
+const Streams kGzip = {
+    "H4sIAAAAAAACA2NkYGBgYoAAFiBmBTEYGRgAp4YOohgAAAA=", "H4sIAAAAAAACA2NkYGBgYoAAFiBmBTEYwYgBAL0RpwocAAAA",
+    "H4sIAAAAAAACA2NkYGBgYoAAFiBmBWIAYHuGXhQAAAA="};
+const Streams kZstd = {"KLUv/SQYbQAAgkEChDEQEON3/XMEAO6K3Sg=", "KLUv/SQcbQAAwkEChEMgEO8+Dv+8AK3mWXE=",
+                       "KLUv/SQUZQAAQgEChDEQEN/1zxEAbaZwfQ=="};
+
+std::string Compressed(const std::string& base64, const std::string& method) {
+  return Tmx(TmxTileset() + TmxLayer("a", base64, "base64", " compression=\"" + method + "\""));
+}
+
+std::string Compressed(const Streams& streams, const std::string& method) {
+  return Compressed(streams.cells, method);
+}
+
+std::string CompressedTmj(const std::string& base64, const std::string& method) {
+  return Tmj(
+      TmjTileset() + ",\n\"layers\":[" +
+      TmjLayer("a", "\"" + base64 + "\"", R"(, "encoding":"base64", "compression":")" + method + "\"") + "]");
+}
+
+std::string CompressedTmj(const Streams& streams, const std::string& method) {
+  return CompressedTmj(streams.cells, method);
+}
+
+// A tileset as TMX 1.0 wrote it: no count or columns, only its image's size.
+std::string OldTmxTileset(int imageWidth, int imageHeight, const std::string& extra = "") {
+  return R"(<tileset firstgid="1" name="old" tilewidth="8" tileheight="8")" + extra +
+         ">\n<image source=\"t.png\" width=\"" + std::to_string(imageWidth) + "\" height=\"" +
+         std::to_string(imageHeight) + "\"/>\n</tileset>\n";
+}
+
 const std::string kExternalTmx =
     Tmx("<tileset firstgid=\"11\" source=\"tiles.tsx\"/>\n" + TmxLayer("a", "11,12,0,14,15,266"));
 const std::string kExternalTmj =
@@ -88,6 +128,15 @@ INSTANTIATE_TEST_SUITE_P(
                 nullptr, kNames, 2, ""},
         GoodMap{"XML, tileset in a file", TiledSyntax::Xml, kExternalTmx, nullptr, kNames, 1, "tiles.tsx"},
         GoodMap{"XML, layer in groups by name", TiledSyntax::Xml, kGroupTmx, "deep", kNames, 1, ""},
+        GoodMap{
+            "XML, the last first gid", TiledSyntax::Xml,
+            Tmx(TmxTileset(268435200) + TmxLayer("a", "268435200,268435201,0,268435203,268435204,268435455")),
+            nullptr, kNames, 1, ""},
+        GoodMap{"XML, elements around those read", TiledSyntax::Xml,
+                Tmx("<properties><property name=\"p\"/></properties>\n" + TmxTileset() +
+                    "<objectgroup><object id=\"1\"><layer name=\"b\"/></object></objectgroup>\n" +
+                    TmxLayer("a", kCsv)),
+                nullptr, kNames, 1, ""},
         GoodMap{"XML, CDATA", TiledSyntax::Xml, Tmx(TmxTileset() + TmxLayer("a", "<![CDATA[" + kCsv + "]]>")),
                 nullptr, kNames, 1, ""},
         GoodMap{"XML, a name of entities and UTF-8", TiledSyntax::Xml,
@@ -102,6 +151,8 @@ INSTANTIATE_TEST_SUITE_P(
         GoodMap{"JSON, base64", TiledSyntax::Json,
                 Tmj(Layers(TmjLayer("a", "\"" + Base64(kGids) + "\"", ", \"encoding\":\"base64\""))), nullptr,
                 kNames, 1, ""},
+        GoodMap{"JSON, zlib", TiledSyntax::Json, CompressedTmj(kZlib, "zlib"), nullptr, kNames, 1, ""},
+        GoodMap{"JSON, gzip", TiledSyntax::Json, CompressedTmj(kGzip, "gzip"), nullptr, kNames, 1, ""},
         GoodMap{"JSON, tileset in a file", TiledSyntax::Json, kExternalTmj, nullptr, kNames, 1, "tiles.tsx"},
         GoodMap{"JSON, layer in a group by name", TiledSyntax::Json, kGroupTmj, "deep", kNames, 1, ""}),
     [](const ::testing::TestParamInfo<GoodMap>& param) { return TestName(param.param.what); });
@@ -127,6 +178,47 @@ TEST_P(RefusesTiledMap, NamingThePlace) {
   EXPECT_EQ(Read(bad.syntax, bad.text, bad.layer, map, fault), bad.result) << fault.reason;
   EXPECT_NE(std::string(fault.reason).find(bad.reason), std::string::npos) << fault.reason;
   EXPECT_EQ(map.width, 99) << "the map is filled only when it is read";
+}
+
+// Zstandard's layers where the build has libzstd, bounded as zlib's; else one line that says
+// the build lacks it.
+TEST(TiledMapTest, ReadsZstdOrSaysTheBuildLacksIt) {
+  struct Case {
+    std::string text;
+    const char* reason;
+    TiledSyntax syntax;
+    MapResult result;
+  };
+  const Case cases[] = {
+      {Compressed(kZstd, "zstd"), "", TiledSyntax::Xml, MapResult::Read},
+      {CompressedTmj(kZstd, "zstd"), "", TiledSyntax::Json, MapResult::Read},
+      {Compressed(kZstd.oneMore, "zstd"),
+       "layer \"a\" at line 4: its zstd data inflates to more than the 24 bytes", TiledSyntax::Xml,
+       MapResult::CellCount},
+      {CompressedTmj(kZstd.oneLess, "zstd"), "its zstd data inflates to 20 bytes, not the 24 of its cells",
+       TiledSyntax::Json, MapResult::CellCount},
+      {Compressed("KLUv/SQYbQAAgkEChDEQEOM3/XMEAO6K3Sg=", "zstd"), "its zstd data is damaged",
+       TiledSyntax::Xml, MapResult::Malformed},
+      {Compressed("KLUv/SQYbQAAgkEChDEQ", "zstd"), "its zstd data is damaged (cut short)", TiledSyntax::Xml,
+       MapResult::Malformed},
+  };
+  for (const Case& c : cases) {
+    TiledMap map;
+    MapFault fault;
+    const MapResult result = Read(c.syntax, c.text, nullptr, map, fault);
+    if (!ReadsZstd()) {
+      EXPECT_EQ(result, MapResult::Compressed) << fault.reason;
+      EXPECT_NE(std::string(fault.reason).find("compressed with zstd, which this build of zandrel-map lacks"),
+                std::string::npos)
+          << fault.reason;
+      continue;
+    }
+    ASSERT_EQ(result, c.result) << c.text << ": " << fault.reason;
+    EXPECT_NE(std::string(fault.reason).find(c.reason), std::string::npos) << fault.reason;
+    if (result == MapResult::Read) {
+      EXPECT_EQ(map.names, kNames);
+    }
+  }
 }
 
 // The largest map, every cell of it, in both syntaxes.
@@ -176,6 +268,16 @@ std::string Nested(int depth, const std::string& opening, const std::string& clo
 std::string Replaced(std::string text, const std::string& from, const std::string& to) {
   return text.replace(text.find(from), from.size(), to);
 }
+
+std::string Repeated(int count, const std::string& piece) {
+  std::string text;
+  for (int i = 0; i < count; ++i) {
+    text += piece;
+  }
+  return text;
+}
+
+const std::string kTwoByTwo = R"(orientation="orthogonal" width="2" height="2" tilewidth="8" tileheight="8")";
 
 INSTANTIATE_TEST_SUITE_P(
     Tiled, RefusesTiledMap,
@@ -249,11 +351,26 @@ INSTANTIATE_TEST_SUITE_P(
         BadMap{"XML gid before the tileset", TiledSyntax::Xml,
                Tmx(TmxTileset(3) + TmxLayer("a", "3,2,0,4,5,6")), nullptr, MapResult::BeyondTileset,
                "x 1, y 0 has gid 2"},
-        BadMap{
-            "XML compressed", TiledSyntax::Xml,
-            Tmx(TmxTileset() + TmxLayer("a", "eJxjZGBgYARiBiQAAABFAAU=", "base64", " compression=\"zlib\"")),
-            nullptr, MapResult::Compressed,
-            "layer \"a\" at line 4 is compressed with \"zlib\"; set Tile Layer Format to CSV"},
+        BadMap{"XML zlib of a cell more", TiledSyntax::Xml, Compressed(kZlib.oneMore, "zlib"), nullptr,
+               MapResult::CellCount,
+               "layer \"a\" at line 4: its zlib data inflates to more than the 24 bytes"},
+        BadMap{"XML zlib of a cell less", TiledSyntax::Xml, Compressed(kZlib.oneLess, "zlib"), nullptr,
+               MapResult::CellCount, "its zlib data inflates to 20 bytes, not the 24 of its cells"},
+        BadMap{"XML zlib damaged", TiledSyntax::Xml, Compressed("eJxjZGBgAAAADAAD", "zlib"), nullptr,
+               MapResult::Malformed, "its zlib data is damaged (incorrect data check)"},
+        BadMap{"XML zlib cut short", TiledSyntax::Xml, Compressed("eNpjZGBgYGKAABYgZgUx", "zlib"), nullptr,
+               MapResult::Malformed, "its zlib data is damaged"},
+        BadMap{"XML gzip of a cell more", TiledSyntax::Xml, Compressed(kGzip.oneMore, "gzip"), nullptr,
+               MapResult::CellCount, "its gzip data inflates to more than the 24 bytes"},
+        BadMap{"XML gzip of a cell less", TiledSyntax::Xml, Compressed(kGzip.oneLess, "gzip"), nullptr,
+               MapResult::CellCount, "its gzip data inflates to 20 bytes"},
+        BadMap{"XML gzip that is zlib", TiledSyntax::Xml, Compressed(kZlib.cells, "gzip"), nullptr,
+               MapResult::Malformed, "its gzip data is damaged"},
+        BadMap{"XML compressed another way", TiledSyntax::Xml, Compressed(kZlib.cells, "lz4"), nullptr,
+               MapResult::Compressed, "compressed with \"lz4\", which zandrel-map does not read"},
+        BadMap{"XML compressed CSV", TiledSyntax::Xml,
+               Tmx(TmxTileset() + TmxLayer("a", kCsv, "csv", " compression=\"zlib\"")), nullptr,
+               MapResult::Malformed, "compressed with \"zlib\" but not in base64"},
         BadMap{"XML tiles", TiledSyntax::Xml, Tmx(TmxTileset() + TmxLayer("a", "<tile gid=\"1\"/>", "")),
                nullptr, MapResult::DataFormat, "as XML tiles; set Tile Layer Format to CSV"},
         BadMap{"XML no tileset", TiledSyntax::Xml, Tmx(TmxLayer("a", kCsv)), nullptr, MapResult::BadTileset,
@@ -268,9 +385,24 @@ INSTANTIATE_TEST_SUITE_P(
                "256 tiles in 8 columns"},
         BadMap{"XML tileset of other tiles", TiledSyntax::Xml, Tmx(TmxTileset(1, 16) + TmxLayer("a", kCsv)),
                nullptr, MapResult::BadTileset, "tiles of 16 x 16 pixels, not the map's 8 x 8"},
-        BadMap{"XML tileset without tile count", TiledSyntax::Xml,
-               Tmx(Replaced(TmxTileset(), "tilecount=\"256\"", "") + TmxLayer("a", kCsv)), nullptr,
-               MapResult::Malformed, "the tileset at line 3 gives no tile width"},
+        BadMap{
+            "XML tileset without tile count", TiledSyntax::Xml,
+            Tmx(Replaced(TmxTileset(), "tilecount=\"256\"", "") + TmxLayer("a", kCsv)), nullptr,
+            MapResult::Malformed,
+            "the tileset at line 3 gives no tile count and columns, nor the width and height of its image"},
+        BadMap{"XML old tileset of 8 columns", TiledSyntax::Xml,
+               Tmx(OldTmxTileset(64, 256) + TmxLayer("a", kCsv)), nullptr, MapResult::BadTileset,
+               "the tileset at line 3 has 256 tiles in 8 columns"},
+        BadMap{"XML old tileset of spaced tiles", TiledSyntax::Xml,
+               Tmx(OldTmxTileset(128, 128, " spacing=\"1\"") + TmxLayer("a", kCsv)), nullptr,
+               MapResult::BadTileset, "has 196 tiles in 14 columns"},
+        BadMap{"XML old tileset of a negative spacing", TiledSyntax::Xml,
+               Tmx(OldTmxTileset(128, 128, " spacing=\"-8\"") + TmxLayer("a", kCsv)), nullptr,
+               MapResult::Malformed, "a margin of 0 and a spacing of -8, below 0"},
+        BadMap{
+            "JSON old tileset of a huge image", TiledSyntax::Json,
+            Tmj(R"("tilesets":[{"firstgid":1, "tilewidth":8, "tileheight":8, "imagewidth":99999999999, "imageheight":99999999999}])"),
+            nullptr, MapResult::BadTileset, "has 1000000000000 tiles in 1000000 columns"},
         BadMap{"XML tileset without first gid", TiledSyntax::Xml,
                Tmx("<tileset source=\"t.tsx\"/>\n" + TmxLayer("a", kCsv)), nullptr, MapResult::Malformed,
                "gives no first gid"},
@@ -284,7 +416,28 @@ INSTANTIATE_TEST_SUITE_P(
                Replaced(kGoodTmx, "tileheight=\"8\"", "tileheight=\"16\""), nullptr, MapResult::BadTileset,
                "8 x 16 pixels"},
         BadMap{"XML nested too deep", TiledSyntax::Xml, Tmx(TmxTileset() + Nested(70, "<group>", "</group>")),
-               nullptr, MapResult::Malformed, "nested more than 64 deep"},
+               nullptr, MapResult::Malformed, "the XML is nested too deeply at line 4"},
+        BadMap{"XML nested too deep and cut short", TiledSyntax::Xml, "<map>\n" + Repeated(100000, "<group>"),
+               nullptr, MapResult::Malformed, "the XML is nested too deeply at line 2"},
+        BadMap{"XML nested too deep in what is not read", TiledSyntax::Xml,
+               Tmx(TmxTileset() + TmxLayer("a", kCsv) + Nested(70, "<properties>", "</properties>")), nullptr,
+               MapResult::Malformed, "nested too deeply"},
+        BadMap{"XML of another root, not well-formed later", TiledSyntax::Xml,
+               "<?xml version=\"1.0\"?>\n<!-- a <map> -->\n<a/><" + std::string(1000, 'x'), nullptr,
+               MapResult::Malformed, "first element is \"a\", not map"},
+        BadMap{"XML of too many layers", TiledSyntax::Xml, Tmx(TmxTileset() + Repeated(4096, "<layer/>")),
+               nullptr, MapResult::TooLarge, "more than 4096 elements"},
+        BadMap{"XML first gid reaching the flips", TiledSyntax::Xml,
+               Tmx(TmxTileset(268435201) + TmxLayer("a", kCsv)), nullptr, MapResult::Malformed,
+               "the tileset at line 3 gives no first gid from 1 to 268435200"},
+        BadMap{"XML base64 of non-zero trailing bits", TiledSyntax::Xml,
+               Tmx(TmxTileset() +
+                       TmxLayer("a", Replaced(Base64({1, 2, 0, 4}), "AAA==", "AAB=="), "base64", "", 2, 2),
+                   kTwoByTwo),
+               nullptr, MapResult::Malformed, "its data is not base64"},
+        BadMap{"XML file too large", TiledSyntax::Xml,
+               Tmx(TmxTileset() + TmxLayer("a", kCsv) + "<!--" + std::string(kMaxMapBytes, 'x') + "-->"),
+               nullptr, MapResult::TooLarge, "a Tiled map or tileset is at most 8 MiB"},
         BadMap{"JSON cut short", TiledSyntax::Json, kGoodTmj.substr(0, 40), nullptr, MapResult::Malformed,
                "JSON is not well-formed at line 2"},
         BadMap{"JSON not JSON", TiledSyntax::Json, "{\"a\":1,}", nullptr, MapResult::Malformed,
@@ -352,13 +505,11 @@ INSTANTIATE_TEST_SUITE_P(
             nullptr, MapResult::Flipped, "layer \"a\" at layers[0].layers[0]: the cell at x 2, y 1"},
         BadMap{"JSON gid past the tileset", TiledSyntax::Json, Tmj(Layers(TmjLayer("a", "[1,2,0,4,5,300]"))),
                nullptr, MapResult::BeyondTileset, "x 2, y 1 has gid 300"},
-        BadMap{"JSON compressed", TiledSyntax::Json,
-               Tmj(Layers(TmjLayer("a", "\"H4sIAAAAAAAAA2NkYGBgBGIGAFjV4XkYAAAA\"",
-                                   ", \"encoding\":\"base64\", \"compression\":\"gzip\""))),
-               nullptr, MapResult::Compressed, "compressed with \"gzip\"; set Tile Layer Format to CSV"},
-        BadMap{"JSON compressed with zstd", TiledSyntax::Json,
-               Tmj(Layers(TmjLayer("a", "\"KLUv\"", ", \"encoding\":\"base64\", \"compression\":\"zstd\""))),
-               nullptr, MapResult::Compressed, "\"zstd\""},
+        BadMap{"JSON zlib of a cell more", TiledSyntax::Json, CompressedTmj(kZlib.oneMore, "zlib"), nullptr,
+               MapResult::CellCount, "layer \"a\" at layers[0]: its zlib data inflates to more than"},
+        BadMap{"JSON compressed gids", TiledSyntax::Json,
+               Tmj(Layers(TmjLayer("a", "[1,2,0,4,5,6]", ", \"compression\":\"gzip\""))), nullptr,
+               MapResult::Malformed, "compressed with \"gzip\" but not in base64"},
         BadMap{"JSON another encoding", TiledSyntax::Json,
                Tmj(Layers(TmjLayer("a", "\"AAAA\"", ", \"encoding\":\"base32\""))), nullptr,
                MapResult::DataFormat, "in \"base32\""},
@@ -380,8 +531,24 @@ INSTANTIATE_TEST_SUITE_P(
                Tmj("\"tilesets\":[{\"firstgid\":1, \"source\":1}]"), nullptr, MapResult::Malformed,
                "tilesets[0].source is not a string"},
         BadMap{"JSON groups nested too deep", TiledSyntax::Json,
+               Tmj(Layers(Nested(66, "{\"type\":\"group\", \"layers\":[", "]}"))), nullptr,
+               MapResult::Malformed, "group layers are nested too deeply, more than 64, at layers[0]"},
+        BadMap{"JSON nested too deep", TiledSyntax::Json,
                Tmj(Layers(Nested(70, "{\"type\":\"group\", \"layers\":[", "]}"))), nullptr,
-               MapResult::Malformed, "nested more than 64 deep"}),
+               MapResult::Malformed, "the JSON is nested too deeply"},
+        BadMap{"JSON nested too deep, not well-formed later", TiledSyntax::Json,
+               "{\"a\":" + std::string(200, '[') + "}", nullptr, MapResult::Malformed,
+               "the JSON is nested too deeply"},
+        BadMap{"JSON an array, not well-formed later", TiledSyntax::Json, "[" + std::string(100, '{'),
+               nullptr, MapResult::Malformed, "the JSON is not an object"},
+        BadMap{"JSON of too many items", TiledSyntax::Json, "{\"a\":[" + Repeated(1 << 18, "[],") + "[]]}",
+               nullptr, MapResult::TooLarge, "more than 262144 keys, strings, arrays and objects"},
+        BadMap{"JSON of too many values", TiledSyntax::Json, "{\"a\":[" + Repeated(1 << 21, "0,") + "0]}",
+               nullptr, MapResult::TooLarge, "more than 2097152 values"},
+        BadMap{
+            "JSON first gid reaching the flips", TiledSyntax::Json,
+            Tmj(Replaced(Layers(TmjLayer("a", "[1,2,0,4,5,6]")), "\"firstgid\":1", "\"firstgid\":268435201")),
+            nullptr, MapResult::Malformed, "tilesets[0] gives no first gid from 1 to 268435200"}),
     [](const ::testing::TestParamInfo<BadMap>& param) { return TestName(param.param.what); });
 
 } // namespace

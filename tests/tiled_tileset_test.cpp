@@ -81,6 +81,19 @@ TEST(TiledTilesetTest, RefusesATilesetOfAnotherShape) {
        R"({"tilewidth":8, "tileheight":8, "tilecount":256, "columns":"16"})",
        "columns is not a whole number"},
       {TiledSyntax::Json, MapResult::Malformed, R"({"tilewidth":8,)", "JSON is not well-formed at line 1"},
+      {TiledSyntax::Xml, MapResult::Read,
+       "<tileset tilewidth=\"8\" tileheight=\"8\">\n<image source=\"t.png\" width=\"128\" "
+       "height=\"128\"/>\n</tileset>",
+       ""},
+      {TiledSyntax::Xml, MapResult::BadTileset,
+       "<tileset tilewidth=\"8\" tileheight=\"8\">\n<image source=\"t.png\" width=\"128\" "
+       "height=\"64\"/>\n</tileset>",
+       "the tileset at line 1 has 128 tiles in 16 columns"},
+      {TiledSyntax::Xml, MapResult::Malformed,
+       "<tileset tilewidth=\"8\" tileheight=\"8\">\n<image source=\"t.png\" width=\"x\"/>\n</tileset>",
+       "the tileset's image at line 2: its width \"x\" is not a whole number"},
+      {TiledSyntax::Json, MapResult::Read,
+       R"({"tilewidth":8, "tileheight":8, "imagewidth":128, "imageheight":128})", ""},
   };
   for (const BadTileset& bad : cases) {
     MapFault fault;

@@ -233,4 +233,12 @@ TEST(Zx0Pack, HasNoStreamForNoBytes) {
   EXPECT_EQ(PackedSizeZx0(nullptr, 0), 0u);
 }
 
+// An input past what the parse counts in an int is refused at once, rather than packed wrong
+// (or for hours).
+TEST(Zx0Pack, RefusesAnInputPastItsLargest) {
+  const Bytes huge(kMaxZx0Input + 1, 0xE5);
+  EXPECT_TRUE(PackZx0(huge.data(), huge.size()).empty());
+  EXPECT_EQ(PackedSizeZx0(huge.data(), huge.size()), 0u);
+}
+
 } // namespace

@@ -1,6 +1,8 @@
-// The layer's data into names: its CSV or base64 text into gids, and the gids into names.
+// The layer's data into names: its CSV or base64 text into gids, inflated where it is
+// compressed, and the gids into names.
 #include <cstdio>
 
+#include "tiled/layer_inflate.h"
 #include "tiled/map_rules.h"
 
 namespace {
@@ -62,11 +64,9 @@ int Base64Value(char c) {
   return c == '/' ? 63 : -1;
 }
 
-// Base64 with or without its padding, spaces and line breaks anywhere; the bytes are the gids,
-// four each, least significant first.
-MapResult GidsOfBase64(const std::string& text, const LayerEntry& layer, std::vector<std::uint32_t>& gids,
-                       MapFault& fault) {
-  std::vector<std::uint8_t> bytes;
+// Base64 with or without its padding, spaces and line breaks anywhere.
+MapResult BytesOfBase64(const std::string& text, const LayerEntry& layer, std::vector<std::uint8_t>& bytes,
+                        MapFault& fault) {
   std::uint32_t bits = 0;
   int held = 0;
   std::size_t padding = 0;
@@ -93,6 +93,12 @@ MapResult GidsOfBase64(const std::string& text, const LayerEntry& layer, std::ve
   if (held >= 6 || (bits & ((1u << held) - 1)) != 0 || padding > 2) {
     return Refuse(MapResult::Malformed, fault, "%s: its data is not base64", layer.place.c_str());
   }
+  return MapResult::Read;
+}
+
+// The gids, four bytes each, least significant first.
+MapResult GidsOfBytes(const std::vector<std::uint8_t>& bytes, const LayerEntry& layer,
+                      std::vector<std::uint32_t>& gids, MapFault& fault) {
   if (bytes.size() % 4 != 0) {
     return Refuse(MapResult::CellCount, fault,
                   "%s: its data holds %llu bytes, which are no whole number of cells", layer.place.c_str(),
@@ -106,13 +112,35 @@ MapResult GidsOfBase64(const std::string& text, const LayerEntry& layer, std::ve
   return MapResult::Read;
 }
 
-MapResult GidsOfData(LayerData& data, const LayerEntry& layer, MapFault& fault) {
-  if (!data.compression.empty()) {
-    return Refuse(
-        MapResult::Compressed, fault,
-        "%s is compressed with %s; set Tile Layer Format to CSV in the map's properties in Tiled and "
-        "save the map again",
-        layer.place.c_str(), ShownName(data.compression).c_str());
+// The base64 data's bytes, inflated as `compression` says; `expected` bytes where it is compressed.
+MapResult BytesOfData(const LayerData& data, const LayerEntry& layer, std::size_t expected,
+                      std::vector<std::uint8_t>& bytes, MapFault& fault) {
+  std::vector<std::uint8_t> packed;
+  std::vector<std::uint8_t>& text = data.compression.empty() ? bytes : packed;
+  if (const MapResult result = BytesOfBase64(data.text, layer, text, fault); result != MapResult::Read) {
+    return result;
+  }
+  if (data.compression.empty()) {
+    return MapResult::Read;
+  }
+  if (data.compression == "zlib" || data.compression == "gzip") {
+    return InflateZlib(packed, data.compression == "gzip", expected, layer, bytes, fault);
+  }
+  if (data.compression == "zstd") {
+    return InflateZstd(packed, expected, layer, bytes, fault);
+  }
+  return Refuse(
+      MapResult::Compressed, fault,
+      "%s is compressed with %s, which zandrel-map does not read; set Tile Layer Format to CSV in the "
+      "map's properties in Tiled and save the map again",
+      layer.place.c_str(), ShownName(data.compression).c_str());
+}
+
+MapResult GidsOfData(LayerData& data, const LayerEntry& layer, std::size_t cells, MapFault& fault) {
+  if (!data.compression.empty() && data.encoding != "base64") {
+    return Refuse(MapResult::Malformed, fault,
+                  "%s is compressed with %s but not in base64, as Tiled writes it", layer.place.c_str(),
+                  ShownName(data.compression).c_str());
   }
   if (data.hasGids) {
     return MapResult::Read;
@@ -121,7 +149,9 @@ MapResult GidsOfData(LayerData& data, const LayerEntry& layer, MapFault& fault) 
     return GidsOfCsv(data.text, layer, data.gids, fault);
   }
   if (data.encoding == "base64") {
-    return GidsOfBase64(data.text, layer, data.gids, fault);
+    std::vector<std::uint8_t> bytes;
+    const MapResult result = BytesOfData(data, layer, cells * 4, bytes, fault);
+    return result == MapResult::Read ? GidsOfBytes(bytes, layer, data.gids, fault) : result;
   }
   return Refuse(
       MapResult::DataFormat, fault,
@@ -135,11 +165,11 @@ MapResult GidsOfData(LayerData& data, const LayerEntry& layer, MapFault& fault) 
 
 MapResult NamesOfData(LayerData& data, const LayerEntry& layer, std::uint32_t firstGid,
                       std::uint8_t emptyTile, TiledMap& map, MapFault& fault) {
-  const MapResult read = GidsOfData(data, layer, fault);
+  const auto cells = static_cast<std::size_t>(map.width) * static_cast<std::size_t>(map.height);
+  const MapResult read = GidsOfData(data, layer, cells, fault);
   if (read != MapResult::Read) {
     return read;
   }
-  const auto cells = static_cast<std::size_t>(map.width) * static_cast<std::size_t>(map.height);
   if (data.gids.size() != cells) {
     return Refuse(MapResult::CellCount, fault, "%s holds %llu cells, not the %llu of its %d x %d",
                   layer.place.c_str(), static_cast<unsigned long long>(data.gids.size()),

@@ -1,5 +1,6 @@
 #include "tiled/map_rules.h"
 
+#include <algorithm>
 #include <cstdarg>
 #include <cstdio>
 
@@ -44,6 +45,11 @@ bool ParseWhole(const std::string& text, long long& value) {
 }
 
 namespace {
+
+// A gid's low 28 bits number the tile, the top four its flips and rotation, so the tileset's
+// last gid may be at most this.
+constexpr long long kMaxGid = 0x0FFFFFFF;
+constexpr long long kMaxFirstGid = kMaxGid - (kTileCount - 1);
 
 MapResult Missing(const std::string& place, const char* what, MapFault& fault) {
   return Refuse(MapResult::Malformed, fault, "%s gives no %s", place.c_str(), what);
@@ -91,9 +97,8 @@ MapResult CheckHeader(const MapHeader& header, TiledMap& map, MapFault& fault) {
 
 MapResult CheckTilesetShape(const TilesetEntry& tileset, int scale, MapFault& fault) {
   const char* place = tileset.place.c_str();
-  if (!tileset.tileWidth.given || !tileset.tileHeight.given || !tileset.tileCount.given ||
-      !tileset.columns.given) {
-    return Missing(tileset.place, "tile width, tile height, tile count and columns", fault);
+  if (!tileset.tileWidth.given || !tileset.tileHeight.given) {
+    return Missing(tileset.place, "tile width and height", fault);
   }
   const long long tile = 8LL * scale;
   if (tileset.tileWidth.value != tile || tileset.tileHeight.value != tile) {
@@ -101,11 +106,32 @@ MapResult CheckTilesetShape(const TilesetEntry& tileset, int scale, MapFault& fa
                   "%s has tiles of %lld x %lld pixels, not the map's %lld x %lld", place,
                   tileset.tileWidth.value, tileset.tileHeight.value, tile, tile);
   }
-  if (tileset.tileCount.value != kTileCount || tileset.columns.value != kTileColumns) {
+  long long count = tileset.tileCount.value;
+  long long columns = tileset.columns.value;
+  if (!tileset.tileCount.given || !tileset.columns.given) {
+    if (!tileset.imageWidth.given || !tileset.imageHeight.given) {
+      return Missing(tileset.place,
+                     "tile count and columns, nor the width and height of its image to count them", fault);
+    }
+    const long long margin = tileset.margin.value;
+    const long long spacing = tileset.spacing.value;
+    if (margin < 0 || spacing < 0) {
+      return Refuse(MapResult::Malformed, fault, "%s has a margin of %lld and a spacing of %lld, below 0",
+                    place, margin, spacing);
+    }
+    // As Tiled counts an old tileset's tiles: as many as fit whole between the margins (kept
+    // below a million each way, far past any tileset, so the count cannot overflow).
+    const auto fitting = [&](long long side) {
+      return std::clamp((side - 2 * margin + spacing) / (tile + spacing), 0LL, 1000000LL);
+    };
+    columns = fitting(tileset.imageWidth.value);
+    count = fitting(tileset.imageHeight.value) * columns;
+  }
+  if (count != kTileCount || columns != kTileColumns) {
     return Refuse(MapResult::BadTileset, fault,
                   "%s has %lld tiles in %lld columns; a tile set's tileset has %d in %d, as zandrel-map "
                   "--tileset writes it",
-                  place, tileset.tileCount.value, tileset.columns.value, kTileCount, kTileColumns);
+                  place, count, columns, kTileCount, kTileColumns);
   }
   return MapResult::Read;
 }
@@ -116,8 +142,9 @@ MapResult CheckTilesets(const std::vector<TilesetEntry>& tilesets, TiledMap& map
                   static_cast<unsigned long long>(tilesets.size()), kTileCount);
   }
   const TilesetEntry& tileset = tilesets[0];
-  if (!tileset.firstGid.given || tileset.firstGid.value < 1 || tileset.firstGid.value > 0x0FFFFFFF) {
-    return Refuse(MapResult::Malformed, fault, "%s gives no first gid of 1 or more", tileset.place.c_str());
+  if (!tileset.firstGid.given || tileset.firstGid.value < 1 || tileset.firstGid.value > kMaxFirstGid) {
+    return Refuse(MapResult::Malformed, fault, "%s gives no first gid from 1 to %lld", tileset.place.c_str(),
+                  kMaxFirstGid);
   }
   if (tileset.source.empty()) {
     const MapResult shape = CheckTilesetShape(tileset, map.scale, fault);

@@ -38,6 +38,12 @@ struct TilesetEntry {
   Count tileHeight;
   Count tileCount;
   Count columns;
+  // What an old tileset (TMX 1.0) gives instead of the count and columns: its picture's size
+  // and the pixels around and between its tiles.
+  Count margin;
+  Count spacing;
+  Count imageWidth;
+  Count imageHeight;
   std::string place;
 };
 

@@ -7,7 +7,18 @@
 
 namespace {
 
-MapResult Empty(MapFault& fault) { return Refuse(MapResult::Malformed, fault, "the file is empty"); }
+// An empty file, or one larger than any map; Read for any other.
+MapResult CheckSize(std::size_t size, MapFault& fault) {
+  if (size == 0) {
+    return Refuse(MapResult::Malformed, fault, "the file is empty");
+  }
+  if (size > kMaxMapBytes) {
+    return Refuse(
+        MapResult::TooLarge, fault, "the file is %llu bytes; a Tiled map or tileset is at most %llu MiB",
+        static_cast<unsigned long long>(size), static_cast<unsigned long long>(kMaxMapBytes >> 20u));
+  }
+  return MapResult::Read;
+}
 
 MapResult NoMemory(MapFault& fault) {
   return Refuse(MapResult::NoMemory, fault, "not enough memory for the map");
@@ -29,8 +40,8 @@ std::optional<TiledSyntax> TiledSyntaxOfName(const char* name) {
 // for here.
 MapResult ReadTiledMap(const std::uint8_t* bytes, std::size_t size, TiledSyntax syntax, const char* layer,
                        std::uint8_t emptyTile, TiledMap& map, MapFault& fault) {
-  if (size == 0) {
-    return Empty(fault);
+  if (const MapResult result = CheckSize(size, fault); result != MapResult::Read) {
+    return result;
   }
   try {
     TiledMap read;
@@ -47,8 +58,8 @@ MapResult ReadTiledMap(const std::uint8_t* bytes, std::size_t size, TiledSyntax 
 
 MapResult CheckTiledTileset(const std::uint8_t* bytes, std::size_t size, TiledSyntax syntax, int scale,
                             MapFault& fault) {
-  if (size == 0) {
-    return Empty(fault);
+  if (const MapResult result = CheckSize(size, fault); result != MapResult::Read) {
+    return result;
   }
   try {
     return syntax == TiledSyntax::Xml ? CheckTsx(bytes, size, scale, fault)

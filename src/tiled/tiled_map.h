@@ -7,27 +7,39 @@
 #include <vector>
 
 // Maps and tilesets of the Tiled map editor, read from bytes in memory: the caller reads the
-// files. A map is taken as a name table: one tile layer over one tileset of 256 tiles.
+// files. A map is taken as a name table: one tile layer over one tileset of 256 tiles. Its
+// data may be CSV or base64, uncompressed or compressed with zlib, gzip or zstd.
+
+// A map's or a tileset's file, at most: the largest map, 256 x 256 cells, takes 720 KiB a layer
+// in CSV of ten-digit gids, so this leaves room for ten such layers, while what the XML and
+// JSON libraries build of any file this size stays within some 200 MiB.
+constexpr std::size_t kMaxMapBytes = std::size_t{8} << 20u;
 
 // The two ways Tiled writes a map or a tileset: XML (.tmx, .tsx) and JSON (.tmj, .tsj, .json).
 enum class TiledSyntax { Xml, Json };
+
+// Whether the build reads layers compressed with Zstandard: it does where it found libzstd
+// (a Windows build may not have it).
+bool ReadsZstd();
 
 // The syntax a file's name ending tells, in any case of letters; nothing for another ending.
 std::optional<TiledSyntax> TiledSyntaxOfName(const char* name);
 
 // What reading a map or checking a tileset answers. Each refusal has its reason in MapFault,
 // naming the place: a line and column of XML, a key of JSON, a layer, a cell.
-//   Malformed      not well-formed XML or JSON, cut short, a missing or mistyped value, data
-//                  that is not CSV or base64
+//   Malformed      not well-formed XML or JSON, cut short, nested too deeply, a missing or
+//                  mistyped value, data that is not CSV or base64
 //   NotOrthogonal  another orientation than orthogonal
 //   Infinite       an infinite map, whose layers are chunks of no fixed size
-//   TooLarge       a map over 256 x 256 cells
+//   TooLarge       a map over 256 x 256 cells, a file over kMaxMapBytes, or one of more parts
+//                  than any map has
 //   NoLayer        no tile layer, or none of the name asked for
 //   TwoLayers      more than one tile layer and no name asked for, or two of the name asked for
 //   BadTileset     no tileset, more than one, or one that is not 256 square tiles of 8 * S
 //                  pixels (S from 1 to 16) in 16 columns, the map's own tile size
 //   DataFormat     the layer's data is neither CSV nor base64 (Tiled's old XML tiles)
-//   Compressed     the layer's data is compressed (zlib, gzip, zstd)
+//   Compressed     the layer's data is compressed in a way not read (zstd where the build
+//                  lacks it, or any but zlib, gzip and zstd)
 //   CellCount      the layer's data holds fewer or more cells than its size
 //   Flipped        a cell is flipped or rotated, which screen 4 cannot show
 //   BeyondTileset  a cell's tile is not one of the tileset's 256

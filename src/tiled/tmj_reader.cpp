@@ -4,6 +4,7 @@
 // thrown.
 #include <algorithm>
 #include <cstdio>
+#include <initializer_list>
 
 #include <nlohmann/json.hpp>
 
@@ -51,19 +52,34 @@ MapResult ReadText(const Json& object, const char* key, const std::string& path,
   return MapResult::Read;
 }
 
+struct CountField {
+  const char* key;
+  Count* count;
+};
+
+MapResult ReadCounts(const Json& object, const std::string& path, std::initializer_list<CountField> fields,
+                     MapFault& fault) {
+  for (const CountField& field : fields) {
+    if (const MapResult result = ReadCount(object, field.key, path, *field.count, fault);
+        result != MapResult::Read) {
+      return result;
+    }
+  }
+  return MapResult::Read;
+}
+
 MapResult ReadTilesetShape(const Json& object, const std::string& path, TilesetEntry& tileset,
                            MapFault& fault) {
-  MapResult result = ReadCount(object, "tilewidth", path, tileset.tileWidth, fault);
-  if (result == MapResult::Read) {
-    result = ReadCount(object, "tileheight", path, tileset.tileHeight, fault);
-  }
-  if (result == MapResult::Read) {
-    result = ReadCount(object, "tilecount", path, tileset.tileCount, fault);
-  }
-  if (result == MapResult::Read) {
-    result = ReadCount(object, "columns", path, tileset.columns, fault);
-  }
-  return result;
+  return ReadCounts(object, path,
+                    {{"tilewidth", &tileset.tileWidth},
+                     {"tileheight", &tileset.tileHeight},
+                     {"tilecount", &tileset.tileCount},
+                     {"columns", &tileset.columns},
+                     {"margin", &tileset.margin},
+                     {"spacing", &tileset.spacing},
+                     {"imagewidth", &tileset.imageWidth},
+                     {"imageheight", &tileset.imageHeight}},
+                    fault);
 }
 
 MapResult ReadHeader(const Json& root, MapHeader& header, MapFault& fault) {
@@ -73,20 +89,16 @@ MapResult ReadHeader(const Json& root, MapHeader& header, MapFault& fault) {
     return Refuse(MapResult::Malformed, fault, "infinite is not true or false");
   }
   header.infinite = infinite != root.end() && infinite->get<bool>();
-  MapResult result = ReadText(root, "orientation", "", header.orientation, fault);
-  if (result == MapResult::Read) {
-    result = ReadCount(root, "width", "", header.width, fault);
+  if (const MapResult result = ReadText(root, "orientation", "", header.orientation, fault);
+      result != MapResult::Read) {
+    return result;
   }
-  if (result == MapResult::Read) {
-    result = ReadCount(root, "height", "", header.height, fault);
-  }
-  if (result == MapResult::Read) {
-    result = ReadCount(root, "tilewidth", "", header.tileWidth, fault);
-  }
-  if (result == MapResult::Read) {
-    result = ReadCount(root, "tileheight", "", header.tileHeight, fault);
-  }
-  return result;
+  return ReadCounts(root, "",
+                    {{"width", &header.width},
+                     {"height", &header.height},
+                     {"tilewidth", &header.tileWidth},
+                     {"tileheight", &header.tileHeight}},
+                    fault);
 }
 
 MapResult ReadTilesets(const Json& root, std::vector<TilesetEntry>& tilesets, MapFault& fault) {
@@ -104,14 +116,18 @@ MapResult ReadTilesets(const Json& root, std::vector<TilesetEntry>& tilesets, Ma
     if (!object.is_object()) {
       return Refuse(MapResult::Malformed, fault, "%s is not an object", tileset.place.c_str());
     }
-    MapResult result = ReadCount(object, "firstgid", tileset.place, tileset.firstGid, fault);
-    if (result == MapResult::Read) {
-      result = ReadText(object, "source", tileset.place, tileset.source, fault);
+    if (const MapResult result = ReadCount(object, "firstgid", tileset.place, tileset.firstGid, fault);
+        result != MapResult::Read) {
+      return result;
     }
-    if (result == MapResult::Read && tileset.source.empty()) {
-      result = ReadTilesetShape(object, tileset.place, tileset, fault);
+    if (const MapResult result = ReadText(object, "source", tileset.place, tileset.source, fault);
+        result != MapResult::Read) {
+      return result;
     }
-    if (result != MapResult::Read) {
+    if (const MapResult result = tileset.source.empty()
+                                     ? ReadTilesetShape(object, tileset.place, tileset, fault)
+                                     : MapResult::Read;
+        result != MapResult::Read) {
       return result;
     }
     tilesets.push_back(std::move(tileset));
@@ -124,6 +140,9 @@ struct Layers {
   std::vector<const Json*> objects;
   std::vector<std::string> paths;
 };
+
+MapResult ReadLayer(const Json& layer, const std::string& layerPath, int depth, Layers& layers,
+                    MapFault& fault);
 
 // The tile layers of `object`'s layers, those of its group layers too, in the order of the file;
 // the recursion stops at kMaxNesting group layers.
@@ -139,47 +158,63 @@ MapResult ReadLayers(const Json& object, const std::string& path, int depth, Lay
     return Refuse(MapResult::Malformed, fault, "%s is not an array", arrayPath.c_str());
   }
   if (depth > kMaxNesting) {
-    return Refuse(MapResult::Malformed, fault, "group layers are nested more than %d deep, at %s",
+    return Refuse(MapResult::Malformed, fault, "group layers are nested too deeply, more than %d, at %s",
                   kMaxNesting, arrayPath.c_str());
   }
   for (std::size_t i = 0; i < found->size(); ++i) {
     const Json& layer = (*found)[i];
     const std::string layerPath = arrayPath + "[" + std::to_string(i) + "]";
-    std::string type;
-    MapResult result = layer.is_object()
-                           ? ReadText(layer, "type", layerPath, type, fault)
-                           : Refuse(MapResult::Malformed, fault, "%s is not an object", layerPath.c_str());
-    if (result == MapResult::Read && type == "group") {
-      result = ReadLayers(layer, layerPath, depth + 1, layers, fault);
-    } else if (result == MapResult::Read && type == "tilelayer") {
-      LayerEntry entry;
-      result = ReadText(layer, "name", layerPath, entry.name, fault);
-      entry.place = "layer " + ShownName(entry.name) + " at " + layerPath;
-      if (result == MapResult::Read) {
-        result = ReadCount(layer, "width", layerPath, entry.width, fault);
-      }
-      if (result == MapResult::Read) {
-        result = ReadCount(layer, "height", layerPath, entry.height, fault);
-      }
-      layers.entries.push_back(std::move(entry));
-      layers.objects.push_back(&layer);
-      layers.paths.push_back(layerPath);
-    }
-    if (result != MapResult::Read) {
+    if (const MapResult result = ReadLayer(layer, layerPath, depth, layers, fault);
+        result != MapResult::Read) {
       return result;
     }
   }
   return MapResult::Read;
 }
 
+// One layer of a layers array: a group's layers, a tile layer, or another kind, left out.
+// NOLINTNEXTLINE(misc-no-recursion)
+MapResult ReadLayer(const Json& layer, const std::string& layerPath, int depth, Layers& layers,
+                    MapFault& fault) {
+  if (!layer.is_object()) {
+    return Refuse(MapResult::Malformed, fault, "%s is not an object", layerPath.c_str());
+  }
+  std::string type;
+  if (const MapResult result = ReadText(layer, "type", layerPath, type, fault); result != MapResult::Read) {
+    return result;
+  }
+  if (type == "group") {
+    return ReadLayers(layer, layerPath, depth + 1, layers, fault);
+  }
+  if (type != "tilelayer") {
+    return MapResult::Read;
+  }
+  LayerEntry entry;
+  const MapResult name = ReadText(layer, "name", layerPath, entry.name, fault);
+  entry.place = "layer " + ShownName(entry.name) + " at " + layerPath;
+  if (name != MapResult::Read) {
+    return name;
+  }
+  if (const MapResult result =
+          ReadCounts(layer, layerPath, {{"width", &entry.width}, {"height", &entry.height}}, fault);
+      result != MapResult::Read) {
+    return result;
+  }
+  layers.entries.push_back(std::move(entry));
+  layers.objects.push_back(&layer);
+  layers.paths.push_back(layerPath);
+  return MapResult::Read;
+}
+
 MapResult ReadData(const Json& layer, const std::string& path, const LayerEntry& entry, LayerData& data,
                    MapFault& fault) {
   data.encoding = "csv";
-  MapResult result = ReadText(layer, "encoding", path, data.encoding, fault);
-  if (result == MapResult::Read) {
-    result = ReadText(layer, "compression", path, data.compression, fault);
+  if (const MapResult result = ReadText(layer, "encoding", path, data.encoding, fault);
+      result != MapResult::Read) {
+    return result;
   }
-  if (result != MapResult::Read) {
+  if (const MapResult result = ReadText(layer, "compression", path, data.compression, fault);
+      result != MapResult::Read) {
     return result;
   }
   const auto found = layer.find("data");
@@ -206,7 +241,92 @@ MapResult ReadData(const Json& layer, const std::string& path, const LayerEntry&
   return MapResult::Read;
 }
 
+// Arrays and objects inside one another, at most: a map's layers, each in its group, and
+// what a layer holds.
+constexpr int kMaxJsonDepth = 2 * kMaxNesting + 8;
+// Keys, strings, arrays and objects, at most, which the tree keeps each in memory of its own;
+// and values of any kind, at most: 32 layers of 256 x 256 cells.
+constexpr long long kMaxJsonItems = 1LL << 18;
+constexpr long long kMaxJsonValues = 1LL << 21;
+
+// A first pass over the events of the JSON, which builds nothing: it stops at once at a root
+// that is no object, at too deep a nesting or at too many items, before the tree is built.
+// Anything not well-formed is left to the parse that builds the tree, which names its place.
+class ShapeCheck : public nlohmann::json_sax<Json> {
+public:
+  enum class Found { Fine, NotAnObject, TooDeep, TooMany, TooManyValues };
+
+  Found found() const { return found_; }
+
+  bool null() override { return Value(); }
+  bool boolean(bool /*value*/) override { return Value(); }
+  bool number_integer(number_integer_t /*value*/) override { return Value(); }
+  bool number_unsigned(number_unsigned_t /*value*/) override { return Value(); }
+  bool number_float(number_float_t /*value*/, const string_t& /*text*/) override { return Value(); }
+  bool string(string_t& /*value*/) override { return Value() && Item(); }
+  bool binary(binary_t& /*value*/) override { return Value(); }
+  bool key(string_t& /*value*/) override { return Item(); }
+  bool start_object(std::size_t /*elements*/) override {
+    started_ = true;
+    return Open();
+  }
+  bool start_array(std::size_t /*elements*/) override { return Value() && Open(); }
+  bool end_object() override { return Close(); }
+  bool end_array() override { return Close(); }
+  bool parse_error(std::size_t /*position*/, const std::string& /*token*/,
+                   const nlohmann::detail::exception& /*error*/) override {
+    return false;
+  }
+
+private:
+  // A value other than an object as the first is a root that is no object.
+  bool Value() {
+    return (started_ || Stop(Found::NotAnObject)) &&
+           (++values_ <= kMaxJsonValues || Stop(Found::TooManyValues));
+  }
+  bool Item() { return ++items_ <= kMaxJsonItems || Stop(Found::TooMany); }
+  bool Open() { return (++depth_ <= kMaxJsonDepth || Stop(Found::TooDeep)) && Item(); }
+  bool Close() {
+    --depth_;
+    return true;
+  }
+  bool Stop(Found found) {
+    found_ = found;
+    return false;
+  }
+
+  Found found_ = Found::Fine;
+  bool started_ = false;
+  int depth_ = 0;
+  long long items_ = 0;
+  long long values_ = 0;
+};
+
+MapResult CheckShape(const std::uint8_t* bytes, std::size_t size, MapFault& fault) {
+  ShapeCheck check;
+  (void)Json::sax_parse(bytes, bytes + size, &check);
+  switch (check.found()) {
+  case ShapeCheck::Found::NotAnObject:
+    return Refuse(MapResult::Malformed, fault, "the JSON is not an object");
+  case ShapeCheck::Found::TooDeep:
+    return Refuse(MapResult::Malformed, fault,
+                  "the JSON is nested too deeply: more than %d arrays and objects inside one another",
+                  kMaxJsonDepth);
+  case ShapeCheck::Found::TooMany:
+    return Refuse(MapResult::TooLarge, fault,
+                  "the JSON holds more than %lld keys, strings, arrays and objects", kMaxJsonItems);
+  case ShapeCheck::Found::TooManyValues:
+    return Refuse(MapResult::TooLarge, fault, "the JSON holds more than %lld values", kMaxJsonValues);
+  case ShapeCheck::Found::Fine:
+    break;
+  }
+  return MapResult::Read;
+}
+
 MapResult Parse(const std::uint8_t* bytes, std::size_t size, Json& root, MapFault& fault) {
+  if (const MapResult result = CheckShape(bytes, size, fault); result != MapResult::Read) {
+    return result;
+  }
   try {
     root = Json::parse(bytes, bytes + size);
   } catch (const Json::parse_error& error) {
@@ -236,47 +356,49 @@ MapResult Parse(const std::uint8_t* bytes, std::size_t size, Json& root, MapFaul
 MapResult ReadTmj(const std::uint8_t* bytes, std::size_t size, const char* layer, std::uint8_t emptyTile,
                   TiledMap& map, MapFault& fault) {
   Json root;
+  if (const MapResult result = Parse(bytes, size, root, fault); result != MapResult::Read) {
+    return result;
+  }
   MapHeader header;
+  if (const MapResult result = ReadHeader(root, header, fault); result != MapResult::Read) {
+    return result;
+  }
+  if (const MapResult result = CheckHeader(header, map, fault); result != MapResult::Read) {
+    return result;
+  }
   std::vector<TilesetEntry> tilesets;
+  if (const MapResult result = ReadTilesets(root, tilesets, fault); result != MapResult::Read) {
+    return result;
+  }
+  if (const MapResult result = CheckTilesets(tilesets, map, fault); result != MapResult::Read) {
+    return result;
+  }
   Layers layers;
+  if (const MapResult result = ReadLayers(root, "", 1, layers, fault); result != MapResult::Read) {
+    return result;
+  }
   std::size_t picked = 0;
+  if (const MapResult result = PickLayer(layers.entries, layer, map, picked, fault);
+      result != MapResult::Read) {
+    return result;
+  }
   LayerData data;
-  MapResult result = Parse(bytes, size, root, fault);
-  if (result == MapResult::Read) {
-    result = ReadHeader(root, header, fault);
+  if (const MapResult result =
+          ReadData(*layers.objects[picked], layers.paths[picked], layers.entries[picked], data, fault);
+      result != MapResult::Read) {
+    return result;
   }
-  if (result == MapResult::Read) {
-    result = CheckHeader(header, map, fault);
-  }
-  if (result == MapResult::Read) {
-    result = ReadTilesets(root, tilesets, fault);
-  }
-  if (result == MapResult::Read) {
-    result = CheckTilesets(tilesets, map, fault);
-  }
-  if (result == MapResult::Read) {
-    result = ReadLayers(root, "", 1, layers, fault);
-  }
-  if (result == MapResult::Read) {
-    result = PickLayer(layers.entries, layer, map, picked, fault);
-  }
-  if (result == MapResult::Read) {
-    result = ReadData(*layers.objects[picked], layers.paths[picked], layers.entries[picked], data, fault);
-  }
-  if (result == MapResult::Read) {
-    result = NamesOfData(data, layers.entries[picked], static_cast<std::uint32_t>(tilesets[0].firstGid.value),
-                         emptyTile, map, fault);
-  }
-  return result;
+  return NamesOfData(data, layers.entries[picked], static_cast<std::uint32_t>(tilesets[0].firstGid.value),
+                     emptyTile, map, fault);
 }
 
 MapResult CheckTsj(const std::uint8_t* bytes, std::size_t size, int scale, MapFault& fault) {
   Json root;
-  MapResult result = Parse(bytes, size, root, fault);
+  if (const MapResult result = Parse(bytes, size, root, fault); result != MapResult::Read) {
+    return result;
+  }
   TilesetEntry tileset;
   tileset.place = "the tileset";
-  if (result == MapResult::Read) {
-    result = ReadTilesetShape(root, "", tileset, fault);
-  }
+  const MapResult result = ReadTilesetShape(root, "", tileset, fault);
   return result == MapResult::Read ? CheckTilesetShape(tileset, scale, fault) : result;
 }

@@ -1,5 +1,6 @@
 // Maps and tilesets in Tiled's XML, from the tree of xml_document.h.
 #include <cstdio>
+#include <initializer_list>
 
 #include "tiled/map_rules.h"
 #include "tiled/xml_document.h"
@@ -24,14 +25,43 @@ MapResult ReadCount(const XmlElement& element, const char* name, const std::stri
   return MapResult::Read;
 }
 
+struct CountField {
+  const char* name;
+  Count* count;
+};
+
+MapResult ReadCounts(const XmlElement& element, const std::string& place,
+                     std::initializer_list<CountField> fields, MapFault& fault) {
+  for (const CountField& field : fields) {
+    if (const MapResult result = ReadCount(element, field.name, place, *field.count, fault);
+        result != MapResult::Read) {
+      return result;
+    }
+  }
+  return MapResult::Read;
+}
+
 std::string TextOf(const XmlElement& element, const char* name) {
   const std::string* value = FindAttribute(element, name);
   return value == nullptr ? std::string() : *value;
 }
 
-MapResult ParseFailure(XmlResult result, const XmlFault& xml, MapFault& fault) {
-  if (result == XmlResult::NoMemory) {
+MapResult ParseFailure(XmlResult result, const XmlFault& xml, const char* root, MapFault& fault) {
+  switch (result) {
+  case XmlResult::NoMemory:
     return Refuse(MapResult::NoMemory, fault, "%s", xml.reason);
+  case XmlResult::OtherRoot:
+    return Refuse(MapResult::Malformed, fault, "the XML's first element is %s, not %s",
+                  ShownName(xml.reason).c_str(), root);
+  case XmlResult::TooDeep:
+    return Refuse(MapResult::Malformed, fault, "the XML is nested too deeply at line %d: %s", xml.line,
+                  xml.reason);
+  case XmlResult::TooMany:
+    return Refuse(MapResult::TooLarge, fault,
+                  "the XML holds too many tilesets, layers and groups at line %d: %s", xml.line, xml.reason);
+  case XmlResult::Parsed:
+  case XmlResult::Malformed:
+    break;
   }
   if (xml.line == 0) {
     return Refuse(MapResult::Malformed, fault, "the XML is not well-formed: %s", xml.reason);
@@ -40,18 +70,29 @@ MapResult ParseFailure(XmlResult result, const XmlFault& xml, MapFault& fault) {
                 xml.column, xml.reason);
 }
 
-MapResult ReadTilesetShape(const XmlElement& element, TilesetEntry& tileset, MapFault& fault) {
-  MapResult result = ReadCount(element, "tilewidth", tileset.place, tileset.tileWidth, fault);
-  if (result == MapResult::Read) {
-    result = ReadCount(element, "tileheight", tileset.place, tileset.tileHeight, fault);
+// The tileset's own values, and its image's size, which an old tileset gives instead of its
+// count and columns.
+MapResult ReadTilesetShape(const XmlDocument& document, const XmlElement& element, TilesetEntry& tileset,
+                           MapFault& fault) {
+  if (const MapResult result = ReadCounts(element, tileset.place,
+                                          {{"tilewidth", &tileset.tileWidth},
+                                           {"tileheight", &tileset.tileHeight},
+                                           {"tilecount", &tileset.tileCount},
+                                           {"columns", &tileset.columns},
+                                           {"margin", &tileset.margin},
+                                           {"spacing", &tileset.spacing}},
+                                          fault);
+      result != MapResult::Read) {
+    return result;
   }
-  if (result == MapResult::Read) {
-    result = ReadCount(element, "tilecount", tileset.place, tileset.tileCount, fault);
+  for (const std::size_t child : element.children) {
+    const XmlElement& image = document.elements[child];
+    if (image.name == "image") {
+      return ReadCounts(image, PlaceOf("the tileset's image", image),
+                        {{"width", &tileset.imageWidth}, {"height", &tileset.imageHeight}}, fault);
+    }
   }
-  if (result == MapResult::Read) {
-    result = ReadCount(element, "columns", tileset.place, tileset.columns, fault);
-  }
-  return result;
+  return MapResult::Read;
 }
 
 // The map's element's own values.
@@ -59,17 +100,12 @@ MapResult ReadHeader(const XmlElement& root, MapHeader& header, MapFault& fault)
   header.place = PlaceOf("the map", root);
   header.orientation = TextOf(root, "orientation");
   header.infinite = TextOf(root, "infinite") == "1";
-  MapResult result = ReadCount(root, "width", header.place, header.width, fault);
-  if (result == MapResult::Read) {
-    result = ReadCount(root, "height", header.place, header.height, fault);
-  }
-  if (result == MapResult::Read) {
-    result = ReadCount(root, "tilewidth", header.place, header.tileWidth, fault);
-  }
-  if (result == MapResult::Read) {
-    result = ReadCount(root, "tileheight", header.place, header.tileHeight, fault);
-  }
-  return result;
+  return ReadCounts(root, header.place,
+                    {{"width", &header.width},
+                     {"height", &header.height},
+                     {"tilewidth", &header.tileWidth},
+                     {"tileheight", &header.tileHeight}},
+                    fault);
 }
 
 struct MapParts {
@@ -90,11 +126,13 @@ MapResult ReadParts(const XmlDocument& document, MapParts& parts, MapFault& faul
       TilesetEntry tileset;
       tileset.place = PlaceOf("the tileset", element);
       tileset.source = TextOf(element, "source");
-      MapResult result = ReadCount(element, "firstgid", tileset.place, tileset.firstGid, fault);
-      if (result == MapResult::Read && tileset.source.empty()) {
-        result = ReadTilesetShape(element, tileset, fault);
+      if (const MapResult result = ReadCount(element, "firstgid", tileset.place, tileset.firstGid, fault);
+          result != MapResult::Read) {
+        return result;
       }
-      if (result != MapResult::Read) {
+      if (const MapResult result =
+              tileset.source.empty() ? ReadTilesetShape(document, element, tileset, fault) : MapResult::Read;
+          result != MapResult::Read) {
         return result;
       }
       parts.tilesets.push_back(std::move(tileset));
@@ -102,11 +140,9 @@ MapResult ReadParts(const XmlDocument& document, MapParts& parts, MapFault& faul
       LayerEntry layer;
       layer.name = TextOf(element, "name");
       layer.place = "layer " + ShownName(layer.name) + " at line " + std::to_string(element.line);
-      MapResult result = ReadCount(element, "width", layer.place, layer.width, fault);
-      if (result == MapResult::Read) {
-        result = ReadCount(element, "height", layer.place, layer.height, fault);
-      }
-      if (result != MapResult::Read) {
+      if (const MapResult result =
+              ReadCounts(element, layer.place, {{"width", &layer.width}, {"height", &layer.height}}, fault);
+          result != MapResult::Read) {
         return result;
       }
       parts.layers.push_back(std::move(layer));
@@ -132,18 +168,15 @@ MapResult ReadData(const XmlDocument& document, const XmlElement& layerElement, 
   return Refuse(MapResult::Malformed, fault, "%s has no data", layer.place.c_str());
 }
 
-MapResult Parse(const std::uint8_t* bytes, std::size_t size, const char* root, XmlDocument& document,
+// The elements a map's reading looks at; a tileset file needs only its root.
+constexpr const char* kMapElements[] = {"tileset", "image", "layer", "group", "data", nullptr};
+constexpr const char* kTilesetElements[] = {"image", nullptr};
+
+MapResult Parse(const std::uint8_t* bytes, std::size_t size, const XmlWanted& wanted, XmlDocument& document,
                 MapFault& fault) {
   XmlFault xml;
-  const XmlResult parsed = ParseXml(bytes, size, document, xml);
-  if (parsed != XmlResult::Parsed) {
-    return ParseFailure(parsed, xml, fault);
-  }
-  if (document.elements[0].name != root) {
-    return Refuse(MapResult::Malformed, fault, "the XML's first element is %s, not %s",
-                  ShownName(document.elements[0].name).c_str(), root);
-  }
-  return MapResult::Read;
+  const XmlResult parsed = ParseXml(bytes, size, wanted, document, xml);
+  return parsed == XmlResult::Parsed ? MapResult::Read : ParseFailure(parsed, xml, wanted.root, fault);
 }
 
 } // namespace
@@ -151,45 +184,47 @@ MapResult Parse(const std::uint8_t* bytes, std::size_t size, const char* root, X
 MapResult ReadTmx(const std::uint8_t* bytes, std::size_t size, const char* layer, std::uint8_t emptyTile,
                   TiledMap& map, MapFault& fault) {
   XmlDocument document;
+  if (const MapResult result = Parse(bytes, size, {"map", kMapElements}, document, fault);
+      result != MapResult::Read) {
+    return result;
+  }
   MapHeader header;
+  if (const MapResult result = ReadHeader(document.elements[0], header, fault); result != MapResult::Read) {
+    return result;
+  }
+  if (const MapResult result = CheckHeader(header, map, fault); result != MapResult::Read) {
+    return result;
+  }
   MapParts parts;
+  if (const MapResult result = ReadParts(document, parts, fault); result != MapResult::Read) {
+    return result;
+  }
+  if (const MapResult result = CheckTilesets(parts.tilesets, map, fault); result != MapResult::Read) {
+    return result;
+  }
   std::size_t picked = 0;
+  if (const MapResult result = PickLayer(parts.layers, layer, map, picked, fault);
+      result != MapResult::Read) {
+    return result;
+  }
   LayerData data;
-  MapResult result = Parse(bytes, size, "map", document, fault);
-  if (result == MapResult::Read) {
-    result = ReadHeader(document.elements[0], header, fault);
+  if (const MapResult result = ReadData(document, document.elements[parts.layerElements[picked]],
+                                        parts.layers[picked], data, fault);
+      result != MapResult::Read) {
+    return result;
   }
-  if (result == MapResult::Read) {
-    result = CheckHeader(header, map, fault);
-  }
-  if (result == MapResult::Read) {
-    result = ReadParts(document, parts, fault);
-  }
-  if (result == MapResult::Read) {
-    result = CheckTilesets(parts.tilesets, map, fault);
-  }
-  if (result == MapResult::Read) {
-    result = PickLayer(parts.layers, layer, map, picked, fault);
-  }
-  if (result == MapResult::Read) {
-    result =
-        ReadData(document, document.elements[parts.layerElements[picked]], parts.layers[picked], data, fault);
-  }
-  if (result == MapResult::Read) {
-    result = NamesOfData(data, parts.layers[picked],
-                         static_cast<std::uint32_t>(parts.tilesets[0].firstGid.value), emptyTile, map, fault);
-  }
-  return result;
+  return NamesOfData(data, parts.layers[picked], static_cast<std::uint32_t>(parts.tilesets[0].firstGid.value),
+                     emptyTile, map, fault);
 }
 
 MapResult CheckTsx(const std::uint8_t* bytes, std::size_t size, int scale, MapFault& fault) {
   XmlDocument document;
-  MapResult result = Parse(bytes, size, "tileset", document, fault);
-  if (result != MapResult::Read) {
+  if (const MapResult result = Parse(bytes, size, {"tileset", kTilesetElements}, document, fault);
+      result != MapResult::Read) {
     return result;
   }
   TilesetEntry tileset;
   tileset.place = PlaceOf("the tileset", document.elements[0]);
-  result = ReadTilesetShape(document.elements[0], tileset, fault);
+  const MapResult result = ReadTilesetShape(document, document.elements[0], tileset, fault);
   return result == MapResult::Read ? CheckTilesetShape(tileset, scale, fault) : result;
 }

@@ -1,6 +1,6 @@
-// XML through Windows' XmlLite, whose reader is walked into the tree of xml_document.h: its
-// HRESULTs stop here. MinGW ships no import library for xmllite.dll, so the one function it
-// needs is looked up at run time.
+// XML through Windows' XmlLite, whose reader is walked into the tree of xml_document.h as it
+// reads, so a wrong root or too deep a nesting stops it there: its HRESULTs stop here. MinGW
+// ships no import library for xmllite.dll, so the one function it needs is looked up at run time.
 #include <algorithm>
 #include <climits>
 #include <cstdio>
@@ -67,19 +67,21 @@ XmlResult Failure(IXmlReader* reader, HRESULT result, XmlFault& fault) {
   return XmlResult::Malformed;
 }
 
-// The element the reader stands on, its attributes and line; it stays on the element.
+// The name of the element the reader stands on.
+HRESULT ReadName(IXmlReader* reader, std::string& name) {
+  const WCHAR* text = nullptr;
+  UINT length = 0;
+  const HRESULT result = reader->GetLocalName(&text, &length);
+  return SUCCEEDED(result) && !Utf8(text, length, name) ? E_FAIL : result;
+}
+
+// The attributes and line of the element the reader stands on; it stays on the element.
 HRESULT ReadElement(IXmlReader* reader, XmlElement& element) {
   const WCHAR* text = nullptr;
   UINT length = 0;
   UINT line = 0;
   HRESULT result = reader->GetLineNumber(&line);
   element.line = static_cast<int>(std::min<UINT>(line, INT_MAX));
-  if (SUCCEEDED(result)) {
-    result = reader->GetLocalName(&text, &length);
-  }
-  if (SUCCEEDED(result) && !Utf8(text, length, element.name)) {
-    result = E_FAIL;
-  }
   for (HRESULT more = SUCCEEDED(result) ? reader->MoveToFirstAttribute() : S_FALSE; more == S_OK;
        more = reader->MoveToNextAttribute()) {
     XmlAttribute attribute;
@@ -101,29 +103,57 @@ HRESULT ReadElement(IXmlReader* reader, XmlElement& element) {
   return SUCCEEDED(result) ? reader->MoveToElement() : result;
 }
 
-// Walks the reader's nodes, keeping the open elements on a stack.
-XmlResult ReadTree(IXmlReader* reader, XmlDocument& document, XmlFault& fault) {
+constexpr std::size_t kNotKept = ~std::size_t{0};
+
+XmlResult Refusal(IXmlReader* reader, XmlResult result, XmlFault& fault, const char* reason) {
+  PlaceOfReader(reader, fault);
+  std::snprintf(fault.reason, sizeof fault.reason, "%s", reason);
+  return result;
+}
+
+// Walks the reader's nodes, keeping the open elements on a stack: each one's index, or
+// kNotKept for one `wanted` does not keep. The root is looked at first, before the rest is read.
+XmlResult ReadTree(IXmlReader* reader, const XmlWanted& wanted, XmlDocument& document, XmlFault& fault) {
   std::vector<std::size_t> open;
   XmlNodeType type = XmlNodeType_None;
   HRESULT result = S_OK;
+  std::string name;
   while ((result = reader->Read(&type)) == S_OK) {
     if (type == XmlNodeType_Element) {
       if (open.size() >= static_cast<std::size_t>(kMaxXmlDepth)) {
-        PlaceOfReader(reader, fault);
-        std::snprintf(fault.reason, sizeof fault.reason, "elements are nested more than %d deep",
-                      kMaxXmlDepth);
-        return XmlResult::Malformed;
+        char reason[64];
+        std::snprintf(reason, sizeof reason, "elements are nested more than %d deep", kMaxXmlDepth);
+        return Refusal(reader, XmlResult::TooDeep, fault, reason);
       }
       // IsEmptyElement tells of the element itself, so it is asked before the attributes.
       const bool empty = reader->IsEmptyElement() != FALSE;
-      const std::size_t index = document.elements.size();
-      document.elements.emplace_back();
-      const HRESULT read = ReadElement(reader, document.elements.back());
-      if (FAILED(read)) {
-        return Failure(reader, read, fault);
+      const HRESULT named = ReadName(reader, name);
+      if (FAILED(named)) {
+        return Failure(reader, named, fault);
       }
-      if (!open.empty()) {
-        document.elements[open.back()].children.push_back(index);
+      if (document.elements.empty() && name != wanted.root) {
+        return Refusal(reader, XmlResult::OtherRoot, fault, name.c_str());
+      }
+      const bool keep = document.elements.empty() ||
+                        (!open.empty() && open.back() != kNotKept && IsKept(wanted, name.c_str()));
+      std::size_t index = kNotKept;
+      if (keep) {
+        if (document.elements.size() == kMaxXmlElements) {
+          char reason[64];
+          std::snprintf(reason, sizeof reason, "more than %llu elements",
+                        static_cast<unsigned long long>(kMaxXmlElements));
+          return Refusal(reader, XmlResult::TooMany, fault, reason);
+        }
+        index = document.elements.size();
+        document.elements.emplace_back();
+        document.elements.back().name = name;
+        const HRESULT read = ReadElement(reader, document.elements.back());
+        if (FAILED(read)) {
+          return Failure(reader, read, fault);
+        }
+        if (!open.empty()) {
+          document.elements[open.back()].children.push_back(index);
+        }
       }
       if (!empty) {
         open.push_back(index);
@@ -131,7 +161,7 @@ XmlResult ReadTree(IXmlReader* reader, XmlDocument& document, XmlFault& fault) {
     } else if (type == XmlNodeType_EndElement && !open.empty()) {
       open.pop_back();
     } else if ((type == XmlNodeType_Text || type == XmlNodeType_CDATA || type == XmlNodeType_Whitespace) &&
-               !open.empty()) {
+               !open.empty() && open.back() != kNotKept) {
       const WCHAR* text = nullptr;
       UINT length = 0;
       std::string value;
@@ -154,7 +184,8 @@ XmlResult ReadTree(IXmlReader* reader, XmlDocument& document, XmlFault& fault) {
 
 } // namespace
 
-XmlResult ParseXml(const std::uint8_t* bytes, std::size_t size, XmlDocument& document, XmlFault& fault) {
+XmlResult ParseXml(const std::uint8_t* bytes, std::size_t size, const XmlWanted& wanted,
+                   XmlDocument& document, XmlFault& fault) {
   const CreateReader create = FindCreateReader();
   if (create == nullptr) {
     std::snprintf(fault.reason, sizeof fault.reason,
@@ -183,7 +214,7 @@ XmlResult ParseXml(const std::uint8_t* bytes, std::size_t size, XmlDocument& doc
       return Failure(reader.Get(), result, fault);
     }
     document.elements.clear();
-    return ReadTree(reader.Get(), document, fault);
+    return ReadTree(reader.Get(), wanted, document, fault);
   } catch (const std::bad_alloc&) {
     return Failure(nullptr, E_OUTOFMEMORY, fault);
   }

@@ -1,8 +1,10 @@
 #include "zx0/optimal_parse.h"
 
 #include <algorithm>
+#include <cassert>
 
 #include "zx0/elias.h"
+#include "zx0/zx0_pack.h"
 
 // The fewest bits are found by a dynamic program over the input from left to right. A state
 // is a position k (the first k bytes are in blocks), the last offset o, and whether the last
@@ -36,6 +38,9 @@
 namespace {
 
 constexpr int kUnreached = 1 << 29;
+// Every cost of an input PackZx0 takes stays below kUnreached: at most 9 bits a byte and the
+// codes of a few lengths.
+static_assert(9 * static_cast<long long>(kMaxZx0Input) + 1024 < kUnreached);
 constexpr int kEndMarkBits = 1 + EliasBits(kEndMark);
 
 struct Candidate {
@@ -44,10 +49,15 @@ struct Candidate {
 };
 
 // Possible starts of a block ending later: (value, at) with a value that, plus the Elias code
-// of the block's length, gives the cost of the block ending there.
-class Starts {
+// of the block's length, gives the cost of the block ending there. The values kept rise towards
+// the earliest start, each by less than the longest code of a length can cost, so a list holds
+// at most that many bits plus one starts: its capacity.
+class BlockStarts {
 public:
-  void Attach(Candidate* items) { items_ = items; }
+  void Attach(Candidate* items, int capacity) {
+    items_ = items;
+    capacity_ = capacity;
+  }
   void Clear() { count_ = 0; }
 
   // A start that an earlier one matches or beats at every later end is left out: one whose
@@ -58,9 +68,11 @@ public:
     while (count_ > 0 && items_[count_ - 1].value >= value) {
       --count_;
     }
-    if (count_ > 0 && (Covers(items_[0], value, at, elias) || Covers(items_[count_ - 1], value, at, elias))) {
+    if (count_ > 0 && (EarlierIsNoWorse(items_[0], value, at, elias) ||
+                       EarlierIsNoWorse(items_[count_ - 1], value, at, elias))) {
       return;
     }
+    assert(count_ < capacity_ && "a list holds at most the longest code's bits plus one starts");
     items_[count_++] = {value, at};
   }
 
@@ -77,11 +89,13 @@ public:
   }
 
 private:
-  static bool Covers(const Candidate& earlier, int value, int at, const int* elias) {
+  // Whether `earlier`, however long its block, costs no more than a start of `value` at `at`.
+  static bool EarlierIsNoWorse(const Candidate& earlier, int value, int at, const int* elias) {
     return value - earlier.value >= elias[at - earlier.at + 1] - 1;
   }
 
   Candidate* items_ = nullptr;
+  int capacity_ = 0;
   int count_ = 0;
 };
 
@@ -89,7 +103,7 @@ struct Input {
   const std::uint8_t* bytes;
   int size;
   std::vector<int> elias; // by length, 0 unused
-  int slack;              // the longest code of a length
+  int longestLengthCode;  // the bits of the longest code of a length
   std::vector<int> offsetBits;
 };
 
@@ -123,8 +137,8 @@ struct OffsetTrack {
   int runStart = 0;
   bool inRun = false;
   int runLiterals = kUnreached; // Lit(runStart, o)
-  Starts newStarts;             // Best(j) inside the run, where a single offset is replayed
-  Starts literalStarts;         // Copy(j, o) - 8j where runs ended
+  BlockStarts newStarts;        // Best(j) inside the run, where a single offset is replayed
+  BlockStarts literalStarts;    // Copy(j, o) - 8j where runs ended
 };
 
 constexpr int kListsPerTrack = 2;
@@ -174,18 +188,21 @@ Step Advance(OffsetTrack& track, int offset, int k, bool copyStartsHere, const I
 // The first block's literals have no leading bit: as if a copy of cost -1 ended at 0.
 constexpr int kStartValue = -1;
 
+// The capacity of a list of block starts (see BlockStarts).
+int ListCapacity(const Input& input) { return input.longestLengthCode + 1; }
+
 // The tracks of offsets first to last, their lists in one array.
-class Tracks {
+class OffsetTracks {
 public:
-  Tracks(int first, int last, const Input& input)
+  OffsetTracks(int first, int last, const Input& input)
       : first_(first), items_(static_cast<std::size_t>(last - first + 1) * kListsPerTrack *
-                              static_cast<std::size_t>(input.slack + 1)),
+                              static_cast<std::size_t>(ListCapacity(input))),
         tracks_(static_cast<std::size_t>(last - first + 1)) {
     Candidate* next = items_.data();
     for (OffsetTrack& track : tracks_) {
-      for (Starts* list : {&track.newStarts, &track.literalStarts}) {
-        list->Attach(next);
-        next += input.slack + 1;
+      for (BlockStarts* list : {&track.newStarts, &track.literalStarts}) {
+        list->Attach(next, ListCapacity(input));
+        next += ListCapacity(input);
       }
     }
     // The stream starts with last offset 1.
@@ -262,10 +279,10 @@ Forward RunForward(const Input& input) {
   Forward pass{std::vector<int>(positions, kUnreached), std::vector<int>(positions, 0),
                std::vector<int>(positions, -1)};
   const int maxOffset = MaxOffset(input);
-  Tracks tracks(1, maxOffset, input);
-  std::vector<Candidate> listItems(static_cast<std::size_t>(input.slack + 1));
-  Starts literalStarts; // the best copy at each position, less 8 a byte, for literals of any offset
-  literalStarts.Attach(listItems.data());
+  OffsetTracks tracks(1, maxOffset, input);
+  std::vector<Candidate> listItems(static_cast<std::size_t>(ListCapacity(input)));
+  BlockStarts literalStarts; // the best copy at each position, less 8 a byte, for literals of any offset
+  literalStarts.Attach(listItems.data(), ListCapacity(input));
   literalStarts.Add(kStartValue, 0, input.elias.data());
   NewStarts newStarts(input, pass.best);
   const auto newStart = [&](const OffsetTrack& track) { return newStarts.From(track.runStart); };
@@ -319,7 +336,7 @@ private:
   void Run(int offset, int last) {
     offset_ = offset;
     last_ = last;
-    Tracks tracks(offset, offset, input_);
+    OffsetTracks tracks(offset, offset, input_);
     steps_.assign(static_cast<std::size_t>(last) + 1, Step{});
     for (int k = offset; k <= last; ++k) {
       const auto newStart = [&](OffsetTrack& track) {

@@ -48,7 +48,7 @@ void WriteNewOffset(StreamWriter& writer, std::size_t offset, std::size_t length
 } // namespace
 
 std::vector<std::uint8_t> PackZx0(const std::uint8_t* bytes, std::size_t size, Zx0Version version) {
-  if (size == 0) {
+  if (size == 0 || size > kMaxZx0Input) {
     return {};
   }
   const bool inverted = version == Zx0Version::Current;
@@ -81,5 +81,8 @@ std::vector<std::uint8_t> PackZx0(const std::uint8_t* bytes, std::size_t size, Z
 }
 
 std::size_t PackedSizeZx0(const std::uint8_t* bytes, std::size_t size) {
+  if (size > kMaxZx0Input) {
+    return 0;
+  }
   return (OptimalBits(bytes, size) + 7) / 8;
 }
