@@ -1,7 +1,9 @@
 // Not a test: writes the sample sprite sheets for bench/sprites.sh into the directory it is
 // given, as NAME.png with NAME.size holding the frames' side, and many.png, 256 frames for
-// the palette order.
+// the palette order; and NAME.naive, the sprites the sheet takes at one sprite a colour, which
+// is what the layers compare to.
 
+#include <bitset>
 #include <cstdio>
 #include <fstream>
 #include <string>
@@ -22,6 +24,23 @@ bool Write(const std::string& path, const IndexedImage& picture) {
   return static_cast<bool>(file);
 }
 
+// Each frame's distinct colours, summed over the frames.
+int SpritesOfOneColour(const SampleSheet& sheet) {
+  int sprites = 0;
+  for (int top = 0; top < sheet.picture.height; top += sheet.size) {
+    for (int left = 0; left < sheet.picture.width; left += sheet.size) {
+      unsigned colours = 0;
+      for (int y = top; y < top + sheet.size; ++y) {
+        for (int x = left; x < left + sheet.size; ++x) {
+          colours |= 1u << IndexAt(sheet.picture, x, y);
+        }
+      }
+      sprites += static_cast<int>(std::bitset<16>(colours & ~1u).count());
+    }
+  }
+  return sprites;
+}
+
 } // namespace
 
 int main(int argc, char* argv[]) {
@@ -34,6 +53,7 @@ int main(int argc, char* argv[]) {
   for (const SampleSheet& sheet : SampleSpriteSheets()) {
     written = written && Write(dir + "/" + sheet.name + ".png", sheet.picture);
     std::ofstream(dir + "/" + sheet.name + ".size") << sheet.size << "\n";
+    std::ofstream(dir + "/" + sheet.name + ".naive") << SpritesOfOneColour(sheet) << "\n";
   }
   return written ? 0 : 1;
 }

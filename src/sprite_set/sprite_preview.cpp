@@ -19,8 +19,8 @@ std::uint8_t SpritePixel(const SpriteSet& set, const Sprite& sprite, int x, int 
 void Put(IndexedImage& image, int x, int y, std::uint8_t index) {
   std::uint8_t& uByte = image.uRows[static_cast<std::size_t>(y) * static_cast<std::size_t>((image.width + 1) / 2) +
                                     static_cast<std::size_t>(x / 2)];
-  uByte = x % 2 == 0 ? static_cast<std::uint8_t>((uByte & 0x0Fu) | index << 4u)
-                     : static_cast<std::uint8_t>((uByte & 0xF0u) | index);
+  uByte = x % 2 == 0 ? static_cast<std::uint8_t>((uByte & 0x0Fu) | static_cast<unsigned>(index) << 4u)
+                     : static_cast<std::uint8_t>((uByte & 0xF0u) | static_cast<unsigned>(index));
 }
 
 void DrawCell(IndexedImage& image, int cell, int row, int size, const std::vector<std::uint8_t>& pixels) {
