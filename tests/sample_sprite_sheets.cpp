@@ -25,8 +25,9 @@ IndexedImage Blank(int width, int height) {
 }
 
 void Put(IndexedImage& picture, int x, int y, int index) {
-  std::uint8_t& uByte = picture.uRows[static_cast<std::size_t>(y) * static_cast<std::size_t>((picture.width + 1) / 2) +
-                                      static_cast<std::size_t>(x / 2)];
+  std::uint8_t& uByte =
+      picture.uRows[static_cast<std::size_t>(y) * static_cast<std::size_t>((picture.width + 1) / 2) +
+                    static_cast<std::size_t>(x / 2)];
   uByte = x % 2 == 0 ? static_cast<std::uint8_t>((uByte & 0x0F) | index << 4)
                      : static_cast<std::uint8_t>((uByte & 0xF0) | index);
 }
@@ -56,8 +57,8 @@ IndexedImage OrLines() {
 // Lines of 1, 2, 4 and their ORs (3 layers) and of 1, 2, 4, 8 (4 layers), in shapes.
 IndexedImage Deep() {
   IndexedImage picture = Blank(96, 16);
-  const int sets[][8] = {{1, 2, 4, 0}, {1, 2, 4, 8, 0}, {3, 5, 6, 0}, {1, 2, 4, 7, 3, 0},
-                         {15, 1, 2, 4, 8, 0}, {9, 6, 15, 3, 0}};
+  const int sets[][8] = {{1, 2, 4, 0},       {1, 2, 4, 8, 0},     {3, 5, 6, 0},
+                         {1, 2, 4, 7, 3, 0}, {15, 1, 2, 4, 8, 0}, {9, 6, 15, 3, 0}};
   for (int f = 0; f < 6; ++f) {
     for (int y = 0; y < 16; ++y) {
       int count = 0;
@@ -113,7 +114,8 @@ int IndexAt(const IndexedImage& picture, int x, int y) {
 }
 
 std::vector<SampleSheet> SampleSpriteSheets() {
-  return {{"or-lines", 16, OrLines()}, {"deep", 16, Deep()}, {"small", 8, Small()}, {"random", 16, Random16()}};
+  return {
+      {"or-lines", 16, OrLines()}, {"deep", 16, Deep()}, {"small", 8, Small()}, {"random", 16, Random16()}};
 }
 
 IndexedImage RandomFewColourSheet(int frames, unsigned seed) {

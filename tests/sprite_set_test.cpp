@@ -107,7 +107,8 @@ TEST(SpriteSetTest, ShowsEveryFrameOfTheSampleSheetsAsDrawnInTheFewestLayers) {
 }
 
 TEST(SpriteSetTest, TakesTheLayersOfItsNeediestLine) {
-  const SpriteSheet sheet = LineFrames({{}, {5, 5, 0, 5}, {1, 2, 3}, {1, 2, 4, 0, 3}, {1, 2, 4, 8}, {9, 6, 15, 3}});
+  const SpriteSheet sheet =
+      LineFrames({{}, {5, 5, 0, 5}, {1, 2, 3}, {1, 2, 4, 0, 3}, {1, 2, 4, 8}, {9, 6, 15, 3}});
   const int layers[] = {0, 1, 2, 3, 4, 3};
   SpriteSet set;
   SpriteFault fault;

@@ -44,8 +44,10 @@ TEST_F(SpritesCliTest, WritesEveryFormatAndSaysWhatItMade) {
   const RunOutcome spr = RunSprites({Path("deep.png"), Path("deep.spr")});
   ASSERT_EQ(spr.status, 0) << spr.err;
   EXPECT_EQ(spr.out, "");
-  EXPECT_EQ(spr.err, "zandrel-sprites: 6 frames, 20 sprites (layers), 20 distinct patterns; frames of 3 layers: 4, "
-                     "4 layers: 2" + kNewline);
+  EXPECT_EQ(spr.err,
+            "zandrel-sprites: 6 frames, 20 sprites (layers), 20 distinct patterns; frames of 3 layers: 4, "
+            "4 layers: 2" +
+                kNewline);
   EXPECT_EQ(ReadBytes(Path("deep.spr")).size(), std::size_t{20 * 32});
   ASSERT_EQ(RunSprites({Path("deep.png"), Path("deep.spc")}).status, 0);
   EXPECT_EQ(ReadBytes(Path("deep.spc")).size(), std::size_t{20 * 16});
@@ -53,8 +55,9 @@ TEST_F(SpritesCliTest, WritesEveryFormatAndSaysWhatItMade) {
     const char* file;
     std::vector<std::string> holds;
   } texts[] = {
-      {"deep.asm", {"deep_sprite_patterns:", "deep_sprite_colours:", "deep_sprite_pattern:", "deep_frames:",
-                    "deep_frames_size: equ 12", "deep_sprite_patterns_size: equ 640"}},
+      {"deep.asm",
+       {"deep_sprite_patterns:", "deep_sprite_colours:", "deep_sprite_pattern:", "deep_frames:",
+        "deep_frames_size: equ 12", "deep_sprite_patterns_size: equ 640"}},
       {"deep.z80", {"deep_sprite_pattern_size: equ 20"}},
       {"deep.s", {"_deep_sprite_colours::", "deep_sprite_colours_size == 320"}},
       {"deep.c", {"const unsigned char deep_frames[12]", "deep_sprite_pattern[20]"}},
@@ -156,31 +159,38 @@ TEST_F(SpritesCliTest, RefusesBadInputsWithOneLineAndWritesNothing) {
   {
     const PngLayout layout{16, 16, 8, kPalette};
     PngBytes palette(17 * 3, 0x40);
-    const PngBytes pixels = Scanlines(layout, [](int x, int) { return std::vector<unsigned>{x % 2 == 0 ? 16u : 0u}; });
-    WriteBytes(Path("wide.png"), PngFile({HeaderChunk(layout), {"PLTE", palette}, {"IDAT", ZlibStored(pixels)},
-                                          {"IEND", {}}}));
+    const PngBytes pixels =
+        Scanlines(layout, [](int x, int) { return std::vector<unsigned>{x % 2 == 0 ? 16u : 0u}; });
+    WriteBytes(Path("wide.png"),
+               PngFile({HeaderChunk(layout), {"PLTE", palette}, {"IDAT", ZlibStored(pixels)}, {"IEND", {}}}));
   }
   const struct {
     std::vector<std::string> args;
     std::string says;
   } cases[] = {
       {{Path("wide.png"), Path("o.spr")},
-       "wide.png: a palette picture of 17 entries; its own indices count where it has at most 16, else give --palette"},
+       "wide.png: a palette picture of 17 entries; its own indices count where it has at most 16, else give "
+       "--palette"},
       {{Path("text.png"), Path("o.spr")}, "text.png: is not a PNG picture (no PNG signature)"},
       {{Path("partial.png"), Path("o.spr")},
-       "partial.png: the picture is 40 x 16 pixels, not whole frames of 16 x 16: the frame at (32, 0) is 8 x 16"},
+       "partial.png: the picture is 40 x 16 pixels, not whole frames of 16 x 16: the frame at (32, 0) is 8 x "
+       "16"},
       {{Path("off.png"), Path("o.spr")},
        "off.png: frame 0, pixel (5, 3): colour #FA6E14 is no palette entry; the nearest are 8 and 9"},
       {{"--max-layers", "3", Path("deep.png"), Path("o.spr")},
        "deep.png: frame 1, line 0: colours 1, 2, 4, 8 take 4 layers, more than --max-layers 3"},
-      {{"--max-layers", "9", Path("deep.png"), Path("o.spr")}, "--max-layers takes a whole number from 1 to 8, not '9'"},
+      {{"--max-layers", "9", Path("deep.png"), Path("o.spr")},
+       "--max-layers takes a whole number from 1 to 8, not '9'"},
       {{"--size", "12", Path("deep.png"), Path("o.spr")}, "--size takes 8 or 16, not '12'"},
-      {{"--format", "gif", Path("deep.png"), Path("o.spr")}, "--format takes spr, spc, asm, sdas, c or h, not 'gif'"},
+      {{"--format", "gif", Path("deep.png"), Path("o.spr")},
+       "--format takes spr, spc, asm, sdas, c or h, not 'gif'"},
       {{"--pack", "lz", Path("deep.png"), Path("o.spr")}, "--pack takes zx0 or zx0-classic, not 'lz'"},
       {{Path("deep.png"), Path("o.txt")}, "OUTPUT's ending names no format"},
-      {{Path("deep.png"), Path("deep.png"), "--format", "spr"}, "deep.png: the output would replace a file the run reads"},
+      {{Path("deep.png"), Path("deep.png"), "--format", "spr"},
+       "deep.png: the output would replace a file the run reads"},
       {{Path("deep.png"), Path("tiles.sc4"), "--format", "spr"}, "tiles.sc4: is an SC4 tile set"},
-      {{"--order-palette", Path("tiles.sc4"), Path("o.txt"), Path("deep.png")}, "OUT of --order-palette is a tile set"},
+      {{"--order-palette", Path("tiles.sc4"), Path("o.txt"), Path("deep.png")},
+       "OUT of --order-palette is a tile set"},
       {{"--order-palette", Path("tiles.sc4"), Path("tiles.sc4"), Path("deep.png")},
        "tiles.sc4: the output would replace a file the run reads"},
       {{"--order-palette", Path("tiles.sc4"), "--pack", "zx0", Path("o.sc4"), Path("deep.png")},

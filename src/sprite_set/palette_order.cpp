@@ -89,7 +89,8 @@ Renumbering ByUse(const std::vector<std::vector<ColourSet>>& frames) {
     colours[i] = static_cast<std::uint8_t>(i + 1);
     numbers[i] = static_cast<std::uint8_t>(i + 1);
   }
-  std::stable_sort(colours.begin(), colours.end(), [&uses](std::uint8_t a, std::uint8_t b) { return uses[a] > uses[b]; });
+  std::stable_sort(colours.begin(), colours.end(),
+                   [&uses](std::uint8_t a, std::uint8_t b) { return uses[a] > uses[b]; });
   const auto bits = [](std::uint8_t number) { return std::bitset<4>(number).count(); };
   std::stable_sort(numbers.begin(), numbers.end(),
                    [&bits](std::uint8_t a, std::uint8_t b) { return bits(a) < bits(b); });

@@ -17,8 +17,9 @@ std::uint8_t SpritePixel(const SpriteSet& set, const Sprite& sprite, int x, int 
 }
 
 void Put(IndexedImage& image, int x, int y, std::uint8_t index) {
-  std::uint8_t& uByte = image.uRows[static_cast<std::size_t>(y) * static_cast<std::size_t>((image.width + 1) / 2) +
-                                    static_cast<std::size_t>(x / 2)];
+  std::uint8_t& uByte =
+      image.uRows[static_cast<std::size_t>(y) * static_cast<std::size_t>((image.width + 1) / 2) +
+                  static_cast<std::size_t>(x / 2)];
   uByte = x % 2 == 0 ? static_cast<std::uint8_t>((uByte & 0x0Fu) | static_cast<unsigned>(index) << 4u)
                      : static_cast<std::uint8_t>((uByte & 0xF0u) | static_cast<unsigned>(index));
 }
@@ -45,7 +46,8 @@ IndexedImage DrawSprites(const SpriteSet& set, const SpriteSheet& sheet) {
   IndexedImage image;
   image.width = (1 + mostLayers) * side - kGap;
   image.height = std::max(1, static_cast<int>(set.frames.size()) * side - kGap);
-  image.uRows.assign(static_cast<std::size_t>(image.height) * static_cast<std::size_t>((image.width + 1) / 2), 0);
+  image.uRows.assign(static_cast<std::size_t>(image.height) * static_cast<std::size_t>((image.width + 1) / 2),
+                     0);
   for (std::size_t i = 0; i < image.palette.size(); ++i) {
     image.palette[i] = DrawnColour(sheet.palette[i]);
   }

@@ -27,7 +27,7 @@ constexpr int kMaxSprites = 256; // the frames table numbers a frame's first spr
 using Pattern = std::vector<std::uint8_t>;
 
 struct Sprite {
-  int pattern = 0; // in SpriteSet::patterns
+  int pattern = 0;                                   // in SpriteSet::patterns
   std::array<std::uint8_t, kColourLines> uColours{}; // colour in bits 0-3, CC in bit 6
 };
 

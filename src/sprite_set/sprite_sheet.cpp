@@ -41,7 +41,8 @@ std::array<int, kNearestEntries> NearestEntries(const Rgba& colour,
   std::array<double, kPaletteColours> distances{};
   std::array<int, kPaletteColours - 1> entries{};
   for (int i = 1; i < kPaletteColours; ++i) {
-    distances[static_cast<std::size_t>(i)] = Ciede2000(lab, LabOf(DrawnColour(palette[static_cast<std::size_t>(i)])));
+    distances[static_cast<std::size_t>(i)] =
+        Ciede2000(lab, LabOf(DrawnColour(palette[static_cast<std::size_t>(i)])));
     entries[static_cast<std::size_t>(i - 1)] = i;
   }
   std::stable_sort(entries.begin(), entries.end(), [&distances](int a, int b) {
@@ -91,8 +92,8 @@ SheetResult ReadSpriteSheet(const DecodedImage& image, int size,
   sheet.uPixels.assign(static_cast<std::size_t>(image.width) * static_cast<std::size_t>(image.height), 0);
   for (int y = 0; y < image.height; ++y) {
     for (int x = 0; x < image.width; ++x) {
-      const std::size_t pixel = static_cast<std::size_t>(y) * static_cast<std::size_t>(image.width) +
-                                static_cast<std::size_t>(x);
+      const std::size_t pixel =
+          static_cast<std::size_t>(y) * static_cast<std::size_t>(image.width) + static_cast<std::size_t>(x);
       const Place place = PlaceOf(x, y, size, across);
       std::uint8_t& uIndex = sheet.uPixels[PixelAt(place, size)];
       if (image.indexed && image.uPixels[pixel] >= image.palette.size()) {

@@ -24,7 +24,7 @@ constexpr int kNearestEntries = 2;
 struct SpriteSheet {
   int size = kLargeSprite;
   int frameCount = 0;
-  std::vector<std::uint8_t> uPixels;              // frame by frame, each row by row
+  std::vector<std::uint8_t> uPixels;             // frame by frame, each row by row
   std::array<Levels, kPaletteColours> palette{}; // the colours the indices stand for
 };
 
@@ -59,5 +59,6 @@ SheetResult ReadSpriteSheet(const DecodedImage& image, int size,
 
 // The pixels of frame `frame`, size x size row by row.
 inline const std::uint8_t* FramePixels(const SpriteSheet& sheet, int frame) {
-  return sheet.uPixels.data() + static_cast<std::size_t>(frame) * static_cast<std::size_t>(sheet.size * sheet.size);
+  return sheet.uPixels.data() +
+         static_cast<std::size_t>(frame) * static_cast<std::size_t>(sheet.size * sheet.size);
 }

@@ -114,7 +114,8 @@ SpriteSheet ReadSheet(const char* path, int size, const std::optional<Palette>& 
   const DecodedImage image = ReadPicture(path);
   SpriteSheet sheet;
   SheetFault fault;
-  if (const SheetResult result = ReadSpriteSheet(image, size, palette, sheet, fault); result != SheetResult::Read) {
+  if (const SheetResult result = ReadSpriteSheet(image, size, palette, sheet, fault);
+      result != SheetResult::Read) {
     Fail(path, SheetRefusal(result, fault, size).c_str());
   }
   return sheet;

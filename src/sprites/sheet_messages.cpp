@@ -36,9 +36,9 @@ std::string SheetRefusal(SheetResult result, const SheetFault& fault, int size) 
   switch (result) {
   case SheetResult::PartialFrame:
     return "the picture is " + std::to_string(fault.width) + " x " + std::to_string(fault.height) +
-           " pixels, not whole frames of " + side + " x " + side + ": the frame at (" + std::to_string(fault.x) +
-           ", " + std::to_string(fault.y) + ") is " + std::to_string(fault.frameWidth) + " x " +
-           std::to_string(fault.frameHeight);
+           " pixels, not whole frames of " + side + " x " + side + ": the frame at (" +
+           std::to_string(fault.x) + ", " + std::to_string(fault.y) + ") is " +
+           std::to_string(fault.frameWidth) + " x " + std::to_string(fault.frameHeight);
   case SheetResult::TooManyEntries:
     return "a palette picture of " + std::to_string(fault.entries) +
            " entries; its own indices count where it has at most 16, else give --palette";
@@ -59,8 +59,8 @@ std::string SpriteRefusal(SpriteResult result, const SpriteFault& fault, int siz
   switch (result) {
   case SpriteResult::TooManyLayers:
     return "frame " + std::to_string(fault.frame) + ", line " + std::to_string(fault.line) + ": colours " +
-           ColourList(fault.colours) + " take " + Plural(fault.layers, "layer", "layers") + ", more than --max-layers " +
-           std::to_string(maxLayers);
+           ColourList(fault.colours) + " take " + Plural(fault.layers, "layer", "layers") +
+           ", more than --max-layers " + std::to_string(maxLayers);
   case SpriteResult::TooManyPatterns:
     return "the sheet makes " + std::to_string(fault.count) + " distinct " + side + " x " + side +
            " patterns; the sprite pattern table numbers at most " + std::to_string(fault.most) +
