@@ -32,6 +32,7 @@ bool Gives(const std::vector<int>& chosen, ColourSet colours) {
 }
 
 // Every choice of `layers` colours from 0 to 15, rising, after `chosen`.
+// NOLINTNEXTLINE(misc-no-recursion): as deep as the layers, four at most
 bool AnyChoiceGives(std::vector<int>& chosen, int layers, int from, ColourSet colours) {
   if (static_cast<int>(chosen.size()) == layers) {
     return Gives(chosen, colours);
@@ -72,7 +73,7 @@ TEST(LineLayersTest, MatchesABruteForceOverEveryChoice) {
       sets.push_back(static_cast<ColourSet>(set << 1));
     }
   }
-  std::mt19937 random(3);
+  std::mt19937 random(3); // NOLINT(cert-msc32-c,cert-msc51-cpp): the same lines every run
   for (int i = 0; i < 300; ++i) {
     sets.push_back(static_cast<ColourSet>(random() & 0xFFFEu));
   }
@@ -86,9 +87,18 @@ TEST(LineLayersTest, TakesTheLayersWorkedOutByHand) {
     std::initializer_list<int> colours;
     int layers;
   } cases[] = {
-      {{}, 0},           {{5}, 1},           {{1, 2, 3}, 2},       {{7, 1, 6}, 2},       {{3, 12, 15}, 2},
-      {{1, 2, 4}, 3},    {{3, 5, 6}, 3},     {{9, 6, 15, 3}, 3},   {{1, 2, 3, 4, 5, 6, 7}, 3},
-      {{1, 2, 4, 8}, 4}, {{1, 2, 4, 8, 15}, 4}, {{1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15}, 4},
+      {{}, 0},
+      {{5}, 1},
+      {{1, 2, 3}, 2},
+      {{7, 1, 6}, 2},
+      {{3, 12, 15}, 2},
+      {{1, 2, 4}, 3},
+      {{3, 5, 6}, 3},
+      {{9, 6, 15, 3}, 3},
+      {{1, 2, 3, 4, 5, 6, 7}, 3},
+      {{1, 2, 4, 8}, 4},
+      {{1, 2, 4, 8, 15}, 4},
+      {{1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15}, 4},
   };
   for (const auto& line : cases) {
     EXPECT_EQ(MinimumLayers(SetOf(line.colours)), line.layers) << std::hex << SetOf(line.colours);
@@ -97,7 +107,7 @@ TEST(LineLayersTest, TakesTheLayersWorkedOutByHand) {
 
 // Each way, its rows laid on each other as the VDP ORs them, shows the line's own pixels.
 TEST(LineLayersTest, EveryWayShowsTheLineAsItIs) {
-  std::mt19937 random(5);
+  std::mt19937 random(5); // NOLINT(cert-msc32-c,cert-msc51-cpp): the same lines every run
   for (int i = 0; i < 200; ++i) {
     std::uint8_t pixels[16];
     const int kinds = 1 + static_cast<int>(random() % 6);
@@ -117,7 +127,7 @@ TEST(LineLayersTest, EveryWayShowsTheLineAsItIs) {
         int used = 0;
         int shown[16] = {};
         for (int layer = 0; layer < kMostLayersNeeded; ++layer) {
-          used += way[static_cast<std::size_t>(layer)] != 0;
+          used += way[static_cast<std::size_t>(layer)] != 0 ? 1 : 0;
           ASSERT_TRUE(layer < layers || way[static_cast<std::size_t>(layer)] == 0);
           const std::uint16_t row = LayerRow(pixels, 16, way[static_cast<std::size_t>(layer)]);
           for (int x = 0; x < 16; ++x) {

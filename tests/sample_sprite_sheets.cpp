@@ -79,7 +79,7 @@ IndexedImage Deep() {
 
 IndexedImage Small() {
   IndexedImage picture = Blank(64, 16);
-  std::mt19937 random(7);
+  std::mt19937 random(7); // NOLINT(cert-msc32-c,cert-msc51-cpp): the same sheet every run
   for (int f = 0; f < 16; ++f) {
     const int a = 1 << (f % 4);
     const int b = 1 << ((f + 1 + f / 4) % 4);
@@ -95,7 +95,7 @@ IndexedImage Small() {
 
 IndexedImage Random16() {
   IndexedImage picture = Blank(128, 16);
-  std::mt19937 random(29);
+  std::mt19937 random(29); // NOLINT(cert-msc32-c,cert-msc51-cpp): the same sheet every run
   for (int y = 0; y < 16; ++y) {
     for (int x = 0; x < 128; ++x) {
       Put(picture, x, y, static_cast<int>(random() % 16));

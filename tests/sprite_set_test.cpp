@@ -16,6 +16,11 @@
 
 namespace {
 
+// Row `row` of `width` things, thing `at`.
+std::size_t Index(int row, int width, int at) {
+  return static_cast<std::size_t>(row) * static_cast<std::size_t>(width) + static_cast<std::size_t>(at);
+}
+
 DecodedImage Decoded(const IndexedImage& picture) {
   DecodedImage image;
   image.width = picture.width;
@@ -35,12 +40,12 @@ DecodedImage Transparent(int width, int height) {
   DecodedImage image;
   image.width = width;
   image.height = height;
-  image.uPixels.assign(static_cast<std::size_t>(width * height * 4), 0);
+  image.uPixels.assign(static_cast<std::size_t>(width) * static_cast<std::size_t>(height) * 4, 0);
   return image;
 }
 
 void Paint(DecodedImage& image, int x, int y, const Rgba& colour) {
-  std::uint8_t* pixel = &image.uPixels[static_cast<std::size_t>((y * image.width + x) * 4)];
+  std::uint8_t* pixel = &image.uPixels[Index(y, image.width, x) * 4];
   pixel[0] = colour.red;
   pixel[1] = colour.green;
   pixel[2] = colour.blue;
@@ -70,17 +75,18 @@ SpriteSheet LineFrames(const std::vector<std::vector<std::uint8_t>>& lines) {
 
 // Frame f as the VDP shows its sprites: the OR of each layer's line colour where its bit is set.
 std::vector<std::uint8_t> Shown(const SpriteSet& set, int f) {
-  std::vector<std::uint8_t> shown(static_cast<std::size_t>(set.size * set.size), 0);
+  std::vector<std::uint8_t> shown(Index(set.size, set.size, 0), 0);
   const Frame& frame = set.frames[static_cast<std::size_t>(f)];
   for (int layer = 0; layer < frame.layers; ++layer) {
-    const Sprite& sprite = set.sprites[static_cast<std::size_t>(frame.first + layer)];
+    const Sprite& sprite =
+        set.sprites[static_cast<std::size_t>(frame.first) + static_cast<std::size_t>(layer)];
     EXPECT_EQ(sprite.uColours[0] & kCcBit, layer == 0 ? 0 : kCcBit);
     const Pattern& pattern = set.patterns[static_cast<std::size_t>(sprite.pattern)];
     for (int y = 0; y < set.size; ++y) {
       for (int x = 0; x < set.size; ++x) {
-        const int byte = pattern[static_cast<std::size_t>(x / 8 * 16 + y)];
+        const int byte = pattern[Index(x / 8, 16, y)];
         if ((byte >> (7 - x % 8) & 1) != 0) {
-          std::uint8_t& pixel = shown[static_cast<std::size_t>(y * set.size + x)];
+          std::uint8_t& pixel = shown[Index(y, set.size, x)];
           pixel = static_cast<std::uint8_t>(pixel | (sprite.uColours[static_cast<std::size_t>(y)] & 0x0F));
         }
       }
@@ -170,7 +176,7 @@ TEST(SpriteSetTest, MakesTheFourTables) {
   EXPECT_EQ(tables[0].suffix, "sprite_patterns");
   EXPECT_EQ(tables[0].bytes.size(), set.patterns.size() * 32);
   EXPECT_EQ(tables[1].suffix, "sprite_colours");
-  EXPECT_EQ(tables[1].bytes.size(), std::size_t{3 * 16});
+  EXPECT_EQ(tables[1].bytes.size(), std::size_t{3} * 16);
   // Layer 0 clear of CC, layer 1 with it; the lines past a frame's are of no colour.
   EXPECT_EQ(tables[1].bytes[0] & 0xF0, 0);
   EXPECT_EQ(tables[1].bytes[16] & 0xF0, kCcBit);
@@ -264,7 +270,7 @@ TEST(SpriteSetTest, OrdersThePaletteNeverWorseAndTheTilesShowAsBefore) {
   const SpriteSheet three = LineFrames({{1, 2, 4}});
   EXPECT_EQ(SheetLayers(three, OrderPalette(three)), 2);
 
-  std::mt19937 random(11);
+  std::mt19937 random(11); // NOLINT(cert-msc32-c,cert-msc51-cpp): the same tiles every run
   TileSet tiles{};
   for (std::uint8_t& uByte : tiles.uPalette) {
     uByte = static_cast<std::uint8_t>(random() & 0x77u);

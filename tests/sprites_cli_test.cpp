@@ -48,9 +48,9 @@ TEST_F(SpritesCliTest, WritesEveryFormatAndSaysWhatItMade) {
             "zandrel-sprites: 6 frames, 20 sprites (layers), 20 distinct patterns; frames of 3 layers: 4, "
             "4 layers: 2" +
                 kNewline);
-  EXPECT_EQ(ReadBytes(Path("deep.spr")).size(), std::size_t{20 * 32});
+  EXPECT_EQ(ReadBytes(Path("deep.spr")).size(), std::size_t{20} * 32);
   ASSERT_EQ(RunSprites({Path("deep.png"), Path("deep.spc")}).status, 0);
-  EXPECT_EQ(ReadBytes(Path("deep.spc")).size(), std::size_t{20 * 16});
+  EXPECT_EQ(ReadBytes(Path("deep.spc")).size(), std::size_t{20} * 16);
   const struct {
     const char* file;
     std::vector<std::string> holds;
@@ -105,7 +105,7 @@ TEST_F(SpritesCliTest, OrdersATileSetsPaletteForFewerLayers) {
   IndexedImage sheet = SampleSpriteSheets()[1].picture;
   sheet.width = 16;
   sheet.height = 16;
-  sheet.uRows.assign(16 * 8, 0);
+  sheet.uRows.assign(std::size_t{16} * 8, 0);
   for (std::size_t y = 0; y < 16; ++y) {
     sheet.uRows[y * 8] = 0x12;
     sheet.uRows[y * 8 + 1] = 0x40;
@@ -137,7 +137,7 @@ TEST_F(SpritesCliTest, RefusesBadInputsWithOneLineAndWritesNothing) {
   WriteBytes(Path("text.png"), Bytes{'h', 'i'});
   IndexedImage partial = SampleSpriteSheets()[1].picture;
   partial.width = 40;
-  partial.uRows.assign(16 * 20, 0);
+  partial.uRows.assign(std::size_t{16} * 20, 0);
   WriteBytes(Path("partial.png"), Png(partial));
   WriteBytes(Path("tiles.sc4"), ReadBytes(ZANDREL_EXAMPLES "/bricks.sc4"));
   // An RGBA picture of a colour no entry of the MSX2's palette has.
@@ -145,8 +145,8 @@ TEST_F(SpritesCliTest, RefusesBadInputsWithOneLineAndWritesNothing) {
     RgbaImage off;
     off.width = 16;
     off.height = 16;
-    off.uRgba.assign(16 * 16 * 4, 0);
-    off.uRgba[(3 * 16 + 5) * 4] = 250;
+    off.uRgba.assign(std::size_t{16} * 16 * 4, 0);
+    off.uRgba[std::size_t{3 * 16 + 5} * 4] = 250;
     off.uRgba[(3 * 16 + 5) * 4 + 1] = 110;
     off.uRgba[(3 * 16 + 5) * 4 + 2] = 20;
     off.uRgba[(3 * 16 + 5) * 4 + 3] = 255;
@@ -158,7 +158,7 @@ TEST_F(SpritesCliTest, RefusesBadInputsWithOneLineAndWritesNothing) {
   // A palette picture of 17 entries.
   {
     const PngLayout layout{16, 16, 8, kPalette};
-    PngBytes palette(17 * 3, 0x40);
+    PngBytes palette(std::size_t{17} * 3, 0x40);
     const PngBytes pixels =
         Scanlines(layout, [](int x, int) { return std::vector<unsigned>{x % 2 == 0 ? 16u : 0u}; });
     WriteBytes(Path("wide.png"),

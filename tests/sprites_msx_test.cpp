@@ -82,7 +82,7 @@ protected:
     ASSERT_LE(tables.patterns.size(), std::size_t{2048});
     std::copy(tables.patterns.begin(), tables.patterns.end(), image.begin() + kVram + kSpritePatternsAt);
     std::size_t attribute = 0;
-    std::vector<int> expected(256 * 192);
+    std::vector<int> expected(std::size_t{256} * 192);
     for (std::size_t y = 0; y < 192; ++y) {
       for (std::size_t x = 0; x < 256; ++x) {
         const std::size_t row = ((y % 64 / 8) * 32 + x / 8) * 8 + y % 8;
@@ -108,7 +108,8 @@ protected:
           const int drawn = IndexAt(sheet.picture, frame.frame % across * sheet.size + x,
                                     frame.frame / across * sheet.size + y);
           if (drawn != 0) {
-            expected[static_cast<std::size_t>((frame.y + y) * 256 + frame.x + x)] = drawn;
+            expected[static_cast<std::size_t>(frame.y + y) * 256 + static_cast<std::size_t>(frame.x + x)] =
+                drawn;
           }
         }
       }

@@ -58,6 +58,7 @@ std::array<std::uint8_t, kSets> LayersOfEverySet() {
 }
 
 // Places the colours of `set` on `layers` layers in every order, after `placed`.
+// NOLINTNEXTLINE(misc-no-recursion): as deep as the colours, four at most
 void Place(const std::vector<std::uint8_t>& colours, std::size_t next, LayerColours& placed, int layers,
            std::vector<LayerColours>& choices) {
   if (next == colours.size()) {

@@ -17,7 +17,7 @@ std::vector<std::vector<ColourSet>> LineColours(const SpriteSheet& sheet) {
   for (int frame = 0; frame < sheet.frameCount; ++frame) {
     std::vector<ColourSet>& lines = frames[static_cast<std::size_t>(frame)];
     for (int y = 0; y < sheet.size; ++y) {
-      lines.push_back(ColoursOf(FramePixels(sheet, frame) + y * sheet.size, sheet.size));
+      lines.push_back(ColoursOf(FrameLine(sheet, frame, y), sheet.size));
     }
     std::sort(lines.begin(), lines.end());
     lines.erase(std::unique(lines.begin(), lines.end()), lines.end());

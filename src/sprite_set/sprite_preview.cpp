@@ -11,7 +11,7 @@ constexpr int kGap = 1;
 // Pixel (x, y) of sprite `sprite`: its colour on that line where its pattern bit is set, else 0.
 std::uint8_t SpritePixel(const SpriteSet& set, const Sprite& sprite, int x, int y) {
   const Pattern& pattern = set.patterns[static_cast<std::size_t>(sprite.pattern)];
-  const std::size_t at = static_cast<std::size_t>(x / kSmallSprite * kLargeSprite + y);
+  const auto at = static_cast<std::size_t>(x / kSmallSprite) * kLargeSprite + static_cast<std::size_t>(y);
   const bool bit = (pattern[at] >> (kSmallSprite - 1 - x % kSmallSprite) & 1u) != 0;
   return bit ? static_cast<std::uint8_t>(sprite.uColours[static_cast<std::size_t>(y)] & 0x0Fu) : 0;
 }
@@ -29,7 +29,8 @@ void DrawCell(IndexedImage& image, int cell, int row, int size, const std::vecto
   for (int y = 0; y < size * kPreviewScale; ++y) {
     for (int x = 0; x < size * kPreviewScale; ++x) {
       const std::uint8_t index =
-          pixels[static_cast<std::size_t>(y / kPreviewScale * size + x / kPreviewScale)];
+          pixels[static_cast<std::size_t>(y / kPreviewScale) * static_cast<std::size_t>(size) +
+                 static_cast<std::size_t>(x / kPreviewScale)];
       Put(image, cell * side + x, row * side + y, index);
     }
   }
@@ -52,7 +53,7 @@ IndexedImage DrawSprites(const SpriteSet& set, const SpriteSheet& sheet) {
     image.palette[i] = DrawnColour(sheet.palette[i]);
   }
   image.palette[0].alpha = 0;
-  const auto count = static_cast<std::size_t>(set.size * set.size);
+  const auto count = static_cast<std::size_t>(set.size) * static_cast<std::size_t>(set.size);
   for (std::size_t f = 0; f < set.frames.size(); ++f) {
     const Frame& frame = set.frames[f];
     std::vector<std::uint8_t> shown(count, 0);
@@ -61,7 +62,8 @@ IndexedImage DrawSprites(const SpriteSet& set, const SpriteSheet& sheet) {
       std::vector<std::uint8_t> alone(count, 0);
       for (int y = 0; y < set.size; ++y) {
         for (int x = 0; x < set.size; ++x) {
-          const std::size_t at = static_cast<std::size_t>(y * set.size + x);
+          const auto at =
+              static_cast<std::size_t>(y) * static_cast<std::size_t>(set.size) + static_cast<std::size_t>(x);
           alone[at] = SpritePixel(set, sprite, x, y);
           shown[at] = static_cast<std::uint8_t>(shown[at] | alone[at]);
         }

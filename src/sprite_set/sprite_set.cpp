@@ -17,9 +17,8 @@ struct LineWays {
 
 std::vector<LineWays> WaysOf(const SpriteSheet& sheet, int frame, int layers) {
   std::vector<LineWays> lines(static_cast<std::size_t>(sheet.size));
-  const std::uint8_t* pixels = FramePixels(sheet, frame);
   for (int y = 0; y < sheet.size; ++y) {
-    const std::uint8_t* line = pixels + y * sheet.size;
+    const std::uint8_t* line = FrameLine(sheet, frame, y);
     LineWays& ways = lines[static_cast<std::size_t>(y)];
     ways.choices = LineChoices(ColoursOf(line, sheet.size), layers);
     for (const LayerColours& choice : ways.choices) {
@@ -133,10 +132,9 @@ void AddFrame(const SpriteSheet& sheet, int frame, int layers, SpriteSet& set) {
 int MostPatterns(int size) { return size == kSmallSprite ? kSmallPatterns : kLargePatterns; }
 
 int FrameLayers(const SpriteSheet& sheet, int frame, int* line) {
-  const std::uint8_t* pixels = FramePixels(sheet, frame);
   int most = 0;
   for (int y = 0; y < sheet.size; ++y) {
-    const int layers = MinimumLayers(ColoursOf(pixels + y * sheet.size, sheet.size));
+    const int layers = MinimumLayers(ColoursOf(FrameLine(sheet, frame, y), sheet.size));
     if (layers > most) {
       most = layers;
       if (line != nullptr) {
@@ -156,7 +154,7 @@ SpriteResult MakeSpriteSet(const SpriteSheet& sheet, int maxLayers, SpriteSet& s
     if (layers > maxLayers) {
       fault.frame = frame;
       fault.line = line;
-      fault.colours = ColoursOf(FramePixels(sheet, frame) + line * sheet.size, sheet.size);
+      fault.colours = ColoursOf(FrameLine(sheet, frame, line), sheet.size);
       fault.layers = layers;
       return SpriteResult::TooManyLayers;
     }

@@ -57,8 +57,14 @@ SheetResult ReadSpriteSheet(const DecodedImage& image, int size,
                             const std::optional<std::array<Levels, kPaletteColours>>& palette,
                             SpriteSheet& sheet, SheetFault& fault);
 
+// Line `y` of frame `frame`, size pixels.
+inline const std::uint8_t* FrameLine(const SpriteSheet& sheet, int frame, int y) {
+  const auto side = static_cast<std::size_t>(sheet.size);
+  return sheet.uPixels.data() + (static_cast<std::size_t>(frame) * side + static_cast<std::size_t>(y)) * side;
+}
+
 // The pixels of frame `frame`, size x size row by row.
 inline const std::uint8_t* FramePixels(const SpriteSheet& sheet, int frame) {
-  return sheet.uPixels.data() +
-         static_cast<std::size_t>(frame) * static_cast<std::size_t>(sheet.size * sheet.size);
+  return sheet.uPixels.data() + static_cast<std::size_t>(frame) * static_cast<std::size_t>(sheet.size) *
+                                    static_cast<std::size_t>(sheet.size);
 }
