@@ -7,6 +7,7 @@
 #include <cstdio>
 #include <fstream>
 #include <string>
+#include <vector>
 
 #include "png/png_codec.h"
 #include "sample_sprite_sheets.h"
@@ -44,11 +45,12 @@ int SpritesOfOneColour(const SampleSheet& sheet) {
 } // namespace
 
 int main(int argc, char* argv[]) {
-  if (argc != 2) {
+  const std::vector<std::string> args(argv, argv + argc);
+  if (args.size() != 2) {
     std::fputs("usage: sprite_bench_sheets DIR\n", stderr);
     return 1;
   }
-  const std::string dir = argv[1];
+  const std::string& dir = args[1];
   bool written = Write(dir + "/many.png", RandomFewColourSheet(256, 1));
   for (const SampleSheet& sheet : SampleSpriteSheets()) {
     written = written && Write(dir + "/" + sheet.name + ".png", sheet.picture);

@@ -79,7 +79,7 @@ Renumbering ByUse(const std::vector<std::vector<ColourSet>>& frames) {
   for (const auto& lines : frames) {
     for (const ColourSet colours : lines) {
       for (std::size_t c = 1; c < kPaletteColours; ++c) {
-        uses[c] += colours >> c & 1u;
+        uses[c] += (colours >> c & 1u) != 0 ? 1 : 0;
       }
     }
   }

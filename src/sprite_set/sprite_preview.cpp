@@ -58,7 +58,8 @@ IndexedImage DrawSprites(const SpriteSet& set, const SpriteSheet& sheet) {
     const Frame& frame = set.frames[f];
     std::vector<std::uint8_t> shown(count, 0);
     for (int layer = 0; layer < frame.layers; ++layer) {
-      const Sprite& sprite = set.sprites[static_cast<std::size_t>(frame.first + layer)];
+      const Sprite& sprite =
+          set.sprites[static_cast<std::size_t>(frame.first) + static_cast<std::size_t>(layer)];
       std::vector<std::uint8_t> alone(count, 0);
       for (int y = 0; y < set.size; ++y) {
         for (int x = 0; x < set.size; ++x) {

@@ -173,7 +173,9 @@ std::vector<std::uint8_t> OutputBytes(const Arguments& arguments, const SpriteSe
   about.maker = "zandrel-sprites";
   about.measures = {{"frame_count", set.frames.size()}, {"sprite_size", static_cast<std::size_t>(set.size)}};
   const FileBytes text = TablesText(StyleOf(arguments.format), arguments.name, tables, about);
-  return {text.data.get(), text.data.get() + text.size};
+  std::vector<std::uint8_t> bytes(text.size);
+  std::copy_n(text.data.get(), text.size, bytes.begin());
+  return bytes;
 }
 
 void MakeSprites(const Arguments& arguments) {

@@ -26,18 +26,19 @@ void Check(bool holds) {
 void CheckShown(const SpriteSheet& sheet, const SpriteSet& set) {
   for (std::size_t f = 0; f < set.frames.size(); ++f) {
     const Frame& frame = set.frames[f];
-    const std::uint8_t* drawn = FramePixels(sheet, static_cast<int>(f));
     for (int y = 0; y < sheet.size; ++y) {
       for (int x = 0; x < sheet.size; ++x) {
         unsigned shown = 0;
         for (int layer = 0; layer < frame.layers; ++layer) {
-          const Sprite& sprite = set.sprites[static_cast<std::size_t>(frame.first + layer)];
+          const Sprite& sprite =
+              set.sprites[static_cast<std::size_t>(frame.first) + static_cast<std::size_t>(layer)];
           const Pattern& pattern = set.patterns[static_cast<std::size_t>(sprite.pattern)];
-          if ((pattern[static_cast<std::size_t>(x / 8 * 16 + y)] >> (7 - x % 8) & 1u) != 0) {
+          if ((pattern[static_cast<std::size_t>(x / 8) * 16 + static_cast<std::size_t>(y)] >> (7 - x % 8) &
+               1u) != 0) {
             shown |= sprite.uColours[static_cast<std::size_t>(y)] & 0x0Fu;
           }
         }
-        Check(shown == drawn[y * sheet.size + x]);
+        Check(shown == FrameLine(sheet, static_cast<int>(f), y)[x]);
       }
     }
   }
