@@ -104,6 +104,27 @@ IndexedImage Random16() {
   return picture;
 }
 
+// Frame 0 of colour 1; frame 1 of 1, 2 and 3 whose pixels of 1 and 3 are frame 0's, over lines
+// of 2 alone, which its layer of colour 1 (frame 0's pattern) leaves empty: there its layer 0
+// shows nothing and its CC layer alone shows colour 2.
+IndexedImage CcAlone() {
+  IndexedImage picture = Blank(32, 16);
+  for (int y = 0; y < 16; ++y) {
+    for (int x = 0; x < 16; ++x) {
+      const bool one = y < 8 && (x + y) % 3 == 0;
+      if (one) {
+        Put(picture, x, y, 1);
+      }
+      if (y < 8) {
+        Put(picture, 16 + x, y, one ? ((x & 1) != 0 ? 3 : 1) : (x % 2 == 0 ? 2 : 0));
+      } else if ((x * y) % 5 != 1) {
+        Put(picture, 16 + x, y, 2);
+      }
+    }
+  }
+  return picture;
+}
+
 } // namespace
 
 int IndexAt(const IndexedImage& picture, int x, int y) {
@@ -114,8 +135,11 @@ int IndexAt(const IndexedImage& picture, int x, int y) {
 }
 
 std::vector<SampleSheet> SampleSpriteSheets() {
-  return {
-      {"or-lines", 16, OrLines()}, {"deep", 16, Deep()}, {"small", 8, Small()}, {"random", 16, Random16()}};
+  return {{"or-lines", 16, OrLines()},
+          {"deep", 16, Deep()},
+          {"small", 8, Small()},
+          {"random", 16, Random16()},
+          {"cc-alone", 16, CcAlone()}};
 }
 
 IndexedImage RandomFewColourSheet(int frames, unsigned seed) {

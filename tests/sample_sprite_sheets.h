@@ -10,7 +10,8 @@
 // - "or-lines": 16 x 16 frames with the OR of two colours beside both on every line;
 // - "deep": 16 x 16 frames with lines that need 3 and 4 layers;
 // - "small": 8 x 8 frames of two colours and their OR;
-// - "random": 16 x 16 frames of random indices.
+// - "random": 16 x 16 frames of random indices;
+// - "cc-alone": a 16 x 16 frame whose CC layer shows alone on lines where its layer 0 is empty.
 struct SampleSheet {
   std::string name;
   int size = 16;

@@ -140,6 +140,25 @@ TEST(SpriteSetTest, StoresAPatternOnceWhereFramesShareIt) {
   }
 }
 
+// The sample that shows a CC layer alone on the emulator keeps doing so.
+TEST(SpriteSetTest, LeavesLayerZeroEmptyWhereASharedPatternHasNothing) {
+  const SampleSheet sample = SampleSpriteSheets()[4];
+  ASSERT_EQ(sample.name, "cc-alone");
+  SpriteSet set;
+  SpriteFault fault;
+  ASSERT_EQ(MakeSpriteSet(SheetOf(sample.picture, 16), kDefaultMaxLayers, set, fault), SpriteResult::Made);
+  ASSERT_EQ(set.frames[1].layers, 2);
+  const auto first = static_cast<std::size_t>(set.frames[1].first);
+  const Sprite& layer0 = set.sprites[first];
+  const Sprite& layer1 = set.sprites[first + 1];
+  EXPECT_EQ(layer0.pattern, set.sprites[0].pattern);
+  const Pattern& bottom = set.patterns[static_cast<std::size_t>(layer0.pattern)];
+  const Pattern& cc = set.patterns[static_cast<std::size_t>(layer1.pattern)];
+  EXPECT_EQ(bottom[12] | bottom[28], 0);
+  EXPECT_NE(cc[12] | cc[28], 0);
+  EXPECT_EQ(layer1.uColours[12], kCcBit | 2);
+}
+
 TEST(SpriteSetTest, RefusesWhatTheTablesCannotHold) {
   SpriteSet set;
   SpriteFault fault;
