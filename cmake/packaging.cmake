@@ -52,6 +52,8 @@ zandrel_install_program(zandrel-preview ${PROJECT_SOURCE_DIR}/doc/zandrel-previe
 zandrel_install_program(zandrel-import ${PROJECT_SOURCE_DIR}/doc/zandrel-import.1)
 zandrel_install_program(zandrel-export ${PROJECT_SOURCE_DIR}/doc/zandrel-export.1)
 zandrel_install_program(zandrel-map ${PROJECT_SOURCE_DIR}/doc/zandrel-map.1)
+# zandrel-sprites, with its page, goes beside them in every package.
+zandrel_install_program(zandrel-sprites ${PROJECT_SOURCE_DIR}/doc/zandrel-sprites.1)
 
 if(WIN32)
   set(doc_dir .)

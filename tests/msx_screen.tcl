@@ -31,6 +31,10 @@ proc show_image {} {
   foreach {register value} {0 0x04 1 0x60 2 0x06 3 0xFF 4 0x03 5 0x3F 6 0x07 8 0x08 9 0x00 10 0x00 11 0x00} {
     vdpreg $register $value
   }
+  # Sprites of 16 x 16 where ZANDREL_SPRITES_16 asks for them: register 1's bit 1.
+  if {[info exists env(ZANDREL_SPRITES_16)]} {
+    vdpreg 1 0x62
+  }
   # COLOR=RESTORE: the 16 entries of two bytes, 0RRR0BBB and 00000GGG, from 0x1B80.
   debug write_block {VDP palette} 0 [string range $image [expr {7 + 0x1B80}] [expr {7 + 0x1B80 + 31}]]
 }

@@ -29,12 +29,14 @@ std::map<std::uint32_t, int> IndexOfColour(const Bytes& sc4) {
 
 // The colour indices openMSX shows for the image at `bload`, 256 x 192, or empty where a shot
 // holds a colour of no index.
-std::vector<int> ShownOnMsx(const std::string& bload, const Bytes& sc4, const std::string& dir) {
+std::vector<int> ShownOnMsx(const std::string& bload, const Bytes& sc4, const std::string& dir,
+                            const std::vector<std::string>& environment) {
   RunOptions options;
   options.executable = ZANDREL_XVFB_RUN;
   // A home of its own, so that no settings of the user's openMSX come in, and none go out.
   options.environment = {"ZANDREL_BLOAD=" + bload, "ZANDREL_SHOT=" + dir + "/shot", "ZANDREL_BORDERS=1 2",
                          "HOME=" + dir + "/home"};
+  options.environment.insert(options.environment.end(), environment.begin(), environment.end());
   const RunOutcome run = RunZandrel(
       {"-a", ZANDREL_OPENMSX, "-machine", "C-BIOS_MSX2", "-script", ZANDREL_MSX_SCREEN_TCL}, options);
   EXPECT_EQ(run.status, 0) << run.out << run.err;

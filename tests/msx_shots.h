@@ -11,4 +11,6 @@
 // The colour indices openMSX shows for the image at `bload`, 256 x 192 row by row, told by the
 // palette that starts `sc4` (16 colours that all differ), shot in the directory `dir`; empty,
 // with a failure added, where a shot holds a colour of no index.
-std::vector<int> ShownOnMsx(const std::string& bload, const Bytes& sc4, const std::string& dir);
+// `environment` adds to msx_screen.tcl's settings ("ZANDREL_SPRITES_16=1").
+std::vector<int> ShownOnMsx(const std::string& bload, const Bytes& sc4, const std::string& dir,
+                            const std::vector<std::string>& environment = {});

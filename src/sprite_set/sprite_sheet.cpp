@@ -1,0 +1,126 @@
+#include "sprite_set/sprite_sheet.h"
+
+#include <algorithm>
+#include <cstddef>
+
+#include "picture/colour_distance.h"
+#include "picture/import_palette.h"
+
+namespace {
+
+constexpr std::uint8_t kOpaque = 255;
+
+struct Place {
+  int frame = 0;
+  int x = 0;
+  int y = 0;
+};
+
+// The place in the sheet of picture pixel (x, y).
+Place PlaceOf(int x, int y, int size, int across) {
+  return {y / size * across + x / size, x % size, y % size};
+}
+
+std::size_t PixelAt(const Place& place, int size) {
+  return static_cast<std::size_t>(place.frame) * static_cast<std::size_t>(size * size) +
+         static_cast<std::size_t>(place.y * size + place.x);
+}
+
+Rgba ColourAt(const DecodedImage& image, std::size_t pixel) {
+  if (image.indexed) {
+    return image.palette[image.uPixels[pixel]];
+  }
+  const std::uint8_t* rgba = &image.uPixels[pixel * 4];
+  return {rgba[0], rgba[1], rgba[2], rgba[3]};
+}
+
+// The two entries from 1 to 15 nearest `colour`.
+std::array<int, kNearestEntries> NearestEntries(const Rgba& colour,
+                                                const std::array<Levels, kPaletteColours>& palette) {
+  const Lab lab = LabOf(colour);
+  std::array<double, kPaletteColours> distances{};
+  std::array<int, kPaletteColours - 1> entries{};
+  for (int i = 1; i < kPaletteColours; ++i) {
+    distances[static_cast<std::size_t>(i)] =
+        Ciede2000(lab, LabOf(DrawnColour(palette[static_cast<std::size_t>(i)])));
+    entries[static_cast<std::size_t>(i - 1)] = i;
+  }
+  std::stable_sort(entries.begin(), entries.end(), [&distances](int a, int b) {
+    return distances[static_cast<std::size_t>(a)] < distances[static_cast<std::size_t>(b)];
+  });
+  return {entries[0], entries[1]};
+}
+
+bool FramesFit(const DecodedImage& image, int size, SheetFault& fault) {
+  fault.width = image.width;
+  fault.height = image.height;
+  if (image.width % size == 0 && image.height % size == 0 && image.width > 0 && image.height > 0) {
+    return true;
+  }
+  // The first frame that the picture cuts short, reading left to right, top to bottom.
+  const bool narrow = image.width % size != 0;
+  fault.x = narrow ? image.width / size * size : 0;
+  fault.y = narrow ? 0 : image.height / size * size;
+  fault.frameWidth = std::min(size, image.width - fault.x);
+  fault.frameHeight = std::min(size, image.height - fault.y);
+  return false;
+}
+
+} // namespace
+
+SheetResult ReadSpriteSheet(const DecodedImage& image, int size,
+                            const std::optional<std::array<Levels, kPaletteColours>>& palette,
+                            SpriteSheet& sheet, SheetFault& fault) {
+  if (!FramesFit(image, size, fault)) {
+    return SheetResult::PartialFrame;
+  }
+  const bool ownIndices = image.indexed && image.palette.size() <= kPaletteColours;
+  if (image.indexed && !ownIndices && !palette) {
+    fault.entries = static_cast<int>(image.palette.size());
+    return SheetResult::TooManyEntries;
+  }
+  sheet.size = size;
+  const int across = image.width / size;
+  sheet.frameCount = across * (image.height / size);
+  sheet.palette = palette ? *palette : kMsx2DefaultLevels;
+  if (ownIndices) {
+    sheet.palette = {};
+    for (std::size_t i = 0; i < image.palette.size(); ++i) {
+      sheet.palette[i] = LevelsOf(image.palette[i]);
+    }
+  }
+  sheet.uPixels.assign(static_cast<std::size_t>(image.width) * static_cast<std::size_t>(image.height), 0);
+  for (int y = 0; y < image.height; ++y) {
+    for (int x = 0; x < image.width; ++x) {
+      const std::size_t pixel =
+          static_cast<std::size_t>(y) * static_cast<std::size_t>(image.width) + static_cast<std::size_t>(x);
+      const Place place = PlaceOf(x, y, size, across);
+      std::uint8_t& uIndex = sheet.uPixels[PixelAt(place, size)];
+      if (image.indexed && image.uPixels[pixel] >= image.palette.size()) {
+        continue; // the decoder refuses such a picture; index 0 keeps it safe all the same
+      }
+      if (ownIndices) {
+        uIndex = image.uPixels[pixel];
+        continue;
+      }
+      const Rgba colour = ColourAt(image, pixel);
+      if (colour.alpha == 0) {
+        continue;
+      }
+      fault.frame = place.frame;
+      fault.x = place.x;
+      fault.y = place.y;
+      fault.colour = colour;
+      if (colour.alpha != kOpaque) {
+        return SheetResult::PartialAlpha;
+      }
+      const auto* found = std::find(sheet.palette.begin() + 1, sheet.palette.end(), LevelsOf(colour));
+      if (found == sheet.palette.end()) {
+        fault.nearest = NearestEntries(colour, sheet.palette);
+        return SheetResult::OffPalette;
+      }
+      uIndex = static_cast<std::uint8_t>(found - sheet.palette.begin());
+    }
+  }
+  return SheetResult::Read;
+}

@@ -1,0 +1,251 @@
+#include <algorithm>
+#include <array>
+#include <cstdlib>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "arguments.h"
+#include "command_line/program.h"
+#include "command_line/reasons.h"
+#include "command_line/tile_set_input.h"
+#include "command_line/tile_set_names.h"
+#include "platform/file_system.h"
+#include "png/png_codec.h"
+#include "sheet_messages.h"
+#include "sprite_set/palette_order.h"
+#include "sprite_set/sprite_preview.h"
+#include "sprite_set/sprite_set.h"
+#include "sprite_set/sprite_sheet.h"
+#include "sprite_set/sprite_tables.h"
+#include "tables/table.h"
+#include "tables/text_tables.h"
+#include "tileset/sc4_writer.h"
+#include "tileset/tvk_writer.h"
+
+// zandrel-sprites makes a sprite sheet into screen 4's sprites, each frame a stack of layers
+// whose colours OR where they overlap, in the fewest layers its lines allow; or orders a tile
+// set's palette so that the sheet takes fewer. Everything is read and made before the first
+// file is written.
+
+const Program kProgram = {
+    "zandrel-sprites",
+    "usage: zandrel-sprites [--size 8|16] [--palette FILE] [--max-layers N] [--format F] [--name NAME]\n"
+    "                       [--pack zx0|zx0-classic] [--preview PICTURE.png] INPUT OUTPUT\n"
+    "       zandrel-sprites --order-palette SET OUT [--size 8|16] [--palette FILE] INPUT\n",
+    "Reads INPUT, a PNG sprite sheet of frames of 16 x 16 (or 8 x 8) pixels read left to\n"
+    "right, top to bottom, and writes screen 4's sprites of it as OUTPUT: each frame a stack\n"
+    "of layers at the same place, layer 0 with CC clear and the others with CC set, so that a\n"
+    "pixel shows the OR of the colours of its layers, in the fewest layers its lines allow.\n"
+    "One line on standard error counts the frames, sprites and patterns (status 0); on a\n"
+    "failure one line says what failed and why (status 1), and nothing is written.\n"
+    "\n"
+    "  --size 8|16           the frames' side (default 16)\n"
+    "  --palette FILE        the colours, a tile set or a PNG of 16 palette entries, for a\n"
+    "                        sheet that is no palette picture (default the MSX2's)\n"
+    "  --max-layers N        the most layers a frame may take, 1 to 8 (default 4)\n"
+    "  --format F            spr (.spr, the patterns), spc (.spc, the colour table), asm\n"
+    "                        (.asm .z80), sdas (.s), c or h; else by OUTPUT's ending\n"
+    "  --name NAME           what the tables' names start with (default OUTPUT's)\n"
+    "  --pack P              each table as one ZX0 stream: zx0 or zx0-classic\n"
+    "  --preview PICTURE.png also draw every frame as the VDP shows it, beside its layers\n"
+    "  --order-palette SET   write the tile set SET as OUT with the palette order that\n"
+    "                        lowers INPUT's layers, its tiles renumbered to show as before\n"
+    "  -h, --help            print this help\n"
+    "      --version         print the version\n",
+};
+
+namespace {
+
+constexpr std::size_t kMaxInputBytes = std::size_t{64} << 20u;
+using Palette = std::array<Levels, kPaletteColours>;
+
+std::vector<std::uint8_t> ReadInputFile(const char* path) {
+  std::vector<std::uint8_t> bytes;
+  FileFault fault;
+  if (ReadWholeFile(path, kMaxInputBytes, bytes, fault) != ReadResult::Read) {
+    Fail(path, ReasonOf(fault));
+  }
+  return bytes;
+}
+
+DecodedImage ReadPicture(const char* path) {
+  const std::vector<std::uint8_t> bytes = ReadInputFile(path);
+  if (!HasPngSignature(bytes.data(), bytes.size())) {
+    Fail(path, "is not a PNG picture (no PNG signature)");
+  }
+  DecodedImage image;
+  PngFault fault;
+  if (DecodePng(bytes.data(), bytes.size(), kMaxSheetSide, kMaxSheetSide, image, fault) != PngResult::Done) {
+    Fail(path, fault.reason);
+  }
+  return image;
+}
+
+Palette PaletteOfTiles(const TileSet& tiles) {
+  Palette palette{};
+  for (int i = 0; i < kPaletteColours; ++i) {
+    palette[static_cast<std::size_t>(i)] = LevelsOfEntry(tiles.uPalette, i);
+  }
+  return palette;
+}
+
+// --palette FILE: a tile set of any kind, or a PNG picture whose palette gives the 16 colours.
+std::optional<Palette> GivenPalette(const char* path) {
+  if (path == nullptr) {
+    return std::nullopt;
+  }
+  const std::vector<std::uint8_t> bytes = ReadInputFile(path);
+  if (!HasPngSignature(bytes.data(), bytes.size())) {
+    return PaletteOfTiles(LoadTileSetOrFail(path));
+  }
+  const DecodedImage image = ReadPicture(path);
+  if (!image.indexed || image.palette.size() < kPaletteColours) {
+    Fail(path, "a picture gives the palette only where it is a palette picture of at least 16 entries");
+  }
+  Palette palette{};
+  for (std::size_t i = 0; i < palette.size(); ++i) {
+    palette[i] = LevelsOf(image.palette[i]);
+  }
+  return palette;
+}
+
+SpriteSheet ReadSheet(const char* path, int size, const std::optional<Palette>& palette) {
+  const DecodedImage image = ReadPicture(path);
+  SpriteSheet sheet;
+  SheetFault fault;
+  if (const SheetResult result = ReadSpriteSheet(image, size, palette, sheet, fault);
+      result != SheetResult::Read) {
+    Fail(path, SheetRefusal(result, fault, size).c_str());
+  }
+  return sheet;
+}
+
+void WriteBytes(const char* path, const std::vector<std::uint8_t>& bytes) {
+  FileFault fault;
+  if (WriteFileSafely(path, bytes.data(), bytes.size(), fault) != WriteResult::Written) {
+    Fail(path, ReasonOf(fault));
+  }
+}
+
+// No output may take the place of a file the run reads, nor of the other output, nor of a tile set.
+void RefuseToReplace(const char* output, const char* what, const std::vector<const char*>& read) {
+  for (const char* input : read) {
+    if (input != nullptr && AreSameFile(output, input)) {
+      Fail(output, "the output would replace a file the run reads");
+    }
+  }
+  if (const auto reason = TileSetInTheWay(output, std::nullopt, what)) {
+    Fail(output, reason->text);
+  }
+}
+
+TextStyle StyleOf(SpriteFormat format) {
+  switch (format) {
+  case SpriteFormat::Asm:
+    return TextStyle::Asm;
+  case SpriteFormat::Sdas:
+    return TextStyle::Sdas;
+  case SpriteFormat::C:
+    return TextStyle::C;
+  case SpriteFormat::Spr:
+  case SpriteFormat::Spc:
+  case SpriteFormat::H:
+    break;
+  }
+  return TextStyle::H;
+}
+
+std::vector<std::uint8_t> OutputBytes(const Arguments& arguments, const SpriteSet& set) {
+  std::vector<Table> tables = SpriteTables(set);
+  if (arguments.pack) {
+    tables = PackedTables(tables, *arguments.pack);
+  }
+  if (arguments.format == SpriteFormat::Spr) {
+    return tables[0].bytes;
+  }
+  if (arguments.format == SpriteFormat::Spc) {
+    return tables[1].bytes;
+  }
+  const std::string side = std::to_string(set.size);
+  TextAbout about;
+  about.what = "MSX screen 4 sprites of " + side + " x " + side + " pixels, a frame a stack of layers";
+  about.maker = "zandrel-sprites";
+  about.measures = {{"frame_count", set.frames.size()}, {"sprite_size", static_cast<std::size_t>(set.size)}};
+  const FileBytes text = TablesText(StyleOf(arguments.format), arguments.name, tables, about);
+  std::vector<std::uint8_t> bytes(text.size);
+  std::copy_n(text.data.get(), text.size, bytes.begin());
+  return bytes;
+}
+
+void MakeSprites(const Arguments& arguments) {
+  const char* output = arguments.output;
+  RefuseToReplace(output, "sprite tables", {arguments.input, arguments.palette, arguments.preview});
+  if (arguments.preview != nullptr) {
+    RefuseToReplace(arguments.preview, "a picture", {arguments.input, arguments.palette});
+    if (std::string(arguments.preview) == output) {
+      Fail(arguments.preview, "the preview would replace the output");
+    }
+  }
+  const SpriteSheet sheet = ReadSheet(arguments.input, arguments.size, GivenPalette(arguments.palette));
+  SpriteSet set;
+  SpriteFault fault;
+  if (const SpriteResult result = MakeSpriteSet(sheet, arguments.maxLayers, set, fault);
+      result != SpriteResult::Made) {
+    Fail(arguments.input, SpriteRefusal(result, fault, sheet.size, arguments.maxLayers).c_str());
+  }
+  std::vector<std::uint8_t> preview;
+  if (arguments.preview != nullptr) {
+    PngFault pngFault;
+    if (EncodePng(DrawSprites(set, sheet), preview, pngFault) != PngResult::Done) {
+      Fail(arguments.preview, pngFault.reason);
+    }
+  }
+  WriteBytes(output, OutputBytes(arguments, set));
+  if (arguments.preview != nullptr) {
+    WriteBytes(arguments.preview, preview);
+  }
+  Tell(std::string(kProgram.name) + ": " + Summary(set) + "\n");
+}
+
+// Writes OUT, SET in the palette order that lowers INPUT's layers, of OUT's kind.
+void OrderTilePalette(const Arguments& arguments) {
+  const char* out = arguments.output;
+  const std::optional<TileKind> kind = TileKindOfName(out);
+  if (!kind) {
+    FailUsage("OUT of --order-palette is a tile set, ending in .sc4 or .tvk, not", out);
+  }
+  for (const char* input : {arguments.input, arguments.orderPalette, arguments.palette}) {
+    if (input != nullptr && AreSameFile(out, input)) {
+      Fail(out, "the output would replace a file the run reads");
+    }
+  }
+  if (const auto reason = TileSetInTheWay(out, kind, "the reordered tile set")) {
+    Fail(out, reason->text);
+  }
+  const TileSet tiles = LoadTileSetOrFail(arguments.orderPalette);
+  const std::optional<Palette> given = GivenPalette(arguments.palette);
+  const SpriteSheet sheet = ReadSheet(arguments.input, arguments.size, given ? given : PaletteOfTiles(tiles));
+  const Renumbering order = OrderPalette(sheet);
+  const TileSet ordered = RenumberedTiles(tiles, order);
+  FileFault fault;
+  const WriteResult result =
+      *kind == TileKind::Tvk ? WriteTvkFile(out, ordered, fault) : WriteSc4File(out, ordered, fault);
+  if (result != WriteResult::Written) {
+    Fail(out, ReasonOf(fault));
+  }
+  Tell(std::string(kProgram.name) + ": layers " + std::to_string(SheetLayers(sheet, KeptOrder())) +
+       " before, " + std::to_string(SheetLayers(sheet, order)) + " after\n");
+}
+
+} // namespace
+
+int main(int argc, char* argv[]) {
+  const Arguments arguments = ParseArguments(argc, TakeArguments(argc, argv));
+  if (arguments.orderPalette != nullptr) {
+    OrderTilePalette(arguments);
+  } else {
+    MakeSprites(arguments);
+  }
+  End(EXIT_SUCCESS);
+}

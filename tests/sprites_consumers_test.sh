@@ -1,0 +1,113 @@
+#!/usr/bin/env bash
+# The outputs of zandrel-sprites, built by the programs that consume them: pasmo and z80asm
+# assemble the asm output and sdasz80 and sdldz80 the sdas output, each to the spr and spc
+# outputs followed by the other two tables, of the sizes their labels give; sdcc and the host's
+# C compiler build the C outputs without a warning, and a host program linked with them
+# compares the arrays with the raw tables and with the sizes. For the sample sheets as they
+# are and packed in ZX0.
+#   sprites_consumers_test.sh ZANDREL_SPRITES SPRITE_BENCH_SHEETS WORK CC
+# A missing tool skips the test (status 77), except where CI=true, which fails it instead.
+set -euo pipefail
+sprites_program=$1 sheets_program=$2 work=$3 cc=$4
+
+for tool in pasmo z80asm sdasz80 sdldz80 makebin sdcc "$cc"; do
+  if ! command -v "$tool" >/dev/null; then
+    if [[ ${CI:-} == true ]]; then
+      echo "$tool is missing (scripts/setup tests installs it)" >&2
+      exit 1
+    fi
+    echo "skipped: $tool is missing (scripts/setup tests installs it)"
+    exit 77
+  fi
+done
+
+fail() {
+  echo "$*" >&2
+  exit 1
+}
+
+rm -rf "$work"
+mkdir -p "$work"
+cd "$work"
+"$sheets_program" .
+
+# The host program: the first two arrays equal to the raw tables, every size to its array's.
+cat >check.c <<'CHECK'
+#include <stdio.h>
+#include <string.h>
+
+#include "t.h"
+
+#ifdef PACKED
+#define TABLE(name) name##_zx0
+#define SIZE(name) name##_zx0_size
+#else
+#define TABLE(name) name
+#define SIZE(name) name##_size
+#endif
+
+static int same(const char* path, const unsigned char* table, size_t size) {
+  unsigned char bytes[4096];
+  FILE* file = fopen(path, "rb");
+  size_t read = file != NULL ? fread(bytes, 1, sizeof bytes, file) : 0;
+  if (file != NULL) {
+    fclose(file);
+  }
+  if (read != size || memcmp(bytes, table, size) != 0) {
+    fprintf(stderr, "%s: the array differs from the table\n", path);
+    return 0;
+  }
+  return 1;
+}
+
+int main(void) {
+  int good = same("t.spr", TABLE(t_sprite_patterns), SIZE(t_sprite_patterns)) &
+             same("t.spc", TABLE(t_sprite_colours), SIZE(t_sprite_colours));
+  good &= sizeof TABLE(t_sprite_pattern) == SIZE(t_sprite_pattern) && sizeof TABLE(t_frames) == SIZE(t_frames);
+  good &= t_sprite_colours_size == 16 * t_sprite_pattern_size && t_frames_size == 2 * t_frame_count;
+  return good ? 0 : 1;
+}
+CHECK
+
+for run in "or-lines" "deep" "small" "random" "deep zx0" "small zx0-classic"; do
+  read -r sheet pack <<<"$run"
+  echo "== $run"
+  size=$(cat "$sheet.size")
+  suffix=${pack:+_zx0}
+  for output in t.spr t.spc t.asm t.s t.c t.h; do
+    "$sprites_program" --size "$size" ${pack:+--pack "$pack"} "$sheet.png" "$output" 2>/dev/null
+  done
+  cat t.spr t.spc >raw.bin
+  raw=$(stat -c %s raw.bin)
+
+  # pasmo and z80asm: a binary from the org that starts with the raw tables.
+  printf '\torg 04000h\n\tinclude "t.asm"\n' >main.asm
+  pasmo --bin main.asm pasmo.bin pasmo.sym >pasmo.log 2>&1 || fail "pasmo: $(cat pasmo.log)"
+  head -c "$raw" pasmo.bin | cmp - raw.bin || fail "pasmo assembles $run to other bytes than the raw tables"
+  z80asm --output=z80asm.bin --label=z80asm.lbl main.asm >z80asm.log 2>&1 || fail "z80asm: $(cat z80asm.log)"
+  [[ ! -s z80asm.log ]] || fail "z80asm warns: $(cat z80asm.log)"
+  cmp z80asm.bin pasmo.bin || fail "z80asm and pasmo assemble $run differently"
+  # The frames table ends the binary: its label is its size from the end.
+  frames=$(printf '%04X' $((0x4000 + $(stat -c %s pasmo.bin) - $(grep -i -E "^t_frames${suffix}_size" pasmo.sym | sed -E 's/.*EQU 0*([0-9A-F]+)H/0x\1/I'))))
+  grep -q -i -x -E "t_frames${suffix}[[:space:]]+EQU 0*${frames}H" pasmo.sym || fail "pasmo: t_frames is not at $frames: $(cat pasmo.sym)"
+
+  # sdasz80 and sdldz80: the code area linked at 0x4000.
+  sdasz80 -o t.rel t.s >sdas.log 2>&1 || fail "sdasz80: $(cat sdas.log)"
+  [[ ! -s sdas.log ]] || fail "sdasz80 warns: $(cat sdas.log)"
+  sdldz80 -n -w -m -i -b _CODE=0x4000 sdas.ihx t.rel >sdld.log 2>&1 || fail "sdldz80: $(cat sdld.log)"
+  makebin -p sdas.ihx sdas.bin
+  tail -c +16385 sdas.bin | cmp - pasmo.bin || fail "sdasz80 assembles $run to other bytes than pasmo"
+  grep -q -i -E "^ +00004000  _t_sprite_patterns" sdas.map || fail "sdldz80: _t_sprite_patterns is not at 4000"
+
+  # sdcc compiles the C definitions and a use of the header without a warning.
+  printf '#include "t.h"\nunsigned char first(void) { return t_frames%s[0] + t_sprite_pattern%s[0]; }\n' \
+    "$suffix" "$suffix" >use.c
+  for source in t.c use.c; do
+    sdcc -mz80 -c "$source" -o "${source%.c}.sdcc.rel" >sdcc.log 2>&1 || fail "sdcc $source: $(cat sdcc.log)"
+    [[ ! -s sdcc.log ]] || fail "sdcc warns of $source: $(cat sdcc.log)"
+  done
+  "$cc" -std=c99 -Wall -Wextra -pedantic -Werror ${pack:+-DPACKED} -o check check.c t.c ||
+    fail "$cc does not build the C outputs of $run"
+  ./check || fail "the C arrays of $run differ from the raw tables"
+done
+echo "every consumer takes the outputs of every sample sheet"

@@ -1,0 +1,199 @@
+// zandrel-sprites' tables on an emulated MSX2: openMSX with the C-BIOS ROMs in screen 4
+// (msx_screen.tcl), the tiles of a tile set behind, every frame of the sample sheets put on
+// the screen as its layers at one place, at most 8 sprites on a line; each pixel of the screen
+// must have the colour index of the sheet's pixel where the frame has one, else the tiles'.
+
+#include <cstdlib>
+#include <regex>
+#include <string>
+
+#include "msx_shots.h"
+#include "png/png_codec.h"
+#include "run_zandrel.h"
+#include "sample_sprite_sheets.h"
+#include "test_files.h"
+#include "tileset/tile_set_loader.h"
+
+namespace {
+
+constexpr std::size_t kVram = 7; // the BLOAD header
+constexpr std::size_t kSpriteColoursAt = 0x1C00;
+constexpr std::size_t kAttributesAt = 0x1E00;
+constexpr std::size_t kSpritePatternsAt = 0x3800;
+constexpr int kAttributes = 32;
+constexpr int kSpritesOnALine = 8;
+constexpr std::uint8_t kNoMoreSprites = 216;
+
+// The bytes of the C array `name` in `text`.
+Bytes ArrayOf(const std::string& text, const std::string& name) {
+  const std::size_t start = text.find(name + "[");
+  const std::size_t open = text.find('{', start);
+  const std::size_t close = text.find("};", open);
+  if (start == std::string::npos || open == std::string::npos || close == std::string::npos) {
+    ADD_FAILURE() << "no array " << name;
+    return {};
+  }
+  const std::string body = text.substr(open, close - open);
+  // The comments name units by number; the bytes are the only numbers in hex.
+  const std::regex byte("0x([0-9A-F]{2})");
+  Bytes bytes;
+  for (auto it = std::sregex_iterator(body.begin(), body.end(), byte); it != std::sregex_iterator(); ++it) {
+    bytes.push_back(static_cast<std::uint8_t>(std::stoi((*it)[1].str(), nullptr, 16)));
+  }
+  return bytes;
+}
+
+struct Tables {
+  Bytes patterns;
+  Bytes colours;
+  Bytes numbers;
+  Bytes frames;
+};
+
+// A frame at its place on the screen.
+struct Placed {
+  int frame = 0;
+  int x = 0;
+  int y = 0;
+};
+
+class SpritesMsxTest : public FileTest {
+protected:
+  Tables Made(const SampleSheet& sheet) {
+    std::vector<std::uint8_t> png;
+    PngFault fault;
+    EXPECT_EQ(EncodePng(sheet.picture, png, fault), PngResult::Done);
+    WriteBytes(Path("sheet.png"), png);
+    RunOptions run;
+    run.executable = ZANDREL_SPRITES_EXE;
+    const RunOutcome outcome =
+        RunZandrel({"--size", std::to_string(sheet.size), Path("sheet.png"), Path("s.c")}, run);
+    EXPECT_EQ(outcome.status, 0) << outcome.err;
+    const Bytes c = ReadBytes(Path("s.c"));
+    const std::string text(c.begin(), c.end());
+    return {ArrayOf(text, "s_sprite_patterns"), ArrayOf(text, "s_sprite_colours"),
+            ArrayOf(text, "s_sprite_pattern"), ArrayOf(text, "s_frames")};
+  }
+
+  // Shows the frames `placed` over the tiles and compares every pixel.
+  void Compare(const SampleSheet& sheet, const Tables& tables, const std::vector<Placed>& placed,
+               const Bytes& sc4, const TileSet& tiles) {
+    Bytes image = ReadBytes(Path("TILES.SC4"));
+    ASSERT_LE(tables.patterns.size(), std::size_t{2048});
+    std::copy(tables.patterns.begin(), tables.patterns.end(), image.begin() + kVram + kSpritePatternsAt);
+    std::size_t attribute = 0;
+    std::vector<int> expected(std::size_t{256} * 192);
+    for (std::size_t y = 0; y < 192; ++y) {
+      for (std::size_t x = 0; x < 256; ++x) {
+        const std::size_t row = ((y % 64 / 8) * 32 + x / 8) * 8 + y % 8;
+        const bool set = (tiles.uPatterns[row] >> (x % 8) & 1u) != 0;
+        expected[y * 256 + x] = set ? tiles.uColours[row] & 0x0F : tiles.uColours[row] >> 4;
+      }
+    }
+    for (const Placed& frame : placed) {
+      const std::size_t first = tables.frames[2 * static_cast<std::size_t>(frame.frame)];
+      const std::size_t layers = tables.frames[2 * static_cast<std::size_t>(frame.frame) + 1];
+      for (std::size_t sprite = first; sprite < first + layers; ++sprite, ++attribute) {
+        std::uint8_t* entry = &image[kVram + kAttributesAt + 4 * attribute];
+        entry[0] = static_cast<std::uint8_t>(frame.y - 1); // shown from the line below Y
+        entry[1] = static_cast<std::uint8_t>(frame.x);
+        entry[2] = tables.numbers[sprite];
+        entry[3] = 0;
+        std::copy_n(tables.colours.begin() + static_cast<std::ptrdiff_t>(16 * sprite), 16,
+                    image.begin() + static_cast<std::ptrdiff_t>(kVram + kSpriteColoursAt + 16 * attribute));
+      }
+      for (int y = 0; y < sheet.size; ++y) {
+        for (int x = 0; x < sheet.size; ++x) {
+          const int across = sheet.picture.width / sheet.size;
+          const int drawn = IndexAt(sheet.picture, frame.frame % across * sheet.size + x,
+                                    frame.frame / across * sheet.size + y);
+          if (drawn != 0) {
+            expected[static_cast<std::size_t>(frame.y + y) * 256 + static_cast<std::size_t>(frame.x + x)] =
+                drawn;
+          }
+        }
+      }
+    }
+    ASSERT_LE(attribute, std::size_t{kAttributes});
+    if (attribute < kAttributes) {
+      image[kVram + kAttributesAt + 4 * attribute] = kNoMoreSprites;
+    }
+    WriteBytes(Path("SHOW.SC4"), image);
+    std::vector<std::string> environment;
+    if (sheet.size == 16) {
+      environment.emplace_back("ZANDREL_SPRITES_16=1");
+    }
+    const std::vector<int> shown = ShownOnMsx(Path("SHOW.SC4"), sc4, dir_, environment);
+    ASSERT_EQ(shown.size(), expected.size());
+    int differ = 0;
+    for (std::size_t i = 0; i < shown.size(); ++i) {
+      if (shown[i] != expected[i] && differ++ < 5) {
+        ADD_FAILURE() << "pixel (" << i % 256 << ", " << i / 256 << ") shows " << shown[i] << ", the sheet "
+                      << expected[i];
+      }
+    }
+    EXPECT_EQ(differ, 0) << "pixels differ";
+  }
+};
+
+TEST_F(SpritesMsxTest, ShowsEveryFrameOfTheSampleSheetsAsDrawnOverTheTiles) {
+  if (!std::string(ZANDREL_EMULATOR_MISSING).empty()) {
+    GTEST_SKIP() << ZANDREL_EMULATOR_MISSING;
+  }
+  if (std::string(ZANDREL_OPENMSX).empty() || std::string(ZANDREL_XVFB_RUN).empty()) {
+    const char* ci = std::getenv("CI");
+    if (ci != nullptr && std::string(ci) == "true") {
+      FAIL() << "openMSX or xvfb-run is missing (scripts/setup tests installs them)";
+    }
+    GTEST_SKIP() << "openMSX or xvfb-run is missing (scripts/setup tests installs them)";
+  }
+  // The tiles behind, in the sheets' palette, so that each colour of a shot names one index.
+  Bytes sc4 = ReadBytes(ZANDREL_EXAMPLES "/bricks.sc4");
+  const IndexedImage palette = SampleSpriteSheets()[0].picture;
+  for (std::size_t i = 0; i < 16; ++i) {
+    sc4[2 * i] = static_cast<std::uint8_t>((palette.palette[i].red * 7 + 127) / 255 << 4 |
+                                           (palette.palette[i].blue * 7 + 127) / 255);
+    sc4[2 * i + 1] = static_cast<std::uint8_t>((palette.palette[i].green * 7 + 127) / 255);
+  }
+  WriteBytes(Path("in.sc4"), sc4);
+  TileSet tiles{};
+  ASSERT_TRUE(TileSetOfBytes(sc4.data(), sc4.size(), tiles));
+  RunOptions exportRun;
+  exportRun.executable = ZANDREL_EXPORT_EXE;
+  ASSERT_EQ(RunZandrel({"--format", "bload", Path("in.sc4"), Path("TILES.SC4")}, exportRun).status, 0);
+  for (const SampleSheet& sheet : SampleSpriteSheets()) {
+    SCOPED_TRACE(sheet.name);
+    const Tables tables = Made(sheet);
+    ASSERT_FALSE(tables.frames.empty());
+    const int frameCount = static_cast<int>(tables.frames.size() / 2);
+    // Frames along bands of the screen, each band of at most 8 sprites, each screen of 32.
+    std::vector<Placed> placed;
+    int sprites = 0;
+    int onBand = 0;
+    int x = 4;
+    int y = 2;
+    for (int frame = 0; frame < frameCount; ++frame) {
+      const int layers = tables.frames[2 * static_cast<std::size_t>(frame) + 1];
+      if (onBand + layers > kSpritesOnALine) {
+        onBand = 0;
+        x = 4;
+        y += sheet.size + 3;
+      }
+      if (sprites + layers > kAttributes || y + sheet.size > 192) {
+        Compare(sheet, tables, placed, sc4, tiles);
+        placed.clear();
+        sprites = 0;
+        onBand = 0;
+        x = 4;
+        y = 2;
+      }
+      placed.push_back({frame, x, y});
+      sprites += layers;
+      onBand += layers;
+      x += sheet.size + 4;
+    }
+    Compare(sheet, tables, placed, sc4, tiles);
+  }
+}
+
+} // namespace
