@@ -15,7 +15,12 @@
 
 zandrel_read_port: equ 0006h ; the BIOS's VDP data port for reading
 zandrel_write_port: equ 0007h ; the BIOS's VDP data port for writing; the next one sets addresses
-zandrel_zx0_buffer: equ 30 ; the bytes of the stack that hold a copy's bytes on their way back
+zandrel_zx0_buffer: equ 27 ; the bytes of the stack that hold a copy's bytes on their way back
+zandrel_zx0_last: equ zandrel_zx0_buffer ; after the buffer: the last offset (2 bytes),
+zandrel_zx0_interrupts: equ zandrel_zx0_buffer+2 ; 1 where the interrupts were on, else 0,
+zandrel_zx0_control: equ zandrel_zx0_buffer+3 ; the control port
+zandrel_zx0_read: equ zandrel_zx0_buffer+4 ; and the data port for reading
+zandrel_zx0_frame: equ zandrel_zx0_buffer+5
 
 ; zandrel_vram_write: copies BC bytes (1-16384) from HL to video memory at DE.
 ; Changes AF, BC, DE, HL.
@@ -27,9 +32,9 @@ zandrel_vram_write:
 
 ; zandrel_zx0_vram: unpacks the ZX0 stream (current version) at HL to video memory at DE.
 ; zandrel_zx0_classic_vram: the same for a stream of the classic version.
-; The stream may be in ROM or RAM. A copy reads its bytes back from video memory, at most
-; zandrel_zx0_buffer at a time, into the stack; a copy of a near offset reads one period and
-; writes it again and again.
+; The stream may be in ROM or RAM. A copy reads its bytes back from video memory into a buffer
+; on the stack, at most zandrel_zx0_buffer at a time; a copy from a near offset reads one
+; period and writes it again and again.
 ; Changes AF, BC, DE, HL, IX, IY.
 zandrel_zx0_vram:
         ld ix,zandrel_zx0_high
@@ -37,14 +42,41 @@ zandrel_zx0_vram:
 zandrel_zx0_classic_vram:
         ld ix,zandrel_zx0_classic_high
 zandrel_zx0_start:
-        ld iy,0-zandrel_zx0_buffer
+        ld iy,0-zandrel_zx0_frame       ; IY: the buffer, then the unpacker's own values
         add iy,sp
         ld sp,iy
-        ld iy,1                         ; IY: the last offset
+        ld (iy+zandrel_zx0_last),1
+        ld (iy+zandrel_zx0_last+1),0
+        ld a,(zandrel_write_port)
+        inc a
+        ld (iy+zandrel_zx0_control),a
+        ld a,(zandrel_read_port)
+        ld (iy+zandrel_zx0_read),a
+        ld a,i                          ; the interrupts as found, read as zandrel_control does
+        jp pe,zandrel_zx0_found
+        ld a,i
+zandrel_zx0_found:
+        ld a,0
+        jp po,zandrel_zx0_found_off
+        inc a
+zandrel_zx0_found_off:
+        ld (iy+zandrel_zx0_interrupts),a
+        call zandrel_set_write          ; the first address: the VDP moves it on as bytes go
+                                        ; out, so literals after a copy need none
         ld a,80h                        ; A: the control bits, with a 1 past the last
 zandrel_zx0_literals:
         call zandrel_zx0_elias
-        call zandrel_zx0_copy_literals
+        push af
+        push bc
+        ld a,(zandrel_write_port)
+        ld c,a
+        ex (sp),hl                      ; HL: the count; the stream on the stack
+        ex de,hl
+        add hl,de
+        ex (sp),hl                      ; HL: the stream; past the literals on the stack
+        call zandrel_out_de
+        pop de
+        pop af
         add a,a
         jr nz,zandrel_zx0_after_literals
         ld a,(hl)
@@ -60,7 +92,7 @@ zandrel_zx0_after_literals:
         inc hl
         rla
 zandrel_zx0_after_repeat:
-        jr nc,zandrel_zx0_literals
+        jp nc,zandrel_zx0_literals
 zandrel_zx0_new_offset:
         jp (ix)                         ; the offset's high part into BC, then zandrel_zx0_offset
 
@@ -102,8 +134,8 @@ zandrel_zx0_offset:
         cpl                             ; A: (offset - 1) & 255; cpl keeps the carry
         ld l,a
         inc hl
-        push hl
-        pop iy
+        ld (iy+zandrel_zx0_last),l
+        ld (iy+zandrel_zx0_last+1),h
         pop hl
         jr c,zandrel_zx0_length_two
         pop af
@@ -122,10 +154,10 @@ zandrel_zx0_new_copy:
         inc hl
         rla
 zandrel_zx0_after_new:
-        jr nc,zandrel_zx0_literals
+        jp nc,zandrel_zx0_literals
         jp (ix)
 zandrel_zx0_end:
-        ld iy,zandrel_zx0_buffer
+        ld iy,zandrel_zx0_frame
         add iy,sp
         ld sp,iy
         ret
@@ -153,35 +185,22 @@ zandrel_zx0_elias_data:
         rl b
         jr zandrel_zx0_elias_more
 
-; BC literal bytes from HL to video memory at DE; HL and DE move past them, A is kept.
-zandrel_zx0_copy_literals:
-        push af
-        push bc
-        call zandrel_set_write
-        ex (sp),hl                      ; HL: the count; the stream on the stack
-        ex de,hl
-        add hl,de
-        ex (sp),hl                      ; HL: the stream; past the literals on the stack
-        call zandrel_out_de
-        pop de
-        pop af
-        ret
-
-; BC bytes copied from IY back in video memory to DE; DE moves past them, A and HL are kept.
-; The buffer lies just above the return address.
+; BC bytes copied from the last offset back in video memory to DE; DE moves past them, A and
+; HL are kept. Each video address is set here rather than by a call, which a copy of a few
+; bytes would spend most of its time on.
 zandrel_zx0_match:
         push hl
         push af
-        push iy
-        pop hl
+        ld l,(iy+zandrel_zx0_last)
+        ld h,(iy+zandrel_zx0_last+1)
         ld a,h
         or a
         jp nz,zandrel_zx0_far
         ld a,zandrel_zx0_buffer
         cp l
         jp c,zandrel_zx0_far
-; A near offset d: min(d, BC) bytes read once, repeated in the buffer to P, a multiple of d,
-; while BC is longer and 2 P fits, then written BC bytes, P at a time.
+; A near offset d: min(d, BC) bytes read once, repeated in the buffer to P, a multiple of d
+; (doubled, then grown by d, while BC is longer and P fits), then written BC bytes, P at a time.
         push bc
         inc b
         dec b
@@ -193,16 +212,30 @@ zandrel_zx0_match:
 zandrel_zx0_near_period:
         push de
         ex de,hl                        ; E: the bytes to read
-        push iy
-        pop bc
+        ld c,(iy+zandrel_zx0_last)
+        ld b,(iy+zandrel_zx0_last+1)
         or a
         sbc hl,bc
         ex de,hl
-        call zandrel_set_read
+        ld c,(iy+zandrel_zx0_control)
+        ld a,d
+        and 3Fh
+        bit 0,(iy+zandrel_zx0_interrupts)
+        jr z,zandrel_zx0_near_read_set
+        di
+        out (c),e
+        out (c),a
+        ei
+        jr zandrel_zx0_near_read_address
+zandrel_zx0_near_read_set:
+        out (c),e
+        out (c),a
+zandrel_zx0_near_read_address:
+        ld c,(iy+zandrel_zx0_read)
         ld a,l
         ld b,l
-        ld hl,10
-        add hl,sp
+        push iy
+        pop hl
 zandrel_zx0_near_in:
         ini
         jp nz,zandrel_zx0_near_in
@@ -226,6 +259,20 @@ zandrel_zx0_near_room:
         ld d,a
         jr zandrel_zx0_near_grow
 zandrel_zx0_near_grown:
+        inc b                           ; then P + d while that fits and BC is longer
+        dec b
+        jr nz,zandrel_zx0_near_add
+        ld a,d
+        cp c
+        jr nc,zandrel_zx0_near_filled
+zandrel_zx0_near_add:
+        ld a,d
+        add a,e
+        cp zandrel_zx0_buffer+1
+        jr nc,zandrel_zx0_near_filled
+        ld d,a
+        jr zandrel_zx0_near_grown
+zandrel_zx0_near_filled:
         ld a,d
         sub e
         jr z,zandrel_zx0_near_write
@@ -235,8 +282,8 @@ zandrel_zx0_near_grown:
         ld b,0
         ld d,h
         ld e,l
-        ld hl,12
-        add hl,sp
+        push iy
+        pop hl
         ldir                            ; overlapping: the period again and again
         pop bc
         pop de
@@ -248,11 +295,25 @@ zandrel_zx0_near_write:
         ld l,e
         add hl,bc
         ex (sp),hl                      ; past the copy on the stack; HL: the length
-        push hl
-        push af
-        call zandrel_set_write
-        pop af
-        pop de                          ; DE: the bytes left to write, A: P
+        ex de,hl                        ; DE: the bytes left to write; HL: the destination
+        ld b,a
+        ld c,(iy+zandrel_zx0_control)
+        ld a,h
+        and 3Fh
+        or 40h
+        bit 0,(iy+zandrel_zx0_interrupts)
+        jr z,zandrel_zx0_near_write_set
+        di
+        out (c),l
+        out (c),a
+        ei
+        jr zandrel_zx0_near_write_address
+zandrel_zx0_near_write_set:
+        out (c),l
+        out (c),a
+zandrel_zx0_near_write_address:
+        dec c
+        ld a,b                          ; A: P
 zandrel_zx0_near_pass:
         ld b,a
         inc d
@@ -270,8 +331,8 @@ zandrel_zx0_near_full:
         dec d
 zandrel_zx0_near_borrowed:
         ld a,h
-        ld hl,8
-        add hl,sp
+        push iy
+        pop hl
 zandrel_zx0_near_out:
         outi
         jp nz,zandrel_zx0_near_out
@@ -302,40 +363,64 @@ zandrel_zx0_far_chunk:
         dec b
 zandrel_zx0_far_borrowed:
         push bc                         ; the bytes left after this chunk
-        push de
-        push hl
-        push iy
-        pop bc
-        ex de,hl
-        or a
-        sbc hl,bc
-        ex de,hl
-        call zandrel_set_read
-        pop hl
-        ld e,h
         ld b,h
-        ld hl,10
-        add hl,sp
+        ld a,e
+        sub (iy+zandrel_zx0_last)
+        ld l,a
+        ld a,d
+        sbc a,(iy+zandrel_zx0_last+1)   ; HL: where the chunk is read
+        ld c,(iy+zandrel_zx0_control)
+        and 3Fh
+        bit 0,(iy+zandrel_zx0_interrupts)
+        jr z,zandrel_zx0_far_read_set
+        di
+        out (c),l
+        out (c),a
+        ei
+        jr zandrel_zx0_far_read_address
+zandrel_zx0_far_read_set:
+        out (c),l
+        out (c),a
+zandrel_zx0_far_read_address:
+        ld c,(iy+zandrel_zx0_read)
+        push iy
+        pop hl
+        ld a,b
 zandrel_zx0_far_in:
         ini
         jp nz,zandrel_zx0_far_in
-        ld b,e
-        pop de
-        call zandrel_set_write
-        ld hl,8
-        add hl,sp
+        ld b,a
+        ld c,(iy+zandrel_zx0_control)
+        ld a,d
+        and 3Fh
+        or 40h
+        bit 0,(iy+zandrel_zx0_interrupts)
+        jr z,zandrel_zx0_far_write_set
+        di
+        out (c),e
+        out (c),a
+        ei
+        jr zandrel_zx0_far_write_address
+zandrel_zx0_far_write_set:
+        out (c),e
+        out (c),a
+zandrel_zx0_far_write_address:
+        dec c
         ld a,e
         add a,b
         ld e,a
-        jr nc,zandrel_zx0_far_out
+        jr nc,zandrel_zx0_far_moved
         inc d
+zandrel_zx0_far_moved:
+        push iy
+        pop hl
 zandrel_zx0_far_out:
         outi
         jp nz,zandrel_zx0_far_out
         pop bc
         ld a,b
         or c
-        jr nz,zandrel_zx0_far
+        jp nz,zandrel_zx0_far
         pop af
         pop hl
         ret
