@@ -15,7 +15,7 @@
 
 zandrel_read_port: equ 0006h ; the BIOS's VDP data port for reading
 zandrel_write_port: equ 0007h ; the BIOS's VDP data port for writing; the next one sets addresses
-zandrel_zx0_buffer: equ 27 ; the bytes of the stack that hold a copy's bytes on their way back
+zandrel_zx0_buffer: equ 25 ; the bytes of the stack that hold a copy's bytes on their way back
 zandrel_zx0_last: equ zandrel_zx0_buffer ; after the buffer: the last offset (2 bytes),
 zandrel_zx0_interrupts: equ zandrel_zx0_buffer+2 ; 1 where the interrupts were on, else 0,
 zandrel_zx0_control: equ zandrel_zx0_buffer+3 ; the control port
