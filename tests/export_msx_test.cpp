@@ -1,5 +1,6 @@
-// The BLOAD image of zandrel-export on an emulated MSX2: openMSX with the C-BIOS ROMs shows it
-// as SCREEN 4:BLOAD"FILE",S:COLOR=RESTORE would (msx_screen.tcl), sprites enabled, and each
+// The BLOAD image and the cartridges of zandrel-export on an emulated MSX2: openMSX with the
+// C-BIOS ROMs shows the image as SCREEN 4:BLOAD"FILE",S:COLOR=RESTORE would (msx_screen.tcl),
+// and boots the cartridge, raw or packed either way (msx_cartridge.tcl), sprites enabled; each
 // pixel of the screen must have the colour index that zandrel-preview draws for the tile set,
 // the tiles arranged 32 across each third of the screen.
 
@@ -71,32 +72,41 @@ TEST_F(ExportMsxTest, ShowsTheImageAsThePreviewDrawsItWithSpritesEnabled) {
       {"bricks", ReadBytes(ZANDREL_EXAMPLES "/bricks.sc4")},
       {"random", RandomSc4(21)},
   };
+  // The BLOAD image, and the cartridge raw and with both packings.
+  const std::vector<std::vector<std::string>> outputs = {{"--format", "bload", "TILES.SC4"},
+                                                         {"--format", "rom", "tiles.rom"},
+                                                         {"--pack", "zx0", "tiles.rom"},
+                                                         {"--pack", "zx0-classic", "tiles.rom"}};
   for (auto [name, sc4] : inputs) {
-    SCOPED_TRACE(name);
-    GiveDistinctColours(sc4);
-    WriteBytes(Path("in.sc4"), sc4);
-    RunOptions exportRun;
-    exportRun.executable = ZANDREL_EXPORT_EXE;
-    ASSERT_EQ(RunZandrel({"--format", "bload", Path("in.sc4"), Path("TILES.SC4")}, exportRun).status, 0);
-    const std::vector<std::uint8_t> preview = Preview(Path("in.sc4"));
-    const std::vector<int> shown = ShownOnMsx(Path("TILES.SC4"), sc4, dir_);
-    ASSERT_EQ(shown.size(), std::size_t{256} * 192);
-    ASSERT_EQ(preview.size(), std::size_t{128} * 128);
-    int differ = 0;
-    for (std::size_t y = 0; y < 192; ++y) {
-      for (std::size_t x = 0; x < 256; ++x) {
-        // Tile t at column t mod 32, row t div 32 of each third; at t mod 16, t div 16 in the preview.
-        const std::size_t tile = (y % 64 / 8) * 32 + x / 8;
-        const std::size_t drawnX = tile % 16 * 8 + x % 8;
-        const std::size_t drawnY = tile / 16 * 8 + y % 8;
-        const int drawn = preview[drawnY * 128 + drawnX];
-        if (shown[y * 256 + x] != drawn && differ++ < 5) {
-          ADD_FAILURE() << "pixel (" << x << ", " << y << ") shows " << shown[y * 256 + x]
-                        << ", the preview draws " << drawn;
+    for (const std::vector<std::string>& output : outputs) {
+      SCOPED_TRACE(std::string(name) + " " + output[0] + " " + output[1]);
+      GiveDistinctColours(sc4);
+      WriteBytes(Path("in.sc4"), sc4);
+      RunOptions exportRun;
+      exportRun.executable = ZANDREL_EXPORT_EXE;
+      ASSERT_EQ(RunZandrel({output[0], output[1], Path("in.sc4"), Path(output[2])}, exportRun).status, 0);
+      const bool rom = output[2] == "tiles.rom";
+      const std::vector<std::uint8_t> preview = Preview(Path("in.sc4"));
+      const std::vector<int> shown =
+          rom ? ShownByCartridge(Path("tiles.rom"), sc4, dir_) : ShownOnMsx(Path("TILES.SC4"), sc4, dir_);
+      ASSERT_EQ(shown.size(), std::size_t{256} * 192);
+      ASSERT_EQ(preview.size(), std::size_t{128} * 128);
+      int differ = 0;
+      for (std::size_t y = 0; y < 192; ++y) {
+        for (std::size_t x = 0; x < 256; ++x) {
+          // Tile t at column t mod 32, row t div 32 of each third; at t mod 16, t div 16 in the preview.
+          const std::size_t tile = (y % 64 / 8) * 32 + x / 8;
+          const std::size_t drawnX = tile % 16 * 8 + x % 8;
+          const std::size_t drawnY = tile / 16 * 8 + y % 8;
+          const int drawn = preview[drawnY * 128 + drawnX];
+          if (shown[y * 256 + x] != drawn && differ++ < 5) {
+            ADD_FAILURE() << "pixel (" << x << ", " << y << ") shows " << shown[y * 256 + x]
+                          << ", the preview draws " << drawn;
+          }
         }
       }
+      EXPECT_EQ(differ, 0) << "pixels differ";
     }
-    EXPECT_EQ(differ, 0) << "pixels differ";
   }
 }
 

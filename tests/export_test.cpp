@@ -280,12 +280,12 @@ TEST_F(ExportTest, AnswersHelpAndVersionAndWritesNothing) {
 TEST_F(ExportTest, RefusesWrongUsageWithTheUsageLine) {
   const std::string in = Path("in.sc4");
   const std::string endings =
-      "OUTPUT's ending names no format; give --format chr, clr, pal, bload, asm, sdas, c or h "
-      "(endings .chr .clr .pal .asm .z80 .s .c .h), for ";
+      "OUTPUT's ending names no format; give --format chr, clr, pal, bload, asm, sdas, c, h or rom "
+      "(endings .chr .clr .pal .asm .z80 .s .c .h .rom), for ";
   ExpectRefusal({"--format", "png", in, "%OUT%"},
-                "--format takes chr, clr, pal, bload, asm, sdas, c or h, not 'png'", true);
+                "--format takes chr, clr, pal, bload, asm, sdas, c, h or rom, not 'png'", true);
   ExpectRefusal({"--format", "CHR", in, "%OUT%"},
-                "--format takes chr, clr, pal, bload, asm, sdas, c or h, not 'CHR'", true);
+                "--format takes chr, clr, pal, bload, asm, sdas, c, h or rom, not 'CHR'", true);
   ExpectRefusal({in, Path("out.bin")}, endings + "'" + Path("out.bin") + "'", true);
   ExpectRefusal({in, Path("out.sc4")}, endings + "'" + Path("out.sc4") + "'", true);
   ExpectRefusal({"--name", "", in, "%OUT%"},
@@ -299,7 +299,7 @@ TEST_F(ExportTest, RefusesWrongUsageWithTheUsageLine) {
   ExpectRefusal(
       {in, Path(".asm")},
       "OUTPUT's file name gives no name for the tables; give one with --name: '" + Path(".asm") + "'", true);
-  ExpectRefusal({"--format"}, "--format needs a format: chr, clr, pal, bload, asm, sdas, c or h", true);
+  ExpectRefusal({"--format"}, "--format needs a format: chr, clr, pal, bload, asm, sdas, c, h or rom", true);
   for (const char* pack : {"zx7", "ZX0", "zx0-current"}) {
     ExpectRefusal({"--pack", pack, in, "%OUT%"},
                   std::string("--pack takes zx0 or zx0-classic, not '") + pack + "'", true);

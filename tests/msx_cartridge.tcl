@@ -8,7 +8,8 @@
 # "N CYCLES IFF" to DUMPS.txt: the emulated Z80 cycles from the write to C000h to the one to
 # C001h, and the interrupt flip-flops then. The shot of the screen may be asked for instead:
 # with ZANDREL_SHOT set, C002h takes raw screenshots as msx_screen.tcl does, one for each border
-# colour of ZANDREL_BORDERS.
+# colour of ZANDREL_BORDERS; or, where ZANDREL_SHOT_HALTED is set, for a cartridge that marks
+# nothing, the first frame at which the CPU waits at a halt of the cartridge does.
 
 proc fail {message} {
   puts stderr "msx_cartridge.tcl: $message"
@@ -65,6 +66,8 @@ proc shoot {border rest} {
 proc all_done {} {
   global env
   if {[info exists env(ZANDREL_SHOT)]} {
+    # The screen is drawn only at the emulator's own pace.
+    set ::throttle on
     take_shots $env(ZANDREL_BORDERS)
   } else {
     exit 0
@@ -85,5 +88,17 @@ set from_cartridge {[expr {[reg pc] >= 0x4000 && [reg pc] < 0x8000}]}
 debug set_watchpoint write_mem 0xC000 $from_cartridge step_start
 debug set_watchpoint write_mem 0xC001 $from_cartridge step_end
 debug set_watchpoint write_mem 0xC002 $from_cartridge all_done
+# The CPU halted in the cartridge, with PC at the halt or just past it.
+proc wait_for_halt {} {
+  set pc [reg pc]
+  if {$pc >= 0x4000 && $pc < 0x8000 && ([peek $pc] == 0x76 || [peek [expr {$pc - 1}]] == 0x76)} {
+    all_done
+  } else {
+    after frame wait_for_halt
+  }
+}
+if {[info exists env(ZANDREL_SHOT_HALTED)]} {
+  after frame wait_for_halt
+}
 # A cartridge that never ends its steps fails rather than hangs.
 after time 120 {fail "the cartridge did not finish its steps"}

@@ -12,3 +12,6 @@
 // palette that starts `sc4` (16 colours that all differ), shot in the directory `dir`; empty,
 // with a failure added, where a shot holds a colour of no index.
 std::vector<int> ShownOnMsx(const std::string& bload, const Bytes& sc4, const std::string& dir);
+
+// The same for the cartridge at `rom` (16 KiB), shot once its CPU waits at a halt of its own.
+std::vector<int> ShownByCartridge(const std::string& rom, const Bytes& sc4, const std::string& dir);

@@ -10,7 +10,7 @@
 
 namespace {
 
-constexpr char kFormatNeeds[] = "a format: chr, clr, pal, bload, asm, sdas, c or h";
+constexpr char kFormatNeeds[] = "a format: chr, clr, pal, bload, asm, sdas, c, h or rom";
 constexpr char kNameNeeds[] = "a name of letters, digits and _, not starting with a digit";
 constexpr char kPackNeeds[] = "a packing: zx0 or zx0-classic";
 
@@ -38,13 +38,13 @@ ExportFormat FormatOf(const char* given, const char* output) {
     if (const std::optional<ExportFormat> format = FormatNamed(given)) {
       return *format;
     }
-    FailUsage("--format takes chr, clr, pal, bload, asm, sdas, c or h, not", given);
+    FailUsage("--format takes chr, clr, pal, bload, asm, sdas, c, h or rom, not", given);
   }
   if (const std::optional<ExportFormat> format = FormatOfEnding(output)) {
     return *format;
   }
-  FailUsage("OUTPUT's ending names no format; give --format chr, clr, pal, bload, asm, sdas, c or h "
-            "(endings .chr .clr .pal .asm .z80 .s .c .h), for",
+  FailUsage("OUTPUT's ending names no format; give --format chr, clr, pal, bload, asm, sdas, c, h or rom "
+            "(endings .chr .clr .pal .asm .z80 .s .c .h .rom), for",
             output);
 }
 

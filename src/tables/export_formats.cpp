@@ -84,7 +84,13 @@ FileBytes ExportBytes(ExportFormat format, const TileSet& tiles, const std::stri
     return TablesText(TextStyle::C, name, tables);
   case ExportFormat::Bload:
   case ExportFormat::H:
+  case ExportFormat::Rom:
     break;
   }
   return TablesText(TextStyle::H, name, tables);
+}
+
+Cartridge ExportCartridge(const TileSet& tiles, std::optional<Zx0Version> pack) {
+  const BloadBytes image = BloadBytesOf(tiles);
+  return ScreenCartridge(image.data() + kBloadHeaderSize, pack);
 }
