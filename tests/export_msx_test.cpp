@@ -53,19 +53,57 @@ protected:
     }
     return image.uPixels;
   }
+
+  // False where the emulator or the display it runs on is missing; CI installs them, so there
+  // the test fails instead.
+  bool HasEmulator() {
+    if (!std::string(ZANDREL_EMULATOR_MISSING).empty()) {
+      return false;
+    }
+    if (std::string(ZANDREL_OPENMSX).empty() || std::string(ZANDREL_XVFB_RUN).empty()) {
+      const char* ci = std::getenv("CI");
+      EXPECT_FALSE(ci != nullptr && std::string(ci) == "true")
+          << "openMSX or xvfb-run is missing (scripts/setup tests installs them)";
+      return false;
+    }
+    return true;
+  }
+
+  // Every pixel shown must be the preview's of the tile set in `sc4Path`.
+  void ExpectThePreview(const std::vector<int>& shown, const std::string& sc4Path) {
+    const std::vector<std::uint8_t> preview = Preview(sc4Path);
+    ASSERT_EQ(shown.size(), std::size_t{256} * 192);
+    ASSERT_EQ(preview.size(), std::size_t{128} * 128);
+    int differ = 0;
+    for (std::size_t y = 0; y < 192; ++y) {
+      for (std::size_t x = 0; x < 256; ++x) {
+        // Tile t at column t mod 32, row t div 32 of each third; at t mod 16, t div 16 in the preview.
+        const std::size_t tile = (y % 64 / 8) * 32 + x / 8;
+        const std::size_t drawnX = tile % 16 * 8 + x % 8;
+        const std::size_t drawnY = tile / 16 * 8 + y % 8;
+        const int drawn = preview[drawnY * 128 + drawnX];
+        if (shown[y * 256 + x] != drawn && differ++ < 5) {
+          ADD_FAILURE() << "pixel (" << x << ", " << y << ") shows " << shown[y * 256 + x]
+                        << ", the preview draws " << drawn;
+        }
+      }
+    }
+    EXPECT_EQ(differ, 0) << "pixels differ";
+  }
+
+  // Runs a tool of the C test program's build, which must say nothing.
+  static void Build(const char* tool, const std::vector<std::string>& args) {
+    RunOptions options;
+    options.executable = tool;
+    const RunOutcome run = RunZandrel(args, options);
+    ASSERT_EQ(run.status, 0) << tool << ": " << run.out << run.err;
+    ASSERT_EQ(run.out + run.err, "") << tool << " warns";
+  }
 };
 
 TEST_F(ExportMsxTest, ShowsTheImageAsThePreviewDrawsItWithSpritesEnabled) {
-  if (!std::string(ZANDREL_EMULATOR_MISSING).empty()) {
-    GTEST_SKIP() << ZANDREL_EMULATOR_MISSING;
-  }
-  if (std::string(ZANDREL_OPENMSX).empty() || std::string(ZANDREL_XVFB_RUN).empty()) {
-    // CI installs them, so there the test never skips.
-    const char* ci = std::getenv("CI");
-    if (ci != nullptr && std::string(ci) == "true") {
-      FAIL() << "openMSX or xvfb-run is missing (scripts/setup tests installs them)";
-    }
-    GTEST_SKIP() << "openMSX or xvfb-run is missing (scripts/setup tests installs them)";
+  if (!HasEmulator()) {
+    GTEST_SKIP() << "no emulator";
   }
   const std::pair<const char*, Bytes> inputs[] = {
       {"font", ReadBytes(ZANDREL_EXAMPLES "/font.sc4")},
@@ -86,27 +124,60 @@ TEST_F(ExportMsxTest, ShowsTheImageAsThePreviewDrawsItWithSpritesEnabled) {
       exportRun.executable = ZANDREL_EXPORT_EXE;
       ASSERT_EQ(RunZandrel({output[0], output[1], Path("in.sc4"), Path(output[2])}, exportRun).status, 0);
       const bool rom = output[2] == "tiles.rom";
-      const std::vector<std::uint8_t> preview = Preview(Path("in.sc4"));
-      const std::vector<int> shown =
-          rom ? ShownByCartridge(Path("tiles.rom"), sc4, dir_) : ShownOnMsx(Path("TILES.SC4"), sc4, dir_);
-      ASSERT_EQ(shown.size(), std::size_t{256} * 192);
-      ASSERT_EQ(preview.size(), std::size_t{128} * 128);
-      int differ = 0;
-      for (std::size_t y = 0; y < 192; ++y) {
-        for (std::size_t x = 0; x < 256; ++x) {
-          // Tile t at column t mod 32, row t div 32 of each third; at t mod 16, t div 16 in the preview.
-          const std::size_t tile = (y % 64 / 8) * 32 + x / 8;
-          const std::size_t drawnX = tile % 16 * 8 + x % 8;
-          const std::size_t drawnY = tile / 16 * 8 + y % 8;
-          const int drawn = preview[drawnY * 128 + drawnX];
-          if (shown[y * 256 + x] != drawn && differ++ < 5) {
-            ADD_FAILURE() << "pixel (" << x << ", " << y << ") shows " << shown[y * 256 + x]
-                          << ", the preview draws " << drawn;
-          }
-        }
-      }
-      EXPECT_EQ(differ, 0) << "pixels differ";
+      ExpectThePreview(rom ? ShownByCartridge(Path("tiles.rom"), sc4, dir_)
+                           : ShownOnMsx(Path("TILES.SC4"), sc4, dir_),
+                       Path("in.sc4"));
     }
+  }
+}
+
+// A C program of the exported tables and the runtime for SDCC, with a start-up of its own
+// (msx_rom_crt0.s): zandrel_show_tiles shows the tile set, its tables raw and packed.
+TEST_F(ExportMsxTest, ShowsTheTileSetFromACProgramThroughTheRuntime) {
+  if (!HasEmulator()) {
+    GTEST_SKIP() << "no emulator";
+  }
+  for (const char* tool : {ZANDREL_SDCC, ZANDREL_SDASZ80, ZANDREL_SDLDZ80, ZANDREL_MAKEBIN}) {
+    if (std::string(tool).empty()) {
+      const char* ci = std::getenv("CI");
+      if (ci != nullptr && std::string(ci) == "true") {
+        FAIL() << "sdcc is missing (scripts/setup tests installs it)";
+      }
+      GTEST_SKIP() << "sdcc is missing (scripts/setup tests installs it)";
+    }
+  }
+  Bytes sc4 = RandomSc4(22);
+  GiveDistinctColours(sc4);
+  WriteBytes(Path("in.sc4"), sc4);
+  const std::string z80 = ZANDREL_SOURCE_DIR "/z80";
+  for (const bool packed : {false, true}) {
+    SCOPED_TRACE(packed ? "packed" : "raw");
+    RunOptions exportRun;
+    exportRun.executable = ZANDREL_EXPORT_EXE;
+    for (const std::string ending : {".c", ".h"}) {
+      std::vector<std::string> args = {Path("in.sc4"), Path("tiles" + ending)};
+      if (packed) {
+        args.insert(args.begin(), {"--pack", "zx0"});
+      }
+      ASSERT_EQ(RunZandrel(args, exportRun).status, 0);
+      ASSERT_EQ(RunZandrel({"--name", "raw", Path("in.sc4"), Path("palette" + ending)}, exportRun).status, 0);
+    }
+    Build(ZANDREL_SDASZ80, {"-o", Path("crt0.rel"), ZANDREL_SOURCE_DIR "/tests/msx_rom_crt0.s"});
+    Build(ZANDREL_SDASZ80, {"-o", Path("zandrel.rel"), z80 + "/zandrel.s"});
+    Build(ZANDREL_SDCC,
+          {"-mz80", std::string("-DTILES_PACKED=") + (packed ? "1" : "0"), "-I" + z80, "-I" + dir_, "-c",
+           ZANDREL_SOURCE_DIR "/tests/msx_c_program.c", "-o", Path("main.rel")});
+    Build(ZANDREL_SDCC, {"-mz80", "-c", Path("tiles.c"), "-o", Path("tiles.rel")});
+    Build(ZANDREL_SDCC, {"-mz80", "-c", Path("palette.c"), "-o", Path("palette.rel")});
+    // The start-up first, at the cartridge's 0x4000.
+    Build(ZANDREL_SDLDZ80,
+          {"-n", "-w", "-i", "-b", "_CODE=0x4000", "-b", "_DATA=0xC000", Path("program.ihx"),
+           Path("crt0.rel"), Path("main.rel"), Path("tiles.rel"), Path("palette.rel"), Path("zandrel.rel")});
+    Build(ZANDREL_MAKEBIN, {"-s", "65536", Path("program.ihx"), Path("program.bin")});
+    const Bytes memory = ReadBytes(Path("program.bin"));
+    ASSERT_EQ(memory.size(), std::size_t{65536});
+    WriteBytes(Path("program.rom"), Bytes(memory.begin() + 0x4000, memory.begin() + 0x8000));
+    ExpectThePreview(ShownByCartridge(Path("program.rom"), sc4, dir_), Path("in.sc4"));
   }
 }
 
