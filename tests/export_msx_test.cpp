@@ -160,7 +160,6 @@ TEST_F(ExportMsxTest, ShowsTheTileSetFromACProgramThroughTheRuntime) {
         args.insert(args.begin(), {"--pack", "zx0"});
       }
       ASSERT_EQ(RunZandrel(args, exportRun).status, 0);
-      ASSERT_EQ(RunZandrel({"--name", "raw", Path("in.sc4"), Path("palette" + ending)}, exportRun).status, 0);
     }
     Build(ZANDREL_SDASZ80, {"-o", Path("crt0.rel"), ZANDREL_SOURCE_DIR "/tests/msx_rom_crt0.s"});
     Build(ZANDREL_SDASZ80, {"-o", Path("zandrel.rel"), z80 + "/zandrel.s"});
@@ -168,11 +167,9 @@ TEST_F(ExportMsxTest, ShowsTheTileSetFromACProgramThroughTheRuntime) {
           {"-mz80", std::string("-DTILES_PACKED=") + (packed ? "1" : "0"), "-I" + z80, "-I" + dir_, "-c",
            ZANDREL_SOURCE_DIR "/tests/msx_c_program.c", "-o", Path("main.rel")});
     Build(ZANDREL_SDCC, {"-mz80", "-c", Path("tiles.c"), "-o", Path("tiles.rel")});
-    Build(ZANDREL_SDCC, {"-mz80", "-c", Path("palette.c"), "-o", Path("palette.rel")});
     // The start-up first, at the cartridge's 0x4000.
-    Build(ZANDREL_SDLDZ80,
-          {"-n", "-w", "-i", "-b", "_CODE=0x4000", "-b", "_DATA=0xC000", Path("program.ihx"),
-           Path("crt0.rel"), Path("main.rel"), Path("tiles.rel"), Path("palette.rel"), Path("zandrel.rel")});
+    Build(ZANDREL_SDLDZ80, {"-n", "-w", "-i", "-b", "_CODE=0x4000", "-b", "_DATA=0xC000", Path("program.ihx"),
+                            Path("crt0.rel"), Path("main.rel"), Path("tiles.rel"), Path("zandrel.rel")});
     Build(ZANDREL_MAKEBIN, {"-s", "65536", Path("program.ihx"), Path("program.bin")});
     const Bytes memory = ReadBytes(Path("program.bin"));
     ASSERT_EQ(memory.size(), std::size_t{65536});

@@ -25,9 +25,9 @@ struct Written {
 struct Expected {
   std::string what;
   std::vector<Written> writes;
-  Bytes palette;                                    // empty: as before
-  std::vector<std::pair<int, int>> registers;       // register, value
-  bool cartridge = false;                           // the cartridge's 16 KiB written at 0000h
+  Bytes palette;                              // empty: as before
+  std::vector<std::pair<int, int>> registers; // register, value
+  bool cartridge = false;                     // the cartridge's 16 KiB written at 0000h
 };
 
 Bytes Random(std::size_t size, unsigned seed, unsigned values = 256) {
@@ -40,12 +40,11 @@ Bytes Random(std::size_t size, unsigned seed, unsigned values = 256) {
 }
 
 Bytes Part(const Bytes& bytes, std::size_t at, std::size_t size) {
-  return {bytes.begin() + static_cast<std::ptrdiff_t>(at), bytes.begin() + static_cast<std::ptrdiff_t>(at + size)};
+  return {bytes.begin() + static_cast<std::ptrdiff_t>(at),
+          bytes.begin() + static_cast<std::ptrdiff_t>(at + size)};
 }
 
-std::string Address(std::size_t address) {
-  return std::to_string(address);
-}
+std::string Address(std::size_t address) { return std::to_string(address); }
 
 class Z80RuntimeTest : public FileTest {
 protected:
@@ -77,7 +76,8 @@ protected:
         vram = ReadBytes(Path("cartridge/test.rom"));
       }
       for (const Written& write : expected[i].writes) {
-        std::copy(write.bytes.begin(), write.bytes.end(), vram.begin() + static_cast<std::ptrdiff_t>(write.at));
+        std::copy(write.bytes.begin(), write.bytes.end(),
+                  vram.begin() + static_cast<std::ptrdiff_t>(write.at));
       }
       int differ = 0;
       for (std::size_t at = 0; at < vram.size(); ++at) {
@@ -113,7 +113,7 @@ std::vector<UnpackCase> UnpackCases() {
   const Bytes middle = Random(700, 8);
   Bytes offsets = far;
   offsets.insert(offsets.end(), middle.begin(), middle.end());
-  offsets.insert(offsets.end(), far.begin(), far.end()); // 3300 back
+  offsets.insert(offsets.end(), far.begin(), far.end());             // 3300 back
   offsets.insert(offsets.end(), middle.begin(), middle.end() - 100); // 2600 back
   return {
       {"the font's patterns", Part(font, kSc4PatternsAt, 2048), 0x0000, true, false},
@@ -167,9 +167,9 @@ Bytes Held(Bytes palette) {
   return palette;
 }
 
-// The tile set on the screen: patterns and colours in each third, names 0-255 in each, and
-// the first sprite's Y 216.
-std::vector<Written> TileSetShown(const Bytes& patterns, const Bytes& colours) {
+// The tile set on the screen: patterns and colours in each third, names 0-255 in each, the
+// first sprite's Y 216, and the palette where SCREEN 4 keeps it.
+std::vector<Written> TileSetShown(const Bytes& patterns, const Bytes& colours, const Bytes& palette) {
   std::vector<Written> writes;
   Bytes names;
   for (std::size_t third = 0; third < 3; ++third) {
@@ -181,6 +181,7 @@ std::vector<Written> TileSetShown(const Bytes& patterns, const Bytes& colours) {
   }
   writes.push_back({0x1800, names});
   writes.push_back({0x1E00, {216}});
+  writes.push_back({0x1B80, palette});
   return writes;
 }
 
@@ -192,29 +193,31 @@ TEST_F(Z80RuntimeTest, WritesVideoMemoryThePaletteAndScreenFour) {
   const Bytes brickPatterns = Part(bricks, kSc4PatternsAt, 2048);
   const Bytes brickColours = Part(bricks, kSc4ColoursAt, 2048);
   const std::string data = DataLines("random", random) + DataLines("palette", palette) +
-                           DataLines("font", Part(font, 0, kSc4Size)) + DataLines("bricks_palette", Part(bricks, 0, 32)) +
+                           DataLines("font", Part(font, 0, kSc4Size)) +
+                           DataLines("bricks_palette", PackZx0(bricks.data(), 32)) +
                            DataLines("brick_patterns", PackZx0(brickPatterns.data(), brickPatterns.size())) +
                            DataLines("brick_colours", PackZx0(brickColours.data(), brickColours.size()));
   const std::string steps =
       CallStep("zandrel_vram_write", true, "random", "0123h", "3000") +
       CallStep("zandrel_vram_write", false, "random+2999", "3FFFh", "1") +
-      CallStep("zandrel_vram_write", true, "4000h", "0", "16384") + CallStep("zandrel_palette", true, "palette", "", "") +
-      CallStep("zandrel_screen4", false, "", "", "") +
+      CallStep("zandrel_vram_write", true, "4000h", "0", "16384") +
+      CallStep("zandrel_palette", true, "palette", "", "") + CallStep("zandrel_screen4", false, "", "", "") +
       CallStep("zandrel_show_tiles", true, "font+32", "font+2080", "font", "0") +
       CallStep("zandrel_show_tiles", false, "brick_patterns", "brick_colours", "bricks_palette", "1");
-  const std::vector<std::pair<int, int>> screen4 = {{0, 0x04}, {1, 0x60}, {2, 0x06}, {3, 0xFF},  {4, 0x03},
-                                                    {5, 0x3F}, {6, 0x07}, {8, 0x08}, {9, 0x00}, {10, 0x00},
-                                                    {11, 0x00}, {14, 0x00}};
+  const std::vector<std::pair<int, int>> screen4 = {{0, 0x04}, {1, 0x60},  {2, 0x06},  {3, 0xFF},
+                                                    {4, 0x03}, {5, 0x3F},  {6, 0x07},  {8, 0x08},
+                                                    {9, 0x00}, {10, 0x00}, {11, 0x00}, {14, 0x00}};
   const std::vector<Expected> expected = {
       {"3000 bytes", {{0x0123, random}}, {}, {}, false},
       {"one byte, at the last address", {{0x3FFF, {random[2999]}}}, {}, {}, false},
       {"16 KiB: the cartridge itself", {}, {}, {}, true},
       {"the palette", {}, Held(palette), {}, false},
       {"screen 4", {{0x1E00, {216}}}, {}, screen4, false},
-      {"the font's tiles", TileSetShown(Part(font, kSc4PatternsAt, 2048), Part(font, kSc4ColoursAt, 2048)),
+      {"the font's tiles",
+       TileSetShown(Part(font, kSc4PatternsAt, 2048), Part(font, kSc4ColoursAt, 2048), Part(font, 0, 32)),
        Held(Part(font, 0, 32)), screen4, false},
-      {"the bricks' tiles packed", TileSetShown(brickPatterns, brickColours), Held(Part(bricks, 0, 32)), screen4,
-       false},
+      {"the bricks' tiles packed", TileSetShown(brickPatterns, brickColours, Part(bricks, 0, 32)),
+       Held(Part(bricks, 0, 32)), screen4, false},
   };
   Check(steps, data, expected);
 }

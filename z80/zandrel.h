@@ -31,8 +31,8 @@ void zandrel_palette(const void *palette) ZANDREL_CALL;
 void zandrel_screen4(void) ZANDREL_CALL;
 
 /* The tile set on the screen: screen 4, the palette, the patterns and colours in all three
- * thirds and names 0-255 in each; the tables raw where `packed` is 0, else ZX0 streams of the
- * current version. */
+ * thirds and names 0-255 in each; the three tables raw where `packed` is 0, else ZX0 streams of
+ * the current version (zandrel-export --pack zx0). */
 void zandrel_show_tiles(const void *patterns, const void *colours, const void *palette,
                         unsigned char packed) ZANDREL_CALL;
 

@@ -475,8 +475,9 @@ zandrel_screen4_registers:
         .db 0x07,0x86,0x08,0x88,0x00,0x89,0x00,0x8A,0x00,0x8B,0x00,0x8E
 
 ; zandrel_show_tiles: the tile set on the screen: screen 4, the patterns at HL and the colours
-; at DE into each third, names 0-255 in each third, the palette at BC; the tables are raw where
-; A is 0, ZX0 streams (current version) otherwise. Changes AF, BC, DE, HL, IX, IY.
+; at DE into each third, names 0-255 in each third, the palette at BC, which also goes where
+; SCREEN 4 keeps it in video memory (1B80h); the three tables are raw where A is 0, ZX0 streams
+; (current version) otherwise. Changes AF, BC, DE, HL, IX, IY.
 zandrel_show_tiles::
         push bc
         push af
@@ -492,6 +493,7 @@ zandrel_show_tiles::
         call zandrel_thirds
         pop hl
         pop af
+        push af
         ld de,#0x2000
         call zandrel_thirds
         ld de,#0x1800
@@ -504,8 +506,32 @@ zandrel_show_names:
         jp nz,zandrel_show_names
         dec e
         jp nz,zandrel_show_names
+        pop af
         pop hl
+        ld de,#0x1B80
+        or a
+        jr z,zandrel_show_raw_palette
+        call zandrel_zx0_vram
+        jr zandrel_show_palette
+zandrel_show_raw_palette:
+        ld bc,#32
+        call zandrel_vram_write
+zandrel_show_palette:
+        ld hl,#0-32 ; read back onto the stack for the palette's port
+        add hl,sp
+        ld sp,hl
+        ld de,#0x1B80
+        call zandrel_set_read
+        ld b,#32
+zandrel_show_palette_in:
+        ini
+        jp nz,zandrel_show_palette_in
+        ld hl,#0
+        add hl,sp
         call zandrel_palette
+        ld hl,#32
+        add hl,sp
+        ld sp,hl
         jp zandrel_display_on
 
 ; The 2048-byte table at HL (raw where A is 0, else ZX0) at DE, DE + 0800h and DE + 1000h.
