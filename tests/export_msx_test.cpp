@@ -7,6 +7,7 @@
 #include <cstdlib>
 #include <map>
 #include <random>
+#include <sstream>
 
 #include "msx_shots.h"
 #include "png/png_codec.h"
@@ -34,6 +35,32 @@ void GiveDistinctColours(Bytes& sc4) {
     sc4[std::size_t{2} * i] = static_cast<std::uint8_t>(red << 4 | blue);
     sc4[std::size_t{2} * i + 1] = static_cast<std::uint8_t>(green);
   }
+}
+
+// The indented block that follows the line of doc/export.md starting with `name`, unindented.
+std::string BlockOfExportMd(const std::string& name) {
+  const Bytes page = ReadBytes(ZANDREL_SOURCE_DIR "/doc/export.md");
+  std::istringstream lines(std::string(page.begin(), page.end()));
+  std::string line;
+  std::string block;
+  bool found = false;
+  while (std::getline(lines, line)) {
+    if (!found) {
+      found = line.rfind("`" + name + "`", 0) == 0;
+    } else if (line.empty()) {
+      block += block.empty() ? "" : "\n";
+    } else if (line.rfind("    ", 0) == 0) {
+      block += line.substr(4) + "\n";
+    } else if (!block.empty()) {
+      break;
+    }
+  }
+  EXPECT_NE(block, "") << "doc/export.md shows no " << name;
+  return block;
+}
+
+void WriteText(const std::string& path, const std::string& text) {
+  WriteBytes(path, Bytes(text.begin(), text.end()));
 }
 
 class ExportMsxTest : public FileTest {
@@ -175,6 +202,55 @@ TEST_F(ExportMsxTest, ShowsTheTileSetFromACProgramThroughTheRuntime) {
     ASSERT_EQ(memory.size(), std::size_t{65536});
     WriteBytes(Path("program.rom"), Bytes(memory.begin() + 0x4000, memory.begin() + 0x8000));
     ExpectThePreview(ShownByCartridge(Path("program.rom"), sc4, dir_), Path("in.sc4"));
+  }
+}
+
+// The loaders of doc/export.md as they stand there, for assembler and for C, each of packed
+// tables and the runtime, built as the page builds them.
+TEST_F(ExportMsxTest, ShowsTheTileSetThroughTheLoadersOfExportMd) {
+  if (!HasEmulator()) {
+    GTEST_SKIP() << "no emulator";
+  }
+  for (const char* tool : {ZANDREL_PASMO, ZANDREL_SDCC, ZANDREL_SDASZ80, ZANDREL_SDLDZ80, ZANDREL_MAKEBIN}) {
+    if (std::string(tool).empty()) {
+      const char* ci = std::getenv("CI");
+      if (ci != nullptr && std::string(ci) == "true") {
+        FAIL() << tool << " is missing (scripts/setup tests installs it)";
+      }
+      GTEST_SKIP() << "pasmo or sdcc is missing (scripts/setup tests installs them)";
+    }
+  }
+  Bytes sc4 = ReadBytes(ZANDREL_EXAMPLES "/bricks.sc4");
+  GiveDistinctColours(sc4);
+  WriteBytes(Path("castle.sc4"), sc4);
+  RunOptions exportRun;
+  exportRun.executable = ZANDREL_EXPORT_EXE;
+  for (const char* output : {"castle.asm", "castle.c", "castle.h"}) {
+    ASSERT_EQ(RunZandrel({"--pack", "zx0", Path("castle.sc4"), Path(output)}, exportRun).status, 0);
+  }
+  const std::string z80 = ZANDREL_SOURCE_DIR "/z80";
+  {
+    SCOPED_TRACE("assembler");
+    WriteBytes(Path("zandrel.asm"), ReadBytes(z80 + "/zandrel.asm"));
+    WriteText(Path("castle_rom.asm"), BlockOfExportMd("castle_rom.asm"));
+    Build(ZANDREL_PASMO, {"-I", dir_, Path("castle_rom.asm"), Path("castle.rom")});
+    ExpectThePreview(ShownByCartridge(Path("castle.rom"), sc4, dir_), Path("castle.sc4"));
+  }
+  {
+    SCOPED_TRACE("C");
+    WriteText(Path("main.c"), BlockOfExportMd("main.c"));
+    WriteText(Path("crt0.s"), BlockOfExportMd("crt0.s"));
+    Build(ZANDREL_SDASZ80, {"-o", Path("crt0.rel"), Path("crt0.s")});
+    Build(ZANDREL_SDASZ80, {"-o", Path("zandrel.rel"), z80 + "/zandrel.s"});
+    Build(ZANDREL_SDCC, {"-mz80", "-I" + z80, "-I" + dir_, "-c", Path("main.c"), "-o", Path("main.rel")});
+    Build(ZANDREL_SDCC, {"-mz80", "-c", Path("castle.c"), "-o", Path("castle.rel")});
+    Build(ZANDREL_SDLDZ80, {"-n", "-i", "-b", "_CODE=0x4000", "-b", "_DATA=0xC000", Path("castle.ihx"),
+                            Path("crt0.rel"), Path("main.rel"), Path("castle.rel"), Path("zandrel.rel")});
+    Build(ZANDREL_MAKEBIN, {"-s", "65536", Path("castle.ihx"), Path("castle.bin")});
+    const Bytes memory = ReadBytes(Path("castle.bin"));
+    ASSERT_EQ(memory.size(), std::size_t{65536});
+    WriteBytes(Path("castle.rom"), Bytes(memory.begin() + 0x4000, memory.begin() + 0x8000));
+    ExpectThePreview(ShownByCartridge(Path("castle.rom"), sc4, dir_), Path("castle.sc4"));
   }
 }
 
