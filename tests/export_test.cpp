@@ -333,6 +333,14 @@ TEST_F(ExportTest, RefusesBadInputWithItsReasonAndWritesNothing) {
                                         "screen-4 BLOAD image 16391"
                                       : "Permission denied"));
   ExpectRefusal({Path("odd"), "%OUT%"}, Path("odd") + ": 812 bytes; " + sizes);
+  for (const char* pack : {"", "zx0", "zx0-classic"}) {
+    const std::vector<std::string> options =
+        *pack == '\0' ? std::vector<std::string>{"--format", "rom"}
+                      : std::vector<std::string>{"--format", "rom", "--pack", pack};
+    std::vector<std::string> args = options;
+    args.insert(args.end(), {Path("odd"), "%OUT%"});
+    ExpectRefusal(args, Path("odd") + ": 812 bytes; " + sizes);
+  }
   ExpectRefusal({Path("headless"), "%OUT%"},
                 Path("headless") + ": 16391 bytes but no BLOAD header (FE 00 00 FF 3F 00 00)");
 }

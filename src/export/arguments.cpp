@@ -14,21 +14,12 @@ constexpr char kFormatNeeds[] = "a format: chr, clr, pal, bload, asm, sdas, c, h
 constexpr char kNameNeeds[] = "a name of letters, digits and _, not starting with a digit";
 constexpr char kPackNeeds[] = "a packing: zx0 or zx0-classic";
 
-struct Packing {
-  const char* name;
-  Zx0Version version;
-};
-
-constexpr Packing kPackings[] = {{"zx0", Zx0Version::Current}, {"zx0-classic", Zx0Version::Classic}};
-
 std::optional<Zx0Version> PackingOf(const char* given) {
   if (given == nullptr) {
     return std::nullopt;
   }
-  for (const Packing& packing : kPackings) {
-    if (std::strcmp(packing.name, given) == 0) {
-      return packing.version;
-    }
+  if (const std::optional<Zx0Version> version = PackingNamed(given)) {
+    return version;
   }
   FailUsage("--pack takes zx0 or zx0-classic, not", given);
 }

@@ -35,14 +35,15 @@ Cartridge TablesCartridge(const std::vector<CartridgeTable>& tables, std::option
   std::vector<std::vector<std::uint8_t>> stored;
   std::vector<std::size_t> storedOf;
   for (const CartridgeTable& table : tables) {
-    const auto found = std::find_if(raws.begin(), raws.end(),
-                                    [&](const std::vector<std::uint8_t>* raw) { return *raw == table.bytes; });
+    const auto found = std::find_if(
+        raws.begin(), raws.end(), [&](const std::vector<std::uint8_t>* raw) { return *raw == table.bytes; });
     if (found != raws.end()) {
       storedOf.push_back(static_cast<std::size_t>(found - raws.begin()));
       continue;
     }
     storedOf.push_back(raws.size());
-    stored.push_back(pack && !table.palette ? PackZx0(table.bytes.data(), table.bytes.size(), *pack) : table.bytes);
+    stored.push_back(pack && !table.palette ? PackZx0(table.bytes.data(), table.bytes.size(), *pack)
+                                            : table.bytes);
     raws.push_back(&table.bytes);
   }
   const std::size_t listAt = kCartridgeAt + kCartridgeCodeSize;
