@@ -85,7 +85,7 @@ TEST(CartridgeTest, RefusesTablesThatDoNotFit) {
   }
   const Cartridge cartridge = TablesCartridge(tables, std::nullopt);
   EXPECT_EQ(cartridge.rom.data, nullptr);
-  EXPECT_EQ(cartridge.needed, kCartridgeCodeSize + 8 * 7 + 1 + 8 * 2048);
+  EXPECT_EQ(cartridge.needed, kCartridgeCodeSize + std::size_t{8} * 7 + 1 + std::size_t{8} * 2048);
   EXPECT_EQ(CartridgeTooLarge(cartridge.needed), "the cartridge would take " +
                                                      std::to_string(cartridge.needed) +
                                                      " bytes, more than the 16384 of a 16 KiB ROM");

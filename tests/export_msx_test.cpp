@@ -83,7 +83,7 @@ protected:
 
   // False where the emulator or the display it runs on is missing; CI installs them, so there
   // the test fails instead.
-  bool HasEmulator() {
+  static bool HasEmulator() {
     if (!std::string(ZANDREL_EMULATOR_MISSING).empty()) {
       return false;
     }
@@ -177,6 +177,8 @@ TEST_F(ExportMsxTest, ShowsTheTileSetFromACProgramThroughTheRuntime) {
   GiveDistinctColours(sc4);
   WriteBytes(Path("in.sc4"), sc4);
   const std::string z80 = ZANDREL_SOURCE_DIR "/z80";
+  const std::string program = ZANDREL_SOURCE_DIR "/tests/msx_c_program.c";
+  const std::string crt0 = ZANDREL_SOURCE_DIR "/tests/msx_rom_crt0.s";
   for (const bool packed : {false, true}) {
     SCOPED_TRACE(packed ? "packed" : "raw");
     RunOptions exportRun;
@@ -188,11 +190,10 @@ TEST_F(ExportMsxTest, ShowsTheTileSetFromACProgramThroughTheRuntime) {
       }
       ASSERT_EQ(RunZandrel(args, exportRun).status, 0);
     }
-    Build(ZANDREL_SDASZ80, {"-o", Path("crt0.rel"), ZANDREL_SOURCE_DIR "/tests/msx_rom_crt0.s"});
+    Build(ZANDREL_SDASZ80, {"-o", Path("crt0.rel"), crt0});
     Build(ZANDREL_SDASZ80, {"-o", Path("zandrel.rel"), z80 + "/zandrel.s"});
-    Build(ZANDREL_SDCC,
-          {"-mz80", std::string("-DTILES_PACKED=") + (packed ? "1" : "0"), "-I" + z80, "-I" + dir_, "-c",
-           ZANDREL_SOURCE_DIR "/tests/msx_c_program.c", "-o", Path("main.rel")});
+    Build(ZANDREL_SDCC, {"-mz80", std::string("-DTILES_PACKED=") + (packed ? "1" : "0"), "-I" + z80,
+                         "-I" + dir_, "-c", program, "-o", Path("main.rel")});
     Build(ZANDREL_SDCC, {"-mz80", "-c", Path("tiles.c"), "-o", Path("tiles.rel")});
     // The start-up first, at the cartridge's 0x4000.
     Build(ZANDREL_SDLDZ80, {"-n", "-w", "-i", "-b", "_CODE=0x4000", "-b", "_DATA=0xC000", Path("program.ihx"),

@@ -1,7 +1,7 @@
 // The cost of z80/zandrel.asm's routines on the emulated MSX2 (bench/z80.sh): a test cartridge
 // calls each on a table and the emulator counts the Z80 cycles between the cartridge's marks
 // just before and after the call. Prints the cycles per byte written beside an otir copy,
-// the bytes of each routine, and the frames a packed screen takes.
+// and the frames a packed screen takes (bench/z80.sh adds the bytes of each routine).
 //   z80_bench WORK EXAMPLES
 
 #include <cstdio>
@@ -19,7 +19,8 @@ struct Case {
 };
 
 Bytes Part(const Bytes& bytes, std::size_t at, std::size_t size) {
-  return {bytes.begin() + static_cast<std::ptrdiff_t>(at), bytes.begin() + static_cast<std::ptrdiff_t>(at + size)};
+  return {bytes.begin() + static_cast<std::ptrdiff_t>(at),
+          bytes.begin() + static_cast<std::ptrdiff_t>(at + size)};
 }
 
 Bytes Read(const std::string& path) {
@@ -38,7 +39,7 @@ Bytes Read(const std::string& path) {
 // colour's two halves swapped, as a set drawn by hand may hold them.
 Bytes MixedOrientation(const Bytes& sc4) {
   Bytes turned = sc4;
-  std::mt19937 random(5);
+  std::mt19937 random(5); // NOLINT(cert-msc32-c,cert-msc51-cpp): the same rows every run
   for (std::size_t row = 0; row < 2048; ++row) {
     if (random() % 2 == 0) {
       turned[32 + row] = static_cast<std::uint8_t>(~turned[32 + row]);
@@ -47,22 +48,6 @@ Bytes MixedOrientation(const Bytes& sc4) {
     }
   }
   return turned;
-}
-
-// The size of each routine: from its label to the next in the assembled runtime.
-void PrintSizes(const std::string& dir) {
-  std::FILE* symbols = std::fopen((dir + "/runtime.sym").c_str(), "r");
-  if (symbols == nullptr) {
-    return;
-  }
-  std::vector<std::pair<unsigned, std::string>> labels;
-  char name[128];
-  unsigned value = 0;
-  while (std::fscanf(symbols, "%127s EQU %xH", name, &value) == 2) {
-    labels.emplace_back(value, name);
-  }
-  std::fclose(symbols);
-  (void)labels;
 }
 
 } // namespace
@@ -133,7 +118,8 @@ int main(int argc, char** argv) {
   std::printf("Emulated Z80 cycles (openMSX, C-BIOS MSX2, 3.58 MHz, wait states and interrupts included)\n");
   std::printf("per byte written to video memory:\n");
   std::printf("  %-40s %8.1f\n", "otir (faster than the VDP takes)", perByte(1, 2048));
-  std::printf("  %-40s %8.1f  (%.2f x otir)\n", "zandrel_vram_write", perByte(2, 2048), perByte(2, 2048) / perByte(1, 2048));
+  std::printf("  %-40s %8.1f  (%.2f x otir)\n", "zandrel_vram_write", perByte(2, 2048),
+              perByte(2, 2048) / perByte(1, 2048));
   std::size_t step = 3;
   for (const auto& [version, routine] : versions) {
     std::size_t total = 0;
@@ -146,16 +132,18 @@ int main(int argc, char** argv) {
       cycles += run.steps[step].cycles - mark;
       ++step;
     }
-    std::printf("  %-24s %-27s %8.1f  (the anchor: 143)\n", routine, "all of the above", static_cast<double>(cycles) / static_cast<double>(total));
+    std::printf("  %-24s %-27s %8.1f  (the anchor: 143)\n", routine, "all of the above",
+                static_cast<double>(cycles) / static_cast<double>(total));
   }
   std::printf("  %-40s %8ld cycles\n", "zandrel_palette", run.steps[step++].cycles - mark);
   std::printf("  %-40s %8ld cycles\n", "zandrel_screen4", run.steps[step++].cycles - mark);
   const double frame = 3579545.0 / 60;
   const long packedScreen = run.steps[step++].cycles - mark;
   const long rawScreen = run.steps[step++].cycles - mark;
-  std::printf("A full screen 4 from the font's packed tables (zandrel_show_tiles): %ld cycles, %.1f frames at 60 Hz\n",
+  std::printf("A full screen 4 from the font's packed tables (zandrel_show_tiles): %ld cycles, %.1f frames "
+              "at 60 Hz\n",
               packedScreen, static_cast<double>(packedScreen) / frame);
-  std::printf("The same from raw tables: %ld cycles, %.1f frames at 60 Hz\n", rawScreen, static_cast<double>(rawScreen) / frame);
-  PrintSizes(work);
+  std::printf("The same from raw tables: %ld cycles, %.1f frames at 60 Hz\n", rawScreen,
+              static_cast<double>(rawScreen) / frame);
   return 0;
 }

@@ -23,6 +23,7 @@ bool WriteText(const std::string& path, const std::string& text) {
 
 // The command's status, its output and errors kept in `log`.
 int Run(const std::string& command, const std::string& log) {
+  // NOLINTNEXTLINE(cert-env33-c): the tests' own commands, every path in them quoted
   return std::system((command + " >'" + log + "' 2>&1").c_str());
 }
 
@@ -38,7 +39,8 @@ std::string Emulator(const std::string& rom, const std::string& dir, const std::
 std::string CallStep(const std::string& call, bool interrupts, const std::string& hl, const std::string& de,
                      const std::string& bc, const std::string& a) {
   std::string code = interrupts ? "        ei\n" : "        di\n";
-  const std::pair<const char*, const std::string*> loads[] = {{"hl", &hl}, {"de", &de}, {"bc", &bc}, {"a", &a}};
+  const std::pair<const char*, const std::string*> loads[] = {
+      {"hl", &hl}, {"de", &de}, {"bc", &bc}, {"a", &a}};
   for (const auto& [name, value] : loads) {
     if (!value->empty()) {
       code += std::string("        ld ") + name + "," + *value + "\n";
@@ -67,8 +69,8 @@ CartridgeRun RunCartridge(const std::string& steps, const std::string& data, con
                              "        dw 0,0,0,0,0,0\n"
                              "test_start:\n        ld (0C000h),a\n        ld (0C001h),a\n" +
                              steps + "        ld (0C002h),a\n        ei\ntest_wait:\n        halt\n" +
-                             "        jr test_wait\n" + data + "        include \"" + ZANDREL_Z80_ASM + "\"\n" +
-                             "test_end:\n";
+                             "        jr test_wait\n" + data + "        include \"" + ZANDREL_Z80_ASM +
+                             "\"\n" + "test_end:\n";
   if (!WriteText(dir + "/test.asm", source)) {
     return {"cannot write " + dir + "/test.asm", {}};
   }
@@ -133,8 +135,10 @@ std::string ShootRom(const std::string& rom, const std::string& dir, const std::
 }
 
 std::string MissingCartridgeTool() {
-  const std::pair<const char*, const char*> tools[] = {
-      {"openmsx", ZANDREL_OPENMSX}, {"xvfb-run", ZANDREL_XVFB_RUN}, {"pasmo", ZANDREL_PASMO}, {"z80asm", ZANDREL_Z80ASM}};
+  const std::pair<const char*, const char*> tools[] = {{"openmsx", ZANDREL_OPENMSX},
+                                                       {"xvfb-run", ZANDREL_XVFB_RUN},
+                                                       {"pasmo", ZANDREL_PASMO},
+                                                       {"z80asm", ZANDREL_Z80ASM}};
   for (const auto& [name, path] : tools) {
     if (std::string(path).empty()) {
       return std::string(name) + " is missing (scripts/setup tests installs it)";
