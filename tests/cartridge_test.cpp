@@ -54,8 +54,8 @@ TEST(CartridgeTest, ListsEveryTableOnceAndLoadsItWhereItGoes) {
       if (entry[0] == 2 || entry[0] == 3) {
         // A stream ends where its end mark does: what follows it is the next table's.
         Zx0Unpacked unpacked{};
-        for (std::size_t length = 1; length <= table.size(); ++length) {
-          unpacked = UnpackZx0(table.data(), length,
+        for (std::size_t streamBytes = 1; streamBytes <= table.size(); ++streamBytes) {
+          unpacked = UnpackZx0(table.data(), streamBytes,
                                entry[0] == 2 ? Zx0Version::Current : Zx0Version::Classic, size);
           if (unpacked.outcome == Zx0Outcome::Unpacked) {
             break;
