@@ -50,6 +50,9 @@ class Z80RuntimeTest : public FileTest {
 protected:
   void SetUp() override {
     FileTest::SetUp();
+    if (!std::string(ZANDREL_EMULATOR_MISSING).empty()) {
+      GTEST_SKIP() << ZANDREL_EMULATOR_MISSING;
+    }
     const std::string missing = MissingCartridgeTool();
     if (!missing.empty()) {
       // CI installs them, so there the test never skips.
