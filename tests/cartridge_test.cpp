@@ -47,25 +47,25 @@ TEST(CartridgeTest, ListsEveryTableOnceAndLoadsItWhereItGoes) {
     for (const std::uint8_t* entry = rom + kCartridgeCodeSize; *entry != 0; entry += 7) {
       const std::size_t source = Word(entry + 1) - 0x4000;
       const std::size_t at = Word(entry + 3);
-      const std::size_t size = Word(entry + 5);
+      const std::size_t rawLength = Word(entry + 5);
       const bool palette = at == 0x1B80;
       EXPECT_EQ(entry[0], palette ? 4 : kind) << at;
-      Bytes table(rom + source, rom + std::min(kCartridgeSize, source + size + 64));
+      Bytes table(rom + source, rom + std::min(kCartridgeSize, source + rawLength + 64));
       if (entry[0] == 2 || entry[0] == 3) {
         // A stream ends where its end mark does: what follows it is the next table's.
         Zx0Unpacked unpacked{};
         for (std::size_t streamBytes = 1; streamBytes <= table.size(); ++streamBytes) {
           unpacked = UnpackZx0(table.data(), streamBytes,
-                               entry[0] == 2 ? Zx0Version::Current : Zx0Version::Classic, size);
+                               entry[0] == 2 ? Zx0Version::Current : Zx0Version::Classic, rawLength);
           if (unpacked.outcome == Zx0Outcome::Unpacked) {
             break;
           }
         }
         table = unpacked.bytes;
       }
-      table.resize(size);
+      table.resize(rawLength);
       EXPECT_EQ(table, Bytes(vram.begin() + static_cast<std::ptrdiff_t>(at),
-                             vram.begin() + static_cast<std::ptrdiff_t>(at + size)))
+                             vram.begin() + static_cast<std::ptrdiff_t>(at + rawLength)))
           << "the table for " << at;
       loaded.push_back(at);
       sources.push_back(source);
