@@ -69,6 +69,15 @@ file(GLOB examples CONFIGURE_DEPENDS ${PROJECT_SOURCE_DIR}/examples/*.sc4 ${PROJ
      ${PROJECT_SOURCE_DIR}/examples/*.png ${PROJECT_SOURCE_DIR}/examples/*.tmx ${PROJECT_SOURCE_DIR}/examples/*.tsx)
 install(FILES ${examples} DESTINATION ${doc_dir}/examples COMPONENT readme)
 install(FILES ${PROJECT_SOURCE_DIR}/LICENSE DESTINATION ${doc_dir} COMPONENT license)
+# The Z80 runtime that programs on the MSX include or link: its source for the assemblers,
+# the same for SDCC, and the C header.
+if(WIN32)
+  set(z80_dir z80)
+else()
+  set(z80_dir ${CMAKE_INSTALL_DATADIR}/zandrel/z80)
+endif()
+install(FILES ${PROJECT_SOURCE_DIR}/z80/zandrel.asm ${PROJECT_SOURCE_DIR}/z80/zandrel.s ${PROJECT_SOURCE_DIR}/z80/zandrel.h
+        DESTINATION ${z80_dir} COMPONENT program)
 
 set(CPACK_PACKAGE_VENDOR "The zandrel developers")
 set(CPACK_PACKAGE_CONTACT "The zandrel developers <zandrel@example.org>")

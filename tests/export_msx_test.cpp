@@ -1,11 +1,13 @@
-// The BLOAD image of zandrel-export on an emulated MSX2: openMSX with the C-BIOS ROMs shows it
-// as SCREEN 4:BLOAD"FILE",S:COLOR=RESTORE would (msx_screen.tcl), sprites enabled, and each
+// The BLOAD image and the cartridges of zandrel-export on an emulated MSX2: openMSX with the
+// C-BIOS ROMs shows the image as SCREEN 4:BLOAD"FILE",S:COLOR=RESTORE would (msx_screen.tcl),
+// and boots the cartridge, raw or packed either way (msx_cartridge.tcl), sprites enabled; each
 // pixel of the screen must have the colour index that zandrel-preview draws for the tile set,
 // the tiles arranged 32 across each third of the screen.
 
 #include <cstdlib>
 #include <map>
 #include <random>
+#include <sstream>
 
 #include "msx_shots.h"
 #include "png/png_codec.h"
@@ -35,6 +37,32 @@ void GiveDistinctColours(Bytes& sc4) {
   }
 }
 
+// The indented block that follows the line of doc/export.md starting with `name`, unindented.
+std::string BlockOfExportMd(const std::string& name) {
+  const Bytes page = ReadBytes(ZANDREL_SOURCE_DIR "/doc/export.md");
+  std::istringstream lines(std::string(page.begin(), page.end()));
+  std::string line;
+  std::string block;
+  bool found = false;
+  while (std::getline(lines, line)) {
+    if (!found) {
+      found = line.rfind("`" + name + "`", 0) == 0;
+    } else if (line.empty()) {
+      block += block.empty() ? "" : "\n";
+    } else if (line.rfind("    ", 0) == 0) {
+      block += line.substr(4) + "\n";
+    } else if (!block.empty()) {
+      break;
+    }
+  }
+  EXPECT_NE(block, "") << "doc/export.md shows no " << name;
+  return block;
+}
+
+void WriteText(const std::string& path, const std::string& text) {
+  WriteBytes(path, Bytes(text.begin(), text.end()));
+}
+
 class ExportMsxTest : public FileTest {
 protected:
   // zandrel-preview's picture of the SC4 file at `sc4Path`, 128 x 128 indices.
@@ -52,34 +80,25 @@ protected:
     }
     return image.uPixels;
   }
-};
 
-TEST_F(ExportMsxTest, ShowsTheImageAsThePreviewDrawsItWithSpritesEnabled) {
-  if (!std::string(ZANDREL_EMULATOR_MISSING).empty()) {
-    GTEST_SKIP() << ZANDREL_EMULATOR_MISSING;
-  }
-  if (std::string(ZANDREL_OPENMSX).empty() || std::string(ZANDREL_XVFB_RUN).empty()) {
-    // CI installs them, so there the test never skips.
-    const char* ci = std::getenv("CI");
-    if (ci != nullptr && std::string(ci) == "true") {
-      FAIL() << "openMSX or xvfb-run is missing (scripts/setup tests installs them)";
+  // False where the emulator or the display it runs on is missing; CI installs them, so there
+  // the test fails instead.
+  static bool HasEmulator() {
+    if (!std::string(ZANDREL_EMULATOR_MISSING).empty()) {
+      return false;
     }
-    GTEST_SKIP() << "openMSX or xvfb-run is missing (scripts/setup tests installs them)";
+    if (std::string(ZANDREL_OPENMSX).empty() || std::string(ZANDREL_XVFB_RUN).empty()) {
+      const char* ci = std::getenv("CI");
+      EXPECT_FALSE(ci != nullptr && std::string(ci) == "true")
+          << "openMSX or xvfb-run is missing (scripts/setup tests installs them)";
+      return false;
+    }
+    return true;
   }
-  const std::pair<const char*, Bytes> inputs[] = {
-      {"font", ReadBytes(ZANDREL_EXAMPLES "/font.sc4")},
-      {"bricks", ReadBytes(ZANDREL_EXAMPLES "/bricks.sc4")},
-      {"random", RandomSc4(21)},
-  };
-  for (auto [name, sc4] : inputs) {
-    SCOPED_TRACE(name);
-    GiveDistinctColours(sc4);
-    WriteBytes(Path("in.sc4"), sc4);
-    RunOptions exportRun;
-    exportRun.executable = ZANDREL_EXPORT_EXE;
-    ASSERT_EQ(RunZandrel({"--format", "bload", Path("in.sc4"), Path("TILES.SC4")}, exportRun).status, 0);
-    const std::vector<std::uint8_t> preview = Preview(Path("in.sc4"));
-    const std::vector<int> shown = ShownOnMsx(Path("TILES.SC4"), sc4, dir_);
+
+  // Every pixel shown must be the preview's of the tile set in `sc4Path`.
+  void ExpectThePreview(const std::vector<int>& shown, const std::string& sc4Path) {
+    const std::vector<std::uint8_t> preview = Preview(sc4Path);
     ASSERT_EQ(shown.size(), std::size_t{256} * 192);
     ASSERT_EQ(preview.size(), std::size_t{128} * 128);
     int differ = 0;
@@ -97,6 +116,142 @@ TEST_F(ExportMsxTest, ShowsTheImageAsThePreviewDrawsItWithSpritesEnabled) {
       }
     }
     EXPECT_EQ(differ, 0) << "pixels differ";
+  }
+
+  // Runs a tool of the C test program's build, which must say nothing.
+  static void Build(const char* tool, const std::vector<std::string>& args) {
+    RunOptions options;
+    options.executable = tool;
+    const RunOutcome run = RunZandrel(args, options);
+    ASSERT_EQ(run.status, 0) << tool << ": " << run.out << run.err;
+    ASSERT_EQ(run.out + run.err, "") << tool << " warns";
+  }
+};
+
+TEST_F(ExportMsxTest, ShowsTheImageAsThePreviewDrawsItWithSpritesEnabled) {
+  if (!HasEmulator()) {
+    GTEST_SKIP() << "no emulator";
+  }
+  const std::pair<const char*, Bytes> inputs[] = {
+      {"font", ReadBytes(ZANDREL_EXAMPLES "/font.sc4")},
+      {"bricks", ReadBytes(ZANDREL_EXAMPLES "/bricks.sc4")},
+      {"random", RandomSc4(21)},
+  };
+  // The BLOAD image, and the cartridge raw and with both packings.
+  const std::vector<std::vector<std::string>> outputs = {{"--format", "bload", "TILES.SC4"},
+                                                         {"--format", "rom", "tiles.rom"},
+                                                         {"--pack", "zx0", "tiles.rom"},
+                                                         {"--pack", "zx0-classic", "tiles.rom"}};
+  for (auto [name, sc4] : inputs) {
+    for (const std::vector<std::string>& output : outputs) {
+      SCOPED_TRACE(std::string(name) + " " + output[0] + " " + output[1]);
+      GiveDistinctColours(sc4);
+      WriteBytes(Path("in.sc4"), sc4);
+      RunOptions exportRun;
+      exportRun.executable = ZANDREL_EXPORT_EXE;
+      ASSERT_EQ(RunZandrel({output[0], output[1], Path("in.sc4"), Path(output[2])}, exportRun).status, 0);
+      const bool rom = output[2] == "tiles.rom";
+      ExpectThePreview(rom ? ShownByCartridge(Path("tiles.rom"), sc4, dir_)
+                           : ShownOnMsx(Path("TILES.SC4"), sc4, dir_),
+                       Path("in.sc4"));
+    }
+  }
+}
+
+// A C program of the exported tables and the runtime for SDCC, with a start-up of its own
+// (msx_rom_crt0.s): zandrel_show_tiles shows the tile set, its tables raw and packed.
+TEST_F(ExportMsxTest, ShowsTheTileSetFromACProgramThroughTheRuntime) {
+  if (!HasEmulator()) {
+    GTEST_SKIP() << "no emulator";
+  }
+  for (const char* tool : {ZANDREL_SDCC, ZANDREL_SDASZ80, ZANDREL_SDLDZ80, ZANDREL_MAKEBIN}) {
+    if (std::string(tool).empty()) {
+      const char* ci = std::getenv("CI");
+      if (ci != nullptr && std::string(ci) == "true") {
+        FAIL() << "sdcc is missing (scripts/setup tests installs it)";
+      }
+      GTEST_SKIP() << "sdcc is missing (scripts/setup tests installs it)";
+    }
+  }
+  Bytes sc4 = RandomSc4(22);
+  GiveDistinctColours(sc4);
+  WriteBytes(Path("in.sc4"), sc4);
+  const std::string z80 = ZANDREL_SOURCE_DIR "/z80";
+  const std::string program = ZANDREL_SOURCE_DIR "/tests/msx_c_program.c";
+  const std::string crt0 = ZANDREL_SOURCE_DIR "/tests/msx_rom_crt0.s";
+  for (const bool packed : {false, true}) {
+    SCOPED_TRACE(packed ? "packed" : "raw");
+    RunOptions exportRun;
+    exportRun.executable = ZANDREL_EXPORT_EXE;
+    for (const std::string ending : {".c", ".h"}) {
+      std::vector<std::string> args = {Path("in.sc4"), Path("tiles" + ending)};
+      if (packed) {
+        args.insert(args.begin(), {"--pack", "zx0"});
+      }
+      ASSERT_EQ(RunZandrel(args, exportRun).status, 0);
+    }
+    Build(ZANDREL_SDASZ80, {"-o", Path("crt0.rel"), crt0});
+    Build(ZANDREL_SDASZ80, {"-o", Path("zandrel.rel"), z80 + "/zandrel.s"});
+    Build(ZANDREL_SDCC, {"-mz80", std::string("-DTILES_PACKED=") + (packed ? "1" : "0"), "-I" + z80,
+                         "-I" + dir_, "-c", program, "-o", Path("main.rel")});
+    Build(ZANDREL_SDCC, {"-mz80", "-c", Path("tiles.c"), "-o", Path("tiles.rel")});
+    // The start-up first, at the cartridge's 0x4000.
+    Build(ZANDREL_SDLDZ80, {"-n", "-w", "-i", "-b", "_CODE=0x4000", "-b", "_DATA=0xC000", Path("program.ihx"),
+                            Path("crt0.rel"), Path("main.rel"), Path("tiles.rel"), Path("zandrel.rel")});
+    Build(ZANDREL_MAKEBIN, {"-s", "65536", Path("program.ihx"), Path("program.bin")});
+    const Bytes memory = ReadBytes(Path("program.bin"));
+    ASSERT_EQ(memory.size(), std::size_t{65536});
+    WriteBytes(Path("program.rom"), Bytes(memory.begin() + 0x4000, memory.begin() + 0x8000));
+    ExpectThePreview(ShownByCartridge(Path("program.rom"), sc4, dir_), Path("in.sc4"));
+  }
+}
+
+// The loaders of doc/export.md as they stand there, for assembler and for C, each of packed
+// tables and the runtime, built as the page builds them.
+TEST_F(ExportMsxTest, ShowsTheTileSetThroughTheLoadersOfExportMd) {
+  if (!HasEmulator()) {
+    GTEST_SKIP() << "no emulator";
+  }
+  for (const char* tool : {ZANDREL_PASMO, ZANDREL_SDCC, ZANDREL_SDASZ80, ZANDREL_SDLDZ80, ZANDREL_MAKEBIN}) {
+    if (std::string(tool).empty()) {
+      const char* ci = std::getenv("CI");
+      if (ci != nullptr && std::string(ci) == "true") {
+        FAIL() << tool << " is missing (scripts/setup tests installs it)";
+      }
+      GTEST_SKIP() << "pasmo or sdcc is missing (scripts/setup tests installs them)";
+    }
+  }
+  Bytes sc4 = ReadBytes(ZANDREL_EXAMPLES "/bricks.sc4");
+  GiveDistinctColours(sc4);
+  WriteBytes(Path("bricks.sc4"), sc4);
+  RunOptions exportRun;
+  exportRun.executable = ZANDREL_EXPORT_EXE;
+  for (const char* output : {"bricks.asm", "tiles.c", "tiles.h"}) {
+    ASSERT_EQ(RunZandrel({"--pack", "zx0", Path("bricks.sc4"), Path(output)}, exportRun).status, 0);
+  }
+  const std::string z80 = ZANDREL_SOURCE_DIR "/z80";
+  {
+    SCOPED_TRACE("assembler");
+    WriteBytes(Path("zandrel.asm"), ReadBytes(z80 + "/zandrel.asm"));
+    WriteText(Path("bricks_rom.asm"), BlockOfExportMd("bricks_rom.asm"));
+    Build(ZANDREL_PASMO, {"-I", dir_, Path("bricks_rom.asm"), Path("bricks.rom")});
+    ExpectThePreview(ShownByCartridge(Path("bricks.rom"), sc4, dir_), Path("bricks.sc4"));
+  }
+  {
+    SCOPED_TRACE("C");
+    WriteText(Path("main.c"), BlockOfExportMd("main.c"));
+    WriteText(Path("crt0.s"), BlockOfExportMd("crt0.s"));
+    Build(ZANDREL_SDASZ80, {"-o", Path("crt0.rel"), Path("crt0.s")});
+    Build(ZANDREL_SDASZ80, {"-o", Path("zandrel.rel"), z80 + "/zandrel.s"});
+    Build(ZANDREL_SDCC, {"-mz80", "-I" + z80, "-I" + dir_, "-c", Path("main.c"), "-o", Path("main.rel")});
+    Build(ZANDREL_SDCC, {"-mz80", "-c", Path("tiles.c"), "-o", Path("tiles.rel")});
+    Build(ZANDREL_SDLDZ80, {"-n", "-i", "-b", "_CODE=0x4000", "-b", "_DATA=0xC000", Path("tiles.ihx"),
+                            Path("crt0.rel"), Path("main.rel"), Path("tiles.rel"), Path("zandrel.rel")});
+    Build(ZANDREL_MAKEBIN, {"-s", "65536", Path("tiles.ihx"), Path("tiles.bin")});
+    const Bytes memory = ReadBytes(Path("tiles.bin"));
+    ASSERT_EQ(memory.size(), std::size_t{65536});
+    WriteBytes(Path("tiles.rom"), Bytes(memory.begin() + 0x4000, memory.begin() + 0x8000));
+    ExpectThePreview(ShownByCartridge(Path("tiles.rom"), sc4, dir_), Path("bricks.sc4"));
   }
 }
 

@@ -286,12 +286,12 @@ TEST_F(ExportTest, AnswersHelpAndVersionAndWritesNothing) {
 TEST_F(ExportTest, RefusesWrongUsageWithTheUsageLine) {
   const std::string in = Path("in.sc4");
   const std::string endings =
-      "OUTPUT's ending names no format; give --format chr, clr, pal, bload, asm, sdas, c or h "
-      "(endings .chr .clr .pal .asm .z80 .s .c .h), for ";
+      "OUTPUT's ending names no format; give --format chr, clr, pal, bload, asm, sdas, c, h or rom "
+      "(endings .chr .clr .pal .asm .z80 .s .c .h .rom), for ";
   ExpectRefusal({"--format", "png", in, "%OUT%"},
-                "--format takes chr, clr, pal, bload, asm, sdas, c or h, not 'png'", true);
+                "--format takes chr, clr, pal, bload, asm, sdas, c, h or rom, not 'png'", true);
   ExpectRefusal({"--format", "CHR", in, "%OUT%"},
-                "--format takes chr, clr, pal, bload, asm, sdas, c or h, not 'CHR'", true);
+                "--format takes chr, clr, pal, bload, asm, sdas, c, h or rom, not 'CHR'", true);
   ExpectRefusal({in, Path("out.bin")}, endings + "'" + Path("out.bin") + "'", true);
   ExpectRefusal({in, Path("out.sc4")}, endings + "'" + Path("out.sc4") + "'", true);
   ExpectRefusal({"--name", "", in, "%OUT%"},
@@ -305,7 +305,7 @@ TEST_F(ExportTest, RefusesWrongUsageWithTheUsageLine) {
   ExpectRefusal(
       {in, Path(".asm")},
       "OUTPUT's file name gives no name for the tables; give one with --name: '" + Path(".asm") + "'", true);
-  ExpectRefusal({"--format"}, "--format needs a format: chr, clr, pal, bload, asm, sdas, c or h", true);
+  ExpectRefusal({"--format"}, "--format needs a format: chr, clr, pal, bload, asm, sdas, c, h or rom", true);
   for (const char* pack : {"zx7", "ZX0", "zx0-current"}) {
     ExpectRefusal({"--pack", pack, in, "%OUT%"},
                   std::string("--pack takes zx0 or zx0-classic, not '") + pack + "'", true);
@@ -339,6 +339,14 @@ TEST_F(ExportTest, RefusesBadInputWithItsReasonAndWritesNothing) {
                                         "screen-4 BLOAD image 16391"
                                       : "Permission denied"));
   ExpectRefusal({Path("odd"), "%OUT%"}, Path("odd") + ": 812 bytes; " + sizes);
+  for (const char* pack : {"", "zx0", "zx0-classic"}) {
+    const std::vector<std::string> options =
+        *pack == '\0' ? std::vector<std::string>{"--format", "rom"}
+                      : std::vector<std::string>{"--format", "rom", "--pack", pack};
+    std::vector<std::string> args = options;
+    args.insert(args.end(), {Path("odd"), "%OUT%"});
+    ExpectRefusal(args, Path("odd") + ": 812 bytes; " + sizes);
+  }
   ExpectRefusal({Path("headless"), "%OUT%"},
                 Path("headless") + ": 16391 bytes but no BLOAD header (FE 00 00 FF 3F 00 00)");
   RunOptions preview;

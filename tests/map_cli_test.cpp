@@ -456,6 +456,11 @@ TEST_F(MapCliTest, RefusesBadInputWritingNothing) {
       {{"huge.tmx"}, "256"},
       {{"small.png", "--format", "bload"}, "the map is 16 x 16 cells; a bload screen is 32 x 24"},
       {{"screen.tmx", "--format", "bload"}, "a bload screen of a Tiled map needs --base TILES"},
+      {{"small.png", "--format", "rom", "--pack", "zx0"},
+       "the map is 16 x 16 cells; a cartridge's screen is 32 x 24"},
+      {{"screen.tmx", "--format", "rom"}, "a cartridge's screen of a Tiled map needs --base TILES"},
+      {{"small.png", "--pack", "zx0"}, "--pack packs the tables of a cartridge (--format rom), not those of"},
+      {{"small.png", "--format", "rom", "--pack", "zx7"}, "--pack takes zx0 or zx0-classic, not 'zx7'"},
       {{"csv.tmx", "--tiles", "t.sc4"}, "--tiles for a Tiled map needs --base TILES"},
   };
   for (const Case& c : cases) {

@@ -1,6 +1,6 @@
-// zandrel-map's BLOAD screens on the emulated MSX2: each pixel shown must have the colour index
-// of the picture the screen was made of, for one bank and for three, and for a Tiled map drawn
-// with its base's tiles.
+// zandrel-map's BLOAD screens and cartridges on the emulated MSX2: each pixel shown must have the colour
+// index of the picture the screen was made of, for one bank and for three, and for a Tiled map drawn with its
+// base's tiles.
 
 #include <array>
 #include <cstdlib>
@@ -69,9 +69,12 @@ protected:
     return RunZandrel(args, options);
   }
 
-  void ExpectShownAs(const std::string& bload, const IndexedImage& picture, const TileSet& palette) {
+  // The BLOAD screen, or the cartridge where `shown` ends in .rom.
+  void ExpectShownAs(const std::string& shownFile, const IndexedImage& picture, const TileSet& palette) {
+    const Bytes sc4(palette.uPalette.begin(), palette.uPalette.end());
+    const bool rom = shownFile.size() > 4 && shownFile.substr(shownFile.size() - 4) == ".rom";
     const std::vector<int> shown =
-        ShownOnMsx(bload, Bytes(palette.uPalette.begin(), palette.uPalette.end()), dir_);
+        rom ? ShownByCartridge(shownFile, sc4, dir_) : ShownOnMsx(shownFile, sc4, dir_);
     const std::vector<int> drawn = IndicesOf(picture);
     ASSERT_EQ(shown.size(), drawn.size());
     int differ = 0;
@@ -93,17 +96,24 @@ TEST_F(MapMsxTest, ShowsThePicturesScreenForOneBankAndForThree) {
     const char* banks;
     int bankHeight;
   };
+  // The BLOAD screen, and the cartridge raw and with both packings.
+  const std::vector<std::vector<std::string>> outputs = {{"--format", "bload", "SCREEN.SC4"},
+                                                         {"--format", "rom", "screen.rom"},
+                                                         {"--pack", "zx0", "screen.rom"},
+                                                         {"--pack", "zx0-classic", "screen.rom"}};
   for (const Case& c : {Case{"1", 0}, Case{"3", 8}}) {
-    SCOPED_TRACE(c.banks);
     const IndexedImage picture = DrawNames({32, 24, uNames.data(), thirds.data(), c.bankHeight}, 1);
     Bytes png;
     PngFault fault;
     ASSERT_EQ(EncodePng(picture, png, fault), PngResult::Done);
     WriteBytes(Path("screen.png"), png);
-    const RunOutcome run =
-        RunMap({"--banks", c.banks, "--format", "bload", Path("screen.png"), Path("SCREEN.SC4")});
-    ASSERT_EQ(run.status, 0) << run.err;
-    ExpectShownAs(Path("SCREEN.SC4"), picture, thirds[0]);
+    for (const std::vector<std::string>& output : outputs) {
+      SCOPED_TRACE(std::string(c.banks) + " " + output[0] + " " + output[1]);
+      const RunOutcome run =
+          RunMap({"--banks", c.banks, output[0], output[1], Path("screen.png"), Path(output[2])});
+      ASSERT_EQ(run.status, 0) << run.err;
+      ExpectShownAs(Path(output[2]), picture, thirds[0]);
+    }
   }
 }
 

@@ -25,21 +25,9 @@ std::map<std::uint32_t, int> IndexOfColour(const Bytes& sc4) {
   return indices;
 }
 
-} // namespace
-
-// The colour indices openMSX shows for the image at `bload`, 256 x 192, or empty where a shot
-// holds a colour of no index.
-std::vector<int> ShownOnMsx(const std::string& bload, const Bytes& sc4, const std::string& dir,
-                            const std::vector<std::string>& environment) {
-  RunOptions options;
-  options.executable = ZANDREL_XVFB_RUN;
-  // A home of its own, so that no settings of the user's openMSX come in, and none go out.
-  options.environment = {"ZANDREL_BLOAD=" + bload, "ZANDREL_SHOT=" + dir + "/shot", "ZANDREL_BORDERS=1 2",
-                         "HOME=" + dir + "/home"};
-  options.environment.insert(options.environment.end(), environment.begin(), environment.end());
-  const RunOutcome run = RunZandrel(
-      {"-a", ZANDREL_OPENMSX, "-machine", "C-BIOS_MSX2", "-script", ZANDREL_MSX_SCREEN_TCL}, options);
-  EXPECT_EQ(run.status, 0) << run.out << run.err;
+// The colour indices of the shots openMSX took as DIR/shot-1.png and DIR/shot-2.png, or empty
+// where a shot holds a colour of no index.
+std::vector<int> ShotIndices(const Bytes& sc4, const std::string& dir) {
   const std::map<std::uint32_t, int> indexOf = IndexOfColour(sc4);
   std::vector<int> shots[2];
   for (int shot = 0; shot < 2; ++shot) {
@@ -75,4 +63,34 @@ std::vector<int> ShownOnMsx(const std::string& bload, const Bytes& sc4, const st
     }
   }
   return indices;
+}
+
+} // namespace
+
+// The colour indices openMSX shows for the image at `bload`, 256 x 192, or empty where a shot
+// holds a colour of no index.
+std::vector<int> ShownOnMsx(const std::string& bload, const Bytes& sc4, const std::string& dir,
+                            const std::vector<std::string>& environment) {
+  RunOptions options;
+  options.executable = ZANDREL_XVFB_RUN;
+  // A home of its own, so that no settings of the user's openMSX come in, and none go out.
+  options.environment = {"ZANDREL_BLOAD=" + bload, "ZANDREL_SHOT=" + dir + "/shot", "ZANDREL_BORDERS=1 2",
+                         "HOME=" + dir + "/home"};
+  options.environment.insert(options.environment.end(), environment.begin(), environment.end());
+  const RunOutcome run = RunZandrel(
+      {"-a", ZANDREL_OPENMSX, "-machine", "C-BIOS_MSX2", "-script", ZANDREL_MSX_SCREEN_TCL}, options);
+  EXPECT_EQ(run.status, 0) << run.out << run.err;
+  return ShotIndices(sc4, dir);
+}
+
+std::vector<int> ShownByCartridge(const std::string& rom, const Bytes& sc4, const std::string& dir) {
+  RunOptions options;
+  options.executable = ZANDREL_XVFB_RUN;
+  options.environment = {"ZANDREL_DUMPS=" + dir + "/dump", "ZANDREL_SHOT=" + dir + "/shot",
+                         "ZANDREL_SHOT_HALTED=1", "ZANDREL_BORDERS=1 2", "HOME=" + dir + "/home"};
+  const RunOutcome run = RunZandrel(
+      {"-a", ZANDREL_OPENMSX, "-machine", "C-BIOS_MSX2", "-cart", rom, "-script", ZANDREL_MSX_CARTRIDGE_TCL},
+      options);
+  EXPECT_EQ(run.status, 0) << run.out << run.err;
+  return ShotIndices(sc4, dir);
 }

@@ -14,3 +14,6 @@
 // `environment` adds to msx_screen.tcl's settings ("ZANDREL_SPRITES_16=1").
 std::vector<int> ShownOnMsx(const std::string& bload, const Bytes& sc4, const std::string& dir,
                             const std::vector<std::string>& environment = {});
+
+// The same for the cartridge at `rom` (16 KiB), shot once its CPU waits at a halt of its own.
+std::vector<int> ShownByCartridge(const std::string& rom, const Bytes& sc4, const std::string& dir);

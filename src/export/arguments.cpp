@@ -10,25 +10,16 @@
 
 namespace {
 
-constexpr char kFormatNeeds[] = "a format: chr, clr, pal, bload, asm, sdas, c or h";
+constexpr char kFormatNeeds[] = "a format: chr, clr, pal, bload, asm, sdas, c, h or rom";
 constexpr char kNameNeeds[] = "a name of letters, digits and _, not starting with a digit";
 constexpr char kPackNeeds[] = "a packing: zx0 or zx0-classic";
-
-struct Packing {
-  const char* name;
-  Zx0Version version;
-};
-
-constexpr Packing kPackings[] = {{"zx0", Zx0Version::Current}, {"zx0-classic", Zx0Version::Classic}};
 
 std::optional<Zx0Version> PackingOf(const char* given) {
   if (given == nullptr) {
     return std::nullopt;
   }
-  for (const Packing& packing : kPackings) {
-    if (std::strcmp(packing.name, given) == 0) {
-      return packing.version;
-    }
+  if (const std::optional<Zx0Version> version = PackingNamed(given)) {
+    return version;
   }
   FailUsage("--pack takes zx0 or zx0-classic, not", given);
 }
@@ -38,13 +29,13 @@ ExportFormat FormatOf(const char* given, const char* output) {
     if (const std::optional<ExportFormat> format = FormatNamed(given)) {
       return *format;
     }
-    FailUsage("--format takes chr, clr, pal, bload, asm, sdas, c or h, not", given);
+    FailUsage("--format takes chr, clr, pal, bload, asm, sdas, c, h or rom, not", given);
   }
   if (const std::optional<ExportFormat> format = FormatOfEnding(output)) {
     return *format;
   }
-  FailUsage("OUTPUT's ending names no format; give --format chr, clr, pal, bload, asm, sdas, c or h "
-            "(endings .chr .clr .pal .asm .z80 .s .c .h), for",
+  FailUsage("OUTPUT's ending names no format; give --format chr, clr, pal, bload, asm, sdas, c, h or rom "
+            "(endings .chr .clr .pal .asm .z80 .s .c .h .rom), for",
             output);
 }
 

@@ -26,6 +26,8 @@ const Program kProgram = {
     "  sdas   .s          assembler source for SDCC's sdasz80\n"
     "  c      .c          C definitions of NAME_patterns, NAME_colours, NAME_palette\n"
     "  h      .h          the matching C declarations\n"
+    "  rom    .rom        a 16 KiB MSX2 cartridge that shows the tile set as the bload\n"
+    "                     image does, through the Z80 runtime (share/zandrel/z80)\n"
     "Nothing is printed on success (status 0); on a failure one line says what failed\n"
     "and why, followed by the usage line where the command line was wrong (status 1),\n"
     "and OUTPUT is left as it was.\n"
@@ -36,7 +38,8 @@ const Program kProgram = {
     "  --pack P       each table as one ZX0 stream of the fewest bytes: P is zx0\n"
     "                 (the current stream) or zx0-classic (the older one); the text\n"
     "                 formats name it NAME_patterns_zx0, of NAME_patterns_zx0_size\n"
-    "                 bytes, unpacking to NAME_patterns_size; not for bload\n"
+    "                 bytes, unpacking to NAME_patterns_size; for rom, the tables\n"
+    "                 the cartridge unpacks; not for bload\n"
     "  --order O      own: the tile set's bytes as they are (the default); pack: each\n"
     "                 row's bytes, of the same pixels, chosen to pack smallest\n"
     "  -h, --help     print this help\n"
@@ -74,6 +77,14 @@ int main(int argc, char* argv[]) {
   if (arguments.packOrder) {
     tiles = PackOrderOf(tiles);
   }
-  Write(arguments.output, ExportBytes(arguments.format, tiles, arguments.name, arguments.pack));
+  if (arguments.format == ExportFormat::Rom) {
+    const Cartridge cartridge = ExportCartridge(tiles, arguments.pack);
+    if (cartridge.rom.data == nullptr) {
+      Fail(arguments.output, CartridgeTooLarge(cartridge.needed).c_str());
+    }
+    Write(arguments.output, cartridge.rom);
+  } else {
+    Write(arguments.output, ExportBytes(arguments.format, tiles, arguments.name, arguments.pack));
+  }
   End(EXIT_SUCCESS);
 }

@@ -47,6 +47,7 @@ constexpr FormatName kFormats[] = {
     {NamesFormat::Nam, "nam", std::nullopt},         {NamesFormat::Asm, "asm", ExportFormat::Asm},
     {NamesFormat::Sdas, "sdas", ExportFormat::Sdas}, {NamesFormat::C, "c", ExportFormat::C},
     {NamesFormat::H, "h", ExportFormat::H},          {NamesFormat::Bload, "bload", std::nullopt},
+    {NamesFormat::Rom, "rom", ExportFormat::Rom},
 };
 
 void ReadFormat(const CommandLine& line, Arguments& arguments) {
@@ -57,7 +58,7 @@ void ReadFormat(const CommandLine& line, Arguments& arguments) {
         return;
       }
     }
-    FailUsage("--format takes nam, asm, sdas, c, h or bload, not", format);
+    FailUsage("--format takes nam, asm, sdas, c, h, bload or rom, not", format);
   }
   if (EndsWith(arguments.output, ".nam")) {
     arguments.format = NamesFormat::Nam;
@@ -71,7 +72,7 @@ void ReadFormat(const CommandLine& line, Arguments& arguments) {
       }
     }
   }
-  FailUsage("OUTPUT must end in .nam, .asm, .z80, .s, .c or .h, or --format must say what to write:",
+  FailUsage("OUTPUT must end in .nam, .asm, .z80, .s, .c, .h or .rom, or --format must say what to write:",
             arguments.output);
 }
 
@@ -92,7 +93,8 @@ Arguments ParseArguments(int argc, char* argv[]) {
                                             {"--layer", "a layer's name"},
                                             {"--tileset", "a name ending in .tsx"},
                                             {"--show-clashes", "a file name"},
-                                            {"--fit", nullptr}},
+                                            {"--fit", nullptr},
+                                            {"--pack", "a packing: zx0 or zx0-classic"}},
                                            paths);
   Arguments arguments;
   arguments.input = line.paths[0];
@@ -103,7 +105,7 @@ Arguments ParseArguments(int argc, char* argv[]) {
       FailUsage("--tileset takes a name ending in .tsx, not", arguments.tileset);
     }
     for (const char* other : {"--base", "--tiles", "--banks", "--empty", "--format", "--name", "--layer",
-                              "--fit", "--show-clashes"}) {
+                              "--fit", "--show-clashes", "--pack"}) {
       if (line[other] != nullptr) {
         const std::string problem = std::string(other) + " is for a name table, not --tileset";
         FailUsage(problem.c_str(), nullptr);
@@ -130,6 +132,15 @@ Arguments ParseArguments(int argc, char* argv[]) {
     arguments.tilesKind = *kind;
   }
   ReadFormat(line, arguments);
+  if (const char* pack = line["--pack"]) {
+    arguments.pack = PackingNamed(pack);
+    if (!arguments.pack) {
+      FailUsage("--pack takes zx0 or zx0-classic, not", pack);
+    }
+    if (arguments.format != NamesFormat::Rom) {
+      FailUsage("--pack packs the tables of a cartridge (--format rom), not those of", arguments.output);
+    }
+  }
   if (const char* name = line["--name"]) {
     if (!IsIdentifier(name)) {
       FailUsage("--name takes a C name (letters, digits and _, not first a digit), not", name);

@@ -4,10 +4,11 @@
 #include <string>
 
 #include "tileset/tile_set.h"
+#include "zx0/zx0_version.h"
 
 // The outputs zandrel-map writes a name table as: its bytes, source text through
-// zandrel-export's writers, or the whole screen as MSX-BASIC BLOADs it.
-enum class NamesFormat { Nam, Asm, Sdas, C, H, Bload };
+// zandrel-export's writers, or the whole screen as MSX-BASIC BLOADs it or as a cartridge shows it.
+enum class NamesFormat { Nam, Asm, Sdas, C, H, Bload, Rom };
 
 // What a run of zandrel-map is asked to do: a name table of INPUT written as OUTPUT, or with
 // --tileset the Tiled tileset of the tile set TILES (then `input`).
@@ -26,6 +27,7 @@ struct Arguments {
   const char* tileset = nullptr;      // --tileset OUT.tsx
   const char* clashPicture = nullptr; // --show-clashes PICTURE.png
   bool fit = false;
+  std::optional<Zx0Version> pack; // --pack P, for a cartridge
 };
 
 // Reads the command line, as command_line/options.h reads every program's: [options] INPUT

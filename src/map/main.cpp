@@ -18,6 +18,7 @@
 #include "platform/file_system.h"
 #include "png/png_codec.h"
 #include "png/png_software.h"
+#include "tables/cartridge.h"
 #include "tables/table.h"
 #include "tables/text_tables.h"
 #include "tiled/tiled_map.h"
@@ -36,12 +37,13 @@ const Program kProgram = {
     "zandrel-map",
     "usage: zandrel-map [--base TILES] [--tiles OUT_TILES] [--banks 1|3] [--empty N] [--scale S]\n"
     "                   [--fit] [--show-clashes PICTURE.png] [--layer NAME] [--format F]\n"
-    "                   [--name NAME] INPUT OUTPUT\n"
+    "                   [--name NAME] [--pack P] INPUT OUTPUT\n"
     "       zandrel-map --tileset OUT.tsx [--scale S] TILES\n",
     "Reads INPUT, a PNG picture of a screen or a map (8 x S pixels a tile) or a Tiled map\n"
     "(.tmx, .tmj or .json), and writes its name table as OUTPUT: one byte a cell, row by\n"
     "row (.nam), as source text (.asm, .z80, .s, .c, .h), or with --format bload the\n"
-    "whole 32 x 24 screen as MSX-BASIC BLOADs it. Cells of the same pixels are one tile,\n"
+    "whole 32 x 24 screen as MSX-BASIC BLOADs it, or with .rom a 16 KiB MSX2 cartridge\n"
+    "that shows the screen. Cells of the same pixels are one tile,\n"
     "numbered as they first appear.\n"
     "On success only the rows --fit changed are told (status 0); on a failure what failed\n"
     "and why (status 1), and nothing is written.\n"
@@ -58,8 +60,9 @@ const Program kProgram = {
     "  --show-clashes PICTURE.png  draw the rows that hold more than two colours or one\n"
     "                     off the palette as they are, the rest dimmed\n"
     "  --layer NAME       the tile layer of a Tiled map that has several\n"
-    "  --format F         nam, asm, sdas, c, h or bload; else by OUTPUT's ending\n"
+    "  --format F         nam, asm, sdas, c, h, bload or rom; else by OUTPUT's ending\n"
     "  --name NAME        the name of the table in source outputs (default OUTPUT's)\n"
+    "  --pack P           a cartridge's tables packed in ZX0: zx0 or zx0-classic\n"
     "  --tileset OUT.tsx  write a Tiled tileset of TILES, its picture as OUT.png beside it\n"
     "                     (where no file is, or over an OUT.png --tileset wrote)\n"
     "  -h, --help         print this help\n"
@@ -360,6 +363,7 @@ TextStyle StyleOf(NamesFormat format) {
     return TextStyle::C;
   case NamesFormat::Nam:
   case NamesFormat::Bload:
+  case NamesFormat::Rom:
   case NamesFormat::H:
     break;
   }
@@ -385,6 +389,13 @@ std::vector<std::uint8_t> OutputBytes(const Arguments& arguments, const NameTabl
   if (arguments.format == NamesFormat::Bload) {
     return ScreenBytes(table);
   }
+  if (arguments.format == NamesFormat::Rom) {
+    const Cartridge cartridge = ScreenCartridge(ScreenBytes(table).data() + kBloadHeaderSize, arguments.pack);
+    if (cartridge.rom.data == nullptr) {
+      Fail(arguments.output, CartridgeTooLarge(cartridge.needed).c_str());
+    }
+    return {cartridge.rom.data.get(), cartridge.rom.data.get() + cartridge.rom.size};
+  }
   const Table names{"names", table.uNames, "row", static_cast<std::size_t>(table.width)};
   TextAbout about;
   about.what = "an MSX screen 4 name table of " + std::to_string(table.width) + " x " +
@@ -398,18 +409,20 @@ std::vector<std::uint8_t> OutputBytes(const Arguments& arguments, const NameTabl
   return bytes;
 }
 
-// A BLOAD screen is the whole screen, and shows the picture's tiles only where there are any.
+// A BLOAD screen or a cartridge's is the whole screen, and shows the picture's tiles only where
+// there are any.
 void RefuseAnotherScreen(const Arguments& arguments, const NameTable& table, bool picture) {
-  if (arguments.format != NamesFormat::Bload) {
+  if (arguments.format != NamesFormat::Bload && arguments.format != NamesFormat::Rom) {
     return;
   }
+  const std::string screen = arguments.format == NamesFormat::Rom ? "a cartridge's screen" : "a bload screen";
   if (table.width != kScreenWidth || table.height != kScreenHeight) {
     Fail(arguments.input, ("the map is " + std::to_string(table.width) + " x " +
-                           std::to_string(table.height) + " cells; a bload screen is 32 x 24")
+                           std::to_string(table.height) + " cells; " + screen + " is 32 x 24")
                               .c_str());
   }
   if (!picture && arguments.base == nullptr) {
-    FailUsage("a bload screen of a Tiled map needs --base TILES, the tiles the map is laid out with",
+    FailUsage((screen + " of a Tiled map needs --base TILES, the tiles the map is laid out with").c_str(),
               nullptr);
   }
 }

@@ -27,6 +27,15 @@ const ExportFormatName& NameOf(ExportFormat format) {
   return kExportFormats[0];
 }
 
+std::optional<Zx0Version> PackingNamed(const char* name) {
+  for (const PackingName& packing : kPackings) {
+    if (std::strcmp(packing.name, name) == 0) {
+      return packing.version;
+    }
+  }
+  return std::nullopt;
+}
+
 std::optional<ExportFormat> FormatNamed(const char* name) {
   for (const ExportFormatName& entry : kExportFormats) {
     if (std::strcmp(entry.name, name) == 0) {
@@ -70,7 +79,13 @@ FileBytes ExportBytes(ExportFormat format, const TileSet& tiles, const std::stri
     return TablesText(TextStyle::C, name, tables);
   case ExportFormat::Bload:
   case ExportFormat::H:
+  case ExportFormat::Rom:
     break;
   }
   return TablesText(TextStyle::H, name, tables);
+}
+
+Cartridge ExportCartridge(const TileSet& tiles, std::optional<Zx0Version> pack) {
+  const BloadBytes image = BloadBytesOf(tiles);
+  return ScreenCartridge(image.data() + kBloadHeaderSize, pack);
 }

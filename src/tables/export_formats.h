@@ -5,12 +5,13 @@
 #include <string>
 #include <vector>
 
+#include "tables/cartridge.h"
 #include "tables/file_bytes.h"
 #include "tileset/tile_set.h"
 #include "zx0/zx0_version.h"
 
 // The forms a tile set takes for an MSX program, each made whole in memory.
-enum class ExportFormat { Chr, Clr, Pal, Bload, Asm, Sdas, C, H };
+enum class ExportFormat { Chr, Clr, Pal, Bload, Asm, Sdas, C, H, Rom };
 
 struct ExportFormatName {
   ExportFormat format;
@@ -29,9 +30,22 @@ inline constexpr ExportFormatName kExportFormats[] = {
     {ExportFormat::Sdas, "sdas", {".s", nullptr}, "assembler source for sdasz80"},
     {ExportFormat::C, "c", {".c", nullptr}, "C source"},
     {ExportFormat::H, "h", {".h", nullptr}, "a C header"},
+    {ExportFormat::Rom, "rom", {".rom", nullptr}, "an MSX cartridge"},
 };
 
 const ExportFormatName& NameOf(ExportFormat format);
+
+// The packings --pack names: "zx0" and "zx0-classic".
+struct PackingName {
+  const char* name;
+  Zx0Version version;
+};
+
+inline constexpr PackingName kPackings[] = {{"zx0", Zx0Version::Current},
+                                            {"zx0-classic", Zx0Version::Classic}};
+
+// The packing --pack names exactly, if any.
+std::optional<Zx0Version> PackingNamed(const char* name);
 
 // The format `--format` names, exactly.
 std::optional<ExportFormat> FormatNamed(const char* name);
@@ -40,7 +54,12 @@ std::optional<ExportFormat> FormatNamed(const char* name);
 std::optional<ExportFormat> FormatOfEnding(const char* path);
 
 // The file of `format` for `tiles`; `name` (an identifier) names the tables of the text formats.
+// A cartridge is made by ExportCartridge, which may not fit.
 // With `pack`, each table is one ZX0 stream of that version; a BLOAD image is never packed, as
 // BASIC does not unpack it, and `pack` is ignored for it.
 FileBytes ExportBytes(ExportFormat format, const TileSet& tiles, const std::string& name,
                       std::optional<Zx0Version> pack = std::nullopt);
+
+// The cartridge that shows `tiles` as the BLOAD image does, its tables packed with `pack`
+// where given.
+Cartridge ExportCartridge(const TileSet& tiles, std::optional<Zx0Version> pack);

@@ -1,0 +1,41 @@
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "tables/file_bytes.h"
+#include "zx0/zx0_version.h"
+
+// A 16 KiB MSX cartridge (page 1, the "AB" header) that boots into screen 4 and shows a screen:
+// the code of z80/cartridge.asm with the runtime, then the list of tables it loads through the
+// runtime (raw, or ZX0 streams of either version), then the tables. The same screen makes the
+// same bytes.
+inline constexpr std::size_t kCartridgeSize = 16384;
+
+struct Cartridge {
+  std::size_t needed = 0; // the bytes the code, the list and the tables take
+  FileBytes rom;          // kCartridgeSize bytes; empty where `needed` is more
+};
+
+// A table the cartridge loads: its raw bytes, where they go, and whether they are the palette,
+// which the VDP takes through its own port and which is never packed.
+struct CartridgeTable {
+  std::size_t vram;
+  std::vector<std::uint8_t> bytes;
+  bool palette = false;
+};
+
+// The cartridge that loads `tables` in their order, each packed with `pack` where given (a
+// table held twice is stored once), then shows the screen.
+Cartridge TablesCartridge(const std::vector<CartridgeTable>& tables, std::optional<Zx0Version> pack);
+
+// The cartridge that shows the screen whose 16384 bytes of video memory `vram` holds as a
+// screen-4 BLOAD image does: each third's patterns and colours, the name table and the palette
+// at 1B80h, the tables packed with `pack` where given. A table held twice is stored once.
+Cartridge ScreenCartridge(const std::uint8_t* vram, std::optional<Zx0Version> pack);
+
+// Why a cartridge that needs `needed` bytes cannot be made, in a few words.
+std::string CartridgeTooLarge(std::size_t needed);

@@ -1,0 +1,43 @@
+/* zandrel's runtime for the MSX2, for SDCC (link z80/zandrel.s) and usable from a host compiler,
+ * which sees the declarations only. Each function is the routine of z80/zandrel.asm of the same
+ * name: the BIOS's VDP ports, interrupts left as found, at most 64 bytes of stack, video
+ * addresses 0x0000-0x3FFF. */
+#ifndef ZANDREL_H
+#define ZANDREL_H
+
+#if defined(__SDCC)
+#define ZANDREL_CALL __sdcccall(1)
+#else
+#define ZANDREL_CALL
+#endif
+
+#ifdef __cplusplus
+extern "C" {
+#endif
+
+/* Copies `length` bytes (1 to 16384) from `source` to video memory at `vram`. */
+void zandrel_vram_write(const void *source, unsigned int vram, unsigned int length) ZANDREL_CALL;
+
+/* Unpacks a ZX0 stream of the current version (zandrel-export --pack zx0) to video memory at `vram`. */
+void zandrel_zx0_vram(const void *stream, unsigned int vram) ZANDREL_CALL;
+
+/* The same for a stream of the classic version (--pack zx0-classic). */
+void zandrel_zx0_classic_vram(const void *stream, unsigned int vram) ZANDREL_CALL;
+
+/* Sets the 16 colours from the 32 bytes of a .pal table. */
+void zandrel_palette(const void *palette) ZANDREL_CALL;
+
+/* Screen 4 as MSX-BASIC's SCREEN 4 leaves it, no sprite shown, the display on. */
+void zandrel_screen4(void) ZANDREL_CALL;
+
+/* The tile set on the screen: screen 4, the palette, the patterns and colours in all three
+ * thirds and names 0-255 in each; the three tables raw where `packed` is 0, else ZX0 streams of
+ * the current version (zandrel-export --pack zx0). */
+void zandrel_show_tiles(const void *patterns, const void *colours, const void *palette,
+                        unsigned char packed) ZANDREL_CALL;
+
+#ifdef __cplusplus
+}
+#endif
+
+#endif
