@@ -5,6 +5,7 @@
 
 #include "command_line/options.h"
 #include "command_line/order_option.h"
+#include "command_line/pack_option.h"
 #include "command_line/program.h"
 #include "tables/identifier.h"
 
@@ -12,18 +13,6 @@ namespace {
 
 constexpr char kFormatNeeds[] = "a format: chr, clr, pal, bload, asm, sdas, c, h or rom";
 constexpr char kNameNeeds[] = "a name of letters, digits and _, not starting with a digit";
-constexpr char kPackNeeds[] = "a packing: zx0 or zx0-classic";
-
-std::optional<Zx0Version> PackingOf(const char* given) {
-  if (given == nullptr) {
-    return std::nullopt;
-  }
-  if (const std::optional<Zx0Version> version = PackingNamed(given)) {
-    return version;
-  }
-  FailUsage("--pack takes zx0 or zx0-classic, not", given);
-}
-
 ExportFormat FormatOf(const char* given, const char* output) {
   if (given != nullptr) {
     if (const std::optional<ExportFormat> format = FormatNamed(given)) {
@@ -50,7 +39,7 @@ Arguments ParseArguments(int argc, char* argv[]) {
   arguments.input = line.paths[0];
   arguments.output = line.paths[1];
   arguments.format = FormatOf(line["--format"], arguments.output);
-  arguments.pack = PackingOf(line["--pack"]);
+  arguments.pack = PackingNamed(line["--pack"]);
   if (arguments.pack && arguments.format == ExportFormat::Bload) {
     FailUsage("--pack cannot pack a BLOAD image, as BASIC does not unpack it; choose another format for",
               arguments.output);

@@ -3,6 +3,7 @@
 #include <cstring>
 
 #include "command_line/options.h"
+#include "command_line/pack_option.h"
 #include "command_line/program.h"
 #include "command_line/tile_set_names.h"
 #include "tables/export_formats.h"
@@ -94,7 +95,7 @@ Arguments ParseArguments(int argc, char* argv[]) {
                                             {"--tileset", "a name ending in .tsx"},
                                             {"--show-clashes", "a file name"},
                                             {"--fit", nullptr},
-                                            {"--pack", "a packing: zx0 or zx0-classic"}},
+                                            {"--pack", kPackNeeds}},
                                            paths);
   Arguments arguments;
   arguments.input = line.paths[0];
@@ -134,9 +135,6 @@ Arguments ParseArguments(int argc, char* argv[]) {
   ReadFormat(line, arguments);
   if (const char* pack = line["--pack"]) {
     arguments.pack = PackingNamed(pack);
-    if (!arguments.pack) {
-      FailUsage("--pack takes zx0 or zx0-classic, not", pack);
-    }
     if (arguments.format != NamesFormat::Rom) {
       FailUsage("--pack packs the tables of a cartridge (--format rom), not those of", arguments.output);
     }

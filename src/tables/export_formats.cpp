@@ -27,15 +27,6 @@ const ExportFormatName& NameOf(ExportFormat format) {
   return kExportFormats[0];
 }
 
-std::optional<Zx0Version> PackingNamed(const char* name) {
-  for (const PackingName& packing : kPackings) {
-    if (std::strcmp(packing.name, name) == 0) {
-      return packing.version;
-    }
-  }
-  return std::nullopt;
-}
-
 std::optional<ExportFormat> FormatNamed(const char* name) {
   for (const ExportFormatName& entry : kExportFormats) {
     if (std::strcmp(entry.name, name) == 0) {

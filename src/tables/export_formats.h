@@ -35,18 +35,6 @@ inline constexpr ExportFormatName kExportFormats[] = {
 
 const ExportFormatName& NameOf(ExportFormat format);
 
-// The packings --pack names: "zx0" and "zx0-classic".
-struct PackingName {
-  const char* name;
-  Zx0Version version;
-};
-
-inline constexpr PackingName kPackings[] = {{"zx0", Zx0Version::Current},
-                                            {"zx0-classic", Zx0Version::Classic}};
-
-// The packing --pack names exactly, if any.
-std::optional<Zx0Version> PackingNamed(const char* name);
-
 // The format `--format` names, exactly.
 std::optional<ExportFormat> FormatNamed(const char* name);
 
