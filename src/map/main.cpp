@@ -394,7 +394,9 @@ std::vector<std::uint8_t> OutputBytes(const Arguments& arguments, const NameTabl
     if (cartridge.rom.data == nullptr) {
       Fail(arguments.output, CartridgeTooLarge(cartridge.needed).c_str());
     }
-    return {cartridge.rom.data.get(), cartridge.rom.data.get() + cartridge.rom.size};
+    std::vector<std::uint8_t> bytes(cartridge.rom.size);
+    std::copy_n(cartridge.rom.data.get(), cartridge.rom.size, bytes.begin());
+    return bytes;
   }
   const Table names{"names", table.uNames, "row", static_cast<std::size_t>(table.width)};
   TextAbout about;
