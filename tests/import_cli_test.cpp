@@ -16,7 +16,7 @@ namespace {
 
 namespace fs = std::filesystem;
 
-const std::string kUsage = "usage: zandrel-import [--base FILE] [--palette FILE] [--fit] [--show-clashes "
+const std::string kUsage = "usage: zandrel-import [--base FILE] [--palette FILE|auto] [--fit] [--show-clashes "
                            "PICTURE.png] [--order O] INPUT OUTPUT" +
                            kNewline;
 

@@ -5,6 +5,7 @@
 #include "command_line/options.h"
 #include "command_line/program.h"
 #include "command_line/tile_set_names.h"
+#include "names/name_table.h"
 #include "tables/export_formats.h"
 #include "tables/identifier.h"
 
@@ -13,6 +14,8 @@ namespace {
 constexpr char kScaleNeeds[] = "a whole number from 1 to 16";
 constexpr char kEmptyNeeds[] = "a tile number from 0 to 255";
 constexpr char kBanksNeeds[] = "1 or 3";
+constexpr char kMaxTilesNeeds[] = "a number of tiles from 1 to 256";
+constexpr char kPackNeeds[] = "zx0 or zx0-classic";
 
 // Decimal digits only, no sign or space, of a value from `least` to `most`.
 bool ReadNumber(const char* text, int least, int most, int& number) {
@@ -92,6 +95,33 @@ void ReadFormat(const CommandLine& line, Arguments& arguments) {
             arguments.output);
 }
 
+// --palette, --max-tiles and --pack.
+void ReadPictureOptions(const CommandLine& line, Arguments& arguments) {
+  if (const char* palette = line["--palette"]) {
+    arguments.autoPalette = std::strcmp(palette, "auto") == 0;
+    arguments.palette = arguments.autoPalette ? nullptr : palette;
+    if (arguments.base != nullptr) {
+      FailUsage(
+          "--palette is for a picture without --base, whose palette it would replace; leave one out for",
+          palette);
+    }
+  }
+  ReadNumberOption(line, "--max-tiles", kMaxTilesNeeds, 1, kBankTiles, arguments.maxTiles);
+  if (const char* pack = line["--pack"]) {
+    if (std::strcmp(pack, "zx0") == 0) {
+      arguments.pack = Zx0Version::Current;
+    } else if (std::strcmp(pack, "zx0-classic") == 0) {
+      arguments.pack = Zx0Version::Classic;
+    } else {
+      FailUsage("--pack takes zx0 or zx0-classic, not", pack);
+    }
+    if (arguments.format == NamesFormat::Bload) {
+      FailUsage("--pack cannot pack a BLOAD screen, as BASIC does not unpack it; choose another format for",
+                arguments.output);
+    }
+  }
+}
+
 } // namespace
 
 Arguments ParseArguments(int argc, char* argv[]) {
@@ -108,7 +138,10 @@ Arguments ParseArguments(int argc, char* argv[]) {
                                             {"--name", "a C name"},
                                             {"--layer", "a layer's name"},
                                             {"--tileset", "a name ending in .tsx"},
-                                            {"--fit", nullptr}},
+                                            {"--fit", nullptr},
+                                            {"--palette", "auto or a tile set"},
+                                            {"--max-tiles", kMaxTilesNeeds},
+                                            {"--pack", kPackNeeds}},
                                            paths);
   Arguments arguments;
   arguments.input = line.paths[0];
@@ -118,8 +151,8 @@ Arguments ParseArguments(int argc, char* argv[]) {
     if (!EndsWith(arguments.tileset, ".tsx")) {
       FailUsage("--tileset takes a name ending in .tsx, not", arguments.tileset);
     }
-    for (const char* other :
-         {"--base", "--tiles", "--banks", "--empty", "--format", "--name", "--layer", "--fit"}) {
+    for (const char* other : {"--base", "--tiles", "--banks", "--empty", "--format", "--name", "--layer",
+                              "--fit", "--palette", "--max-tiles", "--pack"}) {
       if (line[other] != nullptr) {
         const std::string problem = std::string(other) + " is for a name table, not --tileset";
         FailUsage(problem.c_str(), nullptr);
@@ -145,6 +178,7 @@ Arguments ParseArguments(int argc, char* argv[]) {
     arguments.tilesKind = *kind;
   }
   ReadFormat(line, arguments);
+  ReadPictureOptions(line, arguments);
   if (const char* name = line["--name"]) {
     if (!IsIdentifier(name)) {
       FailUsage("--name takes a C name (letters, digits and _, not first a digit), not", name);

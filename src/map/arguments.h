@@ -4,6 +4,7 @@
 #include <string>
 
 #include "tileset/tile_set.h"
+#include "zx0/zx0_version.h"
 
 // The outputs zandrel-map writes a name table as: its bytes, source text through
 // zandrel-export's writers, or the whole screen as MSX-BASIC BLOADs it.
@@ -25,6 +26,10 @@ struct Arguments {
   const char* layer = nullptr;   // --layer NAME
   const char* tileset = nullptr; // --tileset OUT.tsx
   bool fit = false;
+  const char* palette = nullptr;  // --palette FILE
+  bool autoPalette = false;       // --palette auto
+  int maxTiles = 0;               // --max-tiles N; 0 where not given
+  std::optional<Zx0Version> pack; // --pack zx0|zx0-classic
 };
 
 // Reads the command line, as command_line/options.h reads every program's: [options] INPUT

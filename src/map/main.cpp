@@ -11,6 +11,7 @@
 #include "command_line/tile_set_input.h"
 #include "map/map_messages.h"
 #include "names/name_table.h"
+#include "names/tile_merge.h"
 #include "picture/map_picture.h"
 #include "picture/tile_picture.h"
 #include "platform/file_system.h"
@@ -23,6 +24,7 @@
 #include "tileset/sc4_writer.h"
 #include "tileset/tile_set_loader.h"
 #include "tileset/tvk_writer.h"
+#include "zx0/zx0_pack.h"
 
 // zandrel-map makes a screen or a level, drawn as a picture or laid out in Tiled, into a name
 // table and its tiles; or writes the Tiled tileset a map is laid out with. Everything is read
@@ -31,7 +33,8 @@
 const Program kProgram = {
     "zandrel-map",
     "usage: zandrel-map [--base TILES] [--tiles OUT_TILES] [--banks 1|3] [--empty N] [--scale S]\n"
-    "                   [--fit] [--layer NAME] [--format F] [--name NAME] INPUT OUTPUT\n"
+    "                   [--fit] [--palette auto|FILE] [--max-tiles N] [--layer NAME]\n"
+    "                   [--format F] [--name NAME] [--pack P] INPUT OUTPUT\n"
     "       zandrel-map --tileset OUT.tsx [--scale S] TILES\n",
     "Reads INPUT, a PNG picture of a screen or a map (8 x S pixels a tile) or a Tiled map\n"
     "(.tmx, .tmj or .json), and writes its name table as OUTPUT: one byte a cell, row by\n"
@@ -49,9 +52,15 @@ const Program kProgram = {
     "  --scale S          each pixel of the picture is S x S (1 to 16, default 1; for\n"
     "                     --tileset, default 4)\n"
     "  --fit              take the closest two colours where a row holds more\n"
+    "  --palette auto     choose the 15 colours that show the picture closest, and fit\n"
+    "                     every row to them; prints the mean distance\n"
+    "  --palette FILE     the palette of this tile set\n"
+    "  --max-tiles N      merge the closest tiles until each bank uses at most N\n"
     "  --layer NAME       the tile layer of a Tiled map that has several\n"
     "  --format F         nam, asm, sdas, c, h or bload; else by OUTPUT's ending\n"
     "  --name NAME        the name of the table in source outputs (default OUTPUT's)\n"
+    "  --pack P           the name table as one ZX0 stream: P is zx0 or zx0-classic;\n"
+    "                     source outputs name it NAME_names_zx0; not for bload\n"
     "  --tileset OUT.tsx  write a Tiled tileset of TILES, its picture as OUT.png beside it\n"
     "  -h, --help         print this help\n"
     "      --version      print the version\n",
@@ -81,6 +90,19 @@ std::optional<TileSet> BaseOf(const Arguments& arguments) {
   return LoadTileSetOrFail(arguments.base);
 }
 
+// --max-tiles: the picture's tiles merged down to the number, and what that did told.
+void MergeOrFail(const Arguments& arguments, MapPicture& map) {
+  if (arguments.maxTiles == 0) {
+    return;
+  }
+  MergeReport report;
+  if (const MergeResult result = MergeTiles(map, arguments.banks, arguments.maxTiles, report);
+      result != MergeResult::Merged) {
+    Fail(arguments.input, MergeRefusal(result, report, map.width, map.height).c_str());
+  }
+  Tell(MergeNote(arguments.input, arguments.maxTiles, report));
+}
+
 NameTable FromPicture(const Arguments& arguments, const std::vector<std::uint8_t>& png) {
   DecodedImage image;
   PngFault pngFault;
@@ -90,6 +112,10 @@ NameTable FromPicture(const Arguments& arguments, const std::vector<std::uint8_t
   }
   ImportOptions options;
   options.fit = arguments.fit;
+  options.autoPalette = arguments.autoPalette;
+  if (arguments.palette != nullptr) {
+    options.palette = LoadTileSetOrFail(arguments.palette).uPalette;
+  }
   options.base = BaseOf(arguments);
   const int scale = arguments.scale == 0 ? 1 : arguments.scale;
   MapPicture map;
@@ -99,6 +125,10 @@ NameTable FromPicture(const Arguments& arguments, const std::vector<std::uint8_t
     Tell(MapPictureRefusal(arguments.input, scale, result, report));
     End(EXIT_FAILURE);
   }
+  if (arguments.autoPalette) {
+    Tell(PaletteNote(arguments.input, report));
+  }
+  MergeOrFail(arguments, map);
   NameTable table;
   NamesFault fault;
   if (const NamesResult result = MakeNameTable(map, options.base, arguments.banks, table, fault);
@@ -135,6 +165,9 @@ void CheckTileset(const char* mapPath, const TiledMap& map) {
 }
 
 NameTable FromTiled(const Arguments& arguments, TiledSyntax syntax, const std::vector<std::uint8_t>& bytes) {
+  if (arguments.autoPalette || arguments.palette != nullptr || arguments.maxTiles != 0) {
+    FailUsage("--palette and --max-tiles are for a picture, not a Tiled map:", arguments.input);
+  }
   TiledMap map;
   MapFault fault;
   const MapResult result = ReadTiledMap(bytes.data(), bytes.size(), syntax, arguments.layer,
@@ -266,7 +299,7 @@ std::vector<std::uint8_t> ScreenBytes(const NameTable& table) {
 
 std::vector<std::uint8_t> OutputBytes(const Arguments& arguments, const NameTable& table) {
   if (arguments.format == NamesFormat::Nam) {
-    return table.uNames;
+    return arguments.pack ? PackZx0(table.uNames.data(), table.uNames.size(), *arguments.pack) : table.uNames;
   }
   if (arguments.format == NamesFormat::Bload) {
     return ScreenBytes(table);
@@ -278,7 +311,9 @@ std::vector<std::uint8_t> OutputBytes(const Arguments& arguments, const NameTabl
   about.maker = "zandrel-map";
   about.measures = {{"names_width", static_cast<std::size_t>(table.width)},
                     {"names_height", static_cast<std::size_t>(table.height)}};
-  const FileBytes text = TablesText(StyleOf(arguments.format), arguments.name, {names}, about);
+  const std::vector<Table> tables =
+      arguments.pack ? PackedTables({names}, *arguments.pack) : std::vector{names};
+  const FileBytes text = TablesText(StyleOf(arguments.format), arguments.name, tables, about);
   std::vector<std::uint8_t> bytes(text.size);
   std::copy_n(text.data.get(), text.size, bytes.begin());
   return bytes;

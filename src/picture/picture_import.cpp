@@ -102,6 +102,15 @@ int OpaqueZeroPixels(const GridCell* cells, const RowIndices& indices, int scale
   return count;
 }
 
+void NoteDistance(const GridCell* cells, const RowIndices& indices, const PaletteLabs& labs, bool fit,
+                  ImportReport& report) {
+  if (fit) {
+    const RowDistance distance = DistanceOfRow(cells, indices, labs);
+    report.fittedDistance += distance.sum;
+    report.opaqueCells += distance.opaqueCells;
+  }
+}
+
 // The indices of a tile row by the import's rules, fitted where it clashes or holds an
 // off-palette colour and `fit` is given; false, with the clash noted, where it cannot be.
 bool IndicesOfRow(const PictureGrid& grid, const std::vector<std::uint8_t>& uIndices, const PaletteLabs& labs,
@@ -114,6 +123,7 @@ bool IndicesOfRow(const PictureGrid& grid, const std::vector<std::uint8_t>& uInd
   const bool clash = std::bitset<kPaletteColours>(mask).count() > 2;
   if (!offPalette && !clash) {
     report.opaqueZeroPixels += OpaqueZeroPixels(cells, indices, grid.scale);
+    NoteDistance(cells, indices, labs, fit, report);
     return true;
   }
   // A map has more rows than a tile set; only a tile set's are drawn as marked.
@@ -128,6 +138,7 @@ bool IndicesOfRow(const PictureGrid& grid, const std::vector<std::uint8_t>& uInd
   }
   indices = FitRow(cells, labs);
   ++report.rowsChanged;
+  NoteDistance(cells, indices, labs, fit, report);
   return true;
 }
 
@@ -191,16 +202,42 @@ ImportResult RowsResult(const IndexedPicture& picture, const ImportOptions& opti
   return report.clashCount > 0 ? ImportResult::Clashes : ImportResult::Imported;
 }
 
-} // namespace
+// A chosen palette is fitted to, and takes every pixel by its colour.
+ImportOptions OptionsOf(const ImportOptions& given) {
+  ImportOptions options = given;
+  options.fit = given.fit || given.autoPalette;
+  return options;
+}
 
-ImportResult ImportPicture(const DecodedImage& image, const ImportOptions& options, TileSet& tiles,
-                           ImportReport& report) {
-  report = ImportReport{};
-  IndexedPicture picture;
-  ImportResult result = ReadPictureGrid(image, options, picture.grid, report);
+void TakeByColour(PictureGrid& grid) {
+  grid.ownIndices = false;
+  for (GridCell& cell : grid.cells) {
+    cell.uOwnIndex = kNoIndex;
+    cell.indexZero = false;
+  }
+}
+
+ImportResult ReadIndexed(const DecodedImage& image, const ImportOptions& options, int scale, int maxTiles,
+                         IndexedPicture& picture, ImportReport& report) {
+  ImportResult result = scale == 0 ? ReadPictureGrid(image, options, picture.grid, report)
+                                   : ReadMapGrid(image, options, scale, maxTiles, picture.grid, report);
   if (result == ImportResult::Imported) {
+    if (options.autoPalette) {
+      TakeByColour(picture.grid);
+    }
     result = IndexPicture(image, options, picture, report);
   }
+  return result;
+}
+
+} // namespace
+
+ImportResult ImportPicture(const DecodedImage& image, const ImportOptions& given, TileSet& tiles,
+                           ImportReport& report) {
+  const ImportOptions options = OptionsOf(given);
+  report = ImportReport{};
+  IndexedPicture picture;
+  ImportResult result = ReadIndexed(image, options, 0, 0, picture, report);
   if (result != ImportResult::Imported) {
     return result;
   }
@@ -217,14 +254,12 @@ ImportResult ImportPicture(const DecodedImage& image, const ImportOptions& optio
   return result;
 }
 
-ImportResult ImportMapPicture(const DecodedImage& image, const ImportOptions& options, int scale,
-                              int maxTiles, MapPicture& map, ImportReport& report) {
+ImportResult ImportMapPicture(const DecodedImage& image, const ImportOptions& given, int scale, int maxTiles,
+                              MapPicture& map, ImportReport& report) {
+  const ImportOptions options = OptionsOf(given);
   report = ImportReport{};
   IndexedPicture picture;
-  ImportResult result = ReadMapGrid(image, options, scale, maxTiles, picture.grid, report);
-  if (result == ImportResult::Imported) {
-    result = IndexPicture(image, options, picture, report);
-  }
+  ImportResult result = ReadIndexed(image, options, scale, maxTiles, picture, report);
   if (result != ImportResult::Imported) {
     return result;
   }
