@@ -32,6 +32,22 @@ PictureGrid GridOf(const std::vector<std::vector<Rgba>>& lines) {
 
 Rgba Msx(int red, int green, int blue) { return DrawnColour(PackLevels(red, green, blue)); }
 
+// Random opaque colours, the same for the same seed.
+class NoiseColours {
+public:
+  explicit NoiseColours(unsigned seed) : random_(seed) {}
+
+  Rgba Next() {
+    const auto channel = [this] { return static_cast<std::uint8_t>(random_() & 0xFFu); };
+    const std::uint8_t uRed = channel();
+    const std::uint8_t uGreen = channel();
+    return Opaque(uRed, uGreen, channel());
+  }
+
+private:
+  std::mt19937 random_;
+};
+
 bool Holds(const PaletteChoice& choice, const Rgba& colour) {
   return std::find(choice.levels.begin() + 1, choice.levels.end(), LevelsOf(colour)) != choice.levels.end();
 }
@@ -39,6 +55,7 @@ bool Holds(const PaletteChoice& choice, const Rgba& colour) {
 TEST(PaletteSearchTest, ShowsAPictureOfFifteenColoursExactly) {
   // Fifteen MSX colours, two a row, 24 rows of 8: every colour is an entry.
   std::vector<Rgba> colours;
+  colours.reserve(15);
   for (int i = 0; i < 15; ++i) {
     colours.push_back(Msx(i % 8, i / 8 * 5, (i * 3) % 8));
   }
@@ -86,18 +103,13 @@ TEST(PaletteSearchTest, LeavesTransparentCellsAtIndexZero) {
 
 TEST(PaletteSearchTest, IsNeverWorseThanItsStartOrTheDefaultPalette) {
   // Noise of every colour and smooth ramps, as photographs hold: far more than 15 colours.
-  std::mt19937 random(28);
-  std::uniform_int_distribution<int> channel(0, 255);
+  NoiseColours noise(28);
   struct Case {
     const char* what;
     std::function<Rgba(int x, int y)> colour;
   };
   const Case cases[] = {
-      {"noise",
-       [&](int, int) {
-         return Opaque(static_cast<std::uint8_t>(channel(random)), static_cast<std::uint8_t>(channel(random)),
-                       static_cast<std::uint8_t>(channel(random)));
-       }},
+      {"noise", [&](int, int) { return noise.Next(); }},
       {"ramps",
        [](int x, int y) {
          return Opaque(static_cast<std::uint8_t>(x * 4), static_cast<std::uint8_t>(y * 4),

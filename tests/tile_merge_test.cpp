@@ -87,6 +87,7 @@ TEST(TileMergeTest, ShowsAMergedTileAsTheBestForAllItsCells) {
 TEST(TileMergeTest, AddsWhatTheScreenChangesByAndMergesEachThirdOnItsOwn) {
   // A screen of 32 x 24 cells, each third of 9 tiles: cells of 0 to 8 odd pixels.
   std::vector<int> odd;
+  odd.reserve(32 * 24);
   for (int cell = 0; cell < 32 * 24; ++cell) {
     odd.push_back((cell * 5 + cell / 256) % 9);
   }
@@ -105,9 +106,10 @@ TEST(TileMergeTest, AddsWhatTheScreenChangesByAndMergesEachThirdOnItsOwn) {
   for (int third = 0; third < 3; ++third) {
     MapPicture alone = before;
     alone.height = 8;
-    alone.rows.assign(before.rows.begin() + third * 256 * 8, before.rows.begin() + (third + 1) * 256 * 8);
+    const std::ptrdiff_t third8 = std::ptrdiff_t{256} * 8 * third;
+    alone.rows.assign(before.rows.begin() + third8, before.rows.begin() + third8 + 256 * 8);
     ASSERT_EQ(MergeTiles(alone, 1, 4, report), MergeResult::Merged);
-    EXPECT_TRUE(std::equal(alone.rows.begin(), alone.rows.end(), map.rows.begin() + third * 256 * 8));
+    EXPECT_TRUE(std::equal(alone.rows.begin(), alone.rows.end(), map.rows.begin() + third8));
   }
 }
 

@@ -4,6 +4,7 @@
 #include <cstddef>
 #include <limits>
 #include <map>
+#include <queue>
 #include <utility>
 #include <vector>
 
@@ -112,84 +113,95 @@ struct Group {
   bool alive = true;
 };
 
-struct Pairing {
-  double added = std::numeric_limits<double>::max();
-  std::size_t with = 0;
+// A merge of two groups and what it adds: exactly, or where not yet worked out, at least, as
+// the sum over the pixels of each one's best index alone, which no tile of two colours a row
+// beats. A group's version counts its merges, so that a candidate made before one is known.
+struct Candidate {
+  double added = 0;
+  std::size_t first = 0; // below second
+  std::size_t second = 0;
+  unsigned firstVersion = 0;
+  unsigned secondVersion = 0;
+  bool exact = false;
 };
 
+// The least added first, then the lowest pair.
+struct Later {
+  bool operator()(const Candidate& x, const Candidate& y) const {
+    if (x.added != y.added) {
+      return x.added > y.added;
+    }
+    return x.first != y.first ? x.first > y.first : x.second > y.second;
+  }
+};
+
+// The merges, least added first: a candidate is worked out exactly only when its bound comes
+// to the top, so that most pairs never are.
 class Merge {
 public:
   Merge(std::vector<Group>& groups, const std::vector<std::size_t>& entries)
-      : groups_(groups), entries_(entries) {
-    added_.assign(groups.size() * groups.size(), 0);
-    best_.assign(groups.size(), Pairing{});
+      : groups_(groups), entries_(entries), versions_(groups.size(), 0) {
     for (std::size_t a = 0; a < groups.size(); ++a) {
       for (std::size_t b = a + 1; b < groups.size(); ++b) {
-        const double added = AddedBy(a, b);
-        added_[a * groups.size() + b] = added;
-        added_[b * groups.size() + a] = added;
+        queue_.push(Bound(a, b));
       }
-    }
-    for (std::size_t a = 0; a < groups.size(); ++a) {
-      FindPairing(a);
     }
   }
 
   // Merges the two groups whose merge adds least; answers what it added.
   double MergeBest() {
-    std::size_t a = 0;
-    for (std::size_t g = 0; g < groups_.size(); ++g) {
-      if (groups_[g].alive && (!groups_[a].alive || best_[g].added < best_[a].added)) {
-        a = g;
+    for (;;) {
+      Candidate top = queue_.top();
+      queue_.pop();
+      if (!groups_[top.first].alive || !groups_[top.second].alive ||
+          versions_[top.first] != top.firstVersion || versions_[top.second] != top.secondVersion) {
+        continue;
       }
+      if (!top.exact) {
+        top.added = BestTile(Sum(groups_[top.first].costs, groups_[top.second].costs), entries_, nullptr) -
+                    groups_[top.first].cost - groups_[top.second].cost;
+        top.exact = true;
+        queue_.push(top);
+        continue;
+      }
+      Join(top.first, top.second);
+      return top.added;
     }
-    const std::size_t b = best_[a].with;
-    const double added = best_[a].added;
+  }
+
+private:
+  Candidate Bound(std::size_t a, std::size_t b) const {
+    double sum = 0;
+    for (std::size_t p = 0; p < kPixels; ++p) {
+      double best = std::numeric_limits<double>::max();
+      for (const std::size_t i : entries_) {
+        best = std::min(best, groups_[a].costs[p][i] + groups_[b].costs[p][i]);
+      }
+      sum += best;
+    }
+    return {sum - groups_[a].cost - groups_[b].cost, a, b, versions_[a], versions_[b], false};
+  }
+
+  void Join(std::size_t a, std::size_t b) {
     Group& kept = groups_[a];
     kept.costs = Sum(kept.costs, groups_[b].costs);
     kept.cost = BestTile(kept.costs, entries_, nullptr);
     kept.cells.insert(kept.cells.end(), groups_[b].cells.begin(), groups_[b].cells.end());
     kept.merged = true;
+    ++versions_[a];
     groups_[b].alive = false;
     groups_[b].cells.clear();
-    const std::size_t n = groups_.size();
-    for (std::size_t g = 0; g < n; ++g) {
+    for (std::size_t g = 0; g < groups_.size(); ++g) {
       if (groups_[g].alive && g != a) {
-        added_[a * n + g] = AddedBy(a, g);
-        added_[g * n + a] = added_[a * n + g];
-      }
-    }
-    for (std::size_t g = 0; g < n; ++g) {
-      if (groups_[g].alive && (g == a || best_[g].with == a || best_[g].with == b)) {
-        FindPairing(g);
-      } else if (groups_[g].alive && added_[g * n + a] < best_[g].added) {
-        best_[g] = {added_[g * n + a], a};
-      }
-    }
-    return added;
-  }
-
-private:
-  double AddedBy(std::size_t a, std::size_t b) const {
-    return BestTile(Sum(groups_[a].costs, groups_[b].costs), entries_, nullptr) - groups_[a].cost -
-           groups_[b].cost;
-  }
-
-  // The lowest pair first where two add the same.
-  void FindPairing(std::size_t a) {
-    const std::size_t n = groups_.size();
-    best_[a] = Pairing{};
-    for (std::size_t g = 0; g < n; ++g) {
-      if (g != a && groups_[g].alive && added_[a * n + g] < best_[a].added) {
-        best_[a] = {added_[a * n + g], g};
+        queue_.push(Bound(std::min(a, g), std::max(a, g)));
       }
     }
   }
 
   std::vector<Group>& groups_;
   const std::vector<std::size_t>& entries_;
-  std::vector<double> added_;
-  std::vector<Pairing> best_;
+  std::vector<unsigned> versions_;
+  std::priority_queue<Candidate, std::vector<Candidate>, Later> queue_;
 };
 
 // Merges the tiles of the cells of rows `top` to `top + height`; false where there are too

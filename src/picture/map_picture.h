@@ -20,5 +20,5 @@ struct MapPicture {
 
 // `map` is written only where the result is Imported. WrongSize where the picture is not a
 // grid of cells of 8 x `scale` pixels, at most `maxTiles` each way.
-ImportResult ImportMapPicture(const DecodedImage& image, const ImportOptions& options, int scale,
-                              int maxTiles, MapPicture& map, ImportReport& report);
+ImportResult ImportMapPicture(const DecodedImage& image, const ImportOptions& given, int scale, int maxTiles,
+                              MapPicture& map, ImportReport& report);

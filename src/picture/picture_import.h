@@ -134,5 +134,5 @@ inline double MeanDistance(const ImportReport& report) {
 
 // `tiles` is written only where the result is Imported. Any picture is safe to give: every
 // size, palette and index is checked before it is used.
-ImportResult ImportPicture(const DecodedImage& image, const ImportOptions& options, TileSet& tiles,
+ImportResult ImportPicture(const DecodedImage& image, const ImportOptions& given, TileSet& tiles,
                            ImportReport& report);
