@@ -6,8 +6,10 @@
 # --banks 3, and prints the mean CIEDE2000 distance of the picture's pixels to the screen's, as
 # tests/screen_distance.cpp draws the screen, and the seconds of the --palette auto run (the
 # best of three; the goal is under 2). The pictures ship with Debian: the photographs of
-# python3-skimage and the pixel art of freedroid-data. A benchmark, not a test: it fails only
-# where a tool or a picture is missing or a run fails.
+# python3-skimage and the pixel art of freedroid-data. Then, for the same screens in their own
+# palettes in one bank, what --max-tiles 256 merged: the tiles before and after, the mean
+# distance it added a pixel (as zandrel-map prints them) and the seconds of the whole run.
+# A benchmark, not a test: it fails only where a tool or a picture is missing or a run fails.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
@@ -57,4 +59,16 @@ for picture in astronaut coffee chelsea motorcycle_left classic-blocks lanzz-blo
   took=$(seconds "$map" --banks 3 --format bload --palette auto "$picture.png" auto.sc4)
   printf '  %-26s %10s %18s %15s %10s\n' "$picture" "$("$distance" "$picture.png" fit.sc4)" \
     "$("$distance" "$picture.png" colours15.sc4)" "$("$distance" "$picture.png" auto.sc4)" "$took"
+done
+
+echo
+echo "zandrel-map --palette auto --max-tiles 256, one bank of 256 tiles for the whole screen:"
+printf '  %-26s %14s %14s %14s %10s\n' picture "tiles before" "tiles after" "mean added" seconds
+for picture in astronaut coffee chelsea motorcycle_left classic-blocks lanzz-blocks para90-blocks; do
+  said=$("$map" --palette auto --max-tiles 256 "$picture.png" merged.nam 2>&1 >/dev/null | grep -e '--max-tiles')
+  took=$(seconds "$map" --palette auto --max-tiles 256 "$picture.png" merged.nam)
+  before=$(sed -n 's/.* used \([0-9]*\) tiles.*/\1/p' <<<"$said")
+  after=$(sed -n 's/.* now \([0-9]*\),.*/\1/p' <<<"$said")
+  added=$(sed -n 's/.* distance of \([0-9.]*\) added.*/\1/p' <<<"$said")
+  printf '  %-26s %14s %14s %14s %10s\n' "$picture" "$before" "$after" "$added" "$took"
 done
