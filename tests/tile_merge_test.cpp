@@ -87,7 +87,7 @@ TEST(TileMergeTest, ShowsAMergedTileAsTheBestForAllItsCells) {
 TEST(TileMergeTest, AddsWhatTheScreenChangesByAndMergesEachThirdOnItsOwn) {
   // A screen of 32 x 24 cells, each third of 9 tiles: cells of 0 to 8 odd pixels.
   std::vector<int> odd;
-  odd.reserve(32 * 24);
+  odd.reserve(std::size_t{32} * 24);
   for (int cell = 0; cell < 32 * 24; ++cell) {
     odd.push_back((cell * 5 + cell / 256) % 9);
   }
@@ -107,7 +107,7 @@ TEST(TileMergeTest, AddsWhatTheScreenChangesByAndMergesEachThirdOnItsOwn) {
     MapPicture alone = before;
     alone.height = 8;
     const std::ptrdiff_t third8 = std::ptrdiff_t{256} * 8 * third;
-    alone.rows.assign(before.rows.begin() + third8, before.rows.begin() + third8 + 256 * 8);
+    alone.rows.assign(before.rows.begin() + third8, before.rows.begin() + third8 + std::ptrdiff_t{256} * 8);
     ASSERT_EQ(MergeTiles(alone, 1, 4, report), MergeResult::Merged);
     EXPECT_TRUE(std::equal(alone.rows.begin(), alone.rows.end(), map.rows.begin() + third8));
   }

@@ -17,6 +17,8 @@ constexpr std::size_t kEntries = kPaletteColours;
 constexpr std::size_t kLevelColours = 512;
 constexpr std::size_t kRow = kRowPixels;
 constexpr int kClusterRounds = 30;
+// The most colours the search keeps apart: more than a screen of 256 x 192 pixels can hold.
+constexpr std::size_t kMaxColours = 65536;
 // The steps stop once neither lowers the sum by more than this share of it, which rounding
 // alone could not tell from no change.
 constexpr double kLeastGain = 1e-12;
@@ -32,34 +34,46 @@ struct Colours {
   std::vector<std::uint32_t> rows;
 };
 
-std::uint32_t KeyOf(const Rgba& colour) {
-  return static_cast<std::uint32_t>(colour.red) << 16u | static_cast<std::uint32_t>(colour.green) << 8u |
-         colour.blue;
+// The colour with the low `dropped` bits of each channel left out.
+std::uint32_t KeyOf(const Rgba& colour, unsigned dropped) {
+  return static_cast<std::uint32_t>(colour.red >> dropped) << 16u |
+         static_cast<std::uint32_t>(colour.green >> dropped) << 8u |
+         static_cast<std::uint32_t>(colour.blue >> dropped);
 }
 
-Colours ColoursOf(const PictureGrid& grid) {
-  Colours colours;
+// The colours, each with the low `dropped` bits of its channels left out, the first of each
+// standing for all; false where there are more than kMaxColours.
+bool ReadColours(const PictureGrid& grid, unsigned dropped, Colours& colours) {
+  colours = Colours{};
   colours.labs.emplace_back();
   colours.counts.push_back(0);
   std::unordered_map<std::uint32_t, std::uint32_t> known;
-  const auto width = static_cast<std::size_t>(grid.width);
   colours.rows.reserve(grid.cells.size());
-  for (std::size_t y = 0; y < static_cast<std::size_t>(grid.height); ++y) {
-    for (std::size_t x = 0; x < width; ++x) {
-      const GridCell& cell = grid.cells[y * width + x];
-      std::uint32_t colour = 0;
-      if (cell.colour.alpha != 0) {
-        const auto found =
-            known.try_emplace(KeyOf(cell.colour), static_cast<std::uint32_t>(colours.labs.size()));
-        if (found.second) {
-          colours.labs.push_back(LabOf(cell.colour));
-          colours.counts.push_back(0);
+  for (const GridCell& cell : grid.cells) {
+    std::uint32_t colour = 0;
+    if (cell.colour.alpha != 0) {
+      const auto found =
+          known.try_emplace(KeyOf(cell.colour, dropped), static_cast<std::uint32_t>(colours.labs.size()));
+      if (found.second) {
+        if (colours.labs.size() > kMaxColours) {
+          return false;
         }
-        colour = found.first->second;
+        colours.labs.push_back(LabOf(cell.colour));
+        colours.counts.push_back(0);
       }
-      colours.counts[colour] += 1;
-      colours.rows.push_back(colour);
+      colour = found.first->second;
     }
+    colours.counts[colour] += 1;
+    colours.rows.push_back(colour);
+  }
+  return true;
+}
+
+// A screen's colours are taken as they are; a larger map's may be too many to keep each one's
+// distance to every entry, and are then taken with fewer bits until they are few enough.
+Colours ColoursOf(const PictureGrid& grid) {
+  Colours colours;
+  for (unsigned dropped = 0; !ReadColours(grid, dropped, colours); ++dropped) {
   }
   return colours;
 }

@@ -15,7 +15,8 @@
 // alternates two steps, each of which never raises the sum, until neither lowers it: every row
 // takes its best pair for the palette (as `--fit` picks it), and every entry the colour
 // nearest the cells shown in it. An entry no cell is shown in takes the colour of the cell
-// shown worst.
+// shown worst. Where a picture has more than 65536 colours (a screen has at most 49152), cells
+// whose colours differ only in the low bits of each channel count as the first of them.
 
 struct PaletteChoice {
   std::array<Levels, kPaletteColours> levels{}; // entry 0 is 0
