@@ -14,6 +14,7 @@
 #include "test_files.h"
 #include "tiled/tiled_tileset.h"
 #include "tiled_test_maps.h"
+#include "tileset/sc4_format.h"
 #include "tileset/tile_set_loader.h"
 #include "zx0/zx0_unpack.h"
 
@@ -366,6 +367,25 @@ TEST_F(MapCliTest, ChoosesAPaletteAndMergesTilesSayingWhatEachDid) {
                     "tiles, or --max-tiles N merges the closest tiles until N are left"),
       std::string::npos)
       << many.err;
+}
+
+// --palette FILE reads the picture against that tile set's palette, by each pixel's colour.
+TEST_F(MapCliTest, ReadsThePictureAgainstThePaletteOfATileSet) {
+  WriteBytes(Path("bricks.sc4"), ReadBytes(std::string(ZANDREL_EXAMPLES) + "/bricks.sc4"));
+  const Drawn map = DrawMap(Bricks(), 8, 4, [](int cell) { return (cell * 3) % 20; });
+  WriteBytes(Path("map.png"), Png(map.picture));
+  const RunOutcome run =
+      RunMap({"--palette", Path("bricks.sc4"), "--tiles", Path("map.sc4"), Path("map.png"), Path("map.nam")});
+  ASSERT_EQ(run.status, 0) << run.err;
+  EXPECT_EQ(run.err, "");
+  EXPECT_EQ(DrawnAgain("map.nam", {"map.sc4"}, 8, 4), IndicesOf(map.picture));
+  EXPECT_EQ(LoadTiles(Path("map.sc4")).uPalette, Bricks().uPalette);
+  // A palette of black alone has none of the picture's colours.
+  const Sc4Bytes black = Sc4BytesOf(TileSet{});
+  WriteBytes(Path("black.sc4"), Bytes(black.begin(), black.end()));
+  const RunOutcome off = RunMap({"--palette", Path("black.sc4"), Path("map.png"), Path("off.nam")});
+  EXPECT_EQ(off.status, 1);
+  EXPECT_NE(off.err.find("which is not in the palette"), std::string::npos) << off.err;
 }
 
 // --pack: the name table as one ZX0 stream of either version, named as the export names its
