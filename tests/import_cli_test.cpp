@@ -16,9 +16,10 @@ namespace {
 
 namespace fs = std::filesystem;
 
-const std::string kUsage = "usage: zandrel-import [--base FILE] [--palette FILE] [--fit] [--show-clashes "
-                           "PICTURE.png] [--order O] INPUT OUTPUT" +
-                           kNewline;
+const std::string kUsage =
+    "usage: zandrel-import [--base FILE] [--palette FILE|auto] [--fit] [--show-clashes "
+    "PICTURE.png] [--order O] INPUT OUTPUT" +
+    kNewline;
 
 // Lines as the program prints them: each "\n" of `text` as the system ends a line.
 std::string Lines(const std::string& text) {
@@ -783,6 +784,7 @@ TEST_F(ImportCliTest, RefusesThePictureOptionsForATileSet) {
       {{"--base", in}, "--base is for a picture, not the tile set"},
       {{"--fit"}, "--fit is for a picture, not the tile set"},
       {{"--show-clashes", Path("clashes.png")}, "--show-clashes is for a picture, not the tile set"},
+      {{"--palette", "auto"}, "--palette auto is for a picture, not the tile set"},
   };
   for (const auto& [options, problem] : cases) {
     std::vector<std::string> args = options;
@@ -790,6 +792,26 @@ TEST_F(ImportCliTest, RefusesThePictureOptionsForATileSet) {
     ExpectRefusal(args, "zandrel-import: " + problem + " '" + in + "'" + kNewline + kUsage);
   }
   EXPECT_FALSE(fs::exists(Path("clashes.png")));
+}
+
+// --palette auto fits every row to the colours it chooses and says how close they come; it
+// replaces the palette a base would give, so the two are not given together.
+TEST_F(ImportCliTest, ChoosesThePictureItsOwnPaletteAndSaysHowClose) {
+  const Pixel dark = {20, 30, 40, 255};
+  const Pixel light = {200, 190, 180, 255};
+  const Pixel row[] = {dark, light, kRed, dark, light, dark, light, dark};
+  WriteBytes(Path("picture.png"), RgbaPng(128, 8, [&](int x, int) { return row[x % 8]; }));
+  const RunOutcome run = RunImport({"--palette", "auto", Path("picture.png"), Path("out.sc4")});
+  ASSERT_EQ(run.status, 0) << run.err;
+  EXPECT_NE(run.err.find("zandrel-import: " + Path("picture.png") +
+                         ": --palette auto: the opaque pixels lie a mean CIEDE2000 distance of "),
+            std::string::npos)
+      << run.err;
+  WriteBytes(Path("base.sc4"), SampleSc4());
+  ExpectRefusal(
+      {"--palette", "auto", "--base", Path("base.sc4"), Path("picture.png")},
+      "zandrel-import: --palette auto chooses the palette, which --base gives; leave one out for '" +
+          Path("picture.png") + "'" + kNewline + kUsage);
 }
 
 // A picture may be brought back into the tile set it was drawn from, but no file the run

@@ -4,6 +4,8 @@
 #include <array>
 #include <filesystem>
 #include <functional>
+#include <random>
+#include <set>
 
 #include "picture/import_palette.h"
 #include "picture/tile_picture.h"
@@ -13,7 +15,9 @@
 #include "test_files.h"
 #include "tiled/tiled_tileset.h"
 #include "tiled_test_maps.h"
+#include "tileset/sc4_format.h"
 #include "tileset/tile_set_loader.h"
+#include "zx0/zx0_unpack.h"
 
 namespace {
 
@@ -459,7 +463,6 @@ TEST_F(MapCliTest, RefusesBadInputWritingNothing) {
       {{"small.png", "--format", "rom", "--pack", "zx0"},
        "the map is 16 x 16 cells; a cartridge's screen is 32 x 24"},
       {{"screen.tmx", "--format", "rom"}, "a cartridge's screen of a Tiled map needs --base TILES"},
-      {{"small.png", "--pack", "zx0"}, "--pack packs the tables of a cartridge (--format rom), not those of"},
       {{"small.png", "--format", "rom", "--pack", "zx7"}, "--pack takes zx0 or zx0-classic, not 'zx7'"},
       {{"csv.tmx", "--tiles", "t.sc4"}, "--tiles for a Tiled map needs --base TILES"},
   };
@@ -480,6 +483,128 @@ TEST_F(MapCliTest, RefusesBadInputWritingNothing) {
     EXPECT_FALSE(fs::exists(Path("out.sc4")));
     fs::remove(Path("out.nam"));
     fs::remove(Path("out.sc4"));
+  }
+}
+
+// A picture of `width` x `height` cells, each pixel a random opaque colour.
+Bytes NoisePng(int width, int height, unsigned seed) {
+  RgbaImage image;
+  image.width = width * 8;
+  image.height = height * 8;
+  std::mt19937 random(seed);
+  for (int i = 0; i < image.width * image.height; ++i) {
+    for (int channel = 0; channel < 3; ++channel) {
+      image.uRgba.push_back(static_cast<std::uint8_t>(random() & 0xFFu));
+    }
+    image.uRgba.push_back(255);
+  }
+  Bytes png;
+  PngFault fault;
+  EXPECT_EQ(EncodePng(image, png, fault), PngResult::Done) << fault.reason;
+  return png;
+}
+
+TEST_F(MapCliTest, ChoosesAPaletteAndMergesTilesSayingWhatEachDid) {
+  WriteBytes(Path("noise.png"), NoisePng(16, 8, 28));
+  const RunOutcome run = RunMap({"--palette", "auto", "--max-tiles", "20", "--tiles", Path("noise.sc4"),
+                                 Path("noise.png"), Path("noise.nam")});
+  ASSERT_EQ(run.status, 0) << run.err;
+  const std::string prefix = "zandrel-map: " + Path("noise.png") + ": ";
+  EXPECT_NE(run.err.find(prefix + "--palette auto: the opaque pixels lie a mean CIEDE2000 distance of "),
+            std::string::npos)
+      << run.err;
+  EXPECT_NE(run.err.find(prefix + "--max-tiles 20: the picture used 128 tiles, now 20, a mean CIEDE2000 "
+                                  "distance of "),
+            std::string::npos)
+      << run.err;
+  const Bytes names = ReadBytes(Path("noise.nam"));
+  EXPECT_EQ(std::set<std::uint8_t>(names.begin(), names.end()).size(), 20U);
+  // A screen of more than 256 tiles in one bank is told both ways out.
+  WriteBytes(Path("screen.png"), NoisePng(32, 24, 28));
+  const RunOutcome many = RunMap({"--fit", Path("screen.png"), Path("screen.nam")});
+  EXPECT_EQ(many.status, 1);
+  EXPECT_NE(
+      many.err.find("needs 768 tiles; there is room for 256; --banks 3 gives each third of the screen 256 "
+                    "tiles, or --max-tiles N merges the closest tiles until N are left"),
+      std::string::npos)
+      << many.err;
+}
+
+// --palette FILE reads the picture against that tile set's palette, by each pixel's colour.
+TEST_F(MapCliTest, ReadsThePictureAgainstThePaletteOfATileSet) {
+  WriteBytes(Path("bricks.sc4"), ReadBytes(std::string(ZANDREL_EXAMPLES) + "/bricks.sc4"));
+  const Drawn map = DrawMap(Bricks(), 8, 4, [](int cell) { return (cell * 3) % 20; });
+  WriteBytes(Path("map.png"), Png(map.picture));
+  const RunOutcome run =
+      RunMap({"--palette", Path("bricks.sc4"), "--tiles", Path("map.sc4"), Path("map.png"), Path("map.nam")});
+  ASSERT_EQ(run.status, 0) << run.err;
+  EXPECT_EQ(run.err, "");
+  EXPECT_EQ(DrawnAgain("map.nam", {"map.sc4"}, 8, 4), IndicesOf(map.picture));
+  EXPECT_EQ(LoadTiles(Path("map.sc4")).uPalette, Bricks().uPalette);
+  // A palette of black alone has none of the picture's colours.
+  const Sc4Bytes black = Sc4BytesOf(TileSet{});
+  WriteBytes(Path("black.sc4"), Bytes(black.begin(), black.end()));
+  const RunOutcome off = RunMap({"--palette", Path("black.sc4"), Path("map.png"), Path("off.nam")});
+  EXPECT_EQ(off.status, 1);
+  EXPECT_NE(off.err.find("which is not in the palette"), std::string::npos) << off.err;
+}
+
+// --pack: the name table as one ZX0 stream of either version, named as the export names its
+// packed tables, and unpacking to the table written without it.
+TEST_F(MapCliTest, PacksTheNameTableAsTheExportPacksItsTables) {
+  Write("level.tmx", Tmx(TmxTileset() + TmxLayer("ground", "1,2,3,\n4,5,6")));
+  ASSERT_EQ(RunMap({Path("level.tmx"), Path("plain.nam")}).status, 0);
+  const Bytes plain = ReadBytes(Path("plain.nam"));
+  const std::pair<const char*, Zx0Version> packings[] = {{"zx0", Zx0Version::Current},
+                                                         {"zx0-classic", Zx0Version::Classic}};
+  for (const auto& [packing, version] : packings) {
+    SCOPED_TRACE(packing);
+    const RunOutcome run = RunMap({"--pack", packing, Path("level.tmx"), Path("level.nam")});
+    ASSERT_EQ(run.status, 0) << run.err;
+    const Bytes stream = ReadBytes(Path("level.nam"));
+    const Zx0Unpacked unpacked = UnpackZx0(stream.data(), stream.size(), version, 65536);
+    EXPECT_EQ(unpacked.bytes, plain);
+  }
+  ASSERT_EQ(RunMap({"--pack", "zx0", Path("level.tmx"), Path("level.asm")}).status, 0);
+  const Bytes bytes = ReadBytes(Path("level.asm"));
+  const std::string text(bytes.begin(), bytes.end());
+  for (const char* line : {"level_names_zx0:\n", "level_names_zx0_size: equ ", "level_names_size: equ 6",
+                           "level_names_width: equ 3"}) {
+    EXPECT_NE(text.find(line), std::string::npos) << line << " in\n" << text;
+  }
+}
+
+TEST_F(MapCliTest, RefusesThePaletteTilesAndPackingOptionsWhereTheyDoNotApply) {
+  Write("level.tmx", Tmx(TmxTileset() + TmxLayer("ground", "1,2,3,\n4,5,6")));
+  WriteBytes(Path("bricks.sc4"), ReadBytes(std::string(ZANDREL_EXAMPLES) + "/bricks.sc4"));
+  WriteBytes(Path("map.png"), Png(DrawMap(Bricks(), 2, 2, [](int) { return 5; }).picture));
+  const std::string tmx = Path("level.tmx");
+  const std::string png = Path("map.png");
+  struct Case {
+    std::vector<std::string> args;
+    std::string problem;
+  };
+  const Case cases[] = {
+      {{"--pack", "lz4", tmx}, "--pack takes zx0 or zx0-classic, not 'lz4'"},
+      {{"--pack", "zx0", "--format", "bload", tmx}, "--pack cannot pack a BLOAD screen"},
+      {{"--max-tiles", "0", png}, "--max-tiles takes a number of tiles from 1 to 256, not '0'"},
+      {{"--max-tiles", "257", png}, "--max-tiles takes a number of tiles from 1 to 256, not '257'"},
+      {{"--palette", "auto", "--base", Path("bricks.sc4"), png}, "--palette is for a picture without --base"},
+      {{"--palette", "auto", tmx}, "--palette and --max-tiles are for a picture, not a Tiled map:"},
+      {{"--max-tiles", "4", tmx}, "--palette and --max-tiles are for a picture, not a Tiled map:"},
+      {{"--tileset", Path("out.tsx"), "--pack", "zx0", Path("bricks.sc4")}, "--pack is for a name table"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.problem);
+    std::vector<std::string> args = c.args;
+    if (args[0] != "--tileset") {
+      args.push_back(Path("out.nam"));
+    }
+    const RunOutcome run = RunMap(args);
+    EXPECT_EQ(run.status, 1);
+    EXPECT_NE(run.err.find("zandrel-map: " + c.problem), std::string::npos) << run.err;
+    EXPECT_FALSE(fs::exists(Path("out.nam")));
+    EXPECT_FALSE(fs::exists(Path("out.tsx")));
   }
 }
 

@@ -442,3 +442,40 @@ TEST(ImportPictureTest, TakesAnOpaquePixelOfIndexZeroByItsColour) {
 }
 
 } // namespace
+
+namespace {
+
+// --palette auto: the palette searched for, every row fitted to it, and the mean distance of
+// its rows, which lies below that of --fit on the default palette.
+TEST(ImportPictureTest, ChoosesItsOwnPaletteAndReportsTheMeanDistance) {
+  const DecodedImage image = RgbaNoise(28);
+  ImportOptions options;
+  options.autoPalette = true;
+  TileSet tiles{};
+  ImportReport report;
+  ASSERT_EQ(ImportPicture(image, options, tiles, report), ImportResult::Imported);
+  EXPECT_GT(report.rowsChanged, 0);
+  EXPECT_EQ(report.opaqueCells, 128 * 128);
+  EXPECT_NE(tiles.uPalette, kMsx2Bytes);
+  options.autoPalette = false;
+  options.fit = true;
+  TileSet onDefault{};
+  ImportReport defaultReport;
+  ASSERT_EQ(ImportPicture(image, options, onDefault, defaultReport), ImportResult::Imported);
+  EXPECT_EQ(onDefault.uPalette, kMsx2Bytes);
+  EXPECT_LT(MeanDistance(report), MeanDistance(defaultReport));
+}
+
+// An indexed picture whose indices would count is taken by its colours.
+TEST(ImportPictureTest, TakesAnIndexedPictureByItsColoursForItsOwnPalette) {
+  const DecodedImage image = IndexedNoise(28);
+  ImportOptions options;
+  options.autoPalette = true;
+  TileSet tiles{};
+  ImportReport report;
+  ASSERT_EQ(ImportPicture(image, options, tiles, report), ImportResult::Imported);
+  EXPECT_EQ(report.opaqueZeroPixels, 0);
+  EXPECT_GT(report.rowsChanged, 0);
+}
+
+} // namespace

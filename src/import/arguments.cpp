@@ -1,5 +1,7 @@
 #include "arguments.h"
 
+#include <cstring>
+
 #include "command_line/options.h"
 #include "command_line/order_option.h"
 #include "command_line/program.h"
@@ -24,6 +26,13 @@ Arguments ParseArguments(int argc, char* argv[]) {
   arguments.output = line.paths[1];
   arguments.base = line["--base"];
   arguments.palette = line["--palette"];
+  if (arguments.palette != nullptr && std::strcmp(arguments.palette, "auto") == 0) {
+    arguments.palette = nullptr;
+    arguments.autoPalette = true;
+    if (arguments.base != nullptr) {
+      FailUsage("--palette auto chooses the palette, which --base gives; leave one out for", arguments.input);
+    }
+  }
   arguments.clashPicture = line["--show-clashes"];
   arguments.fit = line["--fit"] != nullptr;
   arguments.packOrder = IsPackOrder(line["--order"]);

@@ -24,7 +24,7 @@
 
 const Program kProgram = {
     "zandrel-import",
-    "usage: zandrel-import [--base FILE] [--palette FILE] [--fit] [--show-clashes PICTURE.png] "
+    "usage: zandrel-import [--base FILE] [--palette FILE|auto] [--fit] [--show-clashes PICTURE.png] "
     "[--order O] INPUT OUTPUT\n",
     "Reads INPUT, a PNG picture of MSX screen 4 tiles as zandrel-preview draws them, or a\n"
     "tile set (an SC4 or a TVK file), and writes it as the tile set OUTPUT: an SC4 file\n"
@@ -40,6 +40,8 @@ const Program kProgram = {
     "                              and its bytes wherever the picture leaves them as\n"
     "                              they were\n"
     "  --palette FILE              the palette of this SC4 or TVK file\n"
+    "  --palette auto              the 15 colours that show the picture closest, each\n"
+    "                              row fitted to them; prints the mean distance\n"
     "  --fit                       take the closest two colours where a row holds more\n"
     "                              or a colour off the palette\n"
     "  --order O                   own: each row's bytes as the import makes them\n"
@@ -61,6 +63,7 @@ void RefusePictureOptions(const Arguments& arguments) {
   const std::pair<bool, const char*> options[] = {
       {arguments.base != nullptr, "--base is for a picture, not the tile set"},
       {arguments.fit, "--fit is for a picture, not the tile set"},
+      {arguments.autoPalette, "--palette auto is for a picture, not the tile set"},
       {arguments.clashPicture != nullptr, "--show-clashes is for a picture, not the tile set"},
   };
   for (const auto& [given, problem] : options) {
@@ -97,6 +100,7 @@ void RefuseToReplaceWhatIsRead(const Arguments& arguments) {
 ImportOptions OptionsOf(const Arguments& arguments) {
   ImportOptions options;
   options.fit = arguments.fit;
+  options.autoPalette = arguments.autoPalette;
   if (arguments.base != nullptr) {
     options.base = ReadTileSetFile(arguments.base, "--base");
   }
@@ -145,7 +149,8 @@ std::string Import(const Arguments& arguments, const std::vector<std::uint8_t>& 
   if (drawClashes) {
     WriteClashes(arguments.clashPicture, image, report);
   }
-  return NoteMessage(arguments.input, report);
+  return NoteMessage(arguments.input, report) +
+         (arguments.autoPalette ? DistanceMessage(arguments.input, report) : std::string());
 }
 
 void WriteOutput(const Arguments& arguments, const TileSet& tiles) {

@@ -120,6 +120,13 @@ std::string RefusalMessage(const char* path, ImportResult result, const ImportRe
   return "";
 }
 
+std::string DistanceMessage(const char* path, const ImportReport& report) {
+  char mean[32];
+  std::snprintf(mean, sizeof mean, "%.2f", MeanDistance(report));
+  return Line(path, std::string("--palette auto: the opaque pixels lie a mean CIEDE2000 distance of ") +
+                        mean + " from the colours they are shown in");
+}
+
 std::string NoteMessage(const char* path, const ImportReport& report) {
   std::string text;
   if (report.opaqueZeroPixels > 0) {

@@ -16,3 +16,7 @@ std::string RefusalMessage(const char* path, ImportResult result, const ImportRe
 // changed, and one for the rows changed from the base, each where there are any. Empty where
 // there is nothing to say.
 std::string NoteMessage(const char* path, const ImportReport& report);
+
+// What --palette auto came to: the mean CIEDE2000 distance of the opaque pixels to the colours
+// they are shown in, in one line.
+std::string DistanceMessage(const char* path, const ImportReport& report);

@@ -6,6 +6,7 @@
 #include "command_line/pack_option.h"
 #include "command_line/program.h"
 #include "command_line/tile_set_names.h"
+#include "names/name_table.h"
 #include "tables/export_formats.h"
 #include "tables/identifier.h"
 #include "text/ending.h"
@@ -16,6 +17,7 @@ namespace {
 constexpr char kScaleNeeds[] = "a whole number from 1 to 16";
 constexpr char kEmptyNeeds[] = "a tile number from 0 to 255";
 constexpr char kBanksNeeds[] = "1 or 3";
+constexpr char kMaxTilesNeeds[] = "a number of tiles from 1 to 256";
 
 // Whether --tileset is asked for before any "--", which makes TILES the only path.
 bool AsksForTileset(int argc, char* argv[]) {
@@ -77,6 +79,27 @@ void ReadFormat(const CommandLine& line, Arguments& arguments) {
             arguments.output);
 }
 
+// --palette, --max-tiles and --pack.
+void ReadPictureOptions(const CommandLine& line, Arguments& arguments) {
+  if (const char* palette = line["--palette"]) {
+    arguments.autoPalette = std::strcmp(palette, "auto") == 0;
+    arguments.palette = arguments.autoPalette ? nullptr : palette;
+    if (arguments.base != nullptr) {
+      FailUsage(
+          "--palette is for a picture without --base, whose palette it would replace; leave one out for",
+          palette);
+    }
+  }
+  ReadNumberOption(line, "--max-tiles", kMaxTilesNeeds, 1, kBankTiles, arguments.maxTiles);
+  if (const char* pack = line["--pack"]) {
+    arguments.pack = PackingNamed(pack);
+    if (arguments.format == NamesFormat::Bload) {
+      FailUsage("--pack cannot pack a BLOAD screen, as BASIC does not unpack it; choose another format for",
+                arguments.output);
+    }
+  }
+}
+
 } // namespace
 
 Arguments ParseArguments(int argc, char* argv[]) {
@@ -95,6 +118,8 @@ Arguments ParseArguments(int argc, char* argv[]) {
                                             {"--tileset", "a name ending in .tsx"},
                                             {"--show-clashes", "a file name"},
                                             {"--fit", nullptr},
+                                            {"--palette", "auto or a tile set"},
+                                            {"--max-tiles", kMaxTilesNeeds},
                                             {"--pack", kPackNeeds}},
                                            paths);
   Arguments arguments;
@@ -106,7 +131,7 @@ Arguments ParseArguments(int argc, char* argv[]) {
       FailUsage("--tileset takes a name ending in .tsx, not", arguments.tileset);
     }
     for (const char* other : {"--base", "--tiles", "--banks", "--empty", "--format", "--name", "--layer",
-                              "--fit", "--show-clashes", "--pack"}) {
+                              "--fit", "--show-clashes", "--palette", "--max-tiles", "--pack"}) {
       if (line[other] != nullptr) {
         const std::string problem = std::string(other) + " is for a name table, not --tileset";
         FailUsage(problem.c_str(), nullptr);
@@ -133,12 +158,7 @@ Arguments ParseArguments(int argc, char* argv[]) {
     arguments.tilesKind = *kind;
   }
   ReadFormat(line, arguments);
-  if (const char* pack = line["--pack"]) {
-    arguments.pack = PackingNamed(pack);
-    if (arguments.format != NamesFormat::Rom) {
-      FailUsage("--pack packs the tables of a cartridge (--format rom), not those of", arguments.output);
-    }
-  }
+  ReadPictureOptions(line, arguments);
   if (const char* name = line["--name"]) {
     if (!IsIdentifier(name)) {
       FailUsage("--name takes a C name (letters, digits and _, not first a digit), not", name);

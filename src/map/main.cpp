@@ -13,6 +13,7 @@
 #include "map/map_messages.h"
 #include "names/name_table.h"
 #include "picture/clash_picture.h"
+#include "names/tile_merge.h"
 #include "picture/map_picture.h"
 #include "picture/tile_picture.h"
 #include "platform/file_system.h"
@@ -27,6 +28,7 @@
 #include "tileset/sc4_format.h"
 #include "tileset/tile_set_loader.h"
 #include "tileset/tvk_format.h"
+#include "zx0/zx0_pack.h"
 
 // zandrel-map makes a screen or a level, drawn as a picture or laid out in Tiled, into a name
 // table and its tiles; or writes the Tiled tileset a map is laid out with. Everything is read
@@ -36,8 +38,9 @@
 const Program kProgram = {
     "zandrel-map",
     "usage: zandrel-map [--base TILES] [--tiles OUT_TILES] [--banks 1|3] [--empty N] [--scale S]\n"
-    "                   [--fit] [--show-clashes PICTURE.png] [--layer NAME] [--format F]\n"
-    "                   [--name NAME] [--pack P] INPUT OUTPUT\n"
+    "                   [--fit] [--show-clashes PICTURE.png] [--palette auto|FILE]\n"
+    "                   [--max-tiles N] [--layer NAME] [--format F] [--name NAME] [--pack P]\n"
+    "                   INPUT OUTPUT\n"
     "       zandrel-map --tileset OUT.tsx [--scale S] TILES\n",
     "Reads INPUT, a PNG picture of a screen or a map (8 x S pixels a tile) or a Tiled map\n"
     "(.tmx, .tmj or .json), and writes its name table as OUTPUT: one byte a cell, row by\n"
@@ -59,10 +62,16 @@ const Program kProgram = {
     "  --fit              take the closest two colours where a row holds more\n"
     "  --show-clashes PICTURE.png  draw the rows that hold more than two colours or one\n"
     "                     off the palette as they are, the rest dimmed\n"
+    "  --palette auto     choose the 15 colours that show the picture closest, and fit\n"
+    "                     every row to them; prints the mean distance\n"
+    "  --palette FILE     the palette of this tile set\n"
+    "  --max-tiles N      merge the closest tiles until each bank uses at most N\n"
     "  --layer NAME       the tile layer of a Tiled map that has several\n"
     "  --format F         nam, asm, sdas, c, h, bload or rom; else by OUTPUT's ending\n"
     "  --name NAME        the name of the table in source outputs (default OUTPUT's)\n"
-    "  --pack P           a cartridge's tables packed in ZX0: zx0 or zx0-classic\n"
+    "  --pack P           the name table, or a cartridge's tables, as ZX0 streams: P is\n"
+    "                     zx0 or zx0-classic; source outputs name it NAME_names_zx0; not\n"
+    "                     for bload\n"
     "  --tileset OUT.tsx  write a Tiled tileset of TILES, its picture as OUT.png beside it\n"
     "                     (where no file is, or over an OUT.png --tileset wrote)\n"
     "  -h, --help         print this help\n"
@@ -92,6 +101,19 @@ std::optional<TileSet> BaseOf(const Arguments& arguments) {
     return std::nullopt;
   }
   return LoadTileSetOrFail(arguments.base);
+}
+
+// --max-tiles: the picture's tiles merged down to the number, and what that did told.
+void MergeOrFail(const Arguments& arguments, MapPicture& map) {
+  if (arguments.maxTiles == 0) {
+    return;
+  }
+  MergeReport report;
+  if (const MergeResult result = MergeTiles(map, arguments.banks, arguments.maxTiles, report);
+      result != MergeResult::Merged) {
+    Fail(arguments.input, MergeRefusal(result, report, map.width, map.height).c_str());
+  }
+  Tell(MergeNote(arguments.input, arguments.maxTiles, report));
 }
 
 // A name table made, with what is told once it is written and the clash picture to write.
@@ -159,6 +181,10 @@ Made FromPicture(const Arguments& arguments, const std::vector<std::uint8_t>& pn
   const DecodedImage image = DecodedPicture(arguments, scale, png);
   ImportOptions options;
   options.fit = arguments.fit;
+  options.autoPalette = arguments.autoPalette;
+  if (arguments.palette != nullptr) {
+    options.palette = LoadTileSetOrFail(arguments.palette).uPalette;
+  }
   options.base = BaseOf(arguments);
   MapPicture map;
   ImportReport report;
@@ -174,6 +200,10 @@ Made FromPicture(const Arguments& arguments, const std::vector<std::uint8_t>& pn
     }
     End(EXIT_FAILURE);
   }
+  if (arguments.autoPalette) {
+    Tell(PaletteNote(arguments.input, report));
+  }
+  MergeOrFail(arguments, map);
   Made made;
   NamesFault fault;
   if (const NamesResult result = MakeNameTable(map, options.base, arguments.banks, made.table, fault);
@@ -248,6 +278,9 @@ NameTable FromTiled(const Arguments& arguments, TiledSyntax syntax, const std::v
                     const std::vector<Written>& written) {
   if (arguments.clashPicture != nullptr) {
     FailUsage("--show-clashes is for a picture, not a Tiled map", arguments.input);
+  }
+  if (arguments.autoPalette || arguments.palette != nullptr || arguments.maxTiles != 0) {
+    FailUsage("--palette and --max-tiles are for a picture, not a Tiled map:", arguments.input);
   }
   TiledMap map;
   MapFault fault;
@@ -384,7 +417,7 @@ std::vector<std::uint8_t> ScreenBytes(const NameTable& table) {
 
 std::vector<std::uint8_t> OutputBytes(const Arguments& arguments, const NameTable& table) {
   if (arguments.format == NamesFormat::Nam) {
-    return table.uNames;
+    return arguments.pack ? PackZx0(table.uNames.data(), table.uNames.size(), *arguments.pack) : table.uNames;
   }
   if (arguments.format == NamesFormat::Bload) {
     return ScreenBytes(table);
@@ -405,7 +438,9 @@ std::vector<std::uint8_t> OutputBytes(const Arguments& arguments, const NameTabl
   about.maker = "zandrel-map";
   about.measures = {{"names_width", static_cast<std::size_t>(table.width)},
                     {"names_height", static_cast<std::size_t>(table.height)}};
-  const FileBytes text = TablesText(StyleOf(arguments.format), arguments.name, {names}, about);
+  const std::vector<Table> tables =
+      arguments.pack ? PackedTables({names}, *arguments.pack) : std::vector{names};
+  const FileBytes text = TablesText(StyleOf(arguments.format), arguments.name, tables, about);
   std::vector<std::uint8_t> bytes(text.size);
   std::copy_n(text.data.get(), text.size, bytes.begin());
   return bytes;

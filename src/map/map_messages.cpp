@@ -1,5 +1,6 @@
 #include "map/map_messages.h"
 
+#include <algorithm>
 #include <cstdio>
 
 #include "command_line/quoted.h"
@@ -114,13 +115,61 @@ std::string NamesRefusal(NamesResult result, const NamesFault& fault, int width,
                                                : "third " + Number(fault.bank + 1) + " of the screen (rows " +
                                                      Number(fault.bank * kBankHeight) + " to " +
                                                      Number(fault.bank * kBankHeight + kBankHeight - 1) + ")";
-  // One bank is all a map other than a whole screen can have.
-  const std::string banks = fault.bankCount == 1 && width == kScreenWidth && height == kScreenHeight
-                                ? "; --banks 3 gives each third of the screen 256 tiles of its own"
-                                : "";
+  // One bank may be too few: a screen can have three, and any map fewer tiles.
+  const std::string otherwise =
+      fault.bankCount != 1 ? ""
+                           : std::string(width == kScreenWidth && height == kScreenHeight
+                                             ? "; --banks 3 gives each third of the screen 256 tiles, or"
+                                             : ";") +
+                                 " --max-tiles N merges the closest tiles until N are left";
   if (fault.onBase) {
     return who + " needs " + Number(fault.needed) + " new tiles; the base has room for " +
-           Number(fault.room) + " (its free tiles: used by no cell, all 16 bytes 0)" + banks;
+           Number(fault.room) + " (its free tiles: used by no cell, all 16 bytes 0)" + otherwise;
   }
-  return who + " needs " + Number(fault.needed) + " tiles; there is room for " + Number(fault.room) + banks;
+  return who + " needs " + Number(fault.needed) + " tiles; there is room for " + Number(fault.room) +
+         otherwise;
+}
+
+namespace {
+
+std::string Fixed(double value) {
+  char text[32];
+  std::snprintf(text, sizeof text, "%.2f", value);
+  return text;
+}
+
+std::string Who(int bankCount, int bank) {
+  return bankCount == 1 ? "the picture"
+                        : "third " + Number(bank + 1) + " (rows " + Number(bank * kBankHeight) + " to " +
+                              Number(bank * kBankHeight + kBankHeight - 1) + ")";
+}
+
+} // namespace
+
+std::string PaletteNote(const char* path, const ImportReport& report) {
+  return Line(path, "--palette auto: the opaque pixels lie a mean CIEDE2000 distance of " +
+                        Fixed(MeanDistance(report)) + " from the colours they are shown in");
+}
+
+std::string MergeNote(const char* path, int maxTiles, const MergeReport& report) {
+  std::string text;
+  for (int bank = 0; bank < report.bankCount; ++bank) {
+    const auto at = static_cast<std::size_t>(bank);
+    text +=
+        Line(path, "--max-tiles " + Number(maxTiles) + ": " + Who(report.bankCount, bank) + " used " +
+                       Number(report.before[at]) + " tiles, now " + Number(report.after[at]) +
+                       ", a mean CIEDE2000 distance of " + Fixed(report.meanAdded[at]) + " added a pixel");
+  }
+  return text;
+}
+
+std::string MergeRefusal(MergeResult result, const MergeReport& report, int width, int height) {
+  if (result == MergeResult::NotAScreen) {
+    return NamesRefusal(NamesResult::NotAScreen, NamesFault{}, width, height);
+  }
+  const int bank = static_cast<int>(std::find_if(report.before.begin(), report.before.end(),
+                                                 [](int tiles) { return tiles > kMaxMergedTiles; }) -
+                                    report.before.begin());
+  return Who(report.bankCount, bank) + " uses more than " + Number(kMaxMergedTiles) +
+         " tiles, more than --max-tiles merges from";
 }

@@ -3,6 +3,7 @@
 #include <string>
 
 #include "names/name_table.h"
+#include "names/tile_merge.h"
 #include "picture/map_picture.h"
 
 // What zandrel-map says of a picture it refuses, as lines "zandrel-map: PATH: WHAT" each
@@ -15,3 +16,14 @@ std::string MapPictureNote(const char* path, const ImportReport& report);
 
 // Why the name table cannot be made, for a map of `width` x `height` cells, without the path.
 std::string NamesRefusal(NamesResult result, const NamesFault& fault, int width, int height);
+
+// What --palette auto came to: the mean CIEDE2000 distance of the opaque pixels to the colours
+// they are shown in, as one line.
+std::string PaletteNote(const char* path, const ImportReport& report);
+
+// What --max-tiles did: a line for each bank with its tiles before and after and the mean
+// distance added a pixel.
+std::string MergeNote(const char* path, int maxTiles, const MergeReport& report);
+
+// Why the tiles cannot be merged, without the path.
+std::string MergeRefusal(MergeResult result, const MergeReport& report, int width, int height);

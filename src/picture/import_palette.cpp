@@ -4,6 +4,8 @@
 #include <bitset>
 #include <cstddef>
 
+#include "picture/palette_search.h"
+
 namespace {
 
 constexpr int kLevelColours = 512;
@@ -68,7 +70,9 @@ ImportResult ChoosePalette(const DecodedImage& image, const PictureGrid& grid, c
                            ImportPalette& palette, ImportReport& report) {
   const PictureColours colours = ColoursOf(grid);
   report.colourCount = colours.count;
-  if (options.palette || options.base) {
+  if (options.autoPalette) {
+    palette = PaletteOfLevels(SearchPalette(grid).levels);
+  } else if (options.palette || options.base) {
     palette = PaletteOfBytes(options.palette ? *options.palette : options.base->uPalette);
   } else if (grid.ownIndices) {
     palette = PaletteOfLevels(EntriesOf(image));

@@ -25,9 +25,8 @@ ImportPalette PaletteOfBytes(const std::array<std::uint8_t, kPaletteSize>& uByte
 // Entry i becomes the bytes (R << 4) | B and G.
 ImportPalette PaletteOfLevels(const std::array<Levels, kPaletteColours>& levels);
 
-// Chooses P, the first rule that applies: the given palette, the base's, the first 16 entries
-// of a picture whose indices count, the MSX2 default, the picture's own colours (see
-// picture_import.h). Counts the opaque colours into the report;
-// TooManyColours where none applies.
+// Chooses P, the first rule that applies: the palette searched for with `autoPalette`, the given palette, the
+// base's, the first 16 entries of a picture whose indices count, the MSX2 default, the picture's own colours
+// (see picture_import.h). Counts the opaque colours into the report; TooManyColours where none applies.
 ImportResult ChoosePalette(const DecodedImage& image, const PictureGrid& grid, const ImportOptions& options,
                            ImportPalette& palette, ImportReport& report);

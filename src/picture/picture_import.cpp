@@ -102,6 +102,15 @@ int OpaqueZeroPixels(const GridCell* cells, const RowIndices& indices, int scale
   return count;
 }
 
+void NoteDistance(const GridCell* cells, const RowIndices& indices, const PaletteLabs& labs, bool fit,
+                  ImportReport& report) {
+  if (fit) {
+    const RowDistance distance = DistanceOfRow(cells, indices, labs);
+    report.fittedDistance += distance.sum;
+    report.opaqueCells += distance.opaqueCells;
+  }
+}
+
 // What became of a tile row: as drawn, fitted, or refused (it clashes or holds an off-palette
 // colour and `fit` is not given). A row fitted or refused is one a clash picture marks.
 enum class RowOutcome { AsDrawn, Fitted, Refused };
@@ -119,6 +128,7 @@ RowOutcome IndicesOfRow(const PictureGrid& grid, const std::vector<std::uint8_t>
   const bool clash = std::bitset<kPaletteColours>(mask).count() > 2;
   if (!offPalette && !clash) {
     report.opaqueZeroPixels += OpaqueZeroPixels(cells, indices, grid.scale);
+    NoteDistance(cells, indices, labs, fit, report);
     return RowOutcome::AsDrawn;
   }
   if (!fit) {
@@ -129,6 +139,7 @@ RowOutcome IndicesOfRow(const PictureGrid& grid, const std::vector<std::uint8_t>
   }
   indices = FitRow(cells, labs);
   ++report.rowsChanged;
+  NoteDistance(cells, indices, labs, fit, report);
   return RowOutcome::Fitted;
 }
 
@@ -196,16 +207,42 @@ ImportResult RowsResult(const IndexedPicture& picture, const ImportOptions& opti
   return report.clashCount > 0 ? ImportResult::Clashes : ImportResult::Imported;
 }
 
-} // namespace
+// A chosen palette is fitted to, and takes every pixel by its colour.
+ImportOptions OptionsOf(const ImportOptions& given) {
+  ImportOptions options = given;
+  options.fit = given.fit || given.autoPalette;
+  return options;
+}
 
-ImportResult ImportPicture(const DecodedImage& image, const ImportOptions& options, TileSet& tiles,
-                           ImportReport& report) {
-  report = ImportReport{};
-  IndexedPicture picture;
-  ImportResult result = ReadPictureGrid(image, options, picture.grid, report);
+void TakeByColour(PictureGrid& grid) {
+  grid.ownIndices = false;
+  for (GridCell& cell : grid.cells) {
+    cell.uOwnIndex = kNoIndex;
+    cell.indexZero = false;
+  }
+}
+
+ImportResult ReadIndexed(const DecodedImage& image, const ImportOptions& options, int scale, int maxTiles,
+                         IndexedPicture& picture, ImportReport& report) {
+  ImportResult result = scale == 0 ? ReadPictureGrid(image, options, picture.grid, report)
+                                   : ReadMapGrid(image, options, scale, maxTiles, picture.grid, report);
   if (result == ImportResult::Imported) {
+    if (options.autoPalette) {
+      TakeByColour(picture.grid);
+    }
     result = IndexPicture(image, options, picture, report);
   }
+  return result;
+}
+
+} // namespace
+
+ImportResult ImportPicture(const DecodedImage& image, const ImportOptions& given, TileSet& tiles,
+                           ImportReport& report) {
+  const ImportOptions options = OptionsOf(given);
+  report = ImportReport{};
+  IndexedPicture picture;
+  ImportResult result = ReadIndexed(image, options, 0, 0, picture, report);
   if (result != ImportResult::Imported) {
     return result;
   }
@@ -222,15 +259,12 @@ ImportResult ImportPicture(const DecodedImage& image, const ImportOptions& optio
   return result;
 }
 
-ImportResult ImportMapPicture(const DecodedImage& image, const ImportOptions& options, int scale,
-                              int maxTiles, MapPicture& map, ImportReport& report,
-                              std::vector<std::uint8_t>* uMarkedRows) {
+ImportResult ImportMapPicture(const DecodedImage& image, const ImportOptions& given, int scale, int maxTiles,
+                              MapPicture& map, ImportReport& report, std::vector<std::uint8_t>* uMarkedRows) {
+  const ImportOptions options = OptionsOf(given);
   report = ImportReport{};
   IndexedPicture picture;
-  ImportResult result = ReadMapGrid(image, options, scale, maxTiles, picture.grid, report);
-  if (result == ImportResult::Imported) {
-    result = IndexPicture(image, options, picture, report);
-  }
+  ImportResult result = ReadIndexed(image, options, scale, maxTiles, picture, report);
   if (result != ImportResult::Imported) {
     return result;
   }

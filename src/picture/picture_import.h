@@ -43,6 +43,9 @@
 //   one's CIEDE2000 distance to the nearer of the two, and each pixel takes the nearer;
 //   transparent to index 0 is 0, transparent to any other or opaque to 0 is 1000. Ties go to
 //   the lower first index, then the lower second, and a pixel as near to both takes the lower.
+// - With `autoPalette`, P is the palette that palette_search.h chooses for the picture's
+//   colours, and every pixel is taken by its colour, as with `fit`, which it implies; the
+//   mean distance of the opaque pixels to the colours they are shown in is reported.
 
 constexpr int kListedClashes = 10;
 constexpr int kListedTiles = 10;
@@ -53,6 +56,7 @@ struct ImportOptions {
   std::optional<TileSet> base;
   // Replaces the base's palette where both are given.
   std::optional<std::array<std::uint8_t, kPaletteSize>> palette;
+  bool autoPalette = false; // without a base or a palette given
 };
 
 // clang-format off
@@ -107,6 +111,10 @@ struct ImportReport {
   int clashCount = 0;
   std::array<RowClash, kListedClashes> clashes{}; // the first min(clashCount, 10), tile by tile
   int rowsChanged = 0;                            // by `fit`
+  // With `fit`: the summed CIEDE2000 distance of the opaque cells to the colours they are
+  // shown in, and those cells.
+  double fittedDistance = 0;
+  int opaqueCells = 0;
   // Once imported: the pixels of index 0 that are opaque in the picture, and so made
   // transparent.
   int opaqueZeroPixels = 0;
@@ -118,7 +126,13 @@ struct ImportReport {
   std::array<int, kListedTiles> changedTiles{};
 };
 
+// The mean of fittedDistance over the opaque cells, each cell a square of the same pixels; 0
+// where there are none.
+inline double MeanDistance(const ImportReport& report) {
+  return report.opaqueCells == 0 ? 0 : report.fittedDistance / report.opaqueCells;
+}
+
 // `tiles` is written only where the result is Imported. Any picture is safe to give: every
 // size, palette and index is checked before it is used.
-ImportResult ImportPicture(const DecodedImage& image, const ImportOptions& options, TileSet& tiles,
+ImportResult ImportPicture(const DecodedImage& image, const ImportOptions& given, TileSet& tiles,
                            ImportReport& report);

@@ -73,3 +73,16 @@ RowIndices FitRow(const GridCell* cells, const PaletteLabs& labs) {
   }
   return indices;
 }
+
+RowDistance DistanceOfRow(const GridCell* cells, const RowIndices& indices, const PaletteLabs& labs) {
+  RowDistance distance;
+  for (std::size_t x = 0; x < indices.size(); ++x) {
+    if (cells[x].colour.alpha != 0) {
+      const std::uint8_t uIndex = indices[x];
+      distance.sum +=
+          uIndex == 0 ? kWrongTransparency : Ciede2000(LabOf(cells[x].colour), labs[uIndex & 0x0Fu]);
+      ++distance.opaqueCells;
+    }
+  }
+  return distance;
+}

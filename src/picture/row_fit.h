@@ -16,3 +16,12 @@ PaletteLabs LabsOf(const ImportPalette& palette);
 
 // The indices that `--fit` gives the 8 cells of a row.
 RowIndices FitRow(const GridCell* cells, const PaletteLabs& labs);
+
+// The summed distance of the row's opaque cells to the colours of their indices, and those
+// cells; an opaque cell at index 0 costs kWrongTransparency.
+struct RowDistance {
+  double sum = 0;
+  int opaqueCells = 0;
+};
+
+RowDistance DistanceOfRow(const GridCell* cells, const RowIndices& indices, const PaletteLabs& labs);

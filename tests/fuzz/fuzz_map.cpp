@@ -1,8 +1,9 @@
 // A map picture's bytes through zandrel-map's whole step to the name table, in memory. The first
 // byte holds the options: bit 0 --fit, bit 1 a base, bit 2 three banks, bits 3 and 4 the scale
-// less one. Then comes the base as an SC4 file of 4128 where asked for, and the rest is the
-// picture. A refusal must give its reason; a name table, drawn with its tiles and made again on
-// them, must come back the same.
+// less one, bit 5 --palette auto (where there is no base), bit 6 --max-tiles 16. Then comes the
+// base as an SC4 file of 4128 where asked for, and the rest is the picture. A refusal must give
+// its reason; a name table, drawn with its tiles and made again on them, must come back the
+// same; a merged bank must use no more tiles than asked.
 #include <algorithm>
 #include <cstddef>
 #include <cstdint>
@@ -13,6 +14,7 @@
 
 #include "map/map_messages.h"
 #include "names/name_table.h"
+#include "names/tile_merge.h"
 #include "picture/clash_picture.h"
 #include "picture/map_picture.h"
 #include "picture/tile_picture.h"
@@ -25,11 +27,15 @@ constexpr int kMaxSide = 2048;
 constexpr unsigned kFit = 1;
 constexpr unsigned kBase = 2;
 constexpr unsigned kThreeBanks = 4;
+constexpr unsigned kAutoPalette = 32;
+constexpr unsigned kMerge = 64;
+constexpr int kMergedTiles = 16;
 
 struct Choices {
   ImportOptions options;
   int scale = 1;
   int banks = 1;
+  int maxTiles = 0;
 };
 
 bool TakeChoices(const std::uint8_t*& data, std::size_t& size, Choices& choices) {
@@ -42,6 +48,8 @@ bool TakeChoices(const std::uint8_t*& data, std::size_t& size, Choices& choices)
   choices.options.fit = (flags & kFit) != 0;
   choices.banks = (flags & kThreeBanks) != 0 ? 3 : 1;
   choices.scale = static_cast<int>((flags >> 3u) & 3u) + 1;
+  choices.options.autoPalette = (flags & kAutoPalette) != 0 && (flags & kBase) == 0;
+  choices.maxTiles = (flags & kMerge) != 0 ? kMergedTiles : 0;
   if ((flags & kBase) != 0) {
     Sc4Bytes sc4{};
     if (size < sc4.size()) {
@@ -107,6 +115,19 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     }
     return 0;
   }
+  if (choices.options.autoPalette && !(MeanDistance(report) >= 0)) {
+    std::abort();
+  }
+  if (choices.maxTiles != 0) {
+    MergeReport merged;
+    const MergeResult mergeResult = MergeTiles(map, choices.banks, choices.maxTiles, merged);
+    if (mergeResult != MergeResult::Merged) {
+      if (MergeRefusal(mergeResult, merged, map.width, map.height).empty()) {
+        std::abort();
+      }
+      return 0;
+    }
+  }
   NameTable table;
   NamesFault namesFault;
   const NamesResult made = MakeNameTable(map, choices.options.base, choices.banks, table, namesFault);
@@ -118,6 +139,11 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   }
   if (table.uNames.size() != static_cast<std::size_t>(map.width) * static_cast<std::size_t>(map.height)) {
     std::abort();
+  }
+  for (int bank = 0; choices.maxTiles != 0 && !choices.options.base && bank < table.bankCount; ++bank) {
+    if (table.tileCounts[static_cast<std::size_t>(bank)] > choices.maxTiles) {
+      std::abort();
+    }
   }
   if (table.bankCount == 1) {
     CheckMadeAgain(table);

@@ -1,0 +1,34 @@
+#pragma once
+
+#include <array>
+
+#include "names/name_table.h"
+#include "picture/map_picture.h"
+
+// A map picture's tiles merged until each bank's cells use at most `maxTiles` of them (cells of
+// the same pixels are one tile, as in name_table.h). At each step the two tiles whose merge adds
+// the least CIEDE2000 distance are made one: every cell of either is shown as the one tile that
+// lies least far from all those cells' pixels, each row of it two colours of the palette, so the
+// distance counts every cell that uses them. A bank that fits is left as it is. The distance
+// is between the colours of the palette shown before and after, a transparent pixel shown
+// opaque or an opaque one transparent costing 1000.
+
+constexpr int kMaxMergedTiles = 1024; // the tiles of a bank that a merge starts from
+
+struct MergeReport {
+  int bankCount = 1;
+  std::array<int, kMaxBanks> before{};       // the tiles each bank's cells use
+  std::array<int, kMaxBanks> after{};        // and once merged
+  std::array<double, kMaxBanks> meanAdded{}; // the distance added, a pixel of the bank
+};
+
+// clang-format off
+enum class [[nodiscard]] MergeResult {
+  Merged,      // or left as it was, where it fits
+  NotAScreen,  // three banks asked for a map that is not 32 x 24 cells
+  TooManyTiles // a bank's cells use more than kMaxMergedTiles: `report.before` says how many
+};
+// clang-format on
+
+// `map` is changed only where the result is Merged. `bankCount` is 1 or 3, `maxTiles` from 1.
+MergeResult MergeTiles(MapPicture& map, int bankCount, int maxTiles, MergeReport& report);
