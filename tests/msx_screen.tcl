@@ -22,14 +22,8 @@ proc show_image {} {
     fail "$env(ZANDREL_BLOAD) holds [string length $image] bytes, not a screen-4 image of 16391"
   }
   # The CPU waits with interrupts off, so the system leaves video memory and the registers alone.
-  # Where the system was itself waiting in a halt, the emulator may come back from the next
-  # interrupt one byte on, past the first di: the second di and the jr back to the halt hold
-  # the CPU there all the same.
   debug write memory 0xC000 0xF3 ;# di
-  debug write memory 0xC001 0xF3 ;# di
-  debug write memory 0xC002 0x76 ;# halt
-  debug write memory 0xC003 0x18 ;# jr to the halt
-  debug write memory 0xC004 0xFD
+  debug write memory 0xC001 0x76 ;# halt
   reg pc 0xC000
   debug write_block VRAM 0 [string range $image 7 end]
   # SCREEN 4: GRAPHIC 3, names at 0x1800, colours at 0x2000, patterns at 0x0000, sprite
