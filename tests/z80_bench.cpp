@@ -103,8 +103,9 @@ int main(int argc, char** argv) {
   const Bytes patterns = Part(font, 32, 2048);
   const Bytes colours = Part(font, 2080, 2048);
   data += DataLines("font_patterns", PackZx0(patterns.data(), patterns.size())) +
-          DataLines("font_colours", PackZx0(colours.data(), colours.size()));
-  steps += CallStep("zandrel_show_tiles", true, "font_patterns", "font_colours", "font_sc4", "1");
+          DataLines("font_colours", PackZx0(colours.data(), colours.size())) +
+          DataLines("font_palette", PackZx0(font.data(), 32));
+  steps += CallStep("zandrel_show_tiles", true, "font_patterns", "font_colours", "font_palette", "1");
   steps += CallStep("zandrel_show_tiles", true, "font_sc4+32", "font_sc4+2080", "font_sc4", "0");
   const CartridgeRun run = RunCartridge(steps, data, "pasmo", work);
   if (!run.fault.empty()) {

@@ -165,7 +165,7 @@ TEST_F(Z80RuntimeTest, UnpacksBothStreamVersionsIntoVideoMemory) {
 // The palette as the VDP holds it: three bits a level.
 Bytes Held(Bytes palette) {
   for (std::size_t i = 0; i < palette.size(); ++i) {
-    palette[i] &= i % 2 == 0 ? 0x77 : 0x07;
+    palette[i] = static_cast<std::uint8_t>(palette[i] & (i % 2 == 0 ? 0x77u : 0x07u));
   }
   return palette;
 }
