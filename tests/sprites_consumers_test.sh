@@ -10,25 +10,9 @@
 set -euo pipefail
 sprites_program=$1 sheets_program=$2 work=$3 cc=$4
 
-for tool in pasmo z80asm sdasz80 sdldz80 makebin sdcc "$cc"; do
-  if ! command -v "$tool" >/dev/null; then
-    if [[ ${CI:-} == true ]]; then
-      echo "$tool is missing (scripts/setup tests installs it)" >&2
-      exit 1
-    fi
-    echo "skipped: $tool is missing (scripts/setup tests installs it)"
-    exit 77
-  fi
-done
-
-fail() {
-  echo "$*" >&2
-  exit 1
-}
-
-rm -rf "$work"
-mkdir -p "$work"
-cd "$work"
+source "$(dirname "$0")/consumers_common.sh"
+need_tools pasmo z80asm sdasz80 sdldz80 makebin sdcc "$cc"
+enter_fresh "$work"
 "$sheets_program" .
 
 # The host program: the first two arrays equal to the raw tables, every size to its array's.

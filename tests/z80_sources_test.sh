@@ -11,25 +11,9 @@ set -euo pipefail
 source_dir=$1 work=$2 cc=$3 cxx=$4
 z80=$source_dir/z80
 
-for tool in pasmo z80asm sdasz80 sdldz80 makebin sdcc awk "$cc" "$cxx"; do
-  if ! command -v "$tool" >/dev/null; then
-    if [[ ${CI:-} == true ]]; then
-      echo "$tool is missing (scripts/setup tests installs it)" >&2
-      exit 1
-    fi
-    echo "skipped: $tool is missing (scripts/setup tests installs it)"
-    exit 77
-  fi
-done
-
-fail() {
-  echo "$*" >&2
-  exit 1
-}
-
-rm -rf "$work"
-mkdir -p "$work"
-cd "$work"
+source "$(dirname "$0")/consumers_common.sh"
+need_tools pasmo z80asm sdasz80 sdldz80 makebin sdcc awk "$cc" "$cxx"
+enter_fresh "$work"
 
 printf '        org 4000h\n        include "%s"\n' "$z80/zandrel.asm" >pasmo.asm
 pasmo pasmo.asm pasmo.bin >pasmo.log 2>&1 || fail "pasmo: $(cat pasmo.log)"
