@@ -342,13 +342,18 @@ struct Sheet {
   std::vector<std::uint8_t> pixels;
 };
 
+// Where pixel (x, y) of the sheet lies in `pixels`.
+std::size_t At(const Sheet& sheet, int x, int y) {
+  return static_cast<std::size_t>(y) * static_cast<std::size_t>(sheet.width) + static_cast<std::size_t>(x);
+}
+
 Sheet MakeSheet(int side, int across, int frames) {
   Sheet sheet;
   sheet.side = side;
   sheet.across = across;
   sheet.width = side * across;
   sheet.height = side * ((frames + across - 1) / across);
-  sheet.pixels.assign(static_cast<std::size_t>(sheet.width * sheet.height), kTransparent);
+  sheet.pixels.assign(At(sheet, 0, sheet.height), kTransparent);
   return sheet;
 }
 
@@ -366,8 +371,7 @@ void DrawFrame(Sheet& sheet, int frame, int top, const std::vector<const char*>&
       if (colour >= 0) {
         const int column = left + (mirrored ? sheet.side - 1 - x : x);
         const int line = up + top + static_cast<int>(y);
-        sheet.pixels[static_cast<std::size_t>(line * sheet.width + column)] =
-            static_cast<std::uint8_t>(colour);
+        sheet.pixels[At(sheet, column, line)] = static_cast<std::uint8_t>(colour);
       }
     }
   }
@@ -510,7 +514,7 @@ Bytes SheetPng(const Sheet& sheet, bool indexed) {
   Bytes raw;
   for (int y = 0; y < sheet.height; ++y) {
     raw.push_back(0); // no filter
-    const std::uint8_t* line = &sheet.pixels[static_cast<std::size_t>(y * sheet.width)];
+    const std::uint8_t* line = &sheet.pixels[At(sheet, 0, y)];
     for (int x = 0; x < sheet.width; ++x) {
       const Level& level = kPalette[line[x]];
       if (indexed && x % 2 == 0) {
