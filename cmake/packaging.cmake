@@ -62,7 +62,7 @@ else()
 endif()
 install(FILES ${PROJECT_SOURCE_DIR}/README.md DESTINATION ${doc_dir} COMPONENT readme)
 # Beside README, as its links name them: its pages, and the examples its worked example runs
-# on and whose pictures it shows.
+# on and whose pictures it shows, with the sprite sheets hero.png and bullets.png its pages use.
 file(GLOB doc_pages CONFIGURE_DEPENDS ${PROJECT_SOURCE_DIR}/doc/*.md)
 install(FILES ${doc_pages} DESTINATION ${doc_dir}/doc COMPONENT readme)
 file(GLOB examples CONFIGURE_DEPENDS ${PROJECT_SOURCE_DIR}/examples/*.sc4 ${PROJECT_SOURCE_DIR}/examples/*.tvk

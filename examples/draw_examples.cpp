@@ -3,15 +3,22 @@
 // layout, so that a conversion of the one is checked against the drawing rather than against
 // another conversion. Beside them it writes a screen laid out with the bricks, as the Tiled map
 // level.tmx over the tileset bricks-tiles.tsx, which zandrel-map writes (doc/testing.md tells
-// how that and the screen's picture level.png are made). The output is the same on every run:
+// how that and the screen's picture level.png are made), and two sprite sheets for
+// zandrel-sprites in the same palette: hero.png, a character of 16 x 16 frames as RGBA, and
+// bullets.png, shots of 8 x 8 frames as a palette picture. The PNG files are written here,
+// their pixels in stored deflate blocks, so that their bytes depend on nothing but the drawing.
+// The output is the same on every run:
 //
-//   draw_examples DIRECTORY    writes font.sc4, font.tvk, bricks.sc4, bricks.tvk and level.tmx there
+//   draw_examples DIRECTORY    writes font.sc4, font.tvk, bricks.sc4, bricks.tvk, level.tmx,
+//                              hero.png and bullets.png there
 
+#include <algorithm>
 #include <array>
 #include <cstddef>
 #include <cstdint>
 #include <cstdio>
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -305,7 +312,7 @@ int LevelTile(int x, int y) {
 
 // The screen as Tiled saves a map of one layer in CSV; a cell's gid is its tile number + 1,
 // the tileset's first gid.
-void PutLevel(std::FILE* file, const Drawing& /*bricks*/) {
+void PutLevel(std::FILE* file) {
   std::fprintf(file,
                "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
                "<map version=\"1.8\" orientation=\"orthogonal\" renderorder=\"right-down\" width=\"%d\" "
@@ -325,10 +332,219 @@ void PutLevel(std::FILE* file, const Drawing& /*bricks*/) {
   std::fputs("</data>\n </layer>\n</map>\n", file);
 }
 
-bool WriteFile(const std::string& path, void (*put)(std::FILE*, const Drawing&), const Drawing& drawing) {
+// A sprite sheet: frames of side x side pixels, `across` to a row of the sheet, each pixel a
+// colour number, 0 where it is no sprite.
+struct Sheet {
+  int side = 0;
+  int across = 0;
+  int width = 0;
+  int height = 0;
+  std::vector<std::uint8_t> pixels;
+};
+
+// Where pixel (x, y) of the sheet lies in `pixels`.
+std::size_t At(const Sheet& sheet, int x, int y) {
+  return static_cast<std::size_t>(y) * static_cast<std::size_t>(sheet.width) + static_cast<std::size_t>(x);
+}
+
+Sheet MakeSheet(int side, int across, int frames) {
+  Sheet sheet;
+  sheet.side = side;
+  sheet.across = across;
+  sheet.width = side * across;
+  sheet.height = side * ((frames + across - 1) / across);
+  sheet.pixels.assign(At(sheet, 0, sheet.height), kTransparent);
+  return sheet;
+}
+
+// Draws into frame `frame` from a picture of its lines, from line `top` on: a hexadecimal
+// digit is that colour, any other character leaves the pixel as it is. `mirrored` draws it
+// right to left.
+void DrawFrame(Sheet& sheet, int frame, int top, const std::vector<const char*>& lines,
+               bool mirrored = false) {
+  const int left = frame % sheet.across * sheet.side;
+  const int up = frame / sheet.across * sheet.side;
+  for (std::size_t y = 0; y < lines.size(); ++y) {
+    for (int x = 0; lines[y][x] != '\0' && x < sheet.side; ++x) {
+      const char c = lines[y][x];
+      const int colour = c >= '0' && c <= '9' ? c - '0' : c >= 'a' && c <= 'f' ? c - 'a' + 10 : -1;
+      if (colour >= 0) {
+        const int column = left + (mirrored ? sheet.side - 1 - x : x);
+        const int line = up + top + static_cast<int>(y);
+        sheet.pixels[At(sheet, column, line)] = static_cast<std::uint8_t>(colour);
+      }
+    }
+  }
+}
+
+// A small hero of 16 x 16, walking right, then left, then again with a sword. A line of its
+// own shows at most two colours, so the first six frames take two layers; where the hand
+// holds the sword, the shirt's light blue, the hand's light red and the blade's grey meet on
+// a line that no two layers OR into, so the last six take three.
+Sheet DrawHero() {
+  const std::vector<const char*> body = {
+      "................", //
+      ".....66666......", // hair, dark red
+      "....6666666.....", //
+      "....69999996....", // the face, light red
+      "....99919919....", // the eyes
+      "....99999999....", //
+      ".....999999.....", //
+      "......9999......", //
+      "....55555555....", // the shirt, light blue
+      "...5555555555...", //
+      "...9555555559...", // the hands
+      "....44444444....", // the trousers, dark blue
+  };
+  const std::vector<const char*> legs[] = {
+      {"....444..444....", "....444..444....", "...1111..1111...", "................"},
+      {"...444....444...", "..444......444..", ".1111......1111.", "................"},
+      {".....444444.....", "......4444......", ".....111111.....", "................"},
+  };
+  const std::vector<const char*> sword = {
+      ".............e..", // the blade, grey, held up beside the front hand
+      ".............e..", //
+      ".............e..", //
+      ".............e..", //
+      "............eee.", // the guard
+      ".............e..", // the grip, in the hand
+  };
+  constexpr int kSteps = 3;
+  Sheet sheet = MakeSheet(16, 6, 12);
+  for (int armed = 0; armed < 2; ++armed) {
+    for (int facing = 0; facing < 2; ++facing) {
+      for (int step = 0; step < kSteps; ++step) {
+        const int frame = armed * 6 + facing * kSteps + step;
+        const bool left = facing == 1;
+        DrawFrame(sheet, frame, 0, body, left);
+        DrawFrame(sheet, frame, static_cast<int>(body.size()), legs[step], left);
+        if (armed == 1) {
+          DrawFrame(sheet, frame, 5, sword, left);
+        }
+      }
+    }
+  }
+  return sheet;
+}
+
+// Shots of 8 x 8: a white ball ringed in light red, a laser bolt of yellow and white, and a
+// fireball of red and yellows in two turns.
+Sheet DrawBullets() {
+  const std::vector<const char*> frames[] = {
+      {"........", "..9999..", ".9ffff9.", ".9ffff9.", ".9ffff9.", ".9ffff9.", "..9999..", "........"},
+      {"........", "........", "........", "bbbbbbbb", "ffffffff", "bbbbbbbb", "........", "........"},
+      {"...88...", "..8aa8..", ".8abba8.", "8abbbba8", "8abbbba8", ".8abba8.", "..8aa8..", "...88..."},
+      {"..8..8..", ".8aaaa8.", "8abbbba8", ".abbbba.", ".abbbba.", "8abbbba8", ".8aaaa8.", "..8..8.."},
+  };
+  Sheet sheet = MakeSheet(8, 4, 4);
+  for (int frame = 0; frame < 4; ++frame) {
+    DrawFrame(sheet, frame, 0, frames[frame]);
+  }
+  return sheet;
+}
+
+using Bytes = std::vector<std::uint8_t>;
+
+void PutBigEndian(Bytes& bytes, std::uint32_t value) {
+  for (int shift = 24; shift >= 0; shift -= 8) {
+    bytes.push_back(static_cast<std::uint8_t>(value >> shift));
+  }
+}
+
+std::uint32_t Crc32(const std::uint8_t* data, std::size_t size) {
+  std::uint32_t crc = 0xFFFFFFFFu;
+  for (std::size_t i = 0; i < size; ++i) {
+    crc ^= data[i];
+    for (int bit = 0; bit < 8; ++bit) {
+      crc = (crc >> 1) ^ ((crc & 1u) != 0 ? 0xEDB88320u : 0u);
+    }
+  }
+  return ~crc;
+}
+
+void PutChunk(Bytes& png, const char* type, const Bytes& data) {
+  PutBigEndian(png, static_cast<std::uint32_t>(data.size()));
+  const std::size_t start = png.size();
+  png.insert(png.end(), type, type + 4);
+  png.insert(png.end(), data.begin(), data.end());
+  PutBigEndian(png, Crc32(png.data() + start, png.size() - start));
+}
+
+// A zlib stream of `raw` in stored blocks, which every inflater reads and which need no
+// choice of how to compress.
+Bytes StoredZlib(const Bytes& raw) {
+  constexpr std::size_t kBlock = 65535;
+  Bytes stream = {0x78, 0x01};
+  std::size_t at = 0;
+  do {
+    const std::size_t size = std::min(kBlock, raw.size() - at);
+    const bool last = at + size == raw.size();
+    stream.push_back(last ? 1 : 0);
+    stream.push_back(static_cast<std::uint8_t>(size));
+    stream.push_back(static_cast<std::uint8_t>(size >> 8));
+    stream.push_back(static_cast<std::uint8_t>(~size));
+    stream.push_back(static_cast<std::uint8_t>(~size >> 8));
+    stream.insert(stream.end(), raw.begin() + static_cast<std::ptrdiff_t>(at),
+                  raw.begin() + static_cast<std::ptrdiff_t>(at + size));
+    at += size;
+  } while (at < raw.size());
+  std::uint32_t a = 1;
+  std::uint32_t b = 0;
+  for (const std::uint8_t byte : raw) {
+    a = (a + byte) % 65521u;
+    b = (b + a) % 65521u;
+  }
+  PutBigEndian(stream, b << 16 | a);
+  return stream;
+}
+
+// round(level * 255 / 7), the value zandrel-preview draws a level as.
+std::uint8_t ValueOfLevel(int level) { return static_cast<std::uint8_t>((level * 255 + 3) / 7); }
+
+// The sheet as a PNG: a palette picture of 4 bits a pixel, the MSX2 palette with colour 0
+// transparent, or an RGBA picture of the palette's colours.
+Bytes SheetPng(const Sheet& sheet, bool indexed) {
+  Bytes png = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1A, '\n'};
+  Bytes header;
+  PutBigEndian(header, static_cast<std::uint32_t>(sheet.width));
+  PutBigEndian(header, static_cast<std::uint32_t>(sheet.height));
+  header.insert(header.end(), {static_cast<std::uint8_t>(indexed ? 4 : 8),
+                               static_cast<std::uint8_t>(indexed ? 3 : 6), 0, 0, 0});
+  PutChunk(png, "IHDR", header);
+  Bytes raw;
+  for (int y = 0; y < sheet.height; ++y) {
+    raw.push_back(0); // no filter
+    const std::uint8_t* line = &sheet.pixels[At(sheet, 0, y)];
+    for (int x = 0; x < sheet.width; ++x) {
+      const Level& level = kPalette[line[x]];
+      if (indexed && x % 2 == 0) {
+        raw.push_back(static_cast<std::uint8_t>(line[x] << 4));
+      } else if (indexed) {
+        raw.back() = static_cast<std::uint8_t>(raw.back() | line[x]);
+      } else {
+        raw.insert(raw.end(), {ValueOfLevel(level.red), ValueOfLevel(level.green), ValueOfLevel(level.blue),
+                               static_cast<std::uint8_t>(line[x] == kTransparent ? 0 : 255)});
+      }
+    }
+  }
+  if (indexed) {
+    Bytes palette;
+    for (const Level& level : kPalette) {
+      palette.insert(palette.end(),
+                     {ValueOfLevel(level.red), ValueOfLevel(level.green), ValueOfLevel(level.blue)});
+    }
+    PutChunk(png, "PLTE", palette);
+    PutChunk(png, "tRNS", {0});
+  }
+  PutChunk(png, "IDAT", StoredZlib(raw));
+  PutChunk(png, "IEND", {});
+  return png;
+}
+
+template <typename Put> bool WriteFile(const std::string& path, Put put) {
   std::FILE* file = std::fopen(path.c_str(), "wb");
   if (file != nullptr) {
-    put(file, drawing);
+    put(file);
     const bool written = std::ferror(file) == 0;
     if (std::fclose(file) == 0 && written) {
       return true;
@@ -349,12 +565,23 @@ int main(int argc, char* argv[]) {
     const char* name;
     Drawing drawing;
   } examples[] = {{"font", DrawFont()}, {"bricks", DrawBricks()}};
+  const std::string directory = std::string(argv[1]) + "/";
   for (const auto& example : examples) {
-    const std::string path = std::string(argv[1]) + "/" + example.name;
-    if (!WriteFile(path + ".sc4", PutSc4, example.drawing) ||
-        !WriteFile(path + ".tvk", PutTvk, example.drawing)) {
+    const std::string path = directory + example.name;
+    if (!WriteFile(path + ".sc4", [&](std::FILE* file) { PutSc4(file, example.drawing); }) ||
+        !WriteFile(path + ".tvk", [&](std::FILE* file) { PutTvk(file, example.drawing); })) {
       return 1;
     }
   }
-  return WriteFile(std::string(argv[1]) + "/level.tmx", PutLevel, examples[1].drawing) ? 0 : 1;
+  const struct {
+    const char* name;
+    Bytes png;
+  } sheets[] = {{"hero.png", SheetPng(DrawHero(), false)}, {"bullets.png", SheetPng(DrawBullets(), true)}};
+  for (const auto& sheet : sheets) {
+    const auto put = [&](std::FILE* file) { std::fwrite(sheet.png.data(), 1, sheet.png.size(), file); };
+    if (!WriteFile(directory + sheet.name, put)) {
+      return 1;
+    }
+  }
+  return WriteFile(directory + "level.tmx", PutLevel) ? 0 : 1;
 }

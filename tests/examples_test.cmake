@@ -1,11 +1,14 @@
 # The checks of the example tile sets, run by CTest as `cmake -DCHECK=... -P examples_test.cmake`:
 #
-#   CHECK=draw      DRAW draws them and the Tiled map again in WORK, and each file is the one in EXAMPLES
+#   CHECK=draw      DRAW draws them, the Tiled map and the sprite sheets again in WORK, and each
+#                   file is the one in EXAMPLES
 #   CHECK=convert   ZANDREL converts each SC4 file in EXAMPLES to the TVK file beside it
 #   CHECK=failures  DRAW refuses to run without a directory, and reports a file it cannot write
 #   CHECK=map       MAP writes the Tiled tileset of the bricks as committed (its picture read back
 #                   by IMPORT as the bricks), and reads the screen
 #                   level.png and the Tiled map level.tmx as the same name table
+#   CHECK=sprites   SPRITES makes the hero's sheet into sprites on the bricks' palette, and prints
+#                   the line that doc/sprites.md (in DOC) shows
 #
 # The programs run through EMULATOR where one is given, as wine runs the Windows build.
 
@@ -34,6 +37,8 @@ endfunction()
 file(REMOVE_RECURSE ${WORK})
 file(MAKE_DIRECTORY ${WORK})
 file(GLOB committed RELATIVE ${EXAMPLES} ${EXAMPLES}/*.sc4 ${EXAMPLES}/*.tvk ${EXAMPLES}/*.tmx)
+# The sprite sheets are drawn too; the other pictures are the programs' own.
+list(APPEND committed hero.png bullets.png)
 if(NOT committed)
   message(FATAL_ERROR "${EXAMPLES} holds no tile sets")
 endif()
@@ -90,6 +95,16 @@ elseif(CHECK STREQUAL "map")
   file(SIZE ${WORK}/tmx.nam size)
   if(NOT size EQUAL 768)
     message(SEND_ERROR "level.tmx gives ${size} names, not the 32 x 24 of a screen")
+  endif()
+elseif(CHECK STREQUAL "sprites")
+  run(${SPRITES} --palette ${EXAMPLES}/bricks.sc4 ${EXAMPLES}/hero.png ${WORK}/hero.asm)
+  # Without the carriage return a Windows program ends its line with.
+  string(REPLACE "\r" "" told "${errors}")
+  string(STRIP "${told}" told)
+  file(READ ${DOC}/sprites.md page)
+  string(FIND "${page}" "\n    ${told}\n" at)
+  if(NOT status EQUAL 0 OR at EQUAL -1)
+    message(SEND_ERROR "hero.png: ended with ${status} and printed \"${told}\", which ${DOC}/sprites.md does not show")
   endif()
 else()
   message(FATAL_ERROR "no check named \"${CHECK}\"")

@@ -803,10 +803,12 @@ TEST_F(ImportCliTest, ChoosesThePictureItsOwnPaletteAndSaysHowClose) {
   WriteBytes(Path("picture.png"), RgbaPng(128, 8, [&](int x, int) { return row[x % 8]; }));
   const RunOutcome run = RunImport({"--palette", "auto", Path("picture.png"), Path("out.sc4")});
   ASSERT_EQ(run.status, 0) << run.err;
-  EXPECT_NE(run.err.find("zandrel-import: " + Path("picture.png") +
-                         ": --palette auto: the opaque pixels lie a mean CIEDE2000 distance of "),
-            std::string::npos)
-      << run.err;
+  // Three colours a row: --palette auto fits every row itself, with no --fit given.
+  const std::string told = "zandrel-import: " + Path("picture.png") +
+                           ": --palette auto changed 128 tile rows" + kNewline +
+                           "zandrel-import: " + Path("picture.png") +
+                           ": --palette auto: the opaque pixels lie a mean CIEDE2000 distance of ";
+  EXPECT_EQ(run.err.substr(0, told.size()), told);
   WriteBytes(Path("base.sc4"), SampleSc4());
   ExpectRefusal(
       {"--palette", "auto", "--base", Path("base.sc4"), Path("picture.png")},

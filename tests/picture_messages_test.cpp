@@ -190,7 +190,7 @@ TEST(NoteMessageTest, SaysWhatTheImportDidThatWasNotAskedFor) {
   for (const NoteCase& c : cases) {
     ImportReport report = Sized(128, 8);
     c.set(report);
-    EXPECT_EQ(NoteMessage("in.png", report), c.text) << c.what;
+    EXPECT_EQ(NoteMessage("in.png", report, "--fit"), c.text) << c.what;
   }
 }
 

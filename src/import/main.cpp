@@ -32,8 +32,8 @@ const Program kProgram = {
     "pixels wide, s from 1 to 16, and 8 x s high for each row of 16 tiles, at most 16\n"
     "rows; each tile row of 8 pixels may hold two colours. Nothing is printed on success\n"
     "(status 0) but lines that say what changed unasked: opaque pixels of index 0 taken as\n"
-    "transparent, the rows --fit changed, the rows changed from --base. On a failure, what\n"
-    "failed and why (status 1).\n"
+    "transparent, the rows --fit (or --palette auto) changed, the rows changed from --base.\n"
+    "On a failure, what failed and why (status 1).\n"
     "\n"
     "  --base FILE                 the tile set (SC4 or TVK, not a picture) the picture\n"
     "                              was drawn from: its palette,\n"
@@ -149,7 +149,9 @@ std::string Import(const Arguments& arguments, const std::vector<std::uint8_t>& 
   if (drawClashes) {
     WriteClashes(arguments.clashPicture, image, report);
   }
-  return NoteMessage(arguments.input, report) +
+  // --palette auto fits every row, --fit or not, so the rows it changed are its own.
+  const char* fitter = arguments.autoPalette ? "--palette auto" : "--fit";
+  return NoteMessage(arguments.input, report, fitter) +
          (arguments.autoPalette ? DistanceMessage(arguments.input, report) : std::string());
 }
 

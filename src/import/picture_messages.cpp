@@ -127,7 +127,7 @@ std::string DistanceMessage(const char* path, const ImportReport& report) {
                         mean + " from the colours they are shown in");
 }
 
-std::string NoteMessage(const char* path, const ImportReport& report) {
+std::string NoteMessage(const char* path, const ImportReport& report, const char* fitter) {
   std::string text;
   if (report.opaqueZeroPixels > 0) {
     text += Line(path, Pixels(report.opaqueZeroPixels) + " of index 0 " +
@@ -137,7 +137,7 @@ std::string NoteMessage(const char* path, const ImportReport& report) {
                            " taken as transparent, as index 0 always is");
   }
   if (report.rowsChanged > 0) {
-    text += Line(path, "--fit changed " + TileRows(report.rowsChanged));
+    text += Line(path, std::string(fitter) + " changed " + TileRows(report.rowsChanged));
   }
   if (report.baseRowsChanged > 0) {
     const std::string transparency =

@@ -12,10 +12,11 @@
 std::string RefusalMessage(const char* path, ImportResult result, const ImportReport& report);
 
 // What a picture's import did that was not asked for in so many words, once the output is
-// written: a line for the opaque pixels of index 0 made transparent, one for the rows `--fit`
-// changed, and one for the rows changed from the base, each where there are any. Empty where
-// there is nothing to say.
-std::string NoteMessage(const char* path, const ImportReport& report);
+// written: a line for the opaque pixels of index 0 made transparent, one for the rows fitted
+// to the palette, named by `fitter`, the option that fitted them ("--fit", or "--palette auto",
+// which fits every row), and one for the rows changed from the base, each where there are any.
+// Empty where there is nothing to say.
+std::string NoteMessage(const char* path, const ImportReport& report, const char* fitter);
 
 // What --palette auto came to: the mean CIEDE2000 distance of the opaque pixels to the colours
 // they are shown in, in one line.
