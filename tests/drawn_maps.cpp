@@ -25,7 +25,7 @@ std::uint32_t Mix(std::uint32_t value) {
 }
 
 std::uint32_t Hash(std::uint32_t a, std::uint32_t b, std::uint32_t c, std::uint32_t d) {
-  return Mix(a * 0x9E3779B9u ^ Mix(b + 0x632BE5ABu ^ Mix(c * 0x85EBCA6Bu ^ Mix(d + 17))));
+  return Mix((a * 0x9E3779B9u) ^ Mix((b + 0x632BE5ABu) ^ Mix((c * 0x85EBCA6Bu) ^ Mix(d + 17))));
 }
 
 Rgba ColourOf(int index) { return DrawnColour(LevelsOfEntry(DrawnPalette().uPalette, index)); }
