@@ -94,7 +94,7 @@ std::string TsxBody(const DrawnTileset& t, const std::string& picture) {
   const std::string counts =
       t.old ? ""
             : " tilecount=\"" + std::to_string(t.count) + "\" columns=\"" + std::to_string(t.columns) + "\"";
-  return "name=\"t\" tilewidth=\"" + std::to_string(t.tileWidth) + "\" tileheight=\"" +
+  return R"(name="t" tilewidth=")" + std::to_string(t.tileWidth) + R"(" tileheight=")" +
          std::to_string(t.tileHeight) + "\" spacing=\"" + std::to_string(t.spacing) + "\" margin=\"" +
          std::to_string(t.margin) + "\"" + counts + ">\n<image source=\"" + picture + "\" width=\"" +
          std::to_string(PictureWidth(t)) + "\" height=\"" + std::to_string(PictureHeight(t)) +
@@ -105,9 +105,8 @@ std::string TsjBody(const DrawnTileset& t, const std::string& picture) {
   return R"("name":"t", "tilewidth":)" + std::to_string(t.tileWidth) +
          ", \"tileheight\":" + std::to_string(t.tileHeight) + ", \"spacing\":" + std::to_string(t.spacing) +
          ", \"margin\":" + std::to_string(t.margin) + ", \"tilecount\":" + std::to_string(t.count) +
-         ", \"columns\":" + std::to_string(t.columns) + R"(, "image":")" + picture +
-         "\", \"imagewidth\":" + std::to_string(PictureWidth(t)) +
-         ", \"imageheight\":" + std::to_string(PictureHeight(t));
+         ", \"columns\":" + std::to_string(t.columns) + R"(, "image":")" + picture + R"(", "imagewidth":)" +
+         std::to_string(PictureWidth(t)) + ", \"imageheight\":" + std::to_string(PictureHeight(t));
 }
 
 std::string TmxOf(const DrawnMap& map) {
@@ -134,7 +133,7 @@ std::string TmxOf(const DrawnMap& map) {
     }
     body += "</layer>\n";
   }
-  return Tmx(body, "orientation=\"orthogonal\" renderorder=\"right-down\" width=\"" +
+  return Tmx(body, R"(orientation="orthogonal" renderorder="right-down" width=")" +
                        std::to_string(map.width) + "\" height=\"" + std::to_string(map.height) +
                        "\" tilewidth=\"" + std::to_string(map.tileWidth) + "\" tileheight=\"" +
                        std::to_string(map.tileHeight) + "\"");
@@ -144,19 +143,18 @@ std::string TmjOf(const DrawnMap& map) {
   std::string tilesets;
   for (std::size_t i = 0; i < map.tilesets.size(); ++i) {
     const DrawnTileset& t = map.tilesets[i];
-    tilesets +=
-        std::string(i == 0 ? "" : ", ") + "{\"firstgid\":" + std::to_string(t.firstGid) + ", " +
-        (t.file != nullptr ? "\"source\":\"" + std::string(t.file) + "\"" : TsjBody(t, PictureName(map, i))) +
-        "}";
+    tilesets += std::string(i == 0 ? "" : ", ") + "{\"firstgid\":" + std::to_string(t.firstGid) + ", " +
+                (t.file != nullptr ? R"("source":")" + std::string(t.file) + R"(")"
+                                   : TsjBody(t, PictureName(map, i))) +
+                "}";
   }
   std::string layers;
   int id = 1;
   for (const DrawnLayer& layer : map.layers) {
-    layers += std::string(id == 1 ? "" : ", ") + "{\"type\":\"tilelayer\", \"id\":" + std::to_string(id) +
-              ", \"name\":\"" + layer.name +
-              "\", \"x\":0, \"y\":0, \"opacity\":1, \"visible\":" + (layer.visible ? "true" : "false") +
-              ", \"width\":" + std::to_string(map.width) + ", \"height\":" + std::to_string(map.height) +
-              ", \"data\":[" + Csv(layer.gids) + "]}";
+    layers += std::string(id == 1 ? "" : ", ") + R"({"type":"tilelayer", "id":)" + std::to_string(id) +
+              R"(, "name":")" + layer.name + R"(", "x":0, "y":0, "opacity":1, "visible":)" +
+              (layer.visible ? "true" : "false") + ", \"width\":" + std::to_string(map.width) +
+              ", \"height\":" + std::to_string(map.height) + ", \"data\":[" + Csv(layer.gids) + "]}";
     ++id;
   }
   return "{\"type\":\"map\", \"version\":\"1.8\", \"orientation\":\"orthogonal\", "
@@ -165,7 +163,7 @@ std::string TmjOf(const DrawnMap& map) {
          std::to_string(map.width) + ", \"height\":" + std::to_string(map.height) +
          ", \"tilewidth\":" + std::to_string(map.tileWidth) +
          ", \"tileheight\":" + std::to_string(map.tileHeight) + ", \"nextlayerid\":" + std::to_string(id) +
-         ", \"nextobjectid\":1, \"tilesets\":[" + tilesets + "], \"layers\":[" + layers + "]}\n";
+         R"(, "nextobjectid":1, "tilesets":[)" + tilesets + R"(], "layers":[)" + layers + "]}\n";
 }
 
 void WriteText(const std::string& path, const std::string& text) {
@@ -192,12 +190,15 @@ std::vector<Rgba> TurnedTile(const DrawnMap& map, std::uint32_t gid) {
       pixels.push_back(TilePixel(index, tileset, tile, x, y));
     }
   }
-  const auto at = [&](int x, int y) { return static_cast<std::size_t>(y * width + x); };
+  const auto at = [&](int x, int y) {
+    return static_cast<std::size_t>(y) * static_cast<std::size_t>(width) + static_cast<std::size_t>(x);
+  };
   if ((gid & kTurn) != 0) {
     std::vector<Rgba> turned(pixels.size());
     for (int y = 0; y < height; ++y) {
       for (int x = 0; x < width; ++x) {
-        turned[static_cast<std::size_t>(x * height + y)] = pixels[at(x, y)];
+        turned[static_cast<std::size_t>(x) * static_cast<std::size_t>(height) + static_cast<std::size_t>(y)] =
+            pixels[at(x, y)];
       }
     }
     pixels = turned;
@@ -312,7 +313,7 @@ void WriteDrawnMap(const DrawnMap& map, const std::string& dir) {
       const std::string file = t.file;
       WriteText(dir + "/" + file,
                 file.substr(file.size() - 4) == ".tsj"
-                    ? "{\"type\":\"tileset\", \"version\":\"1.8\", " + TsjBody(t, PictureName(map, i)) + "}\n"
+                    ? R"({"type":"tileset", "version":"1.8", )" + TsjBody(t, PictureName(map, i)) + "}\n"
                     : "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<tileset version=\"1.8\" " +
                           TsxBody(t, PictureName(map, i)));
     }
@@ -336,7 +337,8 @@ RgbaImage ExpectedDrawing(const DrawnMap& map, const std::vector<std::string>& l
       const int top = static_cast<int>(cell / static_cast<std::size_t>(map.width)) * map.tileHeight;
       for (int y = 0; y < map.tileHeight; ++y) {
         for (int x = 0; x < map.tileWidth; ++x) {
-          const Rgba colour = tile[static_cast<std::size_t>(y * map.tileWidth + x)];
+          const Rgba colour = tile[static_cast<std::size_t>(y) * static_cast<std::size_t>(map.tileWidth) +
+                                   static_cast<std::size_t>(x)];
           if (colour.alpha == 0) {
             continue;
           }

@@ -23,8 +23,8 @@ RenderResult Refuse(RenderResult result, RenderFault& fault, const char* format,
 #endif
     ;
 
-RenderResult Refuse(RenderResult result, RenderFault& fault, const char* format,
-                    ...) { // NOLINT(cert-dcl50-cpp)
+// NOLINTNEXTLINE(cert-dcl50-cpp): printf's own format, checked by the compiler
+RenderResult Refuse(RenderResult result, RenderFault& fault, const char* format, ...) {
   va_list arguments;
   va_start(arguments, format);
   std::vsnprintf(fault.reason, sizeof fault.reason, format, arguments);

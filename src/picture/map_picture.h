@@ -24,6 +24,6 @@ struct MapPicture {
 // map, 8 a cell, cell by cell reading row by row: 1 where the row clashes or holds an
 // off-palette colour, which with `fit` are the rows changed; the report's own marks are a tile
 // set's, and a map has more rows.
-ImportResult ImportMapPicture(const DecodedImage& image, const ImportOptions& options, int scale,
-                              int maxTiles, MapPicture& map, ImportReport& report,
+ImportResult ImportMapPicture(const DecodedImage& image, const ImportOptions& given, int scale, int maxTiles,
+                              MapPicture& map, ImportReport& report,
                               std::vector<std::uint8_t>* uMarkedRows = nullptr);

@@ -61,7 +61,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   }
   const bool whole = !drawn.indexed && drawn.width == scene.width * scene.tileWidth &&
                      drawn.height == scene.height * scene.tileHeight &&
-                     drawn.uPixels.size() == static_cast<std::size_t>(drawn.width) * static_cast<std::size_t>(drawn.height) * 4;
+                     drawn.uPixels.size() ==
+                         static_cast<std::size_t>(drawn.width) * static_cast<std::size_t>(drawn.height) * 4;
   if (!whole) {
     std::abort();
   }
