@@ -676,6 +676,20 @@ TEST_F(MapCliTest, DrawsTheLayersNamedAndOneBankOfASmallMap) {
   }
 }
 
+TEST_F(MapCliTest, DrawsTheClashPictureOfADrawnMapAsOfAPicture) {
+  const DrawnMap map = DrawnMaps().back();
+  WriteDrawnMap(map, dir_);
+  const RunOutcome run =
+      RunMap({"--banks", "3", "--show-clashes", Path("clashes.png"), Path(map.name), Path("map.nam")});
+  ASSERT_EQ(run.status, 0) << run.err;
+  const Bytes png = ReadBytes(Path("clashes.png"));
+  DecodedImage clashes;
+  PngFault fault;
+  ASSERT_EQ(DecodePng(png.data(), png.size(), 4096, 4096, clashes, fault), PngResult::Done) << fault.reason;
+  EXPECT_EQ(clashes.width, map.width * map.tileWidth);
+  EXPECT_EQ(clashes.height, map.height * map.tileHeight);
+}
+
 TEST_F(MapCliTest, RefusesADrawnMapWhoseTilesetsOrPicturesCannotBeRead) {
   DrawnMap map = DrawnMaps().back();
   WriteDrawnMap(map, dir_);
@@ -690,6 +704,7 @@ TEST_F(MapCliTest, RefusesADrawnMapWhoseTilesetsOrPicturesCannotBeRead) {
   Write("lost.tmx", replaced("layers-0.png", "lost.png"));
   Write("badtsx.tmx", replaced("over.tsx", "bad.tsx"));
   Write("bad.tsx", "<tileset");
+  Write("txt.tmx", replaced("over.tsx", "over.txt"));
   std::string beyond = tmx; // the first cell of the top layer past both tilesets
   const std::size_t first = beyond.find('\n', beyond.find("<data", beyond.find("name=\"Over\""))) + 1;
   beyond.replace(first, beyond.find(',', first) - first, "200");
@@ -703,6 +718,7 @@ TEST_F(MapCliTest, RefusesADrawnMapWhoseTilesetsOrPicturesCannotBeRead) {
       {{"nopicture.tmx"}, "the tileset at line 3 names no picture; only a tileset of one picture is drawn"},
       {{"lost.tmx"}, "lost.png"},
       {{"badtsx.tmx"}, "bad.tsx: the XML is not well-formed"},
+      {{"txt.tmx"}, "over.txt: is no Tiled tileset the map can name: a tileset ends in .tsx, .tsj or .json"},
       {{"beyond.tmx"}, "has gid 200, beyond the 64 tiles of the tileset at line"},
       {{"layers.tmx", "--layer", "Nowhere"}, "the map has no tile layer named \"Nowhere\""},
       {{"one.tmx", "--layer", "a", "--layer", "b"},

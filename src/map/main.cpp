@@ -87,6 +87,8 @@ namespace {
 
 // The tiles of a tile set, which a tileset that --tileset writes holds.
 constexpr int kTileSetTiles = 256;
+constexpr char kNoTilesetName[] =
+    "is no Tiled tileset the map can name: a tileset ends in .tsx, .tsj or .json";
 constexpr std::size_t kMaxInputBytes = std::size_t{64} << 20u;
 // The Software text of a tile sheet that --tileset wrote, which a later one may replace.
 constexpr char kTilesetSoftware[] = "zandrel-map --tileset";
@@ -249,7 +251,7 @@ std::string CheckTileset(const char* mapPath, const TiledMap& map) {
   std::string path = BesideMap(mapPath, map.tilesetSource);
   const auto syntax = TiledSyntaxOfName(path.c_str());
   if (!syntax) {
-    Fail(path.c_str(), "is no Tiled tileset the map can name: a tileset ends in .tsx, .tsj or .json");
+    Fail(path.c_str(), kNoTilesetName);
   }
   const std::vector<std::uint8_t> bytes = ReadInputFile(path.c_str());
   MapFault fault;
@@ -350,8 +352,11 @@ bool ReadSceneTilesets(const Arguments& arguments, const std::vector<Written>& w
     }
     std::string path = BesideMap(arguments.input, tileset.source);
     const auto syntax = TiledSyntaxOfName(path.c_str());
-    if (!syntax) {
+    if (!syntax && scene.tilesets.size() == 1) {
       return false;
+    }
+    if (!syntax) {
+      Fail(path.c_str(), kNoTilesetName);
     }
     const std::vector<std::uint8_t> bytes = ReadNamedFile(path, written);
     MapFault fault;
