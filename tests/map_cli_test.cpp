@@ -7,6 +7,7 @@
 #include <random>
 #include <set>
 
+#include "drawn_maps.h"
 #include "picture/import_palette.h"
 #include "picture/tile_picture.h"
 #include "png/png_codec.h"
@@ -605,6 +606,132 @@ TEST_F(MapCliTest, RefusesThePaletteTilesAndPackingOptionsWhereTheyDoNotApply) {
     EXPECT_NE(run.err.find("zandrel-map: " + c.problem), std::string::npos) << run.err;
     EXPECT_FALSE(fs::exists(Path("out.nam")));
     EXPECT_FALSE(fs::exists(Path("out.tsx")));
+  }
+}
+
+// The names of a drawn screen read apart from the program: its 8 x 8 cells, those of the same
+// pixels one tile, numbered as they first appear in each third (in the whole map for one bank).
+Bytes NamesOfDrawing(const RgbaImage& drawn, int bankRows) {
+  const int across = drawn.width / 8;
+  const int down = drawn.height / 8;
+  Bytes names;
+  std::vector<std::vector<std::uint8_t>> tiles;
+  for (int cy = 0; cy < down; ++cy) {
+    if (cy % bankRows == 0) {
+      tiles.clear();
+    }
+    for (int cx = 0; cx < across; ++cx) {
+      std::vector<std::uint8_t> cell;
+      for (int y = 0; y < 8; ++y) {
+        const auto at = (static_cast<std::size_t>(cy * 8 + y) * static_cast<std::size_t>(drawn.width) +
+                         static_cast<std::size_t>(cx) * 8) *
+                        4;
+        cell.insert(cell.end(), drawn.uRgba.begin() + static_cast<std::ptrdiff_t>(at),
+                    drawn.uRgba.begin() + static_cast<std::ptrdiff_t>(at + 32));
+      }
+      const auto found = std::find(tiles.begin(), tiles.end(), cell);
+      names.push_back(static_cast<std::uint8_t>(found - tiles.begin()));
+      if (found == tiles.end()) {
+        tiles.push_back(cell);
+      }
+    }
+  }
+  return names;
+}
+
+TEST_F(MapCliTest, NamesTheCellsOfADrawnMapAsTheyFirstAppearInEachThird) {
+  const Sc4Bytes palette = Sc4BytesOf(DrawnPalette());
+  WriteBytes(Path("palette.sc4"), Bytes(palette.begin(), palette.end()));
+  for (const DrawnMap& map : DrawnMaps()) {
+    SCOPED_TRACE(map.name);
+    WriteDrawnMap(map, dir_);
+    const RunOutcome run =
+        RunMap({"--palette", Path("palette.sc4"), "--banks", "3", Path(map.name), Path("map.nam")});
+    ASSERT_EQ(run.status, 0) << run.err;
+    EXPECT_EQ(ReadBytes(Path("map.nam")), NamesOfDrawing(ExpectedDrawing(map), 8));
+  }
+}
+
+TEST_F(MapCliTest, DrawsTheLayersNamedAndOneBankOfASmallMap) {
+  const Sc4Bytes palette = Sc4BytesOf(DrawnPalette());
+  WriteBytes(Path("palette.sc4"), Bytes(palette.begin(), palette.end()));
+  DrawnMap map = DrawnMaps().back();
+  ASSERT_EQ(map.name, "layers.tmx");
+  // 4 x 3 cells: few enough tiles for one bank.
+  map.width = 4;
+  map.height = 3;
+  for (DrawnLayer& layer : map.layers) {
+    layer.gids.resize(12);
+  }
+  WriteDrawnMap(map, dir_);
+  for (const std::vector<std::string>& layers :
+       {std::vector<std::string>{}, {"Ground", "Hidden"}, {"Over"}}) {
+    std::vector<std::string> args = {"--palette", Path("palette.sc4"), Path(map.name), Path("map.nam")};
+    for (const std::string& layer : layers) {
+      args.insert(args.begin(), {"--layer", layer});
+    }
+    const RunOutcome run = RunMap(args);
+    ASSERT_EQ(run.status, 0) << run.err;
+    EXPECT_EQ(ReadBytes(Path("map.nam")), NamesOfDrawing(ExpectedDrawing(map, layers), 24));
+  }
+}
+
+TEST_F(MapCliTest, DrawsTheClashPictureOfADrawnMapAsOfAPicture) {
+  const DrawnMap map = DrawnMaps().back();
+  WriteDrawnMap(map, dir_);
+  const RunOutcome run =
+      RunMap({"--banks", "3", "--show-clashes", Path("clashes.png"), Path(map.name), Path("map.nam")});
+  ASSERT_EQ(run.status, 0) << run.err;
+  const Bytes png = ReadBytes(Path("clashes.png"));
+  DecodedImage clashes;
+  PngFault fault;
+  ASSERT_EQ(DecodePng(png.data(), png.size(), 4096, 4096, clashes, fault), PngResult::Done) << fault.reason;
+  EXPECT_EQ(clashes.width, map.width * map.tileWidth);
+  EXPECT_EQ(clashes.height, map.height * map.tileHeight);
+}
+
+TEST_F(MapCliTest, RefusesADrawnMapWhoseTilesetsOrPicturesCannotBeRead) {
+  DrawnMap map = DrawnMaps().back();
+  WriteDrawnMap(map, dir_);
+  const Bytes bytes = ReadBytes(Path("layers.tmx"));
+  const std::string tmx(bytes.begin(), bytes.end());
+  const auto replaced = [&](const std::string& from, const std::string& to) {
+    std::string text = tmx;
+    text.replace(text.find(from), from.size(), to);
+    return text;
+  };
+  Write("nopicture.tmx", replaced("<image source=\"layers-0.png\"", "<nothing"));
+  Write("lost.tmx", replaced("layers-0.png", "lost.png"));
+  Write("badtsx.tmx", replaced("over.tsx", "bad.tsx"));
+  Write("bad.tsx", "<tileset");
+  Write("txt.tmx", replaced("over.tsx", "over.txt"));
+  std::string beyond = tmx; // the first cell of the top layer past both tilesets
+  const std::size_t first = beyond.find('\n', beyond.find("<data", beyond.find("name=\"Over\""))) + 1;
+  beyond.replace(first, beyond.find(',', first) - first, "200");
+  Write("beyond.tmx", beyond);
+  Write("one.tmx", Tmx(TmxTileset() + TmxLayer("a", "1,1,1,1,1,1") + TmxLayer("b", "1,1,1,1,1,1")));
+  struct Case {
+    std::vector<std::string> args;
+    const char* reason;
+  };
+  const Case cases[] = {
+      {{"nopicture.tmx"}, "the tileset at line 3 names no picture; only a tileset of one picture is drawn"},
+      {{"lost.tmx"}, "lost.png"},
+      {{"badtsx.tmx"}, "bad.tsx: the XML is not well-formed"},
+      {{"txt.tmx"}, "over.txt: is no Tiled tileset the map can name: a tileset ends in .tsx, .tsj or .json"},
+      {{"beyond.tmx"}, "has gid 200, beyond the 64 tiles of the tileset at line"},
+      {{"layers.tmx", "--layer", "Nowhere"}, "the map has no tile layer named \"Nowhere\""},
+      {{"one.tmx", "--layer", "a", "--layer", "b"},
+       "--layer is given once for a map whose gids are a tile set's numbers, not 'b'"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.args[0]);
+    std::vector<std::string> args = {Path(c.args[0]), Path("out.nam")};
+    args.insert(args.end(), c.args.begin() + 1, c.args.end());
+    const RunOutcome run = RunMap(args);
+    EXPECT_NE(run.status, 0);
+    EXPECT_NE(run.err.find(c.reason), std::string::npos) << run.err;
+    EXPECT_FALSE(fs::exists(Path("out.nam")));
   }
 }
 

@@ -1,12 +1,15 @@
 // zandrel-map's BLOAD screens and cartridges on the emulated MSX2: each pixel shown must have the colour
 // index of the picture the screen was made of, for one bank and for three, and for a Tiled map drawn with its
-// base's tiles.
+// base's tiles, and for Tiled maps of every shape drawn from their tilesets' pictures, against
+// Tiled's own tmxrasterizer picture of the same map.
 
 #include <array>
 #include <cstdlib>
 #include <random>
 
+#include "drawn_maps.h"
 #include "msx_shots.h"
+#include "picture/colour_levels.h"
 #include "picture/tile_picture.h"
 #include "png/png_codec.h"
 #include "run_zandrel.h"
@@ -136,6 +139,68 @@ TEST_F(MapMsxTest, ShowsATiledMapsScreenInItsBasesTiles) {
       RunMap({"--base", Path("tiles.sc4"), "--format", "bload", Path("screen.tmx"), Path("SCREEN.SC4")});
   ASSERT_EQ(run.status, 0) << run.err;
   ExpectShownAs(Path("SCREEN.SC4"), DrawNames({32, 24, uNames.data(), &tiles, 0}, 1), tiles);
+}
+
+// Tiled's own picture of the map in `dir`, as each pixel's index in DrawnPalette(): -1 for a
+// colour of none.
+std::vector<int> RasterizedIndices(const std::string& dir, const std::string& map) {
+  const std::string command =
+      "cd '" + dir + "' && QT_QPA_PLATFORM=offscreen tmxrasterizer '" + map + "' tiled.png >>tiled.log 2>&1";
+  if (std::system(command.c_str()) != 0) { // NOLINT(cert-env33-c): Tiled's own program, through the shell
+    ADD_FAILURE() << command;
+    return {};
+  }
+  const Bytes png = ReadBytes(dir + "/tiled.png");
+  DecodedImage drawn;
+  PngFault fault;
+  if (DecodePng(png.data(), png.size(), 4096, 4096, drawn, fault) != PngResult::Done || drawn.indexed) {
+    ADD_FAILURE() << "tmxrasterizer wrote no RGBA picture: " << fault.reason;
+    return {};
+  }
+  const TileSet palette = DrawnPalette();
+  std::vector<int> indices;
+  for (std::size_t at = 0; at < drawn.uPixels.size(); at += 4) {
+    const Rgba pixel = {drawn.uPixels[at], drawn.uPixels[at + 1], drawn.uPixels[at + 2],
+                        drawn.uPixels[at + 3]};
+    int index = -1;
+    for (int i = 1; i < 16; ++i) {
+      const Rgba colour = DrawnColour(LevelsOfEntry(palette.uPalette, i));
+      if (pixel.alpha == 255 && pixel.red == colour.red && pixel.green == colour.green &&
+          pixel.blue == colour.blue) {
+        index = i;
+      }
+    }
+    indices.push_back(index);
+  }
+  return indices;
+}
+
+TEST_F(MapMsxTest, ShowsEveryShapeOfTiledMapAsTiledDrawsIt) {
+  // NOLINTNEXTLINE(cert-env33-c): whether Tiled's program is there, through the shell
+  if (std::system("command -v tmxrasterizer >/dev/null 2>&1") != 0) {
+    GTEST_SKIP() << "Tiled's tmxrasterizer is not installed (scripts/setup tests installs it)";
+  }
+  const Sc4Bytes palette = Sc4BytesOf(DrawnPalette());
+  const auto colours = DrawnPalette().uPalette;
+  WriteBytes(Path("palette.sc4"), Bytes(palette.begin(), palette.end()));
+  for (const DrawnMap& map : DrawnMaps()) {
+    SCOPED_TRACE(map.name);
+    WriteDrawnMap(map, dir_);
+    const std::vector<int> tiled = RasterizedIndices(dir_, map.name);
+    ASSERT_EQ(tiled.size(), std::size_t{256} * 192);
+    // Each third numbered on its own, as a screen of random cells needs.
+    const RunOutcome run = RunMap({"--palette", Path("palette.sc4"), "--banks", "3", "--format", "bload",
+                                   Path(map.name), Path("SCREEN.SC4")});
+    ASSERT_EQ(run.status, 0) << run.err;
+    const std::vector<int> shown =
+        ShownOnMsx(Path("SCREEN.SC4"), Bytes(colours.begin(), colours.end()), dir_);
+    ASSERT_EQ(shown.size(), tiled.size());
+    int differ = 0;
+    for (std::size_t i = 0; i < shown.size(); ++i) {
+      differ += shown[i] == tiled[i] ? 0 : 1;
+    }
+    EXPECT_EQ(differ, 0) << "pixels of the MSX's screen differ from Tiled's picture of the map";
+  }
 }
 
 } // namespace

@@ -17,13 +17,18 @@ void TakePath(const char* path, std::size_t most, CommandLine& line) {
 }
 
 void TakeValue(const Option& option, const char* value, const char*& slot) {
-  if (slot != nullptr) {
+  if (slot != nullptr && !option.repeatable) {
     FailUsage((std::string(option.name) + " given twice").c_str(), nullptr);
   }
   if (option.needs != nullptr && *value == '\0') {
     FailUsage((std::string(option.name) + " needs " + option.needs).c_str(), nullptr);
   }
   slot = value;
+}
+
+void TakeValue(const Option& option, const char* value, CommandLine& line, std::size_t o) {
+  TakeValue(option, value, line.values[o]);
+  line.repeated[o].push_back(value);
 }
 
 // Takes argv[i] as one of the options, with its value; answers the index of the next argument
@@ -35,17 +40,17 @@ int TakeOption(int argc, char* argv[], int i, CommandLine& line) {
     const std::size_t length = std::strlen(option.name);
     if (Is(arg, option.name)) {
       if (option.needs == nullptr) {
-        TakeValue(option, "", line.values[o]);
+        TakeValue(option, "", line, o);
         return i + 1;
       }
       if (i + 1 == argc) {
         FailUsage((std::string(option.name) + " needs " + option.needs).c_str(), nullptr);
       }
-      TakeValue(option, argv[i + 1], line.values[o]);
+      TakeValue(option, argv[i + 1], line, o);
       return i + 2;
     }
     if (option.needs != nullptr && std::strncmp(arg, option.name, length) == 0 && arg[length] == '=') {
-      TakeValue(option, arg + length + 1, line.values[o]);
+      TakeValue(option, arg + length + 1, line, o);
       return i + 1;
     }
   }
@@ -72,11 +77,21 @@ const char* CommandLine::operator[](const char* name) const {
   return nullptr;
 }
 
+std::vector<const char*> CommandLine::All(const char* name) const {
+  for (std::size_t o = 0; o < options.size(); ++o) {
+    if (Is(options[o].name, name)) {
+      return repeated[o];
+    }
+  }
+  return {};
+}
+
 CommandLine ReadCommandLine(int argc, char* argv[], const std::vector<Option>& options,
                             const std::vector<const char*>& pathNames) {
   CommandLine line;
   line.options = options;
   line.values.assign(options.size(), nullptr);
+  line.repeated.resize(options.size());
   bool optionsEnded = false;
   for (int i = 1; i < argc;) {
     const char* arg = argv[i];

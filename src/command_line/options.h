@@ -9,20 +9,24 @@
 
 // An option: a switch, or one that takes a value.
 struct Option {
-  const char* name;  // "--scale"
-  const char* needs; // what its value must be, as in "--scale needs a whole number from 1 to 16";
-                     // null for a switch
+  const char* name;        // "--scale"
+  const char* needs;       // what its value must be, as in "--scale needs a whole number from 1 to 16";
+                           // null for a switch
+  bool repeatable = false; // may be given more than once, each value kept
 };
 
 // The command line as read.
 struct CommandLine {
   std::vector<const char*> paths;
   std::vector<Option> options;
-  std::vector<const char*> values; // for each option: its value, "" for a switch given, null
-                                   // where it was not given
+  std::vector<const char*> values;                // for each option: its value, "" for a switch given, null
+                                                  // where it was not given
+  std::vector<std::vector<const char*>> repeated; // for each option: every value, in order
 
   // The value of the option named `name`, as `values` holds it.
   const char* operator[](const char* name) const;
+  // Every value of the repeatable option named `name`, in the order given.
+  std::vector<const char*> All(const char* name) const;
 };
 
 // Reads argv: at most `pathNames.size()` paths, and every one of them, whose names the message

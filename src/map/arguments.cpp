@@ -114,7 +114,7 @@ Arguments ParseArguments(int argc, char* argv[]) {
                                             {"--scale", kScaleNeeds},
                                             {"--format", "nam"},
                                             {"--name", "a C name"},
-                                            {"--layer", "a layer's name"},
+                                            {"--layer", "a layer's name", true},
                                             {"--tileset", "a name ending in .tsx"},
                                             {"--show-clashes", "a file name"},
                                             {"--fit", nullptr},
@@ -141,7 +141,8 @@ Arguments ParseArguments(int argc, char* argv[]) {
   }
   arguments.output = line.paths[1];
   arguments.base = line["--base"];
-  arguments.layer = line["--layer"];
+  arguments.layers = line.All("--layer");
+  arguments.layer = arguments.layers.empty() ? nullptr : arguments.layers[0];
   arguments.fit = line["--fit"] != nullptr;
   arguments.clashPicture = line["--show-clashes"];
   ReadNumberOption(line, "--empty", kEmptyNeeds, 0, 255, arguments.empty);

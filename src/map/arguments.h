@@ -2,6 +2,7 @@
 
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "tileset/tile_set.h"
 #include "zx0/zx0_version.h"
@@ -23,7 +24,8 @@ struct Arguments {
   int banks = 1;                      // --banks 1|3
   int empty = 0;                      // --empty N
   int scale = 0;                      // --scale S; 0 where not given
-  const char* layer = nullptr;        // --layer NAME
+  const char* layer = nullptr;        // --layer NAME, the first given
+  std::vector<const char*> layers;    // every --layer NAME, in order
   const char* tileset = nullptr;      // --tileset OUT.tsx
   const char* clashPicture = nullptr; // --show-clashes PICTURE.png
   bool fit = false;

@@ -11,6 +11,7 @@
 #include "command_line/reasons.h"
 #include "command_line/tile_set_input.h"
 #include "map/map_messages.h"
+#include "map_render/map_render.h"
 #include "names/name_table.h"
 #include "names/tile_merge.h"
 #include "picture/clash_picture.h"
@@ -43,7 +44,9 @@ const Program kProgram = {
     "                   INPUT OUTPUT\n"
     "       zandrel-map --tileset OUT.tsx [--scale S] TILES\n",
     "Reads INPUT, a PNG picture of a screen or a map (8 x S pixels a tile) or a Tiled map\n"
-    "(.tmx, .tmj or .json), and writes its name table as OUTPUT: one byte a cell, row by\n"
+    "(.tmx, .tmj or .json: one of --tileset's tileset keeps its gids as the tiles'\n"
+    "numbers, any other is drawn from its tilesets' pictures, every visible layer, and\n"
+    "read as a picture), and writes its name table as OUTPUT: one byte a cell, row by\n"
     "row (.nam), as source text (.asm, .z80, .s, .c, .h), or with --format bload the\n"
     "whole 32 x 24 screen as MSX-BASIC BLOADs it, or with .rom a 16 KiB MSX2 cartridge\n"
     "that shows the screen. Cells of the same pixels are one tile,\n"
@@ -52,8 +55,8 @@ const Program kProgram = {
     "and why (status 1), and nothing is written.\n"
     "\n"
     "  --base TILES       keep the numbers of this tile set's tiles; new tiles take its\n"
-    "                     free ones (the tiles of a Tiled map); a picture's tile the base\n"
-    "                     lacks needs --tiles\n"
+    "                     free ones (the tiles of a map of --tileset's tileset); a\n"
+    "                     picture's tile the base lacks needs --tiles\n"
     "  --tiles OUT_TILES  write the tiles too (.sc4 or .tvk); it may be the base\n"
     "  --banks 1|3        3: each third of a 32 x 24 screen has its own 256 tiles\n"
     "  --empty N          the tile of an empty cell of a Tiled map (default 0)\n"
@@ -66,7 +69,9 @@ const Program kProgram = {
     "                     every row to them; prints the mean distance\n"
     "  --palette FILE     the palette of this tile set\n"
     "  --max-tiles N      merge the closest tiles until each bank uses at most N\n"
-    "  --layer NAME       the tile layer of a Tiled map that has several\n"
+    "  --layer NAME       the tile layer of a Tiled map that has several; for a map\n"
+    "                     drawn from its tilesets' pictures, the layers to draw\n"
+    "                     (given again for each)\n"
     "  --format F         nam, asm, sdas, c, h, bload or rom; else by OUTPUT's ending\n"
     "  --name NAME        the name of the table in source outputs (default OUTPUT's)\n"
     "  --pack P           the name table, or a cartridge's tables, as ZX0 streams: P is\n"
@@ -80,6 +85,10 @@ const Program kProgram = {
 
 namespace {
 
+// The tiles of a tile set, which a tileset that --tileset writes holds.
+constexpr int kTileSetTiles = 256;
+constexpr char kNoTilesetName[] =
+    "is no Tiled tileset the map can name: a tileset ends in .tsx, .tsj or .json";
 constexpr std::size_t kMaxInputBytes = std::size_t{64} << 20u;
 // The Software text of a tile sheet that --tileset wrote, which a later one may replace.
 constexpr char kTilesetSoftware[] = "zandrel-map --tileset";
@@ -121,6 +130,7 @@ struct Made {
   NameTable table;
   std::string note;
   std::vector<std::uint8_t> clashPng;
+  bool drawn = false; // made from a picture's pixels, not from a tile set's numbers
 };
 
 // The largest picture the options allow, from its header alone: a whole screen where the output
@@ -176,9 +186,8 @@ void RefuseUnsavedTile(const Arguments& arguments, const NameTable& table) {
                             .c_str());
 }
 
-Made FromPicture(const Arguments& arguments, const std::vector<std::uint8_t>& png) {
-  const int scale = arguments.scale == 0 ? 1 : arguments.scale;
-  const DecodedImage image = DecodedPicture(arguments, scale, png);
+// A map picture, drawn or decoded, into its name table and tiles.
+Made FromImage(const Arguments& arguments, const DecodedImage& image, int scale) {
   ImportOptions options;
   options.fit = arguments.fit;
   options.autoPalette = arguments.autoPalette;
@@ -212,10 +221,16 @@ Made FromPicture(const Arguments& arguments, const std::vector<std::uint8_t>& pn
   }
   RefuseUnsavedTile(arguments, made.table);
   made.note = MapPictureNote(arguments.input, report);
+  made.drawn = true;
   if (drawClashes) {
     made.clashPng = ClashPng(arguments, image, scale, uMarkedRows);
   }
   return made;
+}
+
+Made FromPicture(const Arguments& arguments, const std::vector<std::uint8_t>& png) {
+  const int scale = arguments.scale == 0 ? 1 : arguments.scale;
+  return FromImage(arguments, DecodedPicture(arguments, scale, png), scale);
 }
 
 // A file the map names, relative to the map's own directory.
@@ -236,7 +251,7 @@ std::string CheckTileset(const char* mapPath, const TiledMap& map) {
   std::string path = BesideMap(mapPath, map.tilesetSource);
   const auto syntax = TiledSyntaxOfName(path.c_str());
   if (!syntax) {
-    Fail(path.c_str(), "is no Tiled tileset the map can name: a tileset ends in .tsx, .tsj or .json");
+    Fail(path.c_str(), kNoTilesetName);
   }
   const std::vector<std::uint8_t> bytes = ReadInputFile(path.c_str());
   MapFault fault;
@@ -275,7 +290,7 @@ void RefuseToReplaceRead(const std::vector<Written>& written, const char* read, 
 }
 
 NameTable FromTiled(const Arguments& arguments, TiledSyntax syntax, const std::vector<std::uint8_t>& bytes,
-                    const std::vector<Written>& written) {
+                    const std::vector<Written>& written, const MapFault* sceneFault) {
   if (arguments.clashPicture != nullptr) {
     FailUsage("--show-clashes is for a picture, not a Tiled map", arguments.input);
   }
@@ -288,6 +303,10 @@ NameTable FromTiled(const Arguments& arguments, TiledSyntax syntax, const std::v
                                         static_cast<std::uint8_t>(arguments.empty), map, fault);
   if (result == MapResult::TwoLayers && arguments.layer == nullptr) {
     Fail(arguments.input, (std::string(fault.reason) + " with --layer NAME").c_str());
+  }
+  // A map of another tileset than a tile set's is refused as the drawing reader refused it.
+  if (result == MapResult::BadTileset && sceneFault != nullptr) {
+    Fail(arguments.input, sceneFault->reason);
   }
   if (result != MapResult::Read) {
     Fail(arguments.input, fault.reason);
@@ -312,6 +331,103 @@ NameTable FromTiled(const Arguments& arguments, TiledSyntax syntax, const std::v
     }
   }
   return table;
+}
+
+// A file that a map or a tileset names, read whole where it may be read: it must not be one the
+// run writes.
+std::vector<std::uint8_t> ReadNamedFile(const std::string& path, const std::vector<Written>& written) {
+  RefuseToReplaceRead(written, path.c_str(), false);
+  return ReadInputFile(path.c_str());
+}
+
+// Each tileset the map names by its file read into the scene, beside the map; answers each
+// tileset's file, the map's own where the map holds it. False where a tileset file cannot be
+// read, which the reading of a tile set's tileset then tells.
+bool ReadSceneTilesets(const Arguments& arguments, const std::vector<Written>& written, TiledScene& scene,
+                       std::vector<std::string>& files) {
+  for (TiledTilesetInfo& tileset : scene.tilesets) {
+    if (tileset.source.empty()) {
+      files.emplace_back(arguments.input);
+      continue;
+    }
+    std::string path = BesideMap(arguments.input, tileset.source);
+    const auto syntax = TiledSyntaxOfName(path.c_str());
+    if (!syntax && scene.tilesets.size() == 1) {
+      return false;
+    }
+    if (!syntax) {
+      Fail(path.c_str(), kNoTilesetName);
+    }
+    const std::vector<std::uint8_t> bytes = ReadNamedFile(path, written);
+    MapFault fault;
+    if (ReadTiledTilesetFile(bytes.data(), bytes.size(), *syntax, tileset, fault) != MapResult::Read) {
+      if (scene.tilesets.size() == 1) {
+        return false;
+      }
+      Fail(path.c_str(), fault.reason);
+    }
+    files.push_back(std::move(path));
+  }
+  return true;
+}
+
+// A map of one tileset that names no picture, or of 256 tiles in 16 columns as --tileset writes
+// it, is laid out with a tile set's tiles: its gids are their numbers.
+bool NumbersTiles(const TiledScene& scene) {
+  if (scene.tilesets.size() != 1) {
+    return false;
+  }
+  const TiledTilesetInfo& tileset = scene.tilesets[0];
+  return tileset.image.empty() ||
+         (tileset.count == kTileSetTiles && tileset.columns == kTilesAcross &&
+          tileset.tileWidth == tileset.tileHeight && scene.tileWidth == scene.tileHeight &&
+          tileset.tileWidth == scene.tileWidth);
+}
+
+// A map drawn from its tilesets' pictures, read then as a map picture of scale 1.
+Made FromScene(const Arguments& arguments, const TiledScene& scene, const std::vector<std::string>& files,
+               const std::vector<Written>& written) {
+  std::vector<RgbaImage> pictures;
+  for (std::size_t i = 0; i < scene.tilesets.size(); ++i) {
+    const TiledTilesetInfo& tileset = scene.tilesets[i];
+    if (tileset.image.empty()) {
+      Fail(files[i].c_str(),
+           (tileset.place + " names no picture; only a tileset of one picture is drawn").c_str());
+    }
+    const std::string path = BesideMap(files[i].c_str(), tileset.image);
+    const std::vector<std::uint8_t> png = ReadNamedFile(path, written);
+    RgbaImage picture;
+    RenderFault fault;
+    if (DecodeTilesetPicture(png.data(), png.size(), tileset, picture, fault) != RenderResult::Drawn) {
+      Fail(path.c_str(), fault.reason);
+    }
+    pictures.push_back(std::move(picture));
+  }
+  std::vector<std::string> layers(arguments.layers.begin(), arguments.layers.end());
+  DecodedImage image;
+  RenderFault fault;
+  if (RenderScene(scene, pictures, layers, image, fault) != RenderResult::Drawn) {
+    Fail(arguments.input, fault.reason);
+  }
+  return FromImage(arguments, image, 1);
+}
+
+Made FromTiledMap(const Arguments& arguments, TiledSyntax syntax, const std::vector<std::uint8_t>& bytes,
+                  const std::vector<Written>& written) {
+  TiledScene scene;
+  MapFault sceneFault;
+  const bool read = ReadTiledScene(bytes.data(), bytes.size(), syntax, scene, sceneFault) == MapResult::Read;
+  std::vector<std::string> files;
+  if (read && ReadSceneTilesets(arguments, written, scene, files) && !NumbersTiles(scene)) {
+    return FromScene(arguments, scene, files, written);
+  }
+  if (arguments.layers.size() > 1) {
+    FailUsage("--layer is given once for a map whose gids are a tile set's numbers, not",
+              arguments.layers[1]);
+  }
+  Made made;
+  made.table = FromTiled(arguments, syntax, bytes, written, read ? nullptr : &sceneFault);
+  return made;
 }
 
 // "tiles.sc4" as "tiles-2.sc4" for bank 2.
@@ -470,11 +586,13 @@ void MakeNames(const Arguments& arguments) {
   RefuseToReplaceWhatIsRead(arguments, written);
   const std::vector<std::uint8_t> bytes = ReadInputFile(arguments.input);
   Made made;
-  const bool picture = HasPngSignature(bytes.data(), bytes.size());
+  bool picture = HasPngSignature(bytes.data(), bytes.size());
   if (picture) {
     made = FromPicture(arguments, bytes);
   } else if (const auto syntax = TiledSyntaxOfName(arguments.input)) {
-    made.table = FromTiled(arguments, *syntax, bytes, written);
+    made = FromTiledMap(arguments, *syntax, bytes, written);
+    // A drawn map's tiles are the picture's, made as a picture's are.
+    picture = made.drawn;
   } else {
     Fail(arguments.input, "is neither a PNG picture (no PNG signature) nor a Tiled map (.tmx, .tmj, .json)");
   }

@@ -161,11 +161,9 @@ MapResult GidsOfData(LayerData& data, const LayerEntry& layer, std::size_t cells
       data.encoding.empty() ? "as XML tiles" : ("in " + ShownName(data.encoding)).c_str());
 }
 
-} // namespace
-
-MapResult NamesOfData(LayerData& data, const LayerEntry& layer, std::uint32_t firstGid,
-                      std::uint8_t emptyTile, TiledMap& map, MapFault& fault) {
-  const auto cells = static_cast<std::size_t>(map.width) * static_cast<std::size_t>(map.height);
+// The gids of width x height cells.
+MapResult CellGids(LayerData& data, const LayerEntry& layer, int width, int height, MapFault& fault) {
+  const auto cells = static_cast<std::size_t>(width) * static_cast<std::size_t>(height);
   const MapResult read = GidsOfData(data, layer, cells, fault);
   if (read != MapResult::Read) {
     return read;
@@ -173,8 +171,39 @@ MapResult NamesOfData(LayerData& data, const LayerEntry& layer, std::uint32_t fi
   if (data.gids.size() != cells) {
     return Refuse(MapResult::CellCount, fault, "%s holds %llu cells, not the %llu of its %d x %d",
                   layer.place.c_str(), static_cast<unsigned long long>(data.gids.size()),
-                  static_cast<unsigned long long>(cells), map.width, map.height);
+                  static_cast<unsigned long long>(cells), width, height);
   }
+  return MapResult::Read;
+}
+
+} // namespace
+
+MapResult SceneLayer(LayerData& data, const LayerEntry& entry, const TiledScene& scene, TiledLayer& layer,
+                     MapFault& fault) {
+  if (!entry.width.given || !entry.height.given) {
+    return Refuse(MapResult::Malformed, fault, "%s gives no width and height", entry.place.c_str());
+  }
+  if (entry.width.value != scene.width || entry.height.value != scene.height) {
+    return Refuse(MapResult::CellCount, fault, "%s is %lld x %lld cells, not the map's %d x %d",
+                  entry.place.c_str(), entry.width.value, entry.height.value, scene.width, scene.height);
+  }
+  if (const MapResult result = CellGids(data, entry, scene.width, scene.height, fault);
+      result != MapResult::Read) {
+    return result;
+  }
+  layer.name = entry.name;
+  layer.visible = entry.visible;
+  layer.place = entry.place;
+  layer.gids = std::move(data.gids);
+  return MapResult::Read;
+}
+
+MapResult NamesOfData(LayerData& data, const LayerEntry& layer, std::uint32_t firstGid,
+                      std::uint8_t emptyTile, TiledMap& map, MapFault& fault) {
+  if (const MapResult read = CellGids(data, layer, map.width, map.height, fault); read != MapResult::Read) {
+    return read;
+  }
+  const auto cells = static_cast<std::size_t>(map.width) * static_cast<std::size_t>(map.height);
   map.names.assign(cells, emptyTile);
   for (std::size_t i = 0; i < cells; ++i) {
     const std::uint32_t gid = data.gids[i];

@@ -55,6 +55,35 @@ MapResult Missing(const std::string& place, const char* what, MapFault& fault) {
   return Refuse(MapResult::Malformed, fault, "%s gives no %s", place.c_str(), what);
 }
 
+// A tileset's count and columns as it gives them, or for an old tileset (TMX 1.0) as Tiled
+// counts them from its picture: as many as fit whole between the margins (kept below a million
+// each way, far past any tileset, so the count cannot overflow).
+MapResult CountTiles(const TilesetEntry& tileset, long long tileWidth, long long tileHeight, long long& count,
+                     long long& columns, MapFault& fault) {
+  const char* place = tileset.place.c_str();
+  count = tileset.tileCount.value;
+  columns = tileset.columns.value;
+  if (tileset.tileCount.given && tileset.columns.given) {
+    return MapResult::Read;
+  }
+  if (!tileset.imageWidth.given || !tileset.imageHeight.given) {
+    return Missing(tileset.place,
+                   "tile count and columns, nor the width and height of its image to count them", fault);
+  }
+  const long long margin = tileset.margin.value;
+  const long long spacing = tileset.spacing.value;
+  if (margin < 0 || spacing < 0) {
+    return Refuse(MapResult::Malformed, fault, "%s has a margin of %lld and a spacing of %lld, below 0",
+                  place, margin, spacing);
+  }
+  const auto fitting = [&](long long side, long long tile) {
+    return std::clamp((side - 2 * margin + spacing) / (tile + spacing), 0LL, 1000000LL);
+  };
+  columns = fitting(tileset.imageWidth.value, tileWidth);
+  count = fitting(tileset.imageHeight.value, tileHeight) * columns;
+  return MapResult::Read;
+}
+
 } // namespace
 
 MapResult CheckHeader(const MapHeader& header, TiledMap& map, MapFault& fault) {
@@ -106,26 +135,11 @@ MapResult CheckTilesetShape(const TilesetEntry& tileset, int scale, MapFault& fa
                   "%s has tiles of %lld x %lld pixels, not the map's %lld x %lld", place,
                   tileset.tileWidth.value, tileset.tileHeight.value, tile, tile);
   }
-  long long count = tileset.tileCount.value;
-  long long columns = tileset.columns.value;
-  if (!tileset.tileCount.given || !tileset.columns.given) {
-    if (!tileset.imageWidth.given || !tileset.imageHeight.given) {
-      return Missing(tileset.place,
-                     "tile count and columns, nor the width and height of its image to count them", fault);
-    }
-    const long long margin = tileset.margin.value;
-    const long long spacing = tileset.spacing.value;
-    if (margin < 0 || spacing < 0) {
-      return Refuse(MapResult::Malformed, fault, "%s has a margin of %lld and a spacing of %lld, below 0",
-                    place, margin, spacing);
-    }
-    // As Tiled counts an old tileset's tiles: as many as fit whole between the margins (kept
-    // below a million each way, far past any tileset, so the count cannot overflow).
-    const auto fitting = [&](long long side) {
-      return std::clamp((side - 2 * margin + spacing) / (tile + spacing), 0LL, 1000000LL);
-    };
-    columns = fitting(tileset.imageWidth.value);
-    count = fitting(tileset.imageHeight.value) * columns;
+  long long count = 0;
+  long long columns = 0;
+  if (const MapResult result = CountTiles(tileset, tile, tile, count, columns, fault);
+      result != MapResult::Read) {
+    return result;
   }
   if (count != kTileCount || columns != kTileColumns) {
     return Refuse(MapResult::BadTileset, fault,
@@ -185,6 +199,96 @@ MapResult PickLayer(const std::vector<LayerEntry>& layers, const char* wanted, c
   if (layer.width.value != map.width || layer.height.value != map.height) {
     return Refuse(MapResult::CellCount, fault, "%s is %lld x %lld cells, not the map's %d x %d",
                   layer.place.c_str(), layer.width.value, layer.height.value, map.width, map.height);
+  }
+  return MapResult::Read;
+}
+
+MapResult CheckSceneHeader(const MapHeader& header, TiledScene& scene, MapFault& fault) {
+  // The rules of a name table's map but for the tile size, which a scene's tiles are cut into
+  // cells of 8 x 8 from.
+  MapHeader square = header;
+  square.tileWidth = {true, 8};
+  square.tileHeight = {true, 8};
+  TiledMap map;
+  if (const MapResult result = CheckHeader(square, map, fault); result != MapResult::Read) {
+    return result;
+  }
+  if (!header.tileWidth.given || !header.tileHeight.given) {
+    return Missing(header.place, "tile width and height", fault);
+  }
+  const long long width = header.tileWidth.value;
+  const long long height = header.tileHeight.value;
+  if (width < 8 || height < 8 || width > kMaxTileSide || height > kMaxTileSide || width % 8 != 0 ||
+      height % 8 != 0) {
+    return Refuse(MapResult::BadTileset, fault,
+                  "%s has tiles of %lld x %lld pixels; each side must be a multiple of 8 from 8 to %d",
+                  header.place.c_str(), width, height, kMaxTileSide);
+  }
+  scene.width = map.width;
+  scene.height = map.height;
+  scene.tileWidth = static_cast<int>(width);
+  scene.tileHeight = static_cast<int>(height);
+  return MapResult::Read;
+}
+
+MapResult TilesetInfoOf(const TilesetEntry& tileset, TiledTilesetInfo& info, MapFault& fault) {
+  const char* place = tileset.place.c_str();
+  if (!tileset.tileWidth.given || !tileset.tileHeight.given) {
+    return Missing(tileset.place, "tile width and height", fault);
+  }
+  const long long width = tileset.tileWidth.value;
+  const long long height = tileset.tileHeight.value;
+  if (width < 1 || height < 1 || width > kMaxTileSide || height > kMaxTileSide) {
+    return Refuse(MapResult::BadTileset, fault, "%s has tiles of %lld x %lld pixels; each side is 1 to %d",
+                  place, width, height, kMaxTileSide);
+  }
+  long long count = 0;
+  long long columns = 0;
+  if (const MapResult result = CountTiles(tileset, width, height, count, columns, fault);
+      result != MapResult::Read) {
+    return result;
+  }
+  if (count < 0 || columns < 0 || count > kMaxGid || columns > kMaxGid || tileset.margin.value < 0 ||
+      tileset.spacing.value < 0 || tileset.margin.value > kMaxGid || tileset.spacing.value > kMaxGid) {
+    return Refuse(MapResult::BadTileset, fault,
+                  "%s has %lld tiles in %lld columns, a margin of %lld and a "
+                  "spacing of %lld, which no tileset has",
+                  place, count, columns, tileset.margin.value, tileset.spacing.value);
+  }
+  info.tileWidth = static_cast<int>(width);
+  info.tileHeight = static_cast<int>(height);
+  info.count = static_cast<int>(count);
+  info.columns = static_cast<int>(columns);
+  info.margin = static_cast<int>(tileset.margin.value);
+  info.spacing = static_cast<int>(tileset.spacing.value);
+  info.image = tileset.image;
+  const auto side = [](const Count& given) {
+    return given.given && given.value > 0 && given.value <= kMaxGid ? static_cast<int>(given.value) : 0;
+  };
+  info.imageWidth = side(tileset.imageWidth);
+  info.imageHeight = side(tileset.imageHeight);
+  return MapResult::Read;
+}
+
+MapResult SceneTilesets(const std::vector<TilesetEntry>& tilesets, TiledScene& scene, MapFault& fault) {
+  if (tilesets.empty()) {
+    return Refuse(MapResult::BadTileset, fault, "the map has no tileset");
+  }
+  for (const TilesetEntry& tileset : tilesets) {
+    if (!tileset.firstGid.given || tileset.firstGid.value < 1 || tileset.firstGid.value > kMaxGid) {
+      return Refuse(MapResult::Malformed, fault, "%s gives no first gid from 1 to %lld",
+                    tileset.place.c_str(), kMaxGid);
+    }
+    TiledTilesetInfo info;
+    info.firstGid = static_cast<std::uint32_t>(tileset.firstGid.value);
+    info.source = tileset.source;
+    info.place = tileset.place;
+    if (tileset.source.empty()) {
+      if (const MapResult result = TilesetInfoOf(tileset, info, fault); result != MapResult::Read) {
+        return result;
+      }
+    }
+    scene.tilesets.push_back(std::move(info));
   }
   return MapResult::Read;
 }

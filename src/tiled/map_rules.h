@@ -9,11 +9,12 @@
 // What the XML and the JSON reader decide alike: each gathers what its syntax says of the map
 // into these records, in its own words for the places, and leaves the rules to these functions.
 
-constexpr int kMaxCells = 256;   // a map's width and height, at most
-constexpr int kTileCount = 256;  // the tileset's tiles
-constexpr int kTileColumns = 16; // its columns
-constexpr int kMaxScale = 16;    // its tiles are 8 * S pixels, S at most this
-constexpr int kMaxNesting = 64;  // group layers, or XML elements, inside one another
+constexpr int kMaxCells = 256;    // a map's width and height, at most
+constexpr int kTileCount = 256;   // the tileset's tiles
+constexpr int kTileColumns = 16;  // its columns
+constexpr int kMaxScale = 16;     // its tiles are 8 * S pixels, S at most this
+constexpr int kMaxTileSide = 128; // a drawn map's tiles, at most, each way
+constexpr int kMaxNesting = 64;   // group layers, or XML elements, inside one another
 
 // A whole number as the file gives it; `given` false where the file leaves it out.
 struct Count {
@@ -44,11 +45,13 @@ struct TilesetEntry {
   Count spacing;
   Count imageWidth;
   Count imageHeight;
+  std::string image; // the picture's file, empty where none is named
   std::string place;
 };
 
 struct LayerEntry {
   std::string name;
+  bool visible = true;
   Count width;
   Count height;
   std::string place;
@@ -85,6 +88,20 @@ MapResult CheckTilesets(const std::vector<TilesetEntry>& tilesets, TiledMap& map
 // The tile size, count and columns of a tileset, whether the map holds it or names its file.
 MapResult CheckTilesetShape(const TilesetEntry& tileset, int scale, MapFault& fault);
 
+// A whole scene's map header: any tile size of 8 to 128 pixels a side, a multiple of 8.
+MapResult CheckSceneHeader(const MapHeader& header, TiledScene& scene, MapFault& fault);
+
+// A tileset's shape into `info`: its tile size, and its count and columns, given or counted from
+// its picture's size, margin and spacing as Tiled counts an old tileset's.
+MapResult TilesetInfoOf(const TilesetEntry& tileset, TiledTilesetInfo& info, MapFault& fault);
+
+// The map's tilesets into the scene: each a first gid, those the map holds their shape.
+MapResult SceneTilesets(const std::vector<TilesetEntry>& tilesets, TiledScene& scene, MapFault& fault);
+
+// A layer's gids, width * height of them, into `layer`.
+MapResult SceneLayer(LayerData& data, const LayerEntry& entry, const TiledScene& scene, TiledLayer& layer,
+                     MapFault& fault);
+
 // The index in `layers` of the one tile layer named `wanted`, or of the only one where
 // `wanted` is null; its size must be the map's.
 MapResult PickLayer(const std::vector<LayerEntry>& layers, const char* wanted, const TiledMap& map,
@@ -99,5 +116,9 @@ MapResult ReadTmx(const std::uint8_t* bytes, std::size_t size, const char* layer
                   TiledMap& map, MapFault& fault);
 MapResult ReadTmj(const std::uint8_t* bytes, std::size_t size, const char* layer, std::uint8_t emptyTile,
                   TiledMap& map, MapFault& fault);
+MapResult ReadTmxScene(const std::uint8_t* bytes, std::size_t size, TiledScene& scene, MapFault& fault);
+MapResult ReadTmjScene(const std::uint8_t* bytes, std::size_t size, TiledScene& scene, MapFault& fault);
+MapResult ReadTsxInfo(const std::uint8_t* bytes, std::size_t size, TiledTilesetInfo& info, MapFault& fault);
+MapResult ReadTsjInfo(const std::uint8_t* bytes, std::size_t size, TiledTilesetInfo& info, MapFault& fault);
 MapResult CheckTsx(const std::uint8_t* bytes, std::size_t size, int scale, MapFault& fault);
 MapResult CheckTsj(const std::uint8_t* bytes, std::size_t size, int scale, MapFault& fault);

@@ -68,3 +68,39 @@ MapResult CheckTiledTileset(const std::uint8_t* bytes, std::size_t size, TiledSy
     return NoMemory(fault);
   }
 }
+
+MapResult ReadTiledScene(const std::uint8_t* bytes, std::size_t size, TiledSyntax syntax, TiledScene& scene,
+                         MapFault& fault) {
+  if (const MapResult result = CheckSize(size, fault); result != MapResult::Read) {
+    return result;
+  }
+  try {
+    TiledScene read;
+    const MapResult result = syntax == TiledSyntax::Xml ? ReadTmxScene(bytes, size, read, fault)
+                                                        : ReadTmjScene(bytes, size, read, fault);
+    if (result == MapResult::Read) {
+      scene = std::move(read);
+    }
+    return result;
+  } catch (const std::bad_alloc&) {
+    return NoMemory(fault);
+  }
+}
+
+MapResult ReadTiledTilesetFile(const std::uint8_t* bytes, std::size_t size, TiledSyntax syntax,
+                               TiledTilesetInfo& tileset, MapFault& fault) {
+  if (const MapResult result = CheckSize(size, fault); result != MapResult::Read) {
+    return result;
+  }
+  try {
+    TiledTilesetInfo read = tileset;
+    const MapResult result = syntax == TiledSyntax::Xml ? ReadTsxInfo(bytes, size, read, fault)
+                                                        : ReadTsjInfo(bytes, size, read, fault);
+    if (result == MapResult::Read) {
+      tileset = std::move(read);
+    }
+    return result;
+  } catch (const std::bad_alloc&) {
+    return NoMemory(fault);
+  }
+}

@@ -75,6 +75,52 @@ struct TiledMap {
 MapResult ReadTiledMap(const std::uint8_t* bytes, std::size_t size, TiledSyntax syntax, const char* layer,
                        std::uint8_t emptyTile, TiledMap& map, MapFault& fault);
 
+// A map as Tiled draws it, for a renderer: its tilesets and every tile layer with its gids.
+struct TiledTilesetInfo {
+  std::uint32_t firstGid = 0;
+  // The tileset's file as the map names it (relative to the map's own directory), to be read by
+  // the caller with ReadTiledTilesetFile; empty where the map holds its tileset.
+  std::string source;
+  int tileWidth = 0; // in pixels, each side 8 to 128
+  int tileHeight = 0;
+  int count = 0;   // tiles, given or counted from the picture's size as Tiled counts them
+  int columns = 0; // tiles a row of the picture
+  int margin = 0;  // pixels around the tiles
+  int spacing = 0; // pixels between them
+  // The picture's file as the tileset names it, relative to the tileset's file; empty where it
+  // names none, as a tileset of zandrel's tile set's numbers may.
+  std::string image;
+  int imageWidth = 0; // as the tileset gives it; 0 where it does not
+  int imageHeight = 0;
+  std::string place;
+};
+
+struct TiledLayer {
+  std::string name;
+  bool visible = true;
+  std::vector<std::uint32_t> gids; // width * height, row by row, flip bits kept
+  std::string place;
+};
+
+struct TiledScene {
+  int width = 0;     // in cells, 1 to 256
+  int height = 0;    // in cells, 1 to 256
+  int tileWidth = 0; // in pixels, each a multiple of 8 from 8 to 128
+  int tileHeight = 0;
+  std::vector<TiledTilesetInfo> tilesets; // in the file's order
+  std::vector<TiledLayer> layers;         // the tile layers, those in group layers too, in order
+};
+
+// Reads every tileset and tile layer of the map that `size` bytes of `syntax` hold; `scene` is
+// filled only on Read. A tileset the map names by its file keeps its firstGid, source and place,
+// the rest filled by ReadTiledTilesetFile.
+MapResult ReadTiledScene(const std::uint8_t* bytes, std::size_t size, TiledSyntax syntax, TiledScene& scene,
+                         MapFault& fault);
+
+// Reads a tileset's file into `tileset`, keeping its firstGid, source and place.
+MapResult ReadTiledTilesetFile(const std::uint8_t* bytes, std::size_t size, TiledSyntax syntax,
+                               TiledTilesetInfo& tileset, MapFault& fault);
+
 // Checks a tileset file that a map names: 256 tiles of `scale` * 8 pixels square in 16
 // columns. Read or a refusal: Malformed, or BadTileset for a tileset of another shape.
 MapResult CheckTiledTileset(const std::uint8_t* bytes, std::size_t size, TiledSyntax syntax, int scale,

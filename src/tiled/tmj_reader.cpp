@@ -70,6 +70,10 @@ MapResult ReadCounts(const Json& object, const std::string& path, std::initializ
 
 MapResult ReadTilesetShape(const Json& object, const std::string& path, TilesetEntry& tileset,
                            MapFault& fault) {
+  if (const MapResult result = ReadText(object, "image", path, tileset.image, fault);
+      result != MapResult::Read) {
+    return result;
+  }
   return ReadCounts(object, path,
                     {{"tilewidth", &tileset.tileWidth},
                      {"tileheight", &tileset.tileHeight},
@@ -199,6 +203,12 @@ MapResult ReadLayer(const Json& layer, const std::string& layerPath, int depth, 
           ReadCounts(layer, layerPath, {{"width", &entry.width}, {"height", &entry.height}}, fault);
       result != MapResult::Read) {
     return result;
+  }
+  if (const auto visible = layer.find("visible"); visible != layer.end()) {
+    if (!visible->is_boolean()) {
+      return Refuse(MapResult::Malformed, fault, "%s.visible is not true or false", layerPath.c_str());
+    }
+    entry.visible = visible->get<bool>();
   }
   layers.entries.push_back(std::move(entry));
   layers.objects.push_back(&layer);
@@ -401,4 +411,55 @@ MapResult CheckTsj(const std::uint8_t* bytes, std::size_t size, int scale, MapFa
   tileset.place = "the tileset";
   const MapResult result = ReadTilesetShape(root, "", tileset, fault);
   return result == MapResult::Read ? CheckTilesetShape(tileset, scale, fault) : result;
+}
+
+MapResult ReadTmjScene(const std::uint8_t* bytes, std::size_t size, TiledScene& scene, MapFault& fault) {
+  Json root;
+  if (const MapResult result = Parse(bytes, size, root, fault); result != MapResult::Read) {
+    return result;
+  }
+  MapHeader header;
+  if (const MapResult result = ReadHeader(root, header, fault); result != MapResult::Read) {
+    return result;
+  }
+  if (const MapResult result = CheckSceneHeader(header, scene, fault); result != MapResult::Read) {
+    return result;
+  }
+  std::vector<TilesetEntry> tilesets;
+  if (const MapResult result = ReadTilesets(root, tilesets, fault); result != MapResult::Read) {
+    return result;
+  }
+  if (const MapResult result = SceneTilesets(tilesets, scene, fault); result != MapResult::Read) {
+    return result;
+  }
+  Layers layers;
+  if (const MapResult result = ReadLayers(root, "", 1, layers, fault); result != MapResult::Read) {
+    return result;
+  }
+  for (std::size_t i = 0; i < layers.entries.size(); ++i) {
+    LayerData data;
+    TiledLayer layer;
+    if (const MapResult result =
+            ReadData(*layers.objects[i], layers.paths[i], layers.entries[i], data, fault);
+        result != MapResult::Read) {
+      return result;
+    }
+    if (const MapResult result = SceneLayer(data, layers.entries[i], scene, layer, fault);
+        result != MapResult::Read) {
+      return result;
+    }
+    scene.layers.push_back(std::move(layer));
+  }
+  return MapResult::Read;
+}
+
+MapResult ReadTsjInfo(const std::uint8_t* bytes, std::size_t size, TiledTilesetInfo& info, MapFault& fault) {
+  Json root;
+  if (const MapResult result = Parse(bytes, size, root, fault); result != MapResult::Read) {
+    return result;
+  }
+  TilesetEntry tileset;
+  tileset.place = "the tileset";
+  const MapResult result = ReadTilesetShape(root, "", tileset, fault);
+  return result == MapResult::Read ? TilesetInfoOf(tileset, info, fault) : result;
 }

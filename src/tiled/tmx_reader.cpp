@@ -88,6 +88,7 @@ MapResult ReadTilesetShape(const XmlDocument& document, const XmlElement& elemen
   for (const std::size_t child : element.children) {
     const XmlElement& image = document.elements[child];
     if (image.name == "image") {
+      tileset.image = TextOf(image, "source");
       return ReadCounts(image, PlaceOf("the tileset's image", image),
                         {{"width", &tileset.imageWidth}, {"height", &tileset.imageHeight}}, fault);
     }
@@ -139,6 +140,7 @@ MapResult ReadParts(const XmlDocument& document, MapParts& parts, MapFault& faul
     } else if (element.name == "layer") {
       LayerEntry layer;
       layer.name = TextOf(element, "name");
+      layer.visible = TextOf(element, "visible") != "0";
       layer.place = "layer " + ShownName(layer.name) + " at line " + std::to_string(element.line);
       if (const MapResult result =
               ReadCounts(element, layer.place, {{"width", &layer.width}, {"height", &layer.height}}, fault);
@@ -227,4 +229,53 @@ MapResult CheckTsx(const std::uint8_t* bytes, std::size_t size, int scale, MapFa
   tileset.place = PlaceOf("the tileset", document.elements[0]);
   const MapResult result = ReadTilesetShape(document, document.elements[0], tileset, fault);
   return result == MapResult::Read ? CheckTilesetShape(tileset, scale, fault) : result;
+}
+
+MapResult ReadTmxScene(const std::uint8_t* bytes, std::size_t size, TiledScene& scene, MapFault& fault) {
+  XmlDocument document;
+  if (const MapResult result = Parse(bytes, size, {"map", kMapElements}, document, fault);
+      result != MapResult::Read) {
+    return result;
+  }
+  MapHeader header;
+  if (const MapResult result = ReadHeader(document.elements[0], header, fault); result != MapResult::Read) {
+    return result;
+  }
+  if (const MapResult result = CheckSceneHeader(header, scene, fault); result != MapResult::Read) {
+    return result;
+  }
+  MapParts parts;
+  if (const MapResult result = ReadParts(document, parts, fault); result != MapResult::Read) {
+    return result;
+  }
+  if (const MapResult result = SceneTilesets(parts.tilesets, scene, fault); result != MapResult::Read) {
+    return result;
+  }
+  for (std::size_t i = 0; i < parts.layers.size(); ++i) {
+    LayerData data;
+    TiledLayer layer;
+    if (const MapResult result =
+            ReadData(document, document.elements[parts.layerElements[i]], parts.layers[i], data, fault);
+        result != MapResult::Read) {
+      return result;
+    }
+    if (const MapResult result = SceneLayer(data, parts.layers[i], scene, layer, fault);
+        result != MapResult::Read) {
+      return result;
+    }
+    scene.layers.push_back(std::move(layer));
+  }
+  return MapResult::Read;
+}
+
+MapResult ReadTsxInfo(const std::uint8_t* bytes, std::size_t size, TiledTilesetInfo& info, MapFault& fault) {
+  XmlDocument document;
+  if (const MapResult result = Parse(bytes, size, {"tileset", kTilesetElements}, document, fault);
+      result != MapResult::Read) {
+    return result;
+  }
+  TilesetEntry tileset;
+  tileset.place = PlaceOf("the tileset", document.elements[0]);
+  const MapResult result = ReadTilesetShape(document, document.elements[0], tileset, fault);
+  return result == MapResult::Read ? TilesetInfoOf(tileset, info, fault) : result;
 }

@@ -1,0 +1,77 @@
+// Any bytes as a Tiled map in XML, drawn: the first byte picks the layers asked for and the
+// size of the pictures given for its tilesets, which stand in for the files a map names. A map
+// drawn must be a picture of its cells, every pixel transparent or one of its tilesets'; every
+// refusal must give a reason.
+#include <cstddef>
+#include <cstdint>
+#include <cstdlib>
+
+#include "map_render/map_render.h"
+
+namespace {
+
+// A picture of `side` x `side` pixels, each opaque and red, or transparent.
+RgbaImage Picture(int side) {
+  RgbaImage picture;
+  picture.width = side;
+  picture.height = side;
+  for (int i = 0; i < side * side; ++i) {
+    const std::uint8_t alpha = i % 3 == 0 ? 0 : 255;
+    picture.uRgba.insert(picture.uRgba.end(), {alpha, 0, 0, alpha});
+  }
+  return picture;
+}
+
+} // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+  if (size == 0) {
+    return 0;
+  }
+  TiledScene scene;
+  MapFault mapFault;
+  if (ReadTiledScene(data + 1, size - 1, TiledSyntax::Xml, scene, mapFault) != MapResult::Read) {
+    if (mapFault.reason[0] == 0) {
+      std::abort();
+    }
+    return 0;
+  }
+  // A tileset named by its file is taken as one of 8 x 8 tiles in 4 columns.
+  for (TiledTilesetInfo& tileset : scene.tilesets) {
+    if (!tileset.source.empty()) {
+      tileset.tileWidth = 8;
+      tileset.tileHeight = 8;
+      tileset.count = 16;
+      tileset.columns = 4;
+    }
+  }
+  const int side = 8 << (data[0] & 3u);
+  const std::vector<RgbaImage> pictures(scene.tilesets.size(), Picture(side));
+  std::vector<std::string> layers;
+  if ((data[0] & 4u) != 0 && !scene.layers.empty()) {
+    layers.push_back(scene.layers[0].name);
+  }
+  DecodedImage drawn;
+  RenderFault fault;
+  if (RenderScene(scene, pictures, layers, drawn, fault) != RenderResult::Drawn) {
+    if (fault.reason[0] == 0) {
+      std::abort();
+    }
+    return 0;
+  }
+  const bool whole = !drawn.indexed && drawn.width == scene.width * scene.tileWidth &&
+                     drawn.height == scene.height * scene.tileHeight &&
+                     drawn.uPixels.size() ==
+                         static_cast<std::size_t>(drawn.width) * static_cast<std::size_t>(drawn.height) * 4;
+  if (!whole) {
+    std::abort();
+  }
+  for (std::size_t at = 0; at < drawn.uPixels.size(); at += 4) {
+    const bool clear = drawn.uPixels[at] == 0 && drawn.uPixels[at + 3] == 0;
+    const bool red = drawn.uPixels[at] == 255 && drawn.uPixels[at + 3] == 255;
+    if (!clear && !red) {
+      std::abort();
+    }
+  }
+  return 0;
+}

@@ -1,0 +1,247 @@
+// The renderer on maps of every shape written for it, each pixel against the map drawn again
+// by the test apart from the renderer, and on the faults a map may hold.
+#include <gtest/gtest.h>
+
+#include "drawn_maps.h"
+#include "map_render/map_render.h"
+#include "png/png_codec.h"
+#include "test_files.h"
+#include "tiled/tiled_map.h"
+
+namespace {
+
+class MapRenderTest : public FileTest {
+protected:
+  // Reads the map and its tilesets as zandrel-map does, and draws it.
+  ::testing::AssertionResult Render(const DrawnMap& map, const std::vector<std::string>& layers,
+                                    DecodedImage& drawn) {
+    WriteDrawnMap(map, dir_);
+    const Bytes bytes = ReadBytes(Path(map.name));
+    TiledScene scene;
+    MapFault fault;
+    if (ReadTiledScene(bytes.data(), bytes.size(), *TiledSyntaxOfName(map.name.c_str()), scene, fault) !=
+        MapResult::Read) {
+      return ::testing::AssertionFailure() << fault.reason;
+    }
+    std::vector<RgbaImage> pictures;
+    for (TiledTilesetInfo& tileset : scene.tilesets) {
+      if (!tileset.source.empty()) {
+        const Bytes file = ReadBytes(Path(tileset.source));
+        if (ReadTiledTilesetFile(file.data(), file.size(), *TiledSyntaxOfName(tileset.source.c_str()),
+                                 tileset, fault) != MapResult::Read) {
+          return ::testing::AssertionFailure() << fault.reason;
+        }
+      }
+      const Bytes png = ReadBytes(Path(tileset.image));
+      RgbaImage picture;
+      RenderFault renderFault;
+      if (DecodeTilesetPicture(png.data(), png.size(), tileset, picture, renderFault) !=
+          RenderResult::Drawn) {
+        return ::testing::AssertionFailure() << renderFault.reason;
+      }
+      pictures.push_back(std::move(picture));
+    }
+    RenderFault renderFault;
+    if (RenderScene(scene, pictures, layers, drawn, renderFault) != RenderResult::Drawn) {
+      return ::testing::AssertionFailure() << renderFault.reason;
+    }
+    return ::testing::AssertionSuccess();
+  }
+};
+
+// The cells whose pixels differ, "(x, y)" each.
+std::string DifferingCells(const DrawnMap& map, const DecodedImage& drawn, const RgbaImage& want) {
+  std::string cells;
+  for (int cy = 0; cy < map.height; ++cy) {
+    for (int cx = 0; cx < map.width; ++cx) {
+      bool same = true;
+      for (int y = 0; y < map.tileHeight; ++y) {
+        for (int x = 0; x < map.tileWidth; ++x) {
+          const int px = cx * map.tileWidth + x;
+          const int py = cy * map.tileHeight + y;
+          const std::uint8_t* got = &drawn.uPixels[(static_cast<std::size_t>(py) * drawn.width + px) * 4];
+          const Rgba wanted = PixelOf(want, px, py);
+          same = same && got[0] == wanted.red && got[1] == wanted.green && got[2] == wanted.blue &&
+                 got[3] == wanted.alpha;
+        }
+      }
+      cells += same ? "" : " (" + std::to_string(cx) + ", " + std::to_string(cy) + ")";
+    }
+  }
+  return cells;
+}
+
+TEST_F(MapRenderTest, DrawsEveryCellOfEveryShapeAsTiledDrawsIt) {
+  for (const DrawnMap& map : DrawnMaps()) {
+    SCOPED_TRACE(map.name);
+    DecodedImage drawn;
+    ASSERT_TRUE(Render(map, {}, drawn));
+    ASSERT_EQ(drawn.width, map.width * map.tileWidth);
+    ASSERT_EQ(drawn.height, map.height * map.tileHeight);
+    EXPECT_FALSE(drawn.indexed);
+    EXPECT_EQ(DifferingCells(map, drawn, ExpectedDrawing(map)), "");
+  }
+}
+
+TEST_F(MapRenderTest, DrawsTheLayersNamedHiddenOrNot) {
+  const std::vector<DrawnMap> maps = DrawnMaps();
+  const DrawnMap& map = maps.back();
+  ASSERT_EQ(map.name, "layers.tmx");
+  for (const std::vector<std::string>& layers :
+       {std::vector<std::string>{"Hidden"}, {"Hidden", "Over"}, {"Over", "Ground"}, {"Fringe"}}) {
+    SCOPED_TRACE(layers[0]);
+    DecodedImage drawn;
+    ASSERT_TRUE(Render(map, layers, drawn));
+    EXPECT_EQ(DifferingCells(map, drawn, ExpectedDrawing(map, layers)), "");
+  }
+}
+
+// A scene of 2 x 1 cells of `tile` x `tile` pixels over one tileset of 4 tiles in 2 columns,
+// its picture all opaque.
+TiledScene SmallScene(int width, int height, std::vector<std::uint32_t> gids) {
+  TiledScene scene;
+  scene.width = 2;
+  scene.height = 1;
+  scene.tileWidth = width;
+  scene.tileHeight = height;
+  TiledTilesetInfo tileset;
+  tileset.firstGid = 1;
+  tileset.tileWidth = width;
+  tileset.tileHeight = height;
+  tileset.count = 4;
+  tileset.columns = 2;
+  tileset.place = "the tileset at line 3";
+  tileset.image = "t.png";
+  scene.tilesets.push_back(tileset);
+  TiledLayer layer;
+  layer.name = "l";
+  layer.place = "layer \"l\" at line 4";
+  layer.gids = std::move(gids);
+  scene.layers.push_back(layer);
+  return scene;
+}
+
+RgbaImage Opaque(int width, int height) {
+  RgbaImage picture;
+  picture.width = width;
+  picture.height = height;
+  picture.uRgba.assign(static_cast<std::size_t>(width * height) * 4, 255);
+  return picture;
+}
+
+TEST_F(MapRenderTest, RefusesWhatItCannotDraw) {
+  struct Case {
+    const char* what;
+    TiledScene scene;
+    RgbaImage picture;
+    std::vector<std::string> layers;
+    RenderResult result;
+    const char* reason;
+  };
+  TiledScene otherSize = SmallScene(8, 8, {1, 2});
+  otherSize.tilesets[0].tileWidth = 16;
+  TiledScene hidden = SmallScene(8, 8, {1, 2});
+  hidden.layers[0].visible = false;
+  TiledScene huge = SmallScene(8, 8, {1, 2});
+  huge.width = 129;
+  huge.tileWidth = 16;
+  huge.tilesets[0].tileWidth = 16;
+  const std::vector<Case> cases = {
+      {"beyond",
+       SmallScene(8, 8, {1, 5}),
+       Opaque(16, 16),
+       {},
+       RenderResult::BeyondTileset,
+       "layer \"l\" at line 4: the cell at x 1, y 0 has gid 5, beyond the 4 tiles of the tileset at line 3 "
+       "(gids 1 to 4)"},
+      {"turned",
+       SmallScene(16, 8, {1, 0x20000002u}),
+       Opaque(32, 16),
+       {},
+       RenderResult::BadFlip,
+       "layer \"l\" at line 4: the cell at x 1, y 0 is flipped anti-diagonally, which a tile of 16 x 8 "
+       "pixels "
+       "cannot be; only a square tile turns"},
+      {"size",
+       otherSize,
+       Opaque(32, 16),
+       {},
+       RenderResult::BadTileset,
+       "the tileset at line 3 has tiles of 16 x 8 pixels, not the map's 8 x 8"},
+      {"picture",
+       SmallScene(8, 8, {1, 2}),
+       Opaque(16, 15),
+       {},
+       RenderResult::BadTileset,
+       "the tileset at line 3 has 4 tiles in 2 columns, which take 16 x 16 pixels of its picture of 16 x 15"},
+      {"hidden", hidden, Opaque(16, 16), {}, RenderResult::NoLayer, "the map has no visible tile layer"},
+      {"named",
+       SmallScene(8, 8, {1, 2}),
+       Opaque(16, 16),
+       {"l", "m"},
+       RenderResult::NoLayer,
+       "the map has no tile layer named \"m\""},
+      {"huge",
+       huge,
+       Opaque(32, 32),
+       {},
+       RenderResult::TooLarge,
+       "the map is 129 x 1 cells of 16 x 8 pixels, a picture of 2064 x 8; it may be at most 2048 x 2048 "
+       "pixels "
+       "(256 x 256 cells of 8 x 8)"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    DecodedImage drawn;
+    drawn.width = 77;
+    RenderFault fault;
+    EXPECT_EQ(RenderScene(c.scene, {c.picture}, c.layers, drawn, fault), c.result);
+    EXPECT_STREQ(fault.reason, c.reason);
+    EXPECT_EQ(drawn.width, 77) << "the picture is written only where it is drawn";
+  }
+}
+
+TEST_F(MapRenderTest, ShowsTheLayerBelowThroughTransparentPixelsAndLeavesEmptyCellsTransparent) {
+  TiledScene scene = SmallScene(8, 8, {1, 0});
+  TiledLayer over = scene.layers[0];
+  over.gids = {2, 0};
+  scene.layers.push_back(over);
+  RgbaImage picture = Opaque(16, 16);
+  // Tile 2 (gid 2) is transparent but for its top left pixel, red.
+  for (int y = 0; y < 8; ++y) {
+    for (int x = 8; x < 16; ++x) {
+      const auto at = static_cast<std::size_t>(y * 16 + x) * 4;
+      picture.uRgba[at + 3] = x == 8 && y == 0 ? 255 : 0;
+      picture.uRgba[at + 1] = 0;
+    }
+  }
+  DecodedImage drawn;
+  RenderFault fault;
+  ASSERT_EQ(RenderScene(scene, {picture}, {}, drawn, fault), RenderResult::Drawn) << fault.reason;
+  const auto pixel = [&](int x, int y) {
+    const std::uint8_t* at = &drawn.uPixels[static_cast<std::size_t>(y * drawn.width + x) * 4];
+    return std::vector<int>{at[0], at[1], at[2], at[3]};
+  };
+  EXPECT_EQ(pixel(0, 0), (std::vector<int>{255, 0, 255, 255}));
+  EXPECT_EQ(pixel(1, 0), (std::vector<int>{255, 255, 255, 255}));
+  EXPECT_EQ(pixel(9, 3), (std::vector<int>{0, 0, 0, 0}));
+}
+
+TEST_F(MapRenderTest, RefusesATilesetPictureThatIsNoPngOrTooLarge) {
+  TiledTilesetInfo tileset;
+  tileset.place = "the tileset at line 3";
+  RgbaImage picture;
+  RenderFault fault;
+  const Bytes text = {'n', 'o', 't'};
+  EXPECT_EQ(DecodeTilesetPicture(text.data(), text.size(), tileset, picture, fault),
+            RenderResult::BadPicture);
+  EXPECT_NE(std::string(fault.reason).find("the picture of the tileset at line 3: "), std::string::npos)
+      << fault.reason;
+  Bytes png;
+  PngFault pngFault;
+  ASSERT_EQ(EncodePng(Opaque(4097, 1), png, pngFault), PngResult::Done);
+  EXPECT_EQ(DecodeTilesetPicture(png.data(), png.size(), tileset, picture, fault), RenderResult::BadPicture);
+  EXPECT_NE(std::string(fault.reason).find("at most 4096 x 4096"), std::string::npos) << fault.reason;
+}
+
+} // namespace
