@@ -277,6 +277,8 @@ TEST_F(MapCliTest, WritesNoOutputOverAFileItReads) {
        "the picture of --show-clashes would replace the output"},
       {{Path("map.png"), Path("out.nam"), "--base", Path("bricks.sc4"), "--show-clashes", Path("bricks.sc4")},
        "the picture of --show-clashes would replace a file the run reads"},
+      {{Path("map.png"), Path("out.nam"), "--palette", Path("bricks.sc4"), "--show-clashes", Path("bricks.sc4")},
+       "the picture of --show-clashes would replace a file the run reads"},
   };
   const Bytes tileset = ReadBytes(Path("t.tsx"));
   for (const Case& c : cases) {

@@ -459,6 +459,9 @@ void RefuseToReplaceWhatIsRead(const Arguments& arguments, const std::vector<Wri
   if (arguments.base != nullptr) {
     RefuseToReplaceRead(written, arguments.base, true);
   }
+  if (arguments.palette != nullptr) {
+    RefuseToReplaceRead(written, arguments.palette, false);
+  }
   // A BLOAD screen may replace one; any other output no tile set.
   const auto writing =
       arguments.format == NamesFormat::Bload ? std::optional<TileKind>(TileKind::Bload) : std::nullopt;
