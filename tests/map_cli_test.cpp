@@ -277,7 +277,8 @@ TEST_F(MapCliTest, WritesNoOutputOverAFileItReads) {
        "the picture of --show-clashes would replace the output"},
       {{Path("map.png"), Path("out.nam"), "--base", Path("bricks.sc4"), "--show-clashes", Path("bricks.sc4")},
        "the picture of --show-clashes would replace a file the run reads"},
-      {{Path("map.png"), Path("out.nam"), "--palette", Path("bricks.sc4"), "--show-clashes", Path("bricks.sc4")},
+      {{Path("map.png"), Path("out.nam"), "--palette", Path("bricks.sc4"), "--show-clashes",
+        Path("bricks.sc4")},
        "the picture of --show-clashes would replace a file the run reads"},
   };
   const Bytes tileset = ReadBytes(Path("t.tsx"));
@@ -516,6 +517,9 @@ TEST_F(MapCliTest, ChoosesAPaletteAndMergesTilesSayingWhatEachDid) {
   EXPECT_NE(run.err.find(prefix + "--palette auto: the opaque pixels lie a mean CIEDE2000 distance of "),
             std::string::npos)
       << run.err;
+  // Every row is fitted to the chosen palette, which is told as its own doing, not --fit's.
+  EXPECT_NE(run.err.find(prefix + "--palette auto changed "), std::string::npos) << run.err;
+  EXPECT_EQ(run.err.find("--fit changed"), std::string::npos) << run.err;
   EXPECT_NE(run.err.find(prefix + "--max-tiles 20: the picture used 128 tiles, now 20, a mean CIEDE2000 "
                                   "distance of "),
             std::string::npos)

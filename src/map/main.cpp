@@ -220,7 +220,7 @@ Made FromImage(const Arguments& arguments, const DecodedImage& image, int scale)
     Fail(arguments.input, NamesRefusal(result, fault, map.width, map.height).c_str());
   }
   RefuseUnsavedTile(arguments, made.table);
-  made.note = MapPictureNote(arguments.input, report);
+  made.note = MapPictureNote(arguments.input, report, arguments.autoPalette ? "--palette auto" : "--fit");
   made.drawn = true;
   if (drawClashes) {
     made.clashPng = ClashPng(arguments, image, scale, uMarkedRows);

@@ -93,11 +93,11 @@ std::string MapPictureRefusal(const char* path, int scale, ImportResult result, 
   }
 }
 
-std::string MapPictureNote(const char* path, const ImportReport& report) {
+std::string MapPictureNote(const char* path, const ImportReport& report, const char* fitter) {
   if (report.rowsChanged == 0) {
     return "";
   }
-  return Line(path, "--fit changed " + Number(report.rowsChanged) +
+  return Line(path, std::string(fitter) + " changed " + Number(report.rowsChanged) +
                         (report.rowsChanged == 1 ? " tile row" : " tile rows"));
 }
 

@@ -11,8 +11,10 @@
 // `scale` is the one the picture was read at.
 std::string MapPictureRefusal(const char* path, int scale, ImportResult result, const ImportReport& report);
 
-// What is told of a picture once its outputs are written: the rows --fit changed, if any.
-std::string MapPictureNote(const char* path, const ImportReport& report);
+// What is told of a picture once its outputs are written: the rows changed to the palette, if
+// any, by `fitter`, the option that fitted them ("--fit", or "--palette auto", which fits every
+// row).
+std::string MapPictureNote(const char* path, const ImportReport& report, const char* fitter);
 
 // Why the name table cannot be made, for a map of `width` x `height` cells, without the path.
 std::string NamesRefusal(NamesResult result, const NamesFault& fault, int width, int height);
