@@ -14,6 +14,9 @@
 proc fail {message} {
   puts stderr "msx_cartridge.tcl: $message"
   exit 1
+  # The emulator ends only once the script has returned, and a later exit 0 would undo this one:
+  # the caller goes no further.
+  return -code error $message
 }
 
 set step 0

@@ -11,6 +11,9 @@
 proc fail {message} {
   puts stderr "msx_screen.tcl: $message"
   exit 1
+  # The emulator ends only once the script has returned, and a later exit 0 would undo this one:
+  # the caller goes no further.
+  return -code error $message
 }
 
 proc show_image {} {
