@@ -2,10 +2,13 @@
 # for each border colour given, as SHOT-COLOUR.png, after which the emulator exits.
 #
 # openMSX draws a frame only where it has the time to: even with maxframeskip 0 it leaves one
-# out whenever the host falls behind real time. A screenshot shows the last frame drawn, so on a
-# loaded machine it can show one from before the set-up, however many frames have passed since.
-# A change of maxframeskip makes it draw the next frame that begins whatever the host's speed, so
-# each shot waits, in emulated time, until that frame, begun after the border was set, is drawn.
+# out whenever the host falls behind real time, and unthrottled it draws about ten a second. A
+# screenshot shows the last frame drawn, so on a loaded machine it can show one from before the
+# set-up, however many frames have passed since. A change of maxframeskip makes it draw the next
+# frame that begins, so each shot waits, in emulated time, until that frame, begun after the
+# border was set, is drawn. That frame has still been left out at times, just after the
+# cartridge script turns the throttle on, so a shot is taken again until its top left pixel, the
+# first its frame draws, shows the border just set.
 
 # Long enough for the frame under way to end and the next one to be drawn whole, at 50 Hz too.
 set frames_drawn_after 0.05
@@ -47,25 +50,36 @@ proc top_left_pixel {name} {
   return $pixel
 }
 
+# Frames shot before giving up: ten emulated seconds of them.
+set shots_at_most 200
+
 proc take_shots {borders} {
-  global frames_drawn_after
   if {[llength $borders] == 0} {
     exit 0
   }
   set border [lindex $borders 0]
   vdpreg 7 $border
-  draw_next_frame
-  after time $frames_drawn_after [list shoot $border [lrange $borders 1 end]]
+  shoot_next_frame $border [lrange $borders 1 end] 1
 }
 
-# The frame shot must begin with the border just set: its top left pixel, the first it draws,
-# shows it.
-proc shoot {border rest} {
-  global env
+proc shoot_next_frame {border rest shots} {
+  global frames_drawn_after
+  draw_next_frame
+  after time $frames_drawn_after [list shoot $border $rest $shots]
+}
+
+# The frame shot must begin with the border just set: its top left pixel shows it.
+proc shoot {border rest shots} {
+  global env shots_at_most
   set name "$env(ZANDREL_SHOT)-$border.png"
   screenshot -raw $name
-  if {[top_left_pixel $name] ne [shown_colour $border]} {
-    fail "the shot of border $border shows [top_left_pixel $name] at its top left, not [shown_colour $border]: a frame drawn before the border was set"
+  set shown [top_left_pixel $name]
+  if {$shown eq [shown_colour $border]} {
+    take_shots $rest
+  } elseif {$shots < $shots_at_most} {
+    puts stderr "msx_shots.tcl: shot $shots of border $border shows $shown at its top left; shooting again"
+    shoot_next_frame $border $rest [expr {$shots + 1}]
+  } else {
+    fail "$shots shots of border $border show $shown at their top left, not [shown_colour $border]: frames drawn before the border was set"
   }
-  take_shots $rest
 }
