@@ -14,6 +14,9 @@
 proc fail {message} {
   puts stderr "msx_cartridge.tcl: $message"
   exit 1
+  # The emulator ends only once the script has returned, and a later exit 0 would undo this one:
+  # the caller goes no further.
+  return -code error $message
 }
 
 set step 0
@@ -48,20 +51,7 @@ proc step_end {} {
   incr step
 }
 
-proc take_shots {borders} {
-  if {[llength $borders] == 0} {
-    exit 0
-  }
-  set border [lindex $borders 0]
-  vdpreg 7 $border
-  after frame [list after frame [list shoot $border [lrange $borders 1 end]]]
-}
-
-proc shoot {border rest} {
-  global env
-  screenshot -raw "$env(ZANDREL_SHOT)-$border.png"
-  take_shots $rest
-}
+source [file join [file dirname [info script]] msx_shots.tcl]
 
 proc all_done {} {
   global env

@@ -11,6 +11,9 @@
 proc fail {message} {
   puts stderr "msx_screen.tcl: $message"
   exit 1
+  # The emulator ends only once the script has returned, and a later exit 0 would undo this one:
+  # the caller goes no further.
+  return -code error $message
 }
 
 proc show_image {} {
@@ -39,22 +42,7 @@ proc show_image {} {
   debug write_block {VDP palette} 0 [string range $image [expr {7 + 0x1B80}] [expr {7 + 0x1B80 + 31}]]
 }
 
-proc take_shots {borders} {
-  global env
-  if {[llength $borders] == 0} {
-    exit 0
-  }
-  set border [lindex $borders 0]
-  vdpreg 7 $border
-  # Two whole frames drawn after the change, then the shot.
-  after frame [list after frame [list shoot $border [lrange $borders 1 end]]]
-}
-
-proc shoot {border rest} {
-  global env
-  screenshot -raw "$env(ZANDREL_SHOT)-$border.png"
-  take_shots $rest
-}
+source [file join [file dirname [info script]] msx_shots.tcl]
 
 set save_settings_on_exit false
 set scanline 0
