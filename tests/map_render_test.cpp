@@ -59,7 +59,10 @@ std::string DifferingCells(const DrawnMap& map, const DecodedImage& drawn, const
         for (int x = 0; x < map.tileWidth; ++x) {
           const int px = cx * map.tileWidth + x;
           const int py = cy * map.tileHeight + y;
-          const std::uint8_t* got = &drawn.uPixels[(static_cast<std::size_t>(py) * drawn.width + px) * 4];
+          const std::uint8_t* got =
+              &drawn.uPixels[(static_cast<std::size_t>(py) * static_cast<std::size_t>(drawn.width) +
+                              static_cast<std::size_t>(px)) *
+                             4];
           const Rgba wanted = PixelOf(want, px, py);
           same = same && got[0] == wanted.red && got[1] == wanted.green && got[2] == wanted.blue &&
                  got[3] == wanted.alpha;
