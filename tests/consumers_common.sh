@@ -27,3 +27,26 @@ enter_fresh() {
   mkdir -p "$1"
   cd "$1"
 }
+
+# Writes same.h, which the host programs of the C outputs include: same(PATH, ARRAY, SIZE) says
+# whether the file PATH holds exactly the SIZE bytes of ARRAY, and tells where it does not.
+write_same_h() {
+  cat >same.h <<'SAME'
+#include <stdio.h>
+#include <string.h>
+
+static int same(const char* path, const unsigned char* table, size_t size) {
+  unsigned char bytes[4096];
+  FILE* file = fopen(path, "rb");
+  size_t read = file != NULL ? fread(bytes, 1, sizeof bytes, file) : 0;
+  if (file != NULL) {
+    fclose(file);
+  }
+  if (read != size || memcmp(bytes, table, size) != 0) {
+    fprintf(stderr, "%s: the array differs from the table\n", path);
+    return 0;
+  }
+  return 1;
+}
+SAME
+}

@@ -13,29 +13,14 @@ export_program=$1 examples=$2 work=$3 cc=$4
 source "$(dirname "$0")/consumers_common.sh"
 need_tools pasmo z80asm sdasz80 sdldz80 makebin sdcc "$cc"
 enter_fresh "$work"
+write_same_h
 cp "$examples/font.sc4" "$examples/bricks.sc4" .
 head -c 4128 /dev/urandom >random.sc4
 
 # The host program: every array equal to the raw table, and every size to the array's.
 cat >check.c <<'CHECK'
-#include <stdio.h>
-#include <string.h>
-
+#include "same.h"
 #include "t.h"
-
-static int same(const char* path, const unsigned char* table, size_t size) {
-  unsigned char bytes[4096];
-  FILE* file = fopen(path, "rb");
-  size_t read = file != NULL ? fread(bytes, 1, sizeof bytes, file) : 0;
-  if (file != NULL) {
-    fclose(file);
-  }
-  if (read != size || memcmp(bytes, table, size) != 0) {
-    fprintf(stderr, "%s: the array differs from the table\n", path);
-    return 0;
-  }
-  return 1;
-}
 
 int main(void) {
   int good = same("t.chr", t_patterns, t_patterns_size) & same("t.clr", t_colours, t_colours_size) &
@@ -48,24 +33,8 @@ CHECK
 # The same for packed tables: each array the packed raw table, of NAME_SUFFIX_zx0_size bytes,
 # and NAME_SUFFIX_size the size it unpacks to.
 cat >check_packed.c <<'CHECK'
-#include <stdio.h>
-#include <string.h>
-
+#include "same.h"
 #include "t.h"
-
-static int same(const char* path, const unsigned char* table, size_t size) {
-  unsigned char bytes[4096];
-  FILE* file = fopen(path, "rb");
-  size_t read = file != NULL ? fread(bytes, 1, sizeof bytes, file) : 0;
-  if (file != NULL) {
-    fclose(file);
-  }
-  if (read != size || memcmp(bytes, table, size) != 0) {
-    fprintf(stderr, "%s: the array differs from the packed table\n", path);
-    return 0;
-  }
-  return 1;
-}
 
 int main(void) {
   int good = same("t.chr", t_patterns_zx0, t_patterns_zx0_size) &

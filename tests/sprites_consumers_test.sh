@@ -13,13 +13,12 @@ sprites_program=$1 sheets_program=$2 work=$3 cc=$4
 source "$(dirname "$0")/consumers_common.sh"
 need_tools pasmo z80asm sdasz80 sdldz80 makebin sdcc "$cc"
 enter_fresh "$work"
+write_same_h
 "$sheets_program" .
 
 # The host program: the first two arrays equal to the raw tables, every size to its array's.
 cat >check.c <<'CHECK'
-#include <stdio.h>
-#include <string.h>
-
+#include "same.h"
 #include "t.h"
 
 #ifdef PACKED
@@ -29,20 +28,6 @@ cat >check.c <<'CHECK'
 #define TABLE(name) name
 #define SIZE(name) name##_size
 #endif
-
-static int same(const char* path, const unsigned char* table, size_t size) {
-  unsigned char bytes[4096];
-  FILE* file = fopen(path, "rb");
-  size_t read = file != NULL ? fread(bytes, 1, sizeof bytes, file) : 0;
-  if (file != NULL) {
-    fclose(file);
-  }
-  if (read != size || memcmp(bytes, table, size) != 0) {
-    fprintf(stderr, "%s: the array differs from the table\n", path);
-    return 0;
-  }
-  return 1;
-}
 
 int main(void) {
   int good = same("t.spr", TABLE(t_sprite_patterns), SIZE(t_sprite_patterns)) &
