@@ -159,3 +159,21 @@ IndexedImage RandomFewColourSheet(int frames, unsigned seed) {
   }
   return picture;
 }
+
+IndexedImage RepeatedColoursSheet() {
+  IndexedImage picture = Blank(32, 16);
+  const Rgba black = {0, 0, 0, 255};
+  const Rgba grey = {0x92, 0x92, 0x92, 255};
+  picture.palette[1] = picture.palette[15] = black;
+  picture.palette[6] = picture.palette[8] = grey;
+  // Frame 0 of 2, 13 and black; frame 1 of black, grey and 9, drawn with their other entries.
+  const int lines[2][3] = {{2, 13, 1}, {15, 8, 9}};
+  for (int f = 0; f < 2; ++f) {
+    for (int y = 0; y < 16; ++y) {
+      for (int x = 0; x < 15; ++x) {
+        Put(picture, f * 16 + x, y, lines[f][(x / 2 + y) % 3]);
+      }
+    }
+  }
+  return picture;
+}

@@ -24,5 +24,10 @@ std::vector<SampleSheet> SampleSpriteSheets();
 // frame of a few colours at random, drawn in random lines.
 IndexedImage RandomFewColourSheet(int frames, unsigned seed);
 
+// Two 16 x 16 frames on a palette that holds black at entries 1 and 15 and grey at 6 and 8,
+// so that ORs give them: on the lowest entry of each colour every line takes 3 layers, on the
+// best of them 2 (2 | 13 is 15, black; 1 | 8 is 9 beside grey 8).
+IndexedImage RepeatedColoursSheet();
+
 // Index (x, y) of an indexed picture.
 int IndexAt(const IndexedImage& picture, int x, int y);

@@ -55,7 +55,7 @@ void Paint(DecodedImage& image, int x, int y, const Rgba& colour) {
 SpriteSheet SheetOf(const IndexedImage& picture, int size) {
   SpriteSheet sheet;
   SheetFault fault;
-  EXPECT_EQ(ReadSpriteSheet(Decoded(picture), size, std::nullopt, sheet, fault), SheetResult::Read);
+  EXPECT_EQ(ReadSpriteSheet(Decoded(picture), size, {}, sheet, fault), SheetResult::Read);
   return sheet;
 }
 
@@ -110,6 +110,33 @@ TEST(SpriteSetTest, ShowsEveryFrameOfTheSampleSheetsAsDrawnInTheFewestLayers) {
       ASSERT_TRUE(std::equal(shown.begin(), shown.end(), drawn)) << "frame " << f;
     }
   }
+}
+
+// A colour the palette holds twice may show as either entry: the fewest layers over both,
+// every pixel still of its colour.
+TEST(SpriteSetTest, TakesTheFewestLayersOverTheEntriesOfARepeatedColour) {
+  const SpriteSheet sheet = SheetOf(RepeatedColoursSheet(), 16);
+  EXPECT_EQ(sheet.same[1], 1 << 1 | 1 << 15);
+  EXPECT_EQ(sheet.same[6], 1 << 6 | 1 << 8);
+  EXPECT_EQ(FramePixels(sheet, 1)[0], 1); // drawn as entry 15, read as the lowest of black
+  SpriteSet set;
+  SpriteFault fault;
+  ASSERT_EQ(MakeSpriteSet(sheet, kDefaultMaxLayers, set, fault), SpriteResult::Made);
+  EXPECT_EQ(set.sprites.size(), std::size_t{4});
+  for (int f = 0; f < sheet.frameCount; ++f) {
+    EXPECT_EQ(set.frames[static_cast<std::size_t>(f)].layers, 2);
+    const std::uint8_t* drawn = FramePixels(sheet, f);
+    const std::vector<std::uint8_t> shown = Shown(set, f);
+    for (std::size_t i = 0; i < shown.size(); ++i) {
+      ASSERT_TRUE(drawn[i] == 0 ? shown[i] == 0 : (sheet.same[drawn[i]] >> shown[i] & 1u) != 0)
+          << "frame " << f << ", pixel " << i << " shows " << int{shown[i]} << " for " << int{drawn[i]};
+    }
+  }
+  // Each colour at its lowest entry alone, the lines take three.
+  SpriteSheet lowest = sheet;
+  lowest.same = DistinctColours();
+  ASSERT_EQ(MakeSpriteSet(lowest, kDefaultMaxLayers, set, fault), SpriteResult::Made);
+  EXPECT_EQ(set.sprites.size(), std::size_t{6});
 }
 
 TEST(SpriteSetTest, TakesTheLayersOfItsNeediestLine) {
@@ -215,30 +242,30 @@ TEST(SpriteSetTest, ReadsTheSheetsColoursOrSaysWhereItCannot) {
   Paint(good, 0, 0, white);
   SpriteSheet sheet;
   SheetFault fault;
-  ASSERT_EQ(ReadSpriteSheet(good, 16, std::nullopt, sheet, fault), SheetResult::Read);
+  ASSERT_EQ(ReadSpriteSheet(good, 16, {}, sheet, fault), SheetResult::Read);
   EXPECT_EQ(sheet.frameCount, 2);
   EXPECT_EQ(FramePixels(sheet, 1)[3 * 16 + 1], 8);
   EXPECT_EQ(FramePixels(sheet, 0)[0], 15);
 
   DecodedImage narrow = Transparent(40, 16);
-  EXPECT_EQ(ReadSpriteSheet(narrow, 16, std::nullopt, sheet, fault), SheetResult::PartialFrame);
+  EXPECT_EQ(ReadSpriteSheet(narrow, 16, {}, sheet, fault), SheetResult::PartialFrame);
   EXPECT_EQ(fault.x, 32);
   EXPECT_EQ(fault.frameWidth, 8);
   DecodedImage short_ = Transparent(16, 20);
-  EXPECT_EQ(ReadSpriteSheet(short_, 8, std::nullopt, sheet, fault), SheetResult::PartialFrame);
+  EXPECT_EQ(ReadSpriteSheet(short_, 8, {}, sheet, fault), SheetResult::PartialFrame);
   EXPECT_EQ(fault.y, 16);
   EXPECT_EQ(fault.frameHeight, 4);
 
   DecodedImage faint = good;
   Paint(faint, 20, 5, {255, 0, 0, 100});
-  EXPECT_EQ(ReadSpriteSheet(faint, 16, std::nullopt, sheet, fault), SheetResult::PartialAlpha);
+  EXPECT_EQ(ReadSpriteSheet(faint, 16, {}, sheet, fault), SheetResult::PartialAlpha);
   EXPECT_EQ(fault.frame, 1);
   EXPECT_EQ(fault.x, 4);
   EXPECT_EQ(fault.y, 5);
 
   DecodedImage off = good;
   Paint(off, 18, 2, {250, 110, 20, 255}); // levels 7, 3, 1: no entry; 9 is 7, 3, 3
-  EXPECT_EQ(ReadSpriteSheet(off, 16, std::nullopt, sheet, fault), SheetResult::OffPalette);
+  EXPECT_EQ(ReadSpriteSheet(off, 16, {}, sheet, fault), SheetResult::OffPalette);
   EXPECT_EQ(fault.frame, 1);
   EXPECT_EQ(fault.x, 2);
   EXPECT_EQ(std::min(fault.nearest[0], fault.nearest[1]), 8);
@@ -246,13 +273,13 @@ TEST(SpriteSetTest, ReadsTheSheetsColoursOrSaysWhereItCannot) {
 
   DecodedImage wide = Decoded(SampleSpriteSheets()[0].picture);
   wide.palette.resize(17);
-  EXPECT_EQ(ReadSpriteSheet(wide, 16, std::nullopt, sheet, fault), SheetResult::TooManyEntries);
+  EXPECT_EQ(ReadSpriteSheet(wide, 16, {}, sheet, fault), SheetResult::TooManyEntries);
   EXPECT_EQ(fault.entries, 17);
   std::array<Levels, kPaletteColours> levels{};
   for (std::size_t i = 0; i < levels.size(); ++i) {
     levels[i] = LevelsOf(wide.palette[i]);
   }
-  EXPECT_EQ(ReadSpriteSheet(wide, 16, levels, sheet, fault), SheetResult::Read);
+  EXPECT_EQ(ReadSpriteSheet(wide, 16, {levels, std::nullopt}, sheet, fault), SheetResult::Read);
 }
 
 TEST(SpriteSetTest, PreviewsEachFrameAsShownBesideItsLayers) {

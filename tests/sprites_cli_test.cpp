@@ -4,12 +4,14 @@
 #include <filesystem>
 #include <random>
 
+#include "picture/colour_levels.h"
 #include "picture/tile_picture.h"
 #include "png/png_codec.h"
 #include "png_fixtures.h"
 #include "run_zandrel.h"
 #include "sample_sprite_sheets.h"
 #include "test_files.h"
+#include "tileset/sc4_writer.h"
 #include "tileset/tile_set_loader.h"
 #include "zx0/zx0_unpack.h"
 
@@ -101,8 +103,14 @@ TEST_F(SpritesCliTest, PreviewsTheFramesAsShownAndTheirLayers) {
 }
 
 TEST_F(SpritesCliTest, OrdersATileSetsPaletteForFewerLayers) {
-  // Lines of 1, 2 and 4 take 3 layers; with 4 numbered 3 they take 2.
+  // Lines of 1, 2 and 4 take 3 layers; with 4 numbered 3 they take 2. The sheet is drawn in
+  // the tile set's colours, which its pixels are matched to.
+  const std::string bricks = ZANDREL_EXAMPLES "/bricks.sc4";
+  const Bytes before = ReadBytes(bricks);
+  TileSet set{};
+  ASSERT_TRUE(TileSetOfBytes(before.data(), before.size(), set));
   IndexedImage sheet = SampleSpriteSheets()[1].picture;
+  sheet.palette = DrawTileSet(set, 1).palette;
   sheet.width = 16;
   sheet.height = 16;
   sheet.uRows.assign(std::size_t{16} * 8, 0);
@@ -111,15 +119,11 @@ TEST_F(SpritesCliTest, OrdersATileSetsPaletteForFewerLayers) {
     sheet.uRows[y * 8 + 1] = 0x40;
   }
   WriteBytes(Path("three.png"), Png(sheet));
-  const std::string bricks = ZANDREL_EXAMPLES "/bricks.sc4";
   const RunOutcome run = RunSprites({"--order-palette", bricks, Path("out.tvk"), Path("three.png")});
   ASSERT_EQ(run.status, 0) << run.err;
   EXPECT_EQ(run.err, "zandrel-sprites: layers 3 before, 2 after" + kNewline);
-  const Bytes before = ReadBytes(bricks);
   const Bytes after = ReadBytes(Path("out.tvk"));
-  TileSet set{};
   TileSet out{};
-  ASSERT_TRUE(TileSetOfBytes(before.data(), before.size(), set));
   ASSERT_TRUE(TileSetOfBytes(after.data(), after.size(), out));
   const IndexedImage a = DrawTileSet(set, 1);
   const IndexedImage b = DrawTileSet(out, 1);
@@ -129,6 +133,33 @@ TEST_F(SpritesCliTest, OrdersATileSetsPaletteForFewerLayers) {
       const Rgba two = b.palette[static_cast<std::size_t>(IndexAt(b, x, y))];
       ASSERT_TRUE(one.red == two.red && one.green == two.green && one.blue == two.blue) << x << ", " << y;
     }
+  }
+}
+
+// The count --order-palette prints is what the tile set it writes then gives as --palette, on
+// a palette that repeats black and grey, whose layers are the fewest over both entries of each.
+TEST_F(SpritesCliTest, PrintsTheLayersThatTheOrderedPaletteThenGives) {
+  const IndexedImage sheet = RepeatedColoursSheet();
+  WriteBytes(Path("twice.png"), Png(sheet));
+  TileSet tiles{};
+  for (std::size_t i = 0; i < 16; ++i) {
+    const Levels levels = LevelsOf(sheet.palette[i]);
+    tiles.uPalette[2 * i] = static_cast<std::uint8_t>(RedLevel(levels) << 4 | BlueLevel(levels));
+    tiles.uPalette[2 * i + 1] = static_cast<std::uint8_t>(GreenLevel(levels));
+  }
+  FileFault fault;
+  ASSERT_EQ(WriteSc4File(Path("twice.sc4").c_str(), tiles, fault), WriteResult::Written);
+  const RunOutcome order =
+      RunSprites({"--order-palette", Path("twice.sc4"), Path("ordered.sc4"), Path("twice.png")});
+  ASSERT_EQ(order.status, 0) << order.err;
+  EXPECT_EQ(order.err, "zandrel-sprites: layers 4 before, 4 after" + kNewline);
+  for (const char* palette : {"twice.sc4", "ordered.sc4"}) {
+    const RunOutcome run = RunSprites({"--palette", Path(palette), Path("twice.png"), Path("twice.spr")});
+    ASSERT_EQ(run.status, 0) << run.err;
+    EXPECT_EQ(run.err,
+              "zandrel-sprites: 2 frames, 4 sprites (layers), 2 distinct patterns; frames of 2 layers: 2" +
+                  kNewline)
+        << palette;
   }
 }
 

@@ -35,86 +35,149 @@ ColourSet Reach(ColourSet chosen) {
   return reach;
 }
 
-// For every set of colours, its fewest layers: each choice of up to four colours marks what it
-// reaches, and each set takes the least of the sets that hold it.
-std::array<std::uint8_t, kSets> LayersOfEverySet() {
-  std::array<std::uint8_t, kSets> layers{};
-  layers.fill(kMostLayersNeeded + 1);
-  for (std::size_t chosen = 0; chosen < kSets; ++chosen) {
+// A choice of up to four layer colours and the colours their ORs give.
+struct Choice {
+  ColourSet chosen;
+  ColourSet reach;
+  int count;
+};
+
+// Every choice of one to four colours, in rising mask; the same for every palette.
+std::vector<Choice> EveryChoice() {
+  std::vector<Choice> choices;
+  for (std::size_t chosen = 1; chosen < kSets; ++chosen) {
     const int count = CountOf(static_cast<unsigned>(chosen));
     if (count <= kMostLayersNeeded) {
-      std::uint8_t& least = layers[IndexOf(Reach(static_cast<ColourSet>(chosen << 1u)))];
-      least = std::min(least, static_cast<std::uint8_t>(count));
+      const auto set = static_cast<ColourSet>(chosen << 1u);
+      choices.push_back({set, Reach(set), count});
     }
   }
-  for (int bit = 0; bit < kColourBits; ++bit) {
-    for (std::size_t set = 0; set < kSets; ++set) {
-      if ((set >> bit & 1u) == 0) {
-        layers[set] = std::min(layers[set], layers[set | std::size_t{1} << bit]);
-      }
+  return choices;
+}
+
+const std::vector<Choice>& Choices() {
+  static const std::vector<Choice> kChoices = EveryChoice();
+  return kChoices;
+}
+
+// The colours a choice gives on the palette: those of which it reaches some entry.
+ColourSet Gives(ColourSet reach, const SameColours& same) {
+  ColourSet gives = 0;
+  for (int c = 1; c <= kColourBits; ++c) {
+    if ((reach & same[static_cast<std::size_t>(c)]) != 0) {
+      gives = static_cast<ColourSet>(gives | 1u << c);
     }
   }
-  return layers;
+  return gives;
+}
+
+const LayerTable& DistinctTable() {
+  static const LayerTable kTable = MakeLayerTable(DistinctColours());
+  return kTable;
 }
 
 // Places the colours of `set` on `layers` layers in every order, after `placed`.
 // NOLINTNEXTLINE(misc-no-recursion): as deep as the colours, four at most
-void Place(const std::vector<std::uint8_t>& colours, std::size_t next, LayerColours& placed, int layers,
-           std::vector<LayerColours>& choices) {
+void Place(const std::vector<std::uint8_t>& colours, std::size_t next, LineWay& placed, int layers,
+           std::vector<LineWay>& ways) {
   if (next == colours.size()) {
-    choices.push_back(placed);
+    ways.push_back(placed);
     return;
   }
   for (int layer = 0; layer < layers; ++layer) {
-    if (placed[static_cast<std::size_t>(layer)] == 0) {
-      placed[static_cast<std::size_t>(layer)] = colours[next];
-      Place(colours, next + 1, placed, layers, choices);
-      placed[static_cast<std::size_t>(layer)] = 0;
+    std::uint8_t& colour = placed.colours[static_cast<std::size_t>(layer)];
+    if (colour == 0) {
+      colour = colours[next];
+      Place(colours, next + 1, placed, layers, ways);
+      colour = 0;
     }
   }
 }
 
 } // namespace
 
-int MinimumLayers(ColourSet colours) {
-  static const std::array<std::uint8_t, kSets> kLayers = LayersOfEverySet();
-  return kLayers[IndexOf(colours)];
+SameColours DistinctColours() {
+  SameColours same{};
+  for (std::size_t c = 1; c < same.size(); ++c) {
+    same[c] = static_cast<ColourSet>(1u << c);
+  }
+  return same;
 }
 
-std::vector<LayerColours> LineChoices(ColourSet colours, int layers) {
-  std::vector<LayerColours> choices;
-  const int fewest = MinimumLayers(colours);
-  if (fewest == 0) {
-    choices.push_back(LayerColours{});
-    return choices;
+// Each choice marks the set of colours it gives, and each set takes the least of the sets that
+// hold it, one colour bit at a time.
+LayerTable MakeLayerTable(const SameColours& same) {
+  LayerTable table;
+  table.same = same;
+  std::vector<std::uint8_t>& layers = table.uLayers;
+  layers.assign(kSets, kMostLayersNeeded + 1);
+  layers[0] = 0;
+  for (const Choice& choice : Choices()) {
+    std::uint8_t& least = layers[IndexOf(Gives(choice.reach, same))];
+    least = std::min(least, static_cast<std::uint8_t>(choice.count));
   }
-  for (std::size_t chosen = 1; chosen < kSets; ++chosen) {
-    if (CountOf(static_cast<unsigned>(chosen)) != fewest) {
-      continue;
+  for (std::size_t bit = 1; bit < kSets; bit <<= 1u) {
+    for (std::size_t block = 0; block < kSets; block += 2 * bit) {
+      for (std::size_t set = block; set < block + bit; ++set) {
+        layers[set] = std::min(layers[set], layers[set + bit]);
+      }
     }
-    const auto set = static_cast<ColourSet>(chosen << 1u);
-    if ((Reach(set) & colours) != colours) {
+  }
+  return table;
+}
+
+int MinimumLayers(const LayerTable& table, ColourSet colours) { return table.uLayers[IndexOf(colours)]; }
+
+int MinimumLayers(ColourSet colours) { return MinimumLayers(DistinctTable(), colours); }
+
+std::vector<LineWay> LineChoices(const LayerTable& table, ColourSet colours, int layers) {
+  std::vector<LineWay> ways;
+  const int fewest = MinimumLayers(table, colours);
+  LineWay way;
+  for (std::size_t c = 0; c < way.uShownAs.size(); ++c) {
+    way.uShownAs[c] = static_cast<std::uint8_t>(c);
+  }
+  if (fewest == 0) {
+    ways.push_back(way);
+    return ways;
+  }
+  for (const Choice& choice : Choices()) {
+    if (choice.count != fewest || (Gives(choice.reach, table.same) & colours) != colours) {
       continue;
     }
     std::vector<std::uint8_t> members;
     for (int c = 1; c <= kColourBits; ++c) {
-      if ((set >> c & 1u) != 0) {
+      const auto at = static_cast<std::size_t>(c);
+      if ((choice.chosen >> c & 1u) != 0) {
         members.push_back(static_cast<std::uint8_t>(c));
       }
+      if ((colours >> c & 1u) != 0) {
+        const auto reached = static_cast<unsigned>(choice.reach & table.same[at]);
+        for (int entry = 1; entry <= kColourBits; ++entry) {
+          if ((reached >> entry & 1u) != 0) {
+            way.uShownAs[at] = static_cast<std::uint8_t>(entry);
+            break;
+          }
+        }
+      }
     }
-    LayerColours placed{};
-    Place(members, 0, placed, layers, choices);
+    Place(members, 0, way, layers, ways);
   }
-  return choices;
+  return ways;
 }
 
-std::uint16_t LayerRow(const std::uint8_t* pixels, int width, std::uint8_t colour) {
+std::vector<LineWay> LineChoices(ColourSet colours, int layers) {
+  return LineChoices(DistinctTable(), colours, layers);
+}
+
+std::uint16_t LayerRow(const std::uint8_t* pixels, int width, const ShownAs& shownAs, std::uint8_t colour) {
   std::uint16_t row = 0;
   if (colour == 0) {
     return row;
   }
   for (int x = 0; x < width; ++x) {
-    if (pixels[x] != 0 && (pixels[x] & colour) == colour) {
+    const std::uint8_t shown = shownAs[pixels[x] & 0x0Fu];
+    if (pixels[x] != 0 && (shown & colour) == colour) {
       row = static_cast<std::uint16_t>(row | 0x8000u >> x);
     }
   }

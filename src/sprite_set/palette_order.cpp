@@ -36,12 +36,34 @@ ColourSet Renumbered(ColourSet colours, const Renumbering& renumbering) {
   return renumbered;
 }
 
-int LayersOf(const std::vector<std::vector<ColourSet>>& frames, const Renumbering& renumbering) {
+// What the layers depend on: each frame's distinct line colours, and the palette's repeats.
+struct SheetLines {
+  std::vector<std::vector<ColourSet>> frames;
+  SameColours same{};
+  bool repeats = false;
+};
+
+SheetLines LinesOf(const SpriteSheet& sheet) {
+  return {LineColours(sheet), sheet.same, sheet.same != DistinctColours()};
+}
+
+int LayersOf(const SheetLines& lines, const Renumbering& renumbering) {
+  // A palette that repeats a colour gives other ORs once renumbered, so it takes a table of
+  // its own; one whose entries all differ, the one of every such palette.
+  LayerTable table;
+  if (lines.repeats) {
+    SameColours same{};
+    for (std::size_t c = 1; c < kPaletteColours; ++c) {
+      same[renumbering[c]] = Renumbered(lines.same[c], renumbering);
+    }
+    table = MakeLayerTable(same);
+  }
   int total = 0;
-  for (const std::vector<ColourSet>& lines : frames) {
+  for (const std::vector<ColourSet>& frame : lines.frames) {
     int most = 0;
-    for (const ColourSet colours : lines) {
-      most = std::max(most, MinimumLayers(Renumbered(colours, renumbering)));
+    for (const ColourSet colours : frame) {
+      const ColourSet renumbered = Renumbered(colours, renumbering);
+      most = std::max(most, lines.repeats ? MinimumLayers(table, renumbered) : MinimumLayers(renumbered));
     }
     total += most;
   }
@@ -49,7 +71,7 @@ int LayersOf(const std::vector<std::vector<ColourSet>>& frames, const Renumberin
 }
 
 // Swaps two entries at a time while that lowers the layers.
-int Climb(const std::vector<std::vector<ColourSet>>& frames, Renumbering& order) {
+int Climb(const SheetLines& frames, Renumbering& order) {
   int layers = LayersOf(frames, order);
   for (int pass = 0; pass < kPasses; ++pass) {
     bool lowered = false;
@@ -74,9 +96,9 @@ int Climb(const std::vector<std::vector<ColourSet>>& frames, Renumbering& order)
 
 // Colours by how often they appear on the lines, the commonest taking the numbers of one bit
 // (1, 2, 4, 8), the next those of two, so that the ORs of common colours give the rarer ones.
-Renumbering ByUse(const std::vector<std::vector<ColourSet>>& frames) {
+Renumbering ByUse(const SheetLines& sheet) {
   std::array<int, kPaletteColours> uses{};
-  for (const auto& lines : frames) {
+  for (const auto& lines : sheet.frames) {
     for (const ColourSet colours : lines) {
       for (std::size_t c = 1; c < kPaletteColours; ++c) {
         uses[c] += (colours >> c & 1u) != 0 ? 1 : 0;
@@ -112,11 +134,11 @@ Renumbering KeptOrder() {
 }
 
 int SheetLayers(const SpriteSheet& sheet, const Renumbering& renumbering) {
-  return LayersOf(LineColours(sheet), renumbering);
+  return LayersOf(LinesOf(sheet), renumbering);
 }
 
 Renumbering OrderPalette(const SpriteSheet& sheet) {
-  const std::vector<std::vector<ColourSet>> frames = LineColours(sheet);
+  const SheetLines frames = LinesOf(sheet);
   Renumbering best = KeptOrder();
   int bestLayers = Climb(frames, best);
   Renumbering byUse = ByUse(frames);

@@ -11,20 +11,20 @@ constexpr int kHalf = 8;
 
 // The ways every line of a frame may still be written, and the rows they give each layer.
 struct LineWays {
-  std::vector<LayerColours> choices;
+  std::vector<LineWay> choices;
   std::vector<std::array<std::uint16_t, kMostLayersNeeded>> rows; // for each choice
 };
 
-std::vector<LineWays> WaysOf(const SpriteSheet& sheet, int frame, int layers) {
+std::vector<LineWays> WaysOf(const LayerTable& table, const SpriteSheet& sheet, int frame, int layers) {
   std::vector<LineWays> lines(static_cast<std::size_t>(sheet.size));
   for (int y = 0; y < sheet.size; ++y) {
     const std::uint8_t* line = FrameLine(sheet, frame, y);
     LineWays& ways = lines[static_cast<std::size_t>(y)];
-    ways.choices = LineChoices(ColoursOf(line, sheet.size), layers);
-    for (const LayerColours& choice : ways.choices) {
+    ways.choices = LineChoices(table, ColoursOf(line, sheet.size), layers);
+    for (const LineWay& choice : ways.choices) {
       std::array<std::uint16_t, kMostLayersNeeded> rows{};
       for (std::size_t layer = 0; layer < kMostLayersNeeded; ++layer) {
-        rows[layer] = LayerRow(line, sheet.size, choice[layer]);
+        rows[layer] = LayerRow(line, sheet.size, choice.uShownAs, choice.colours[layer]);
       }
       ways.rows.push_back(rows);
     }
@@ -83,9 +83,10 @@ void KeepGiving(std::vector<LineWays>& lines, std::size_t layer, const Pattern& 
 std::vector<std::size_t> ChosenWays(const std::vector<LineWays>& lines) {
   std::vector<std::size_t> chosen(lines.size(), 0);
   for (std::size_t y = 1; y < lines.size(); ++y) {
-    const LayerColours& above = lines[y - 1].choices[chosen[y - 1]];
+    const LayerColours& above = lines[y - 1].choices[chosen[y - 1]].colours;
     const auto& choices = lines[y].choices;
-    const auto same = std::find(choices.begin(), choices.end(), above);
+    const auto same = std::find_if(choices.begin(), choices.end(),
+                                   [&above](const LineWay& way) { return way.colours == above; });
     if (same != choices.end()) {
       chosen[y] = static_cast<std::size_t>(same - choices.begin());
     }
@@ -102,8 +103,8 @@ int NumberOf(std::vector<Pattern>& patterns, const Pattern& pattern) {
   return static_cast<int>(patterns.size()) - 1;
 }
 
-void AddFrame(const SpriteSheet& sheet, int frame, int layers, SpriteSet& set) {
-  std::vector<LineWays> lines = WaysOf(sheet, frame, layers);
+void AddFrame(const LayerTable& table, const SpriteSheet& sheet, int frame, int layers, SpriteSet& set) {
+  std::vector<LineWays> lines = WaysOf(table, sheet, frame, layers);
   for (std::size_t layer = 0; layer < static_cast<std::size_t>(layers); ++layer) {
     for (const Pattern& pattern : set.patterns) {
       if (AllLinesGive(lines, layer, pattern, sheet.size)) {
@@ -119,7 +120,7 @@ void AddFrame(const SpriteSheet& sheet, int frame, int layers, SpriteSet& set) {
     std::vector<std::uint16_t> rows(lines.size());
     for (std::size_t y = 0; y < lines.size(); ++y) {
       rows[y] = lines[y].rows[chosen[y]][layer];
-      const std::uint8_t colour = lines[y].choices[chosen[y]][layer];
+      const std::uint8_t colour = lines[y].choices[chosen[y]].colours[layer];
       sprite.uColours[y] = static_cast<std::uint8_t>(colour | (layer == 0 ? 0 : kCcBit));
     }
     sprite.pattern = NumberOf(set.patterns, PatternOf(rows, sheet.size));
@@ -127,14 +128,10 @@ void AddFrame(const SpriteSheet& sheet, int frame, int layers, SpriteSet& set) {
   }
 }
 
-} // namespace
-
-int MostPatterns(int size) { return size == kSmallSprite ? kSmallPatterns : kLargePatterns; }
-
-int FrameLayers(const SpriteSheet& sheet, int frame, int* line) {
+int LayersOfFrame(const LayerTable& table, const SpriteSheet& sheet, int frame, int* line) {
   int most = 0;
   for (int y = 0; y < sheet.size; ++y) {
-    const int layers = MinimumLayers(ColoursOf(FrameLine(sheet, frame, y), sheet.size));
+    const int layers = MinimumLayers(table, ColoursOf(FrameLine(sheet, frame, y), sheet.size));
     if (layers > most) {
       most = layers;
       if (line != nullptr) {
@@ -145,31 +142,42 @@ int FrameLayers(const SpriteSheet& sheet, int frame, int* line) {
   return most;
 }
 
+} // namespace
+
+int MostPatterns(int size) { return size == kSmallSprite ? kSmallPatterns : kLargePatterns; }
+
+int FrameLayers(const SpriteSheet& sheet, int frame, int* line) {
+  return LayersOfFrame(MakeLayerTable(sheet.same), sheet, frame, line);
+}
+
+// Each limit is checked as soon as a frame is added, so that a sheet that passes one costs no
+// more than the frames up to it: a frame scans every pattern made so far.
 SpriteResult MakeSpriteSet(const SpriteSheet& sheet, int maxLayers, SpriteSet& set, SpriteFault& fault) {
   set = SpriteSet{};
   set.size = sheet.size;
+  const LayerTable table = MakeLayerTable(sheet.same);
   for (int frame = 0; frame < sheet.frameCount; ++frame) {
     int line = 0;
-    const int layers = FrameLayers(sheet, frame, &line);
+    fault.frame = frame;
+    const int layers = LayersOfFrame(table, sheet, frame, &line);
     if (layers > maxLayers) {
-      fault.frame = frame;
       fault.line = line;
       fault.colours = ColoursOf(FrameLine(sheet, frame, line), sheet.size);
       fault.layers = layers;
       return SpriteResult::TooManyLayers;
     }
-    AddFrame(sheet, frame, layers, set);
+    AddFrame(table, sheet, frame, layers, set);
     ++set.framesOfLayers[static_cast<std::size_t>(layers)];
-  }
-  fault.count = static_cast<int>(set.patterns.size());
-  fault.most = MostPatterns(sheet.size);
-  if (fault.count > fault.most) {
-    return SpriteResult::TooManyPatterns;
-  }
-  fault.count = static_cast<int>(set.sprites.size());
-  fault.most = kMaxSprites;
-  if (fault.count > fault.most) {
-    return SpriteResult::TooManySprites;
+    fault.count = static_cast<int>(set.patterns.size());
+    fault.most = MostPatterns(sheet.size);
+    if (fault.count > fault.most) {
+      return SpriteResult::TooManyPatterns;
+    }
+    fault.count = static_cast<int>(set.sprites.size());
+    fault.most = kMaxSprites;
+    if (fault.count > fault.most) {
+      return SpriteResult::TooManySprites;
+    }
   }
   return SpriteResult::Made;
 }

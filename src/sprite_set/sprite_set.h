@@ -15,6 +15,8 @@
 // with the fewest colours. Among the ways that remain, each layer in turn takes the first
 // pattern already made that every line can give it, so that frames share patterns; each line
 // then keeps the colours of the line above where it can, as equal colour bytes pack smaller.
+// Where the palette holds a colour at several entries, a pixel shows as whichever of them its
+// line's layers give (SpriteSheet::same).
 
 constexpr int kMaxLayers = 8;
 constexpr int kDefaultMaxLayers = 4;
@@ -48,8 +50,8 @@ struct SpriteSet {
 enum class [[nodiscard]] SpriteResult {
   Made,
   TooManyLayers,   // frame, line, colours, layers: a line needs more than the most allowed
-  TooManyPatterns, // count: more distinct patterns than the pattern numbers reach
-  TooManySprites   // count
+  TooManyPatterns, // frame, count: the frame that takes the patterns past what the numbers reach
+  TooManySprites   // frame, count: the frame that takes the sprites past what the frames table numbers
 };
 // clang-format on
 

@@ -66,27 +66,93 @@ bool FramesFit(const DecodedImage& image, int size, SheetFault& fault) {
   return false;
 }
 
+// The index of an opaque colour on the palette, or 0 where it is to be transparent.
+SheetResult IndexOfColour(const Rgba& colour, const SpriteSheet& sheet, const SheetColours& colours,
+                          std::uint8_t& uIndex) {
+  const Levels levels = LevelsOf(colour);
+  uIndex = 0;
+  if (colours.key && levels == *colours.key) {
+    return SheetResult::Read;
+  }
+  const auto* found = std::find(sheet.palette.begin() + 1, sheet.palette.end(), levels);
+  if (found != sheet.palette.end()) {
+    uIndex = static_cast<std::uint8_t>(found - sheet.palette.begin());
+    return SheetResult::Read;
+  }
+  return levels == sheet.palette[0] ? SheetResult::Read : SheetResult::OffPalette;
+}
+
+// For a palette picture of its own indices: what each index becomes, and the first index
+// whose alpha is partial (0 where none is).
+struct OwnIndices {
+  std::array<std::uint8_t, kPaletteColours> uIndexOf{};
+  std::array<bool, kPaletteColours> partial{};
+};
+
+OwnIndices OwnIndicesOf(const DecodedImage& image, const SheetColours& colours, SpriteSheet& sheet) {
+  OwnIndices own;
+  sheet.palette = {};
+  std::array<bool, kPaletteColours> shows{};
+  for (std::size_t i = 0; i < image.palette.size(); ++i) {
+    const Rgba& colour = image.palette[i];
+    sheet.palette[i] = LevelsOf(colour);
+    own.partial[i] = i != 0 && colour.alpha != 0 && colour.alpha != kOpaque;
+    shows[i] = i != 0 && colour.alpha == kOpaque && !(colours.key && sheet.palette[i] == *colours.key);
+  }
+  for (std::size_t i = 0; i < image.palette.size(); ++i) {
+    if (!shows[i]) {
+      continue;
+    }
+    own.uIndexOf[i] = static_cast<std::uint8_t>(i);
+    for (std::size_t j = 1; j < i; ++j) {
+      if (shows[j] && sheet.palette[j] == sheet.palette[i]) {
+        own.uIndexOf[i] = static_cast<std::uint8_t>(j);
+        break;
+      }
+    }
+    sheet.same[own.uIndexOf[i]] = static_cast<ColourSet>(sheet.same[own.uIndexOf[i]] | 1u << i);
+  }
+  return own;
+}
+
 } // namespace
 
-SheetResult ReadSpriteSheet(const DecodedImage& image, int size,
-                            const std::optional<std::array<Levels, kPaletteColours>>& palette,
+SameColours SameColoursOf(const std::array<Levels, kPaletteColours>& palette) {
+  SameColours same{};
+  for (std::size_t i = 1; i < kPaletteColours; ++i) {
+    for (std::size_t j = 1; j < kPaletteColours; ++j) {
+      if (palette[i] == palette[j]) {
+        same[i] = static_cast<ColourSet>(same[i] | 1u << j);
+      }
+    }
+  }
+  return same;
+}
+
+SheetResult ReadSpriteSheet(const DecodedImage& image, int size, const SheetColours& colours,
                             SpriteSheet& sheet, SheetFault& fault) {
   if (!FramesFit(image, size, fault)) {
     return SheetResult::PartialFrame;
   }
-  const bool ownIndices = image.indexed && image.palette.size() <= kPaletteColours;
-  if (image.indexed && !ownIndices && !palette) {
+  const bool ownIndices = image.indexed && image.palette.size() <= kPaletteColours && !colours.palette;
+  if (image.indexed && !ownIndices && !colours.palette) {
     fault.entries = static_cast<int>(image.palette.size());
     return SheetResult::TooManyEntries;
   }
   sheet.size = size;
   const int across = image.width / size;
   sheet.frameCount = across * (image.height / size);
-  sheet.palette = palette ? *palette : kMsx2DefaultLevels;
+  sheet.palette = colours.palette ? *colours.palette : kMsx2DefaultLevels;
+  sheet.same = SameColoursOf(sheet.palette);
+  OwnIndices own;
   if (ownIndices) {
-    sheet.palette = {};
-    for (std::size_t i = 0; i < image.palette.size(); ++i) {
-      sheet.palette[i] = LevelsOf(image.palette[i]);
+    sheet.same = {};
+    own = OwnIndicesOf(image, colours, sheet);
+  } else if (colours.key) {
+    const auto* entry = std::find(sheet.palette.begin() + 1, sheet.palette.end(), *colours.key);
+    if (entry != sheet.palette.end()) {
+      fault.entries = static_cast<int>(entry - sheet.palette.begin());
+      return SheetResult::KeyIsAnEntry;
     }
   }
   sheet.uPixels.assign(static_cast<std::size_t>(image.width) * static_cast<std::size_t>(image.height), 0);
@@ -99,27 +165,28 @@ SheetResult ReadSpriteSheet(const DecodedImage& image, int size,
       if (image.indexed && image.uPixels[pixel] >= image.palette.size()) {
         continue; // the decoder refuses such a picture; index 0 keeps it safe all the same
       }
-      if (ownIndices) {
-        uIndex = image.uPixels[pixel];
-        continue;
-      }
       const Rgba colour = ColourAt(image, pixel);
-      if (colour.alpha == 0) {
-        continue;
-      }
       fault.frame = place.frame;
       fault.x = place.x;
       fault.y = place.y;
       fault.colour = colour;
+      if (ownIndices) {
+        if (own.partial[image.uPixels[pixel]]) {
+          return SheetResult::PartialAlpha;
+        }
+        uIndex = own.uIndexOf[image.uPixels[pixel]];
+        continue;
+      }
+      if (colour.alpha == 0) {
+        continue;
+      }
       if (colour.alpha != kOpaque) {
         return SheetResult::PartialAlpha;
       }
-      const auto* found = std::find(sheet.palette.begin() + 1, sheet.palette.end(), LevelsOf(colour));
-      if (found == sheet.palette.end()) {
+      if (IndexOfColour(colour, sheet, colours, uIndex) != SheetResult::Read) {
         fault.nearest = NearestEntries(colour, sheet.palette);
         return SheetResult::OffPalette;
       }
-      uIndex = static_cast<std::uint8_t>(found - sheet.palette.begin());
     }
   }
   return SheetResult::Read;

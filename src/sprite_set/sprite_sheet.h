@@ -7,14 +7,19 @@
 
 #include "picture/colour_levels.h"
 #include "png/image.h"
+#include "sprite_set/line_layers.h"
 
 // A sprite sheet: frames of size x size pixels on a grid, read left to right, top to bottom,
 // each pixel a colour index, 0 where it is no sprite.
 //
-// A pixel of alpha 0 is transparent, one of alpha 255 opaque, and any other alpha refused. The
-// indices are the picture's own where it has a palette of at most 16 entries (index 0
-// transparent), else each opaque pixel's colour (its levels) is the lowest entry from 1 to 15
-// of `palette` that has it, or of the MSX2 default palette where none is given.
+// A pixel of alpha 0 is transparent, one of alpha 255 opaque, and any other alpha refused; in a
+// palette picture, by its entry's alpha. Without a palette given, the indices are the
+// picture's own where it has a palette of at most 16 entries (index 0 transparent); else each
+// opaque pixel's colour (its levels) is the lowest entry from 1 to 15 of the palette given, or
+// of the MSX2 default palette, that has it. Sheets drawn on a key colour leave it out: a pixel
+// of entry 0's colour where no other entry holds it, and one of the key given, are transparent.
+//
+// A pixel's index is the lowest entry of its colour; `same` tells which other entries show it.
 
 constexpr int kLargeSprite = 16;
 constexpr int kSmallSprite = 8;
@@ -26,6 +31,13 @@ struct SpriteSheet {
   int frameCount = 0;
   std::vector<std::uint8_t> uPixels;             // frame by frame, each row by row
   std::array<Levels, kPaletteColours> palette{}; // the colours the indices stand for
+  SameColours same = DistinctColours();          // the entries that show each index's colour
+};
+
+// The palette the colours are matched to, and a key colour for transparency.
+struct SheetColours {
+  std::optional<std::array<Levels, kPaletteColours>> palette;
+  std::optional<Levels> key;
 };
 
 // clang-format off
@@ -34,7 +46,8 @@ enum class [[nodiscard]] SheetResult {
   PartialFrame,   // width, height, and the frame's place and size
   TooManyEntries, // entries: a palette picture of more than 16, with no palette given
   PartialAlpha,   // frame, x, y, colour
-  OffPalette      // frame, x, y, colour and the nearest entries
+  OffPalette,     // frame, x, y, colour and the nearest entries
+  KeyIsAnEntry    // entries: the entry of the key's colour, which a pixel of it would show
 };
 // clang-format on
 
@@ -53,9 +66,11 @@ struct SheetFault {
 
 // `size` is kSmallSprite or kLargeSprite. Any picture is safe to give: every index and size is
 // checked before it is used.
-SheetResult ReadSpriteSheet(const DecodedImage& image, int size,
-                            const std::optional<std::array<Levels, kPaletteColours>>& palette,
+SheetResult ReadSpriteSheet(const DecodedImage& image, int size, const SheetColours& colours,
                             SpriteSheet& sheet, SheetFault& fault);
+
+// The entries that show each colour of `palette`, entry 0 taking part in none.
+SameColours SameColoursOf(const std::array<Levels, kPaletteColours>& palette);
 
 // Line `y` of frame `frame`, size pixels.
 inline const std::uint8_t* FrameLine(const SpriteSheet& sheet, int frame, int y) {

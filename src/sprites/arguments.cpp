@@ -66,6 +66,25 @@ int MaxLayersOf(const char* given) {
   return given[0] - '0';
 }
 
+// RRGGBB of six hex digits, a # before them allowed.
+Levels KeyOf(const char* given) {
+  const char* digits = given[0] == '#' ? given + 1 : given;
+  unsigned value = 0;
+  for (int i = 0; i < 6; ++i) {
+    const char c = digits[i];
+    const bool hex = (c >= '0' && c <= '9') || (c >= 'a' && c <= 'f') || (c >= 'A' && c <= 'F');
+    if (!hex) {
+      FailUsage("--transparent takes a colour as six hex digits RRGGBB, not", given);
+    }
+    value = value << 4u | static_cast<unsigned>(c <= '9' ? c - '0' : (c | 0x20) - 'a' + 10);
+  }
+  if (digits[6] != '\0') {
+    FailUsage("--transparent takes a colour as six hex digits RRGGBB, not", given);
+  }
+  return LevelsOf({static_cast<std::uint8_t>(value >> 16u), static_cast<std::uint8_t>(value >> 8u & 0xFFu),
+                   static_cast<std::uint8_t>(value & 0xFFu), 255});
+}
+
 std::string NameOf(const char* given, const char* output) {
   if (given != nullptr) {
     if (!IsIdentifier(given)) {
@@ -89,6 +108,7 @@ Arguments ParseArguments(int argc, char* argv[]) {
   const CommandLine line = ReadCommandLine(argc, argv,
                                            {{"--size", "8 or 16"},
                                             {"--palette", kFileNeeds},
+                                            {"--transparent", "a colour RRGGBB"},
                                             {"--max-layers", "a whole number from 1 to 8"},
                                             {"--format", kFormatNeeds},
                                             {"--name", kNameNeeds},
@@ -99,6 +119,9 @@ Arguments ParseArguments(int argc, char* argv[]) {
   Arguments arguments;
   arguments.size = SizeOf(line["--size"]);
   arguments.palette = line["--palette"];
+  if (line["--transparent"] != nullptr) {
+    arguments.transparent = KeyOf(line["--transparent"]);
+  }
   arguments.orderPalette = line["--order-palette"];
   if (arguments.orderPalette != nullptr) {
     for (const char* option : kTablesOnly) {

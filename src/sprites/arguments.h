@@ -3,6 +3,7 @@
 #include <optional>
 #include <string>
 
+#include "picture/colour_levels.h"
 #include "zx0/zx0_version.h"
 
 // The outputs zandrel-sprites writes the sprite tables as: the patterns' bytes, the colour
@@ -20,6 +21,7 @@ struct Arguments {
   int size = 16;                      // --size 8|16
   int maxLayers = 4;                  // --max-layers N
   const char* palette = nullptr;      // --palette FILE
+  std::optional<Levels> transparent;  // --transparent RRGGBB, at the MSX2's levels
   std::optional<Zx0Version> pack;     // --pack zx0|zx0-classic
   const char* preview = nullptr;      // --preview PICTURE.png
   const char* orderPalette = nullptr; // --order-palette SET; then `output` is OUT

@@ -30,9 +30,11 @@
 
 const Program kProgram = {
     "zandrel-sprites",
-    "usage: zandrel-sprites [--size 8|16] [--palette FILE] [--max-layers N] [--format F] [--name NAME]\n"
-    "                       [--pack zx0|zx0-classic] [--preview PICTURE.png] INPUT OUTPUT\n"
-    "       zandrel-sprites --order-palette SET OUT [--size 8|16] [--palette FILE] INPUT\n",
+    "usage: zandrel-sprites [--size 8|16] [--palette FILE] [--transparent RRGGBB] [--max-layers N]\n"
+    "                       [--format F] [--name NAME] [--pack zx0|zx0-classic] [--preview PICTURE.png]\n"
+    "                       INPUT OUTPUT\n"
+    "       zandrel-sprites --order-palette SET OUT [--size 8|16] [--palette FILE] [--transparent RRGGBB]\n"
+    "                       INPUT\n",
     "Reads INPUT, a PNG sprite sheet of frames of 16 x 16 (or 8 x 8) pixels read left to\n"
     "right, top to bottom, and writes screen 4's sprites of it as OUTPUT: each frame a stack\n"
     "of layers at the same place, layer 0 with CC clear and the others with CC set, so that a\n"
@@ -41,8 +43,11 @@ const Program kProgram = {
     "failure one line says what failed and why (status 1), and nothing is written.\n"
     "\n"
     "  --size 8|16           the frames' side (default 16)\n"
-    "  --palette FILE        the colours, a tile set or a PNG of 16 palette entries, for a\n"
-    "                        sheet that is no palette picture (default the MSX2's)\n"
+    "  --palette FILE        the colours, a tile set or a PNG of 16 palette entries, that\n"
+    "                        the sheet's colours are matched to (default a palette\n"
+    "                        picture's own, else the MSX2's); a pixel of entry 0's colour\n"
+    "                        that no other entry holds is transparent\n"
+    "  --transparent RRGGBB  a key colour, no entry's, whose pixels are transparent\n"
     "  --max-layers N        the most layers a frame may take, 1 to 8 (default 4)\n"
     "  --format F            spr (.spr, the patterns), spc (.spc, the colour table), asm\n"
     "                        (.asm .z80), sdas (.s), c or h; else by OUTPUT's ending\n"
@@ -110,11 +115,11 @@ std::optional<Palette> GivenPalette(const char* path) {
   return palette;
 }
 
-SpriteSheet ReadSheet(const char* path, int size, const std::optional<Palette>& palette) {
+SpriteSheet ReadSheet(const char* path, int size, const SheetColours& colours) {
   const DecodedImage image = ReadPicture(path);
   SpriteSheet sheet;
   SheetFault fault;
-  if (const SheetResult result = ReadSpriteSheet(image, size, palette, sheet, fault);
+  if (const SheetResult result = ReadSpriteSheet(image, size, colours, sheet, fault);
       result != SheetResult::Read) {
     Fail(path, SheetRefusal(result, fault, size).c_str());
   }
@@ -187,7 +192,8 @@ void MakeSprites(const Arguments& arguments) {
       Fail(arguments.preview, "the preview would replace the output");
     }
   }
-  const SpriteSheet sheet = ReadSheet(arguments.input, arguments.size, GivenPalette(arguments.palette));
+  const SpriteSheet sheet =
+      ReadSheet(arguments.input, arguments.size, {GivenPalette(arguments.palette), arguments.transparent});
   SpriteSet set;
   SpriteFault fault;
   if (const SpriteResult result = MakeSpriteSet(sheet, arguments.maxLayers, set, fault);
@@ -225,7 +231,8 @@ void OrderTilePalette(const Arguments& arguments) {
   }
   const TileSet tiles = LoadTileSetOrFail(arguments.orderPalette);
   const std::optional<Palette> given = GivenPalette(arguments.palette);
-  const SpriteSheet sheet = ReadSheet(arguments.input, arguments.size, given ? given : PaletteOfTiles(tiles));
+  const SpriteSheet sheet = ReadSheet(arguments.input, arguments.size,
+                                      {given ? given : PaletteOfTiles(tiles), arguments.transparent});
   const Renumbering order = OrderPalette(sheet);
   const TileSet ordered = RenumberedTiles(tiles, order);
   FileFault fault;

@@ -48,6 +48,9 @@ std::string SheetRefusal(SheetResult result, const SheetFault& fault, int size) 
   case SheetResult::OffPalette:
     return Place(fault) + ": colour " + Hex(fault.colour) + " is no palette entry; the nearest are " +
            std::to_string(fault.nearest[0]) + " and " + std::to_string(fault.nearest[1]);
+  case SheetResult::KeyIsAnEntry:
+    return "--transparent names the colour of palette entry " + std::to_string(fault.entries) +
+           ", which a pixel of it shows; a key colour is one no entry from 1 to 15 holds";
   case SheetResult::Read:
     break;
   }
@@ -62,12 +65,12 @@ std::string SpriteRefusal(SpriteResult result, const SpriteFault& fault, int siz
            ColourList(fault.colours) + " take " + Plural(fault.layers, "layer", "layers") +
            ", more than --max-layers " + std::to_string(maxLayers);
   case SpriteResult::TooManyPatterns:
-    return "the sheet makes " + std::to_string(fault.count) + " distinct " + side + " x " + side +
-           " patterns; the sprite pattern table numbers at most " + std::to_string(fault.most) +
-           ": split the sheet";
-  case SpriteResult::TooManySprites:
-    return "the sheet makes " + std::to_string(fault.count) + " sprites; the frames table numbers at most " +
+    return "frame " + std::to_string(fault.frame) + " brings the distinct " + side + " x " + side +
+           " patterns to " + std::to_string(fault.count) + "; the sprite pattern table numbers at most " +
            std::to_string(fault.most) + ": split the sheet";
+  case SpriteResult::TooManySprites:
+    return "frame " + std::to_string(fault.frame) + " brings the sprites to " + std::to_string(fault.count) +
+           "; the frames table numbers at most " + std::to_string(fault.most) + ": split the sheet";
   case SpriteResult::Made:
     break;
   }

@@ -1,7 +1,8 @@
 // A sprite sheet's bytes through zandrel-sprites' whole step to the sprite tables, in memory.
 // The first byte holds the options: bit 0 frames of 8 x 8, bits 1 to 3 the most layers less
 // one; the rest is the picture. A refusal must give its reason; a sprite set must show every
-// frame as drawn, the ORs of its layers applied, and its tables must be of their sizes.
+// frame as drawn (a colour at any of its entries), the ORs of its layers applied, and its tables must be of
+// their sizes.
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
@@ -38,7 +39,9 @@ void CheckShown(const SpriteSheet& sheet, const SpriteSet& set) {
             shown |= sprite.uColours[static_cast<std::size_t>(y)] & 0x0Fu;
           }
         }
-        Check(shown == FrameLine(sheet, static_cast<int>(f), y)[x]);
+        // A colour held at several entries may show as any of them.
+        const std::uint8_t drawn = FrameLine(sheet, static_cast<int>(f), y)[x];
+        Check(shown == drawn || (sheet.same[drawn] >> shown & 1u) != 0);
       }
     }
   }
@@ -60,7 +63,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   }
   SpriteSheet sheet;
   SheetFault sheetFault;
-  if (ReadSpriteSheet(image, side, std::nullopt, sheet, sheetFault) != SheetResult::Read) {
+  if (ReadSpriteSheet(image, side, {}, sheet, sheetFault) != SheetResult::Read) {
     return 0;
   }
   SpriteSet set;
