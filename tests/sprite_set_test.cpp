@@ -212,6 +212,31 @@ TEST(SpriteSetTest, RefusesWhatTheTablesCannotHold) {
   EXPECT_EQ(MostPatterns(8), 256);
 }
 
+// A sheet that passes a limit is refused at the frame that passes it, so that what it costs is
+// bounded by the limits, not by the sheet's size: frames of a pattern each, then frames of one
+// sprite each.
+TEST(SpriteSetTest, RefusesAtTheFrameThatPassesALimit) {
+  std::vector<std::vector<std::uint8_t>> lines;
+  for (int f = 1; f <= 300; ++f) {
+    std::vector<std::uint8_t> line(16, 0);
+    for (std::size_t x = 0; x < 16; ++x) {
+      line[x] = static_cast<std::uint8_t>(f >> x & 1);
+    }
+    lines.push_back(line);
+  }
+  SpriteSet set;
+  SpriteFault fault;
+  EXPECT_EQ(MakeSpriteSet(LineFrames(lines), 4, set, fault), SpriteResult::TooManyPatterns);
+  EXPECT_EQ(fault.frame, 64);
+  EXPECT_EQ(fault.count, 65);
+  EXPECT_EQ(set.frames.size(), std::size_t{65});
+  const SpriteSheet same = LineFrames(std::vector<std::vector<std::uint8_t>>(300, {3, 0, 3}));
+  EXPECT_EQ(MakeSpriteSet(same, 4, set, fault), SpriteResult::TooManySprites);
+  EXPECT_EQ(fault.frame, 256);
+  EXPECT_EQ(fault.count, 257);
+  EXPECT_EQ(fault.most, 256);
+}
+
 TEST(SpriteSetTest, MakesTheFourTables) {
   const SpriteSheet sheet = LineFrames({{1, 2, 3}, {4}});
   SpriteSet set;

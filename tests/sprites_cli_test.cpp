@@ -171,6 +171,18 @@ TEST_F(SpritesCliTest, RefusesBadInputsWithOneLineAndWritesNothing) {
   partial.uRows.assign(std::size_t{16} * 20, 0);
   WriteBytes(Path("partial.png"), Png(partial));
   WriteBytes(Path("tiles.sc4"), ReadBytes(ZANDREL_EXAMPLES "/bricks.sc4"));
+  // 32 frames of random pixels, of four layers and patterns each.
+  {
+    IndexedImage noise = SampleSpriteSheets()[1].picture;
+    noise.width = 256;
+    noise.height = 32;
+    noise.uRows.assign(std::size_t{128} * 32, 0);
+    std::mt19937 random(2); // NOLINT(cert-msc32-c,cert-msc51-cpp): the same pixels every run
+    for (std::uint8_t& uByte : noise.uRows) {
+      uByte = static_cast<std::uint8_t>(random());
+    }
+    WriteBytes(Path("noise.png"), Png(noise));
+  }
   // An RGBA picture of a colour no entry of the MSX2's palette has.
   {
     RgbaImage off;
@@ -210,6 +222,9 @@ TEST_F(SpritesCliTest, RefusesBadInputsWithOneLineAndWritesNothing) {
        "off.png: frame 0, pixel (5, 3): colour #FA6E14 is no palette entry; the nearest are 8 and 9"},
       {{"--max-layers", "3", Path("deep.png"), Path("o.spr")},
        "deep.png: frame 1, line 0: colours 1, 2, 4, 8 take 4 layers, more than --max-layers 3"},
+      {{Path("noise.png"), Path("o.spr")},
+       "noise.png: frame 16 brings the distinct 16 x 16 patterns to 68; the sprite pattern table numbers at "
+       "most 64: split the sheet"},
       {{"--max-layers", "9", Path("deep.png"), Path("o.spr")},
        "--max-layers takes a whole number from 1 to 8, not '9'"},
       {{"--size", "12", Path("deep.png"), Path("o.spr")}, "--size takes 8 or 16, not '12'"},

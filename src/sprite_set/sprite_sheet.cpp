@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstddef>
+#include <cstdint>
 
 #include "picture/colour_distance.h"
 #include "picture/import_palette.h"
@@ -18,7 +19,8 @@ struct Place {
 
 // The place in the sheet of picture pixel (x, y).
 Place PlaceOf(int x, int y, int size, int across) {
-  return {y / size * across + x / size, x % size, y % size};
+  const int shift = size == kLargeSprite ? 4 : 3; // a side of 16 or 8
+  return {(y >> shift) * across + (x >> shift), x & (size - 1), y & (size - 1)};
 }
 
 std::size_t PixelAt(const Place& place, int size) {
@@ -66,20 +68,24 @@ bool FramesFit(const DecodedImage& image, int size, SheetFault& fault) {
   return false;
 }
 
-// The index of an opaque colour on the palette, or 0 where it is to be transparent.
-SheetResult IndexOfColour(const Rgba& colour, const SpriteSheet& sheet, const SheetColours& colours,
-                          std::uint8_t& uIndex) {
-  const Levels levels = LevelsOf(colour);
-  uIndex = 0;
-  if (colours.key && levels == *colours.key) {
-    return SheetResult::Read;
+constexpr int kLevelsCount = 512; // 8 levels a channel
+constexpr std::int16_t kOffPalette = -1;
+
+// The index of each opaque colour (its levels) on the palette, 0 where it is to be
+// transparent, kOffPalette where it is none of the palette's.
+std::array<std::int16_t, kLevelsCount> IndicesOfColours(const SpriteSheet& sheet,
+                                                        const SheetColours& colours) {
+  std::array<std::int16_t, kLevelsCount> indices{};
+  for (std::size_t levels = 0; levels < indices.size(); ++levels) {
+    const auto* found = std::find(sheet.palette.begin() + 1, sheet.palette.end(), levels);
+    indices[levels] = found != sheet.palette.end() ? static_cast<std::int16_t>(found - sheet.palette.begin())
+                      : levels == sheet.palette[0] ? std::int16_t{0}
+                                                   : kOffPalette;
   }
-  const auto* found = std::find(sheet.palette.begin() + 1, sheet.palette.end(), levels);
-  if (found != sheet.palette.end()) {
-    uIndex = static_cast<std::uint8_t>(found - sheet.palette.begin());
-    return SheetResult::Read;
+  if (colours.key) {
+    indices[*colours.key] = 0;
   }
-  return levels == sheet.palette[0] ? SheetResult::Read : SheetResult::OffPalette;
+  return indices;
 }
 
 // For a palette picture of its own indices: what each index becomes, and the first index
@@ -155,6 +161,7 @@ SheetResult ReadSpriteSheet(const DecodedImage& image, int size, const SheetColo
       return SheetResult::KeyIsAnEntry;
     }
   }
+  const std::array<std::int16_t, kLevelsCount> indices = IndicesOfColours(sheet, colours);
   sheet.uPixels.assign(static_cast<std::size_t>(image.width) * static_cast<std::size_t>(image.height), 0);
   for (int y = 0; y < image.height; ++y) {
     for (int x = 0; x < image.width; ++x) {
@@ -166,26 +173,26 @@ SheetResult ReadSpriteSheet(const DecodedImage& image, int size, const SheetColo
         continue; // the decoder refuses such a picture; index 0 keeps it safe all the same
       }
       const Rgba colour = ColourAt(image, pixel);
-      fault.frame = place.frame;
-      fault.x = place.x;
-      fault.y = place.y;
-      fault.colour = colour;
+      SheetResult result = SheetResult::Read;
       if (ownIndices) {
-        if (own.partial[image.uPixels[pixel]]) {
-          return SheetResult::PartialAlpha;
-        }
+        result = own.partial[image.uPixels[pixel]] ? SheetResult::PartialAlpha : SheetResult::Read;
         uIndex = own.uIndexOf[image.uPixels[pixel]];
-        continue;
+      } else if (colour.alpha == kOpaque) {
+        const std::int16_t index = indices[LevelsOf(colour)];
+        result = index == kOffPalette ? SheetResult::OffPalette : SheetResult::Read;
+        uIndex = static_cast<std::uint8_t>(index);
+      } else if (colour.alpha != 0) {
+        result = SheetResult::PartialAlpha;
       }
-      if (colour.alpha == 0) {
-        continue;
-      }
-      if (colour.alpha != kOpaque) {
-        return SheetResult::PartialAlpha;
-      }
-      if (IndexOfColour(colour, sheet, colours, uIndex) != SheetResult::Read) {
-        fault.nearest = NearestEntries(colour, sheet.palette);
-        return SheetResult::OffPalette;
+      if (result != SheetResult::Read) {
+        fault.frame = place.frame;
+        fault.x = place.x;
+        fault.y = place.y;
+        fault.colour = colour;
+        if (result == SheetResult::OffPalette) {
+          fault.nearest = NearestEntries(colour, sheet.palette);
+        }
+        return result;
       }
     }
   }
