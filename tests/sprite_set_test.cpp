@@ -307,6 +307,75 @@ TEST(SpriteSetTest, ReadsTheSheetsColoursOrSaysWhereItCannot) {
   EXPECT_EQ(ReadSpriteSheet(wide, 16, {levels, std::nullopt}, sheet, fault), SheetResult::Read);
 }
 
+// A palette picture of 16 x 16 whose pixel x of every line is index x.
+DecodedImage Ramp(const std::vector<Rgba>& palette) {
+  DecodedImage image;
+  image.width = 16;
+  image.height = 16;
+  image.indexed = true;
+  image.palette = palette;
+  for (int i = 0; i < 256; ++i) {
+    image.uPixels.push_back(static_cast<std::uint8_t>(i % 16 % palette.size()));
+  }
+  return image;
+}
+
+// Transparency as sheets carry it: every entry of alpha 0, a key colour, the colour of the
+// palette's entry 0; and a palette given is applied to a palette picture as to any sheet.
+TEST(SpriteSetTest, ReadsTransparencyAsTheSheetCarriesIt) {
+  std::vector<Rgba> colours;
+  for (std::size_t i = 0; i < 16; ++i) {
+    colours.push_back(DrawnColour(kMsx2DefaultLevels[(i + 1) % 16]));
+  }
+  const Levels magenta = PackLevels(7, 0, 7); // no entry of the MSX2's
+  SpriteSheet sheet;
+  SheetFault fault;
+  {
+    std::vector<Rgba> palette = colours;
+    palette[2].alpha = 0;
+    palette[0].alpha = 255;
+    ASSERT_EQ(ReadSpriteSheet(Ramp(palette), 16, {}, sheet, fault), SheetResult::Read);
+    EXPECT_EQ(FramePixels(sheet, 0)[0], 0); // index 0, however opaque
+    EXPECT_EQ(FramePixels(sheet, 0)[1], 1);
+    EXPECT_EQ(FramePixels(sheet, 0)[2], 0);
+    EXPECT_EQ(sheet.same[1], 1 << 1);
+    palette[5].alpha = 128;
+    EXPECT_EQ(ReadSpriteSheet(Ramp(palette), 16, {}, sheet, fault), SheetResult::PartialAlpha);
+    EXPECT_EQ(fault.x, 5);
+    EXPECT_EQ(fault.colour.alpha, 128);
+    // A key colour held by an entry of the picture's own palette makes that entry transparent.
+    palette[5] = DrawnColour(magenta);
+    ASSERT_EQ(ReadSpriteSheet(Ramp(palette), 16, {std::nullopt, magenta}, sheet, fault), SheetResult::Read);
+    EXPECT_EQ(FramePixels(sheet, 0)[5], 0);
+    EXPECT_EQ(FramePixels(sheet, 0)[6], 6);
+  }
+  {
+    // Entries i + 1 of the MSX2's at index i: the palette given counts, the picture's order not.
+    ASSERT_EQ(ReadSpriteSheet(Ramp(colours), 16, {kMsx2DefaultLevels, std::nullopt}, sheet, fault),
+              SheetResult::Read);
+    EXPECT_EQ(FramePixels(sheet, 0)[4], 5);
+    EXPECT_EQ(FramePixels(sheet, 0)[15], 1); // black, entry 0's colour, held by entry 1
+  }
+  DecodedImage keyed = Transparent(16, 16);
+  Paint(keyed, 0, 0, DrawnColour(magenta));
+  Paint(keyed, 1, 0, DrawnColour(kMsx2DefaultLevels[8]));
+  ASSERT_EQ(ReadSpriteSheet(keyed, 16, {}, sheet, fault), SheetResult::OffPalette);
+  ASSERT_EQ(ReadSpriteSheet(keyed, 16, {std::nullopt, magenta}, sheet, fault), SheetResult::Read);
+  EXPECT_EQ(FramePixels(sheet, 0)[0], 0);
+  EXPECT_EQ(FramePixels(sheet, 0)[1], 8);
+  EXPECT_EQ(ReadSpriteSheet(keyed, 16, {std::nullopt, kMsx2DefaultLevels[8]}, sheet, fault),
+            SheetResult::KeyIsAnEntry);
+  EXPECT_EQ(fault.entries, 8);
+  // A sheet drawn on entry 0's colour, which no other entry holds.
+  std::array<Levels, kPaletteColours> onMagenta = kMsx2DefaultLevels;
+  onMagenta[0] = magenta;
+  ASSERT_EQ(ReadSpriteSheet(keyed, 16, {onMagenta, std::nullopt}, sheet, fault), SheetResult::Read);
+  EXPECT_EQ(FramePixels(sheet, 0)[0], 0);
+  onMagenta[9] = magenta;
+  ASSERT_EQ(ReadSpriteSheet(keyed, 16, {onMagenta, std::nullopt}, sheet, fault), SheetResult::Read);
+  EXPECT_EQ(FramePixels(sheet, 0)[0], 9);
+}
+
 TEST(SpriteSetTest, PreviewsEachFrameAsShownBesideItsLayers) {
   const SampleSheet sample = SampleSpriteSheets()[1];
   const SpriteSheet sheet = SheetOf(sample.picture, sample.size);

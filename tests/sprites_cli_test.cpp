@@ -225,6 +225,11 @@ TEST_F(SpritesCliTest, RefusesBadInputsWithOneLineAndWritesNothing) {
       {{Path("noise.png"), Path("o.spr")},
        "noise.png: frame 16 brings the distinct 16 x 16 patterns to 68; the sprite pattern table numbers at "
        "most 64: split the sheet"},
+      {{"--transparent", "FFFFFF", Path("off.png"), Path("o.spr")},
+       "off.png: --transparent names the colour of palette entry 15, which a pixel of it shows; a key colour "
+       "is one no entry from 1 to 15 holds"},
+      {{"--transparent", "#12345", Path("off.png"), Path("o.spr")},
+       "--transparent takes a colour as six hex digits RRGGBB, not '#12345'"},
       {{"--max-layers", "9", Path("deep.png"), Path("o.spr")},
        "--max-layers takes a whole number from 1 to 8, not '9'"},
       {{"--size", "12", Path("deep.png"), Path("o.spr")}, "--size takes 8 or 16, not '12'"},
@@ -251,6 +256,12 @@ TEST_F(SpritesCliTest, RefusesBadInputsWithOneLineAndWritesNothing) {
     EXPECT_FALSE(fs::exists(Path("o.spr")) || fs::exists(Path("o.sc4"))) << bad.says;
     EXPECT_EQ(ReadBytes(Path("tiles.sc4")), tiles);
   }
+  // The colour no entry holds, named as the key, is read as transparent.
+  const RunOutcome keyed = RunSprites({"--transparent", "#fa6e14", Path("off.png"), Path("o.spr")});
+  ASSERT_EQ(keyed.status, 0) << keyed.err;
+  EXPECT_EQ(keyed.err,
+            "zandrel-sprites: 1 frame, 0 sprites (layers), 0 distinct patterns; frames of 0 layers: 1" +
+                kNewline);
 }
 
 } // namespace
