@@ -167,6 +167,28 @@ TEST(SpriteSetTest, StoresAPatternOnceWhereFramesShareIt) {
   }
 }
 
+// Colours 3 and 5 take layers of 3 and 5; colours 3 and 7 take 3 and 4 first, but 3 and 5 give
+// them too, and keeping the line above's colours gives each layer one colour byte down the frame.
+TEST(SpriteSetTest, KeepsTheColoursOfTheLineAboveWhereItCan) {
+  SpriteSheet sheet = LineFrames({{}});
+  for (std::size_t y = 0; y < 16; ++y) {
+    const std::uint8_t pixels[] = {3, 3, y % 2 == 0 ? std::uint8_t{5} : std::uint8_t{7}, 0, 3};
+    std::copy(std::begin(pixels), std::end(pixels),
+              sheet.uPixels.begin() + static_cast<std::ptrdiff_t>(y * 16));
+  }
+  SpriteSet set;
+  SpriteFault fault;
+  ASSERT_EQ(MakeSpriteSet(sheet, kDefaultMaxLayers, set, fault), SpriteResult::Made);
+  ASSERT_EQ(set.sprites.size(), std::size_t{2});
+  for (const Sprite& sprite : set.sprites) {
+    for (std::size_t y = 1; y < 16; ++y) {
+      EXPECT_EQ(sprite.uColours[y], sprite.uColours[0]) << "line " << y;
+    }
+  }
+  const std::vector<std::uint8_t> shown = Shown(set, 0);
+  EXPECT_TRUE(std::equal(shown.begin(), shown.end(), FramePixels(sheet, 0)));
+}
+
 // The sample that shows a CC layer alone on the emulator keeps doing so.
 TEST(SpriteSetTest, LeavesLayerZeroEmptyWhereASharedPatternHasNothing) {
   const SampleSheet sample = SampleSpriteSheets()[4];
