@@ -87,8 +87,17 @@ TEST_F(SpritesCliTest, PacksEachTableAsOneStream) {
     ASSERT_EQ(unpacked.outcome, Zx0Outcome::Unpacked);
     EXPECT_EQ(unpacked.bytes, ReadBytes(Path("deep.spr")));
   }
-  ASSERT_EQ(RunSprites({"--pack", "zx0", Path("deep.png"), Path("packed.h")}).status, 0);
-  EXPECT_NE(TextOf(ReadBytes(Path("packed.h"))).find("packed_frames_zx0[15]"), std::string::npos);
+  // In source text a table is packed only where that is smaller: deep's 640 bytes of patterns
+  // are, its 12 bytes of frames (15 packed) and 20 pattern numbers are not.
+  for (const char* version : {"zx0", "zx0-classic"}) {
+    ASSERT_EQ(RunSprites({"--pack", version, Path("deep.png"), Path("packed.h")}).status, 0);
+    const std::string text = TextOf(ReadBytes(Path("packed.h")));
+    for (const char* holds : {"packed_sprite_patterns_zx0[", "packed_sprite_colours_zx0[",
+                              "packed_frames[12]", "packed_sprite_pattern[20]"}) {
+      EXPECT_NE(text.find(holds), std::string::npos) << version << " lacks " << holds;
+    }
+    EXPECT_EQ(text.find("packed_frames_zx0"), std::string::npos) << version;
+  }
 }
 
 TEST_F(SpritesCliTest, PreviewsTheFramesAsShownAndTheirLayers) {

@@ -4,7 +4,7 @@
 # outputs followed by the other two tables, of the sizes their labels give; sdcc and the host's
 # C compiler build the C outputs without a warning, and a host program linked with them
 # compares the arrays with the raw tables and with the sizes. For the sample sheets as they
-# are and packed in ZX0.
+# are and packed in ZX0, where source text holds a table packed only if that makes it smaller.
 #   sprites_consumers_test.sh ZANDREL_SPRITES SPRITE_BENCH_SHEETS WORK CC
 # A missing tool skips the test (status 77), except where CI=true, which fails it instead.
 set -euo pipefail
@@ -21,18 +21,11 @@ cat >check.c <<'CHECK'
 #include "same.h"
 #include "t.h"
 
-#ifdef PACKED
-#define TABLE(name) name##_zx0
-#define SIZE(name) name##_zx0_size
-#else
-#define TABLE(name) name
-#define SIZE(name) name##_size
-#endif
+#include "names.h"
 
 int main(void) {
-  int good = same("t.spr", TABLE(t_sprite_patterns), SIZE(t_sprite_patterns)) &
-             same("t.spc", TABLE(t_sprite_colours), SIZE(t_sprite_colours));
-  good &= sizeof TABLE(t_sprite_pattern) == SIZE(t_sprite_pattern) && sizeof TABLE(t_frames) == SIZE(t_frames);
+  int good = same("t.spr", sprite_patterns, sprite_patterns_size) & same("t.spc", sprite_colours, sprite_colours_size);
+  good &= sizeof sprite_pattern == sprite_pattern_size && sizeof frames == frames_size;
   good &= t_sprite_colours_size == 16 * t_sprite_pattern_size && t_frames_size == 2 * t_frame_count;
   return good ? 0 : 1;
 }
@@ -42,10 +35,22 @@ for run in "or-lines" "deep" "small" "random" "deep zx0" "small zx0-classic"; do
   read -r sheet pack <<<"$run"
   echo "== $run"
   size=$(cat "$sheet.size")
-  suffix=${pack:+_zx0}
   for output in t.spr t.spc t.asm t.s t.c t.h; do
     "$sprites_program" --size "$size" ${pack:+--pack "$pack"} "$sheet.png" "$output" 2>/dev/null
   done
+  # Each table's name as the text has it, packed or not; a table left unpacked is compared with
+  # the file of a run without --pack.
+  : >names.h
+  for table in sprite_patterns sprite_colours sprite_pattern frames; do
+    name=t_$table
+    grep -q "${name}_zx0\[" t.h && name=${name}_zx0
+    printf '#define %s %s\n#define %s_size %s_size\n' "$table" "$name" "$table" "$name" >>names.h
+  done
+  for output in t.spr t.spc; do
+    table=$([[ $output == t.spr ]] && echo sprite_patterns || echo sprite_colours)
+    grep -q "t_${table}_zx0\[" t.h || "$sprites_program" --size "$size" "$sheet.png" "$output" 2>/dev/null
+  done
+  frames_name=$(sed -n 's/^#define frames \(.*\)/\1/p' names.h)
   cat t.spr t.spc >raw.bin
   raw=$(stat -c %s raw.bin)
 
@@ -57,8 +62,8 @@ for run in "or-lines" "deep" "small" "random" "deep zx0" "small zx0-classic"; do
   [[ ! -s z80asm.log ]] || fail "z80asm warns: $(cat z80asm.log)"
   cmp z80asm.bin pasmo.bin || fail "z80asm and pasmo assemble $run differently"
   # The frames table ends the binary: its label is its size from the end.
-  frames=$(printf '%04X' $((0x4000 + $(stat -c %s pasmo.bin) - $(grep -i -E "^t_frames${suffix}_size" pasmo.sym | sed -E 's/.*EQU 0*([0-9A-F]+)H/0x\1/I'))))
-  grep -q -i -x -E "t_frames${suffix}[[:space:]]+EQU 0*${frames}H" pasmo.sym || fail "pasmo: t_frames is not at $frames: $(cat pasmo.sym)"
+  frames=$(printf '%04X' $((0x4000 + $(stat -c %s pasmo.bin) - $(grep -i -E "^${frames_name}_size" pasmo.sym | sed -E 's/.*EQU 0*([0-9A-F]+)H/0x\1/I'))))
+  grep -q -i -x -E "${frames_name}[[:space:]]+EQU 0*${frames}H" pasmo.sym || fail "pasmo: t_frames is not at $frames: $(cat pasmo.sym)"
 
   # sdasz80 and sdldz80: the code area linked at 0x4000.
   sdasz80 -o t.rel t.s >sdas.log 2>&1 || fail "sdasz80: $(cat sdas.log)"
@@ -69,13 +74,13 @@ for run in "or-lines" "deep" "small" "random" "deep zx0" "small zx0-classic"; do
   grep -q -i -E "^ +00004000  _t_sprite_patterns" sdas.map || fail "sdldz80: _t_sprite_patterns is not at 4000"
 
   # sdcc compiles the C definitions and a use of the header without a warning.
-  printf '#include "t.h"\nunsigned char first(void) { return t_frames%s[0] + t_sprite_pattern%s[0]; }\n' \
-    "$suffix" "$suffix" >use.c
+  printf '#include "t.h"\n#include "names.h"\nunsigned char first(void) { return frames[0] + sprite_pattern[0]; }\n' \
+    >use.c
   for source in t.c use.c; do
     sdcc -mz80 -c "$source" -o "${source%.c}.sdcc.rel" >sdcc.log 2>&1 || fail "sdcc $source: $(cat sdcc.log)"
     [[ ! -s sdcc.log ]] || fail "sdcc warns of $source: $(cat sdcc.log)"
   done
-  "$cc" -std=c99 -Wall -Wextra -pedantic -Werror ${pack:+-DPACKED} -o check check.c t.c ||
+  "$cc" -std=c99 -Wall -Wextra -pedantic -Werror -o check check.c t.c ||
     fail "$cc does not build the C outputs of $run"
   ./check || fail "the C arrays of $run differ from the raw tables"
 done

@@ -31,3 +31,13 @@ std::vector<Table> SpriteTables(const SpriteSet& set) {
           {"sprite_pattern", numbers, "sprite", 1},
           {"frames", frames, "frame", 2}};
 }
+
+std::vector<Table> PackedWhereSmaller(const std::vector<Table>& tables, Zx0Version version) {
+  std::vector<Table> packed = PackedTables(tables, version);
+  for (std::size_t i = 0; i < packed.size(); ++i) {
+    if (packed[i].bytes.size() >= tables[i].bytes.size()) {
+      packed[i] = tables[i];
+    }
+  }
+  return packed;
+}

@@ -13,3 +13,7 @@
 //   byte takes it (4 a pattern of 16 x 16);
 // - "frames": two bytes a frame, its first sprite and its layer count.
 std::vector<Table> SpriteTables(const SpriteSet& set);
+
+// The tables with each packed as one ZX0 stream of `version` only where the stream is smaller
+// than its bytes: the frames and pattern numbers, a few bytes a frame, often are not.
+std::vector<Table> PackedWhereSmaller(const std::vector<Table>& tables, Zx0Version version);

@@ -52,7 +52,8 @@ const Program kProgram = {
     "  --format F            spr (.spr, the patterns), spc (.spc, the colour table), asm\n"
     "                        (.asm .z80), sdas (.s), c or h; else by OUTPUT's ending\n"
     "  --name NAME           what the tables' names start with (default OUTPUT's)\n"
-    "  --pack P              each table as one ZX0 stream: zx0 or zx0-classic\n"
+    "  --pack P              each table as one ZX0 stream, zx0 or zx0-classic; in source\n"
+    "                        text only the tables it makes smaller\n"
     "  --preview PICTURE.png also draw every frame as the VDP shows it, beside its layers\n"
     "  --order-palette SET   write the tile set SET as OUT with the palette order that\n"
     "                        lowers INPUT's layers, its tiles renumbered to show as before\n"
@@ -163,14 +164,16 @@ TextStyle StyleOf(SpriteFormat format) {
 
 std::vector<std::uint8_t> OutputBytes(const Arguments& arguments, const SpriteSet& set) {
   std::vector<Table> tables = SpriteTables(set);
+  // A file of one table is the stream asked for; in source text each table's name tells
+  // whether it is packed, so a table is packed only where that makes it smaller.
+  if (arguments.format == SpriteFormat::Spr || arguments.format == SpriteFormat::Spc) {
+    if (arguments.pack) {
+      tables = PackedTables(tables, *arguments.pack);
+    }
+    return tables[arguments.format == SpriteFormat::Spr ? 0 : 1].bytes;
+  }
   if (arguments.pack) {
-    tables = PackedTables(tables, *arguments.pack);
-  }
-  if (arguments.format == SpriteFormat::Spr) {
-    return tables[0].bytes;
-  }
-  if (arguments.format == SpriteFormat::Spc) {
-    return tables[1].bytes;
+    tables = PackedWhereSmaller(tables, *arguments.pack);
   }
   const std::string side = std::to_string(set.size);
   TextAbout about;
