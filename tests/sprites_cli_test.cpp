@@ -172,6 +172,43 @@ TEST_F(SpritesCliTest, PrintsTheLayersThatTheOrderedPaletteThenGives) {
   }
 }
 
+// --palette auto takes the sheet's own colours, in the order of the fewest layers, and writes
+// them as a table; the frames show in those colours as drawn.
+TEST_F(SpritesCliTest, MakesThePaletteOfTheSheetsOwnColours) {
+  const RunOutcome own = RunSprites({Path("deep.png"), Path("own.h")});
+  ASSERT_EQ(own.status, 0) << own.err;
+  const RunOutcome run =
+      RunSprites({"--palette", "auto", "--preview", Path("p.png"), Path("deep.png"), Path("deep.h")});
+  ASSERT_EQ(run.status, 0) << run.err;
+  EXPECT_EQ(run.err,
+            "zandrel-sprites: 6 frames, 16 sprites (layers), 16 distinct patterns; frames of 2 layers: 2, "
+            "3 layers: 4" +
+                kNewline);
+  EXPECT_NE(TextOf(ReadBytes(Path("deep.h"))).find("extern const unsigned char deep_palette[32];"),
+            std::string::npos);
+  EXPECT_EQ(TextOf(ReadBytes(Path("own.h"))).find("_palette"), std::string::npos);
+  const Bytes png = ReadBytes(Path("p.png"));
+  DecodedImage preview;
+  PngFault fault;
+  ASSERT_EQ(DecodePng(png.data(), png.size(), 4096, 4096, preview, fault), PngResult::Done) << fault.reason;
+  const IndexedImage sheet = SampleSpriteSheets()[1].picture;
+  for (int f = 0; f < 6; ++f) {
+    for (int y = 0; y < 16; ++y) {
+      for (int x = 0; x < 16; ++x) {
+        const int drawn = IndexAt(sheet, f % (sheet.width / 16) * 16 + x, f / (sheet.width / 16) * 16 + y);
+        const Rgba& shown = preview.palette[preview.uPixels[static_cast<std::size_t>(f * 65 + y * 4 + 1) *
+                                                                static_cast<std::size_t>(preview.width) +
+                                                            static_cast<std::size_t>(x * 4 + 2)]];
+        ASSERT_EQ(shown.alpha == 0, drawn == 0) << f << ": " << x << ", " << y;
+        if (drawn != 0) {
+          ASSERT_EQ(LevelsOf(shown), LevelsOf(sheet.palette[static_cast<std::size_t>(drawn)]))
+              << f << ": " << x << ", " << y;
+        }
+      }
+    }
+  }
+}
+
 // Each bad input: status 1, one line that names the place and the reason, and no output.
 TEST_F(SpritesCliTest, RefusesBadInputsWithOneLineAndWritesNothing) {
   WriteBytes(Path("text.png"), Bytes{'h', 'i'});
@@ -216,10 +253,30 @@ TEST_F(SpritesCliTest, RefusesBadInputsWithOneLineAndWritesNothing) {
     WriteBytes(Path("wide.png"),
                PngFile({HeaderChunk(layout), {"PLTE", palette}, {"IDAT", ZlibStored(pixels)}, {"IEND", {}}}));
   }
+  // 16 colours of the MSX2's.
+  {
+    RgbaImage many;
+    many.width = 16;
+    many.height = 16;
+    for (int i = 0; i < 256; ++i) {
+      const Rgba colour = DrawnColour(PackLevels(i % 16 / 4 * 2, i % 4 * 2, 3));
+      many.uRgba.insert(many.uRgba.end(), {colour.red, colour.green, colour.blue, 255});
+    }
+    Bytes png;
+    PngFault fault;
+    ASSERT_EQ(EncodePng(many, png, fault), PngResult::Done);
+    WriteBytes(Path("many.png"), png);
+  }
   const struct {
     std::vector<std::string> args;
     std::string says;
   } cases[] = {
+      {{"--palette", "auto", Path("many.png"), Path("o.h")},
+       "many.png: has 16 colours at the MSX2's levels; --palette auto numbers at most 15, one an entry"},
+      {{"--palette", "auto", Path("deep.png"), Path("o.spr")},
+       "--palette auto writes the palette as a table beside the others; give source text"},
+      {{"--order-palette", Path("tiles.sc4"), "--palette", "auto", Path("o.sc4"), Path("deep.png")},
+       "--palette auto has no use with --order-palette"},
       {{Path("wide.png"), Path("o.spr")},
        "wide.png: a palette picture of 17 entries; its own indices count where it has at most 16, else give "
        "--palette"},
@@ -262,7 +319,8 @@ TEST_F(SpritesCliTest, RefusesBadInputsWithOneLineAndWritesNothing) {
     EXPECT_EQ(run.status, 1) << bad.says;
     EXPECT_NE(run.err.find(bad.says), std::string::npos) << run.err;
     EXPECT_EQ(run.err.find("zandrel-sprites: "), 0u) << run.err;
-    EXPECT_FALSE(fs::exists(Path("o.spr")) || fs::exists(Path("o.sc4"))) << bad.says;
+    EXPECT_FALSE(fs::exists(Path("o.spr")) || fs::exists(Path("o.sc4")) || fs::exists(Path("o.h")))
+        << bad.says;
     EXPECT_EQ(ReadBytes(Path("tiles.sc4")), tiles);
   }
   // The colour no entry holds, named as the key, is read as transparent.

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstddef>
 #include <cstdint>
+#include <vector>
 
 #include "picture/colour_distance.h"
 #include "picture/import_palette.h"
@@ -122,6 +123,40 @@ OwnIndices OwnIndicesOf(const DecodedImage& image, const SheetColours& colours, 
 }
 
 } // namespace
+
+SheetResult ColoursOfSheet(const DecodedImage& image, int size, std::vector<Levels>& colours,
+                           SheetFault& fault) {
+  colours.clear();
+  if (!FramesFit(image, size, fault)) {
+    return SheetResult::PartialFrame;
+  }
+  const bool ownIndices = image.indexed && image.palette.size() <= kPaletteColours;
+  std::array<bool, kLevelsCount> seen{};
+  const std::size_t count = static_cast<std::size_t>(image.width) * static_cast<std::size_t>(image.height);
+  for (std::size_t pixel = 0; pixel < count; ++pixel) {
+    if (image.indexed &&
+        (image.uPixels[pixel] >= image.palette.size() || (ownIndices && image.uPixels[pixel] == 0))) {
+      continue;
+    }
+    const Rgba colour = ColourAt(image, pixel);
+    if (colour.alpha != 0 && colour.alpha != kOpaque) {
+      const int x = static_cast<int>(pixel % static_cast<std::size_t>(image.width));
+      const int y = static_cast<int>(pixel / static_cast<std::size_t>(image.width));
+      const Place place = PlaceOf(x, y, size, image.width / size);
+      fault.frame = place.frame;
+      fault.x = place.x;
+      fault.y = place.y;
+      fault.colour = colour;
+      return SheetResult::PartialAlpha;
+    }
+    const Levels levels = LevelsOf(colour);
+    if (colour.alpha == kOpaque && !seen[levels]) {
+      seen[levels] = true;
+      colours.push_back(levels);
+    }
+  }
+  return SheetResult::Read;
+}
 
 SameColours SameColoursOf(const std::array<Levels, kPaletteColours>& palette) {
   SameColours same{};

@@ -69,6 +69,13 @@ struct SheetFault {
 SheetResult ReadSpriteSheet(const DecodedImage& image, int size, const SheetColours& colours,
                             SpriteSheet& sheet, SheetFault& fault);
 
+// The distinct colours (levels) of the pixels a sheet shows, in the order first met: those of
+// alpha 255, in a palette picture by their entry's alpha and index 0 left out where it has at
+// most 16 entries. PartialAlpha (frame, x, y, colour) at the first pixel of other alpha than 0
+// and 255.
+SheetResult ColoursOfSheet(const DecodedImage& image, int size, std::vector<Levels>& colours,
+                           SheetFault& fault);
+
 // The entries that show each colour of `palette`, entry 0 taking part in none.
 SameColours SameColoursOf(const std::array<Levels, kPaletteColours>& palette);
 

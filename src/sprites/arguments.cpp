@@ -107,7 +107,7 @@ constexpr const char* kTablesOnly[] = {"--format", "--name", "--pack", "--previe
 Arguments ParseArguments(int argc, char* argv[]) {
   const CommandLine line = ReadCommandLine(argc, argv,
                                            {{"--size", "8 or 16"},
-                                            {"--palette", kFileNeeds},
+                                            {"--palette", "auto or a file name"},
                                             {"--transparent", "a colour RRGGBB"},
                                             {"--max-layers", "a whole number from 1 to 8"},
                                             {"--format", kFormatNeeds},
@@ -119,6 +119,10 @@ Arguments ParseArguments(int argc, char* argv[]) {
   Arguments arguments;
   arguments.size = SizeOf(line["--size"]);
   arguments.palette = line["--palette"];
+  if (arguments.palette != nullptr && std::strcmp(arguments.palette, "auto") == 0) {
+    arguments.autoPalette = true;
+    arguments.palette = nullptr;
+  }
   if (line["--transparent"] != nullptr) {
     arguments.transparent = KeyOf(line["--transparent"]);
   }
@@ -129,6 +133,9 @@ Arguments ParseArguments(int argc, char* argv[]) {
         FailUsage((std::string(option) + " has no use with --order-palette, which writes a tile set").c_str(),
                   nullptr);
       }
+    }
+    if (arguments.autoPalette) {
+      FailUsage("--palette auto has no use with --order-palette, which orders SET's palette", nullptr);
     }
     // --order-palette SET OUT INPUT: the first path is OUT.
     arguments.output = line.paths[0];
@@ -142,5 +149,11 @@ Arguments ParseArguments(int argc, char* argv[]) {
   arguments.pack = PackingNamed(line["--pack"]);
   arguments.preview = line["--preview"];
   arguments.name = NameOf(line["--name"], arguments.output);
+  if (arguments.autoPalette &&
+      (arguments.format == SpriteFormat::Spr || arguments.format == SpriteFormat::Spc)) {
+    FailUsage("--palette auto writes the palette as a table beside the others; give source text "
+              "(asm, sdas, c or h), not",
+              arguments.output);
+  }
   return arguments;
 }

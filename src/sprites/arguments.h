@@ -21,6 +21,7 @@ struct Arguments {
   int size = 16;                      // --size 8|16
   int maxLayers = 4;                  // --max-layers N
   const char* palette = nullptr;      // --palette FILE
+  bool autoPalette = false;           // --palette auto
   std::optional<Levels> transparent;  // --transparent RRGGBB, at the MSX2's levels
   std::optional<Zx0Version> pack;     // --pack zx0|zx0-classic
   const char* preview = nullptr;      // --preview PICTURE.png

@@ -30,7 +30,7 @@
 
 const Program kProgram = {
     "zandrel-sprites",
-    "usage: zandrel-sprites [--size 8|16] [--palette FILE] [--transparent RRGGBB] [--max-layers N]\n"
+    "usage: zandrel-sprites [--size 8|16] [--palette auto|FILE] [--transparent RRGGBB] [--max-layers N]\n"
     "                       [--format F] [--name NAME] [--pack zx0|zx0-classic] [--preview PICTURE.png]\n"
     "                       INPUT OUTPUT\n"
     "       zandrel-sprites --order-palette SET OUT [--size 8|16] [--palette FILE] [--transparent RRGGBB]\n"
@@ -43,6 +43,8 @@ const Program kProgram = {
     "failure one line says what failed and why (status 1), and nothing is written.\n"
     "\n"
     "  --size 8|16           the frames' side (default 16)\n"
+    "  --palette auto        the sheet's own colours, at most 15, in the order of the\n"
+    "                        fewest layers, written as the table NAME_palette\n"
     "  --palette FILE        the colours, a tile set or a PNG of 16 palette entries, that\n"
     "                        the sheet's colours are matched to (default a palette\n"
     "                        picture's own, else the MSX2's); a pixel of entry 0's colour\n"
@@ -127,6 +129,47 @@ SpriteSheet ReadSheet(const char* path, int size, const SheetColours& colours) {
   return sheet;
 }
 
+// --palette auto: the sheet's own colours, numbered in the order of the fewest layers; the
+// entries past them black, which only gives black more entries.
+Palette AutoPalette(const char* path, int size, const std::optional<Levels>& key) {
+  const DecodedImage image = ReadPicture(path);
+  std::vector<Levels> colours;
+  SheetFault fault;
+  if (const SheetResult result = ColoursOfSheet(image, size, colours, fault); result != SheetResult::Read) {
+    Fail(path, SheetRefusal(result, fault, size).c_str());
+  }
+  if (key) {
+    colours.erase(std::remove(colours.begin(), colours.end(), *key), colours.end());
+  }
+  if (colours.size() >= kPaletteColours) {
+    Fail(path, ("has " + std::to_string(colours.size()) +
+                " colours at the MSX2's levels; --palette auto numbers at most 15, one an entry")
+                   .c_str());
+  }
+  Palette palette{};
+  std::copy(colours.begin(), colours.end(), palette.begin() + 1);
+  SpriteSheet sheet;
+  if (ReadSpriteSheet(image, size, {palette, key}, sheet, fault) != SheetResult::Read) {
+    Fail(path, SheetRefusal(SheetResult::OffPalette, fault, size).c_str()); // each colour is an entry
+  }
+  const Renumbering order = OrderPalette(sheet);
+  Palette ordered{};
+  for (std::size_t i = 0; i < palette.size(); ++i) {
+    ordered[order[i]] = palette[i];
+  }
+  return ordered;
+}
+
+// The palette as the VDP's palette registers take it: 0RRR0BBB, 00000GGG an entry.
+Table PaletteTable(const Palette& palette) {
+  std::vector<std::uint8_t> bytes;
+  for (const Levels levels : palette) {
+    bytes.push_back(static_cast<std::uint8_t>(RedLevel(levels) << 4 | BlueLevel(levels)));
+    bytes.push_back(static_cast<std::uint8_t>(GreenLevel(levels)));
+  }
+  return {"palette", bytes, "colour", 2};
+}
+
 void WriteBytes(const char* path, const std::vector<std::uint8_t>& bytes) {
   FileFault fault;
   if (WriteFileSafely(path, bytes.data(), bytes.size(), fault) != WriteResult::Written) {
@@ -162,8 +205,12 @@ TextStyle StyleOf(SpriteFormat format) {
   return TextStyle::H;
 }
 
-std::vector<std::uint8_t> OutputBytes(const Arguments& arguments, const SpriteSet& set) {
+std::vector<std::uint8_t> OutputBytes(const Arguments& arguments, const SpriteSet& set,
+                                      const Palette& palette) {
   std::vector<Table> tables = SpriteTables(set);
+  if (arguments.autoPalette) {
+    tables.push_back(PaletteTable(palette));
+  }
   // A file of one table is the stream asked for; in source text each table's name tells
   // whether it is packed, so a table is packed only where that makes it smaller.
   if (arguments.format == SpriteFormat::Spr || arguments.format == SpriteFormat::Spc) {
@@ -195,8 +242,10 @@ void MakeSprites(const Arguments& arguments) {
       Fail(arguments.preview, "the preview would replace the output");
     }
   }
-  const SpriteSheet sheet =
-      ReadSheet(arguments.input, arguments.size, {GivenPalette(arguments.palette), arguments.transparent});
+  const std::optional<Palette> palette =
+      arguments.autoPalette ? AutoPalette(arguments.input, arguments.size, arguments.transparent)
+                            : GivenPalette(arguments.palette);
+  const SpriteSheet sheet = ReadSheet(arguments.input, arguments.size, {palette, arguments.transparent});
   SpriteSet set;
   SpriteFault fault;
   if (const SpriteResult result = MakeSpriteSet(sheet, arguments.maxLayers, set, fault);
@@ -210,7 +259,7 @@ void MakeSprites(const Arguments& arguments) {
       Fail(arguments.preview, pngFault.reason);
     }
   }
-  WriteBytes(output, OutputBytes(arguments, set));
+  WriteBytes(output, OutputBytes(arguments, set, sheet.palette));
   if (arguments.preview != nullptr) {
     WriteBytes(arguments.preview, preview);
   }
