@@ -133,4 +133,26 @@ TEST(PaletteSearchTest, IsNeverWorseThanItsStartOrTheDefaultPalette) {
   }
 }
 
+// Colours kept for a sprite sheet stay at entries 1 onwards as given, whatever the picture,
+// and the search still shows the picture with the rest; kept whole, the palette is theirs.
+TEST(PaletteSearchTest, KeepsTheColoursGivenAsTheyAre) {
+  NoiseColours noise(5);
+  std::vector<std::vector<Rgba>> lines(32, std::vector<Rgba>(32));
+  for (auto& line : lines) {
+    std::generate(line.begin(), line.end(), [&noise] { return noise.Next(); });
+  }
+  const PictureGrid grid = GridOf(lines);
+  const std::vector<Levels> kept = {PackLevels(7, 0, 7), PackLevels(0, 7, 0), PackLevels(1, 1, 1)};
+  const PaletteChoice choice = SearchPalette(grid, kept);
+  EXPECT_TRUE(std::equal(kept.begin(), kept.end(), choice.levels.begin() + 1));
+  EXPECT_LE(choice.distance, choice.startDistance);
+  EXPECT_LT(choice.distance, PaletteDistance(grid, kMsx2DefaultLevels));
+  std::vector<Levels> all;
+  for (int i = 1; i < 16; ++i) {
+    all.push_back(PackLevels(i % 8, i / 8, 2));
+  }
+  const PaletteChoice whole = SearchPalette(grid, all);
+  EXPECT_TRUE(std::equal(all.begin(), all.end(), whole.levels.begin() + 1));
+}
+
 } // namespace

@@ -209,6 +209,39 @@ TEST_F(SpritesCliTest, MakesThePaletteOfTheSheetsOwnColours) {
   }
 }
 
+// One palette for a screen and its sprites: zandrel-map keeps the sheets' colours in the
+// palette it chooses, and zandrel-sprites matches the sheets to the tile set it writes.
+TEST_F(SpritesCliTest, SharesThePaletteZandrelMapChoosesWithTheSheets) {
+  RunOptions options;
+  options.executable = ZANDREL_MAP_EXE;
+  const std::string hero = ZANDREL_EXAMPLES "/hero.png";
+  const std::string level = ZANDREL_EXAMPLES "/level.png";
+  const RunOutcome alone =
+      RunZandrel({"--palette", "auto", "--tiles", Path("alone.sc4"), level, Path("a.nam")}, options);
+  ASSERT_EQ(alone.status, 0) << alone.err;
+  EXPECT_EQ(RunSprites({"--palette", Path("alone.sc4"), Path("deep.png"), Path("deep.spr")}).status, 1);
+  // The hero's colours and deep's are 16 in all.
+  const RunOutcome shared = RunZandrel({"--palette", "auto", "--sprites", Path("deep.png"), "--sprites", hero,
+                                        "--tiles", Path("t.sc4"), level, Path("t.nam")},
+                                       options);
+  ASSERT_EQ(shared.status, 1);
+  EXPECT_NE(
+      shared.err.find("hero.png: brings the sprite sheets' colours to 16 at the MSX2's levels; a palette "
+                      "holds 15"),
+      std::string::npos)
+      << shared.err;
+  const RunOutcome kept = RunZandrel(
+      {"--palette", "auto", "--sprites", Path("deep.png"), "--tiles", Path("t.sc4"), level, Path("t.nam")},
+      options);
+  ASSERT_EQ(kept.status, 0) << kept.err;
+  const RunOutcome sprites = RunSprites({"--palette", Path("t.sc4"), Path("deep.png"), Path("deep.spr")});
+  EXPECT_EQ(sprites.status, 0) << sprites.err;
+  const RunOutcome without =
+      RunZandrel({"--sprites", hero, "--tiles", Path("u.sc4"), level, Path("u.nam")}, options);
+  EXPECT_EQ(without.status, 1);
+  EXPECT_NE(without.err.find("--sprites is for --palette auto"), std::string::npos) << without.err;
+}
+
 // Each bad input: status 1, one line that names the place and the reason, and no output.
 TEST_F(SpritesCliTest, RefusesBadInputsWithOneLineAndWritesNothing) {
   WriteBytes(Path("text.png"), Bytes{'h', 'i'});

@@ -71,7 +71,7 @@ ImportResult ChoosePalette(const DecodedImage& image, const PictureGrid& grid, c
   const PictureColours colours = ColoursOf(grid);
   report.colourCount = colours.count;
   if (options.autoPalette) {
-    palette = PaletteOfLevels(SearchPalette(grid).levels);
+    palette = PaletteOfLevels(SearchPalette(grid, options.keptColours).levels);
   } else if (options.palette || options.base) {
     palette = PaletteOfBytes(options.palette ? *options.palette : options.base->uPalette);
   } else if (grid.ownIndices) {

@@ -152,14 +152,15 @@ std::size_t NearestCentre(const Lab& lab, const std::vector<Lab>& centres) {
 }
 
 // Weighted k-means over the points, each centre then the MSX2 colour of the least summed
-// distance to its points.
-Entries ClusteredEntries(const PictureGrid& grid, const std::array<Lab, kLevelColours>& msx) {
+// distance to its points, for the entries from `first` on.
+Entries ClusteredEntries(const PictureGrid& grid, const std::array<Lab, kLevelColours>& msx,
+                         std::size_t first) {
   const std::vector<Point> points = PointsOf(grid);
   Entries entries{};
-  if (points.empty()) {
+  if (points.empty() || first >= kEntries) {
     return entries;
   }
-  std::vector<Lab> centres = SeedCentres(points, std::min(points.size(), kEntries - 1));
+  std::vector<Lab> centres = SeedCentres(points, std::min(points.size(), kEntries - first));
   std::vector<std::size_t> cluster(points.size(), 0);
   for (int round = 0; round < kClusterRounds; ++round) {
     std::vector<Point> sums(centres.size());
@@ -187,7 +188,7 @@ Entries ClusteredEntries(const PictureGrid& grid, const std::array<Lab, kLevelCo
       }
       if (sum < best) {
         best = sum;
-        entries[c + 1] = static_cast<Levels>(levels);
+        entries[c + first] = static_cast<Levels>(levels);
       }
     }
   }
@@ -198,7 +199,9 @@ Entries ClusteredEntries(const PictureGrid& grid, const std::array<Lab, kLevelCo
 // each row's cells are shown in.
 class Search {
 public:
-  Search(const Colours& colours, const std::array<Lab, kLevelColours>& msx) : colours_(colours), msx_(msx) {
+  // Entries below `firstFree` keep the colours they are set to.
+  Search(const Colours& colours, const std::array<Lab, kLevelColours>& msx, std::size_t firstFree = 1)
+      : colours_(colours), msx_(msx), firstFree_(firstFree) {
     distances_.assign(colours.labs.size(), Distances{});
     distances_[0].fill(kWrongTransparency);
     distances_[0][0] = 0;
@@ -239,7 +242,7 @@ public:
     }
     bool changed = false;
     std::vector<std::size_t> unused;
-    for (std::size_t entry = 1; entry < kEntries; ++entry) {
+    for (std::size_t entry = firstFree_; entry < kEntries; ++entry) {
       if (shown[entry].empty()) {
         unused.push_back(entry);
       } else {
@@ -359,6 +362,7 @@ private:
 
   const Colours& colours_;
   const std::array<Lab, kLevelColours>& msx_;
+  std::size_t firstFree_;
   Entries entries_{};
   std::vector<Distances> distances_;
   std::vector<std::uint8_t> shownIn_;
@@ -366,11 +370,13 @@ private:
 
 } // namespace
 
-PaletteChoice SearchPalette(const PictureGrid& grid) {
+PaletteChoice SearchPalette(const PictureGrid& grid, const std::vector<Levels>& kept) {
   const Colours colours = ColoursOf(grid);
   const std::array<Lab, kLevelColours> msx = MsxLabs();
-  Search search(colours, msx);
-  const Entries start = ClusteredEntries(grid, msx);
+  const std::size_t firstFree = 1 + std::min(kept.size(), kEntries - 1);
+  Search search(colours, msx, firstFree);
+  Entries start = ClusteredEntries(grid, msx, firstFree);
+  std::copy_n(kept.begin(), firstFree - 1, start.begin() + 1);
   for (std::size_t entry = 1; entry < kEntries; ++entry) {
     search.SetEntry(entry, start[entry]);
   }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <array>
+#include <vector>
 
 #include "picture/colour_levels.h"
 #include "picture/picture_grid.h"
@@ -24,7 +25,9 @@ struct PaletteChoice {
   double distance = 0;                          // the sum for `levels`
 };
 
-PaletteChoice SearchPalette(const PictureGrid& grid);
+// `kept` colours, at most 15 (a sprite sheet's, whose pixels must match entries exactly), hold
+// entries 1 onwards as they are; the search chooses the rest, and the rows use them all.
+PaletteChoice SearchPalette(const PictureGrid& grid, const std::vector<Levels>& kept = {});
 
 // The summed distance of the grid's cells with every row at its best pair for `levels`.
 double PaletteDistance(const PictureGrid& grid, const std::array<Levels, kPaletteColours>& levels);

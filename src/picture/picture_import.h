@@ -4,7 +4,9 @@
 #include <cstddef>
 #include <cstdint>
 #include <optional>
+#include <vector>
 
+#include "picture/colour_levels.h"
 #include "png/image.h"
 #include "tileset/tile_set.h"
 
@@ -57,6 +59,9 @@ struct ImportOptions {
   // Replaces the base's palette where both are given.
   std::optional<std::array<std::uint8_t, kPaletteSize>> palette;
   bool autoPalette = false; // without a base or a palette given
+  // With autoPalette: colours the palette holds as they are, at entries 1 onwards (a sprite
+  // sheet's, that the sprites share the screen's palette).
+  std::vector<Levels> keptColours;
 };
 
 // clang-format off

@@ -90,6 +90,12 @@ void ReadPictureOptions(const CommandLine& line, Arguments& arguments) {
           palette);
     }
   }
+  arguments.sprites = line.All("--sprites");
+  if (!arguments.sprites.empty() && !arguments.autoPalette) {
+    FailUsage("--sprites is for --palette auto, which keeps the sheet's colours in the palette it chooses; "
+              "give --palette auto for",
+              arguments.sprites[0]);
+  }
   ReadNumberOption(line, "--max-tiles", kMaxTilesNeeds, 1, kBankTiles, arguments.maxTiles);
   if (const char* pack = line["--pack"]) {
     arguments.pack = PackingNamed(pack);
@@ -119,6 +125,7 @@ Arguments ParseArguments(int argc, char* argv[]) {
                                             {"--show-clashes", "a file name"},
                                             {"--fit", nullptr},
                                             {"--palette", "auto or a tile set"},
+                                            {"--sprites", "a sprite sheet", true},
                                             {"--max-tiles", kMaxTilesNeeds},
                                             {"--pack", kPackNeeds}},
                                            paths);
@@ -131,7 +138,7 @@ Arguments ParseArguments(int argc, char* argv[]) {
       FailUsage("--tileset takes a name ending in .tsx, not", arguments.tileset);
     }
     for (const char* other : {"--base", "--tiles", "--banks", "--empty", "--format", "--name", "--layer",
-                              "--fit", "--show-clashes", "--palette", "--max-tiles", "--pack"}) {
+                              "--fit", "--show-clashes", "--palette", "--sprites", "--max-tiles", "--pack"}) {
       if (line[other] != nullptr) {
         const std::string problem = std::string(other) + " is for a name table, not --tileset";
         FailUsage(problem.c_str(), nullptr);

@@ -29,10 +29,11 @@ struct Arguments {
   const char* tileset = nullptr;      // --tileset OUT.tsx
   const char* clashPicture = nullptr; // --show-clashes PICTURE.png
   bool fit = false;
-  const char* palette = nullptr;  // --palette FILE
-  bool autoPalette = false;       // --palette auto
-  int maxTiles = 0;               // --max-tiles N; 0 where not given
-  std::optional<Zx0Version> pack; // --pack zx0|zx0-classic: a cartridge's tables, or the name table
+  const char* palette = nullptr;    // --palette FILE
+  bool autoPalette = false;         // --palette auto
+  std::vector<const char*> sprites; // every --sprites SHEET.png, whose colours --palette auto keeps
+  int maxTiles = 0;                 // --max-tiles N; 0 where not given
+  std::optional<Zx0Version> pack;   // --pack zx0|zx0-classic: a cartridge's tables, or the name table
 };
 
 // Reads the command line, as command_line/options.h reads every program's: [options] INPUT

@@ -10,6 +10,8 @@
 #include "png/png_codec.h"
 #include "programs/map/map_messages.h"
 #include "programs/map/run_files.h"
+#include "sprite_set/sprite_sheet.h"
+#include <algorithm>
 #include <cstdlib>
 #include <string>
 
@@ -83,11 +85,48 @@ std::optional<TileSet> BaseOf(const Arguments& arguments) {
   return LoadTileSetOrFail(arguments.base);
 }
 
+// --sprites: the colours of every sheet given, in the order first met, which the palette keeps
+// as its first entries, so that zandrel-sprites matches the sheets to the tile set's palette.
+std::vector<Levels> SpriteColours(const std::vector<const char*>& sheets) {
+  std::vector<Levels> kept;
+  for (const char* path : sheets) {
+    const std::vector<std::uint8_t> png = ReadInputFile(path);
+    DecodedImage image;
+    PngFault pngFault;
+    if (DecodePng(png.data(), png.size(), kMaxSheetSide, kMaxSheetSide, image, pngFault) != PngResult::Done) {
+      Fail(path, pngFault.reason);
+    }
+    std::vector<Levels> colours;
+    SheetFault fault;
+    const SheetResult result = ColoursOfSheet(image, kSmallSprite, colours, fault);
+    if (result == SheetResult::PartialFrame) {
+      Fail(path, "is no sprite sheet: its sides are no multiples of 8");
+    } else if (result == SheetResult::PartialAlpha) {
+      Fail(path, ("frame " + std::to_string(fault.frame) + ", pixel (" + std::to_string(fault.x) + ", " +
+                  std::to_string(fault.y) + ") has alpha " + std::to_string(fault.colour.alpha) +
+                  "; a sprite's pixel is transparent (alpha 0) or opaque (255)")
+                     .c_str());
+    }
+    for (const Levels levels : colours) {
+      if (std::find(kept.begin(), kept.end(), levels) == kept.end()) {
+        kept.push_back(levels);
+      }
+    }
+    if (kept.size() >= kPaletteColours) {
+      Fail(path, ("brings the sprite sheets' colours to " + std::to_string(kept.size()) +
+                  " at the MSX2's levels; a palette holds 15")
+                     .c_str());
+    }
+  }
+  return kept;
+}
+
 // A map picture, drawn or decoded, into its name table and tiles.
 Made FromImage(const Arguments& arguments, const DecodedImage& image, int scale) {
   ImportOptions options;
   options.fit = arguments.fit;
   options.autoPalette = arguments.autoPalette;
+  options.keptColours = SpriteColours(arguments.sprites);
   if (arguments.palette != nullptr) {
     options.palette = LoadTileSetOrFail(arguments.palette).uPalette;
   }

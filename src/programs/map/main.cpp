@@ -22,7 +22,7 @@
 const Program kProgram = {
     "zandrel-map",
     "usage: zandrel-map [--base TILES] [--tiles OUT_TILES] [--banks 1|3] [--empty N] [--scale S]\n"
-    "                   [--fit] [--show-clashes PICTURE.png] [--palette auto|FILE]\n"
+    "                   [--fit] [--show-clashes PICTURE.png] [--palette auto|FILE] [--sprites SHEET.png]\n"
     "                   [--max-tiles N] [--layer NAME] [--format F] [--name NAME] [--pack P]\n"
     "                   INPUT OUTPUT\n"
     "       zandrel-map --tileset OUT.tsx [--scale S] TILES\n",
@@ -50,6 +50,8 @@ const Program kProgram = {
     "                     off the palette as they are, the rest dimmed\n"
     "  --palette auto     choose the 15 colours that show the picture closest, and fit\n"
     "                     every row to them; prints the mean distance\n"
+    "  --sprites SHEET.png  with --palette auto: keep the sprite sheet's colours as\n"
+    "                     entries, for zandrel-sprites --palette (given again for each)\n"
     "  --palette FILE     the palette of this tile set\n"
     "  --max-tiles N      merge the closest tiles until each bank uses at most N\n"
     "  --layer NAME       the tile layer of a Tiled map that has several; for a map\n"
