@@ -34,6 +34,24 @@ Bytes Png(const IndexedImage& image) {
 
 std::string TextOf(const Bytes& bytes) { return {bytes.begin(), bytes.end()}; }
 
+// An RGBA picture of `width` x `height`, transparent but for pixel (5, 3) of `colour`.
+Bytes OnePixelPng(int width, int height, const Rgba& colour) {
+  RgbaImage picture;
+  picture.width = width;
+  picture.height = height;
+  picture.uRgba.assign(static_cast<std::size_t>(width) * static_cast<std::size_t>(height) * 4, 0);
+  std::uint8_t* pixel =
+      &picture.uRgba[(static_cast<std::size_t>(3) * static_cast<std::size_t>(width) + 5) * 4];
+  pixel[0] = colour.red;
+  pixel[1] = colour.green;
+  pixel[2] = colour.blue;
+  pixel[3] = colour.alpha;
+  Bytes png;
+  PngFault fault;
+  EXPECT_EQ(EncodePng(picture, png, fault), PngResult::Done) << fault.reason;
+  return png;
+}
+
 class SpritesCliTest : public FileTest {
 protected:
   void SetUp() override {
@@ -236,6 +254,28 @@ TEST_F(SpritesCliTest, SharesThePaletteZandrelMapChoosesWithTheSheets) {
   ASSERT_EQ(kept.status, 0) << kept.err;
   const RunOutcome sprites = RunSprites({"--palette", Path("t.sc4"), Path("deep.png"), Path("deep.spr")});
   EXPECT_EQ(sprites.status, 0) << sprites.err;
+  // A sheet whose colours cannot be read is refused with its reason, nothing written.
+  WriteBytes(Path("faint.png"), OnePixelPng(16, 16, {255, 255, 255, 100}));
+  WriteBytes(Path("odd.png"), OnePixelPng(12, 12, {255, 255, 255, 255}));
+  WriteBytes(Path("text.png"), Bytes{'h', 'i'});
+  const struct {
+    const char* sheet;
+    std::string says;
+  } unread[] = {
+      {"faint.png",
+       "faint.png: frame 0, pixel (5, 3) has alpha 100; a sprite's pixel is transparent (alpha 0) or "
+       "opaque (255)"},
+      {"odd.png", "odd.png: is no sprite sheet: its sides are no multiples of 8"},
+      {"text.png", "text.png: "},
+  };
+  for (const auto& bad : unread) {
+    const RunOutcome run = RunZandrel(
+        {"--palette", "auto", "--sprites", Path(bad.sheet), "--tiles", Path("v.sc4"), level, Path("v.nam")},
+        options);
+    EXPECT_EQ(run.status, 1) << bad.sheet;
+    EXPECT_NE(run.err.find(bad.says), std::string::npos) << run.err;
+    EXPECT_FALSE(fs::exists(Path("v.sc4")) || fs::exists(Path("v.nam"))) << bad.sheet;
+  }
   const RunOutcome without =
       RunZandrel({"--sprites", hero, "--tiles", Path("u.sc4"), level, Path("u.nam")}, options);
   EXPECT_EQ(without.status, 1);
@@ -286,6 +326,7 @@ TEST_F(SpritesCliTest, RefusesBadInputsWithOneLineAndWritesNothing) {
     WriteBytes(Path("wide.png"),
                PngFile({HeaderChunk(layout), {"PLTE", palette}, {"IDAT", ZlibStored(pixels)}, {"IEND", {}}}));
   }
+  WriteBytes(Path("faint.png"), OnePixelPng(16, 16, {255, 255, 255, 100}));
   // 16 colours of the MSX2's.
   {
     RgbaImage many;
@@ -306,6 +347,12 @@ TEST_F(SpritesCliTest, RefusesBadInputsWithOneLineAndWritesNothing) {
   } cases[] = {
       {{"--palette", "auto", Path("many.png"), Path("o.h")},
        "many.png: has 16 colours at the MSX2's levels; --palette auto numbers at most 15, one an entry"},
+      {{Path("faint.png"), Path("o.spr")},
+       "faint.png: frame 0, pixel (5, 3) has alpha 100; a pixel is transparent (alpha 0) or opaque (255)"},
+      {{"--palette", "auto", Path("faint.png"), Path("o.h")},
+       "faint.png: frame 0, pixel (5, 3) has alpha 100; a pixel is transparent (alpha 0) or opaque (255)"},
+      {{"--palette", "auto", Path("partial.png"), Path("o.h")},
+       "partial.png: the picture is 40 x 16 pixels, not whole frames of 16 x 16"},
       {{"--palette", "auto", Path("deep.png"), Path("o.spr")},
        "--palette auto writes the palette as a table beside the others; give source text"},
       {{"--order-palette", Path("tiles.sc4"), "--palette", "auto", Path("o.sc4"), Path("deep.png")},

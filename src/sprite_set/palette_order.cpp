@@ -148,6 +148,29 @@ Renumbering OrderPalette(const SpriteSheet& sheet) {
   return best;
 }
 
+SpriteSheet RenumberedSheet(const SpriteSheet& sheet, const Renumbering& renumbering) {
+  SpriteSheet renumbered = sheet;
+  for (std::size_t i = 0; i < kPaletteColours; ++i) {
+    renumbered.palette[renumbering[i]] = sheet.palette[i];
+    renumbered.same[renumbering[i]] = Renumbered(sheet.same[i], renumbering);
+  }
+  Renumbering lowest{};
+  for (std::size_t i = 1; i < kPaletteColours; ++i) {
+    const ColourSet same = renumbered.same[renumbering[i]];
+    lowest[i] = renumbering[i];
+    for (std::size_t entry = 1; entry < kPaletteColours; ++entry) {
+      if ((same >> entry & 1u) != 0) {
+        lowest[i] = static_cast<std::uint8_t>(entry);
+        break;
+      }
+    }
+  }
+  for (std::uint8_t& uPixel : renumbered.uPixels) {
+    uPixel = lowest[uPixel & 0x0Fu];
+  }
+  return renumbered;
+}
+
 TileSet RenumberedTiles(const TileSet& tiles, const Renumbering& renumbering) {
   TileSet renumbered = tiles;
   for (std::size_t i = 0; i < kPaletteColours; ++i) {

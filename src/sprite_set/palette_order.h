@@ -23,6 +23,10 @@ int SheetLayers(const SpriteSheet& sheet, const Renumbering& renumbering);
 // swaps, so a sheet of 256 frames takes well under a second.
 Renumbering OrderPalette(const SpriteSheet& sheet);
 
+// The sheet with its palette entries moved as `renumbering` moves them and every pixel
+// renumbered to match, each the lowest entry of its colour as before.
+SpriteSheet RenumberedSheet(const SpriteSheet& sheet, const Renumbering& renumbering);
+
 // The tile set with its palette entries moved as `renumbering` moves them and every colour
 // byte renumbered to match, so that every tile shows as before.
 TileSet RenumberedTiles(const TileSet& tiles, const Renumbering& renumbering);

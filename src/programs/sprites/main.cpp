@@ -118,8 +118,7 @@ std::optional<Palette> GivenPalette(const char* path) {
   return palette;
 }
 
-SpriteSheet ReadSheet(const char* path, int size, const SheetColours& colours) {
-  const DecodedImage image = ReadPicture(path);
+SpriteSheet SheetOf(const char* path, const DecodedImage& image, int size, const SheetColours& colours) {
   SpriteSheet sheet;
   SheetFault fault;
   if (const SheetResult result = ReadSpriteSheet(image, size, colours, sheet, fault);
@@ -129,10 +128,9 @@ SpriteSheet ReadSheet(const char* path, int size, const SheetColours& colours) {
   return sheet;
 }
 
-// --palette auto: the sheet's own colours, numbered in the order of the fewest layers; the
-// entries past them black, which only gives black more entries.
-Palette AutoPalette(const char* path, int size, const std::optional<Levels>& key) {
-  const DecodedImage image = ReadPicture(path);
+// --palette auto: the sheet's own colours, in the order first met; the entries past them
+// black, which only gives black more entries.
+Palette OwnColours(const char* path, const DecodedImage& image, int size, const std::optional<Levels>& key) {
   std::vector<Levels> colours;
   SheetFault fault;
   if (const SheetResult result = ColoursOfSheet(image, size, colours, fault); result != SheetResult::Read) {
@@ -148,16 +146,7 @@ Palette AutoPalette(const char* path, int size, const std::optional<Levels>& key
   }
   Palette palette{};
   std::copy(colours.begin(), colours.end(), palette.begin() + 1);
-  SpriteSheet sheet;
-  if (ReadSpriteSheet(image, size, {palette, key}, sheet, fault) != SheetResult::Read) {
-    Fail(path, SheetRefusal(SheetResult::OffPalette, fault, size).c_str()); // each colour is an entry
-  }
-  const Renumbering order = OrderPalette(sheet);
-  Palette ordered{};
-  for (std::size_t i = 0; i < palette.size(); ++i) {
-    ordered[order[i]] = palette[i];
-  }
-  return ordered;
+  return palette;
 }
 
 // The palette as the VDP's palette registers take it: 0RRR0BBB, 00000GGG an entry.
@@ -242,10 +231,14 @@ void MakeSprites(const Arguments& arguments) {
       Fail(arguments.preview, "the preview would replace the output");
     }
   }
+  const DecodedImage image = ReadPicture(arguments.input);
   const std::optional<Palette> palette =
-      arguments.autoPalette ? AutoPalette(arguments.input, arguments.size, arguments.transparent)
+      arguments.autoPalette ? OwnColours(arguments.input, image, arguments.size, arguments.transparent)
                             : GivenPalette(arguments.palette);
-  const SpriteSheet sheet = ReadSheet(arguments.input, arguments.size, {palette, arguments.transparent});
+  SpriteSheet sheet = SheetOf(arguments.input, image, arguments.size, {palette, arguments.transparent});
+  if (arguments.autoPalette) {
+    sheet = RenumberedSheet(sheet, OrderPalette(sheet)); // the own colours in the order of the fewest layers
+  }
   SpriteSet set;
   SpriteFault fault;
   if (const SpriteResult result = MakeSpriteSet(sheet, arguments.maxLayers, set, fault);
@@ -283,8 +276,8 @@ void OrderTilePalette(const Arguments& arguments) {
   }
   const TileSet tiles = LoadTileSetOrFail(arguments.orderPalette);
   const std::optional<Palette> given = GivenPalette(arguments.palette);
-  const SpriteSheet sheet = ReadSheet(arguments.input, arguments.size,
-                                      {given ? given : PaletteOfTiles(tiles), arguments.transparent});
+  const SpriteSheet sheet = SheetOf(arguments.input, ReadPicture(arguments.input), arguments.size,
+                                    {given ? given : PaletteOfTiles(tiles), arguments.transparent});
   const Renumbering order = OrderPalette(sheet);
   const TileSet ordered = RenumberedTiles(tiles, order);
   FileFault fault;
