@@ -2,9 +2,11 @@
 # What zandrel-sprites costs and gives. Builds the release preset, then prints for each sample
 # sheet of the tests (tests/sample_sprite_sheets.h) the time of a whole run and its summary
 # line, beside the sprites the sheet would take at one sprite a colour; then --order-palette on
-# a sheet of 256 frames of a few random colours each: its time and the layers before and after.
-# Fails where a run fails, where the palette order gives more layers than the sheet's own
-# order, or where it takes 2 seconds or more.
+# a sheet of 256 frames of a few random colours each: its time and the layers before and after;
+# last sheets of 2048 x 2048 and 4096 x 4096 random pixels, palette pictures and RGBA, each
+# refused, its time and memory by GNU time beside the bounds of 1 s and 256 MiB. Fails where a
+# run fails, where the palette order gives more layers than the sheet's own order or takes 2
+# seconds or more, or where a random sheet is not refused within the bounds.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
