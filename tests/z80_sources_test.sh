@@ -40,7 +40,7 @@ cat >uses.c <<'C'
 static const unsigned char table[3] = {1, 2, 3};
 
 int shown(void) {
-  zandrel_screen4();
+  zandrel_screen4(2);
   zandrel_palette(table);
   zandrel_vram_write(table, 0x1800, 3);
   zandrel_zx0_vram(table, 0x0000);

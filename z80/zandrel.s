@@ -5,21 +5,49 @@
         .area _CODE
 ; zandrel's runtime for the MSX2: tables into video memory, raw or packed in ZX0, the screen-4
 ; set-up and the palette. Plain Z80 for pasmo, z80asm, sjasmplus and the like: include it
-; anywhere in the program (it holds no org and keeps no variables).
+; anywhere in the program (it holds no org and keeps no variables). doc/screen4.md maps the
+; video memory it fills.
+;
+; The routines a program calls, with what they take (each changes the registers it names):
+;   zandrel_vram_write         HL source, DE video address, BC length (1-16384)
+;   zandrel_zx0_vram           HL a ZX0 stream (current version), DE video address
+;   zandrel_zx0_classic_vram   the same for a stream of the classic version
+;   zandrel_palette            HL the 32 bytes of a .pal table
+;   zandrel_screen4            A the sprites: 0 8 x 8, 1 8 x 8 magnified, 2 16 x 16, 3 16 x 16
+;                              magnified (register 1's bits 1 and 0)
+;   zandrel_show_tiles         HL patterns, DE colours, BC palette, A 0 (raw) or not (ZX0)
+;   zandrel_dos_ports          none: fills zandrel_ports under MSX-DOS (see below)
+; and the ones they are built from, which a program's own routines may call too:
+;   zandrel_set_write          DE video address for writing; C comes back as the data port
+;   zandrel_set_read           the same for reading
+;   zandrel_send               DE bytes (1-32767) from HL to the data port C, one each 18
+;                              cycles through the OUTI block
+;   zandrel_outi_block         128 outi and a ret: entered at zandrel_outi_end - 2 x N, it sends
+;                              N bytes (0-128) from HL to the port C
+;   zandrel_register           register D & 7Fh of the VDP to E
 ;
 ; Every routine:
-; - talks to the VDP through the ports the BIOS names at 0006h (read) and 0007h (write), as the
-;   MSX standard asks;
+; - talks to the VDP through the data ports whose numbers it reads at zandrel_ports (read) and
+;   zandrel_ports + 1 (write): 0006h and 0007h, where the main ROM keeps them, as the MSX
+;   standard asks. Under MSX-DOS page 0 is RAM and 0006h holds the BDOS's address: there, set
+;   zandrel_ports to two bytes of the program's RAM and call zandrel_dos_ports once before the
+;   others, which reads the main ROM's two bytes through RDSLT;
 ; - may be called with interrupts on or off and leaves them as it found them: each video address
-;   is set with interrupts off, and they come back on only where they were on;
-; - writes video memory at most once every 29 cycles (outi and jp nz), which the VDP takes in
-;   screen 4 while the screen is shown, so the display may stay on;
-; - takes video addresses 0000h-3FFFh (the high bits of register 14 stay as they are: 0 after
-;   SCREEN 4 and after zandrel_screen4);
+;   is set with interrupts off, and they come back on only where they were on. An interrupt
+;   handler must not set a video address (nor read or write video memory, which needs one) while
+;   a routine runs: the VDP keeps one address, and the routine would go on from the handler's,
+;   as the BIOS's own routines require of a handler too;
+; - writes or reads video memory at most once every 18 cycles (outi, ini). In screen 4 the V9938
+;   takes an access every 15 cycles at the least, with the display and sprites on (openMSX's
+;   timing of its access slots in the character modes; a game library measured 15 on eight
+;   MSX2s): the 29 that MSX manuals give are the TMS9918's, which has no screen 4;
+; - takes video addresses 0000h-3FFFh and sets register 14 (the address's bits 14-16) to 0 with
+;   every address, as the BIOS does: a write or read past 3FFFh carries into it;
 ; - uses no RAM but its stack (at most 64 bytes of it, zandrel_zx0_vram's buffer included).
 
-zandrel_read_port = 0x0006 ; the BIOS's VDP data port for reading
-zandrel_write_port = 0x0007 ; the BIOS's VDP data port for writing; the next one sets addresses
+zandrel_ports = 0x0006 ; the read port's number, then the write port's
+zandrel_read_port = zandrel_ports
+zandrel_write_port = zandrel_ports+1 ; the next port sets addresses and registers
 zandrel_zx0_buffer = 25 ; the bytes of the stack that hold a copy's bytes on their way back
 zandrel_zx0_last = zandrel_zx0_buffer ; after the buffer: the last offset (2 bytes),
 zandrel_zx0_interrupts = zandrel_zx0_buffer+2 ; 1 where the interrupts were on, else 0,
@@ -27,13 +55,181 @@ zandrel_zx0_control = zandrel_zx0_buffer+3 ; the control port
 zandrel_zx0_read = zandrel_zx0_buffer+4 ; and the data port for reading
 zandrel_zx0_frame = zandrel_zx0_buffer+5
 
+; ---------------------------------------------------------------------------------------------
+; Copies into video memory.
+
 ; zandrel_vram_write: copies BC bytes (1-16384) from HL to video memory at DE.
 ; Changes AF, BC, DE, HL.
 zandrel_vram_write::
         push bc
         call zandrel_set_write
         pop de
-        jp zandrel_out_de
+; DE bytes (1-32767) from HL to the data port C: the remainder of 128 through the OUTI block
+; entered part-way, then the block whole, one byte every 18 cycles. Changes AF, B, DE, HL.
+zandrel_send::
+        ld a,e
+        rla
+        rl d ; D: the passes of 128 bytes
+        ld a,e
+        and #0x7F
+        call nz,zandrel_send_part
+        inc d
+        dec d
+        ret z
+zandrel_send_pass:
+        call zandrel_outi_block
+        dec d
+        jp nz,zandrel_send_pass
+        ret
+; A bytes (1-127): the block entered 2 x A bytes before its end, which returns to the caller.
+zandrel_send_part:
+        push hl ; the source
+        add a,a
+        neg
+        ld l,a
+        ld h,#0x0FF ; HL: -2 x A
+        push de
+        ld de,#zandrel_outi_end
+        add hl,de
+        pop de
+        ex (sp),hl ; the entry on the stack; HL: the source
+        ret
+
+; 128 outi, then the ret at zandrel_outi_end.
+zandrel_outi_block::
+        outi
+        outi
+        outi
+        outi
+        outi
+        outi
+        outi
+        outi
+        outi
+        outi
+        outi
+        outi
+        outi
+        outi
+        outi
+        outi
+        outi
+        outi
+        outi
+        outi
+        outi
+        outi
+        outi
+        outi
+        outi
+        outi
+        outi
+        outi
+        outi
+        outi
+        outi
+        outi
+        outi
+        outi
+        outi
+        outi
+        outi
+        outi
+        outi
+        outi
+        outi
+        outi
+        outi
+        outi
+        outi
+        outi
+        outi
+        outi
+        outi
+        outi
+        outi
+        outi
+        outi
+        outi
+        outi
+        outi
+        outi
+        outi
+        outi
+        outi
+        outi
+        outi
+        outi
+        outi
+        outi
+        outi
+        outi
+        outi
+        outi
+        outi
+        outi
+        outi
+        outi
+        outi
+        outi
+        outi
+        outi
+        outi
+        outi
+        outi
+        outi
+        outi
+        outi
+        outi
+        outi
+        outi
+        outi
+        outi
+        outi
+        outi
+        outi
+        outi
+        outi
+        outi
+        outi
+        outi
+        outi
+        outi
+        outi
+        outi
+        outi
+        outi
+        outi
+        outi
+        outi
+        outi
+        outi
+        outi
+        outi
+        outi
+        outi
+        outi
+        outi
+        outi
+        outi
+        outi
+        outi
+        outi
+        outi
+        outi
+        outi
+        outi
+        outi
+        outi
+        outi
+        outi
+        outi
+        outi
+zandrel_outi_end::
+        ret
+
+; ---------------------------------------------------------------------------------------------
+; ZX0 streams into video memory.
 
 ; zandrel_zx0_vram: unpacks the ZX0 stream (current version) at HL to video memory at DE.
 ; zandrel_zx0_classic_vram: the same for a stream of the classic version.
@@ -79,7 +275,7 @@ zandrel_zx0_literals:
         ex de,hl
         add hl,de
         ex (sp),hl ; HL: the stream; past the literals on the stack
-        call zandrel_out_de
+        call zandrel_send
         pop de
         pop af
         add a,a
@@ -430,6 +626,9 @@ zandrel_zx0_far_out:
         pop hl
         ret
 
+; ---------------------------------------------------------------------------------------------
+; The screen: palette, screen 4, a tile set shown.
+
 ; zandrel_palette: sets the 16 colours from the 32 bytes at HL (0RRR0BBB, 00000GGG each, as a
 ; .pal file holds them). Changes AF, BC, HL.
 zandrel_palette::
@@ -447,17 +646,30 @@ zandrel_palette_out:
 
 ; zandrel_screen4: screen 4 as MSX-BASIC's SCREEN 4 leaves it: graphic 3, names at 1800h,
 ; colours at 2000h, patterns at 0000h, sprite attributes at 1E00h with the first Y 216 (no sprite
-; shown), sprite patterns at 3800h, 192 lines; the display is off while it works and on when it
-; returns, with the VDP's frame interrupt on. The border colour (register 7) stays as it is.
+; shown), sprite patterns at 3800h, 192 lines, and the sprites A gives (register 1's bits 1 and
+; 0: 2 for 16 x 16, 1 for magnified); the display is off while it works and on when it returns,
+; with the VDP's frame interrupt on. The border colour (register 7) stays as it is.
 ; Changes AF, BC, DE, HL.
 zandrel_screen4::
+        push af
         call zandrel_screen4_off
+        pop af
+; Register 1: the display and the frame interrupt on, the sprites of A.
 zandrel_display_on:
-        ld de,#0x8160
+        and #3
+        or #0x60
+zandrel_mode:
+        ld e,a
+        ld d,#0x81
         jp zandrel_register
+; The same with the display off, the other registers as zandrel_screen4 sets them, and no
+; sprite shown.
 zandrel_screen4_off:
+        and #3
+        or #0x20
+        call zandrel_mode
         ld hl,#zandrel_screen4_registers
-        ld b,#12
+        ld b,#11
 zandrel_screen4_next:
         ld e,(hl)
         inc hl
@@ -471,7 +683,7 @@ zandrel_screen4_next:
         out (c),a
         ret
 zandrel_screen4_registers:
-        .db 0x20,0x81,0x04,0x80,0x06,0x82,0x0FF,0x83,0x03,0x84,0x3F,0x85
+        .db 0x04,0x80,0x06,0x82,0x0FF,0x83,0x03,0x84,0x3F,0x85
         .db 0x07,0x86,0x08,0x88,0x00,0x89,0x00,0x8A,0x00,0x8B,0x00,0x8E
 
 ; zandrel_show_tiles: the tile set on the screen: screen 4, the patterns at HL and the colours
@@ -483,6 +695,7 @@ zandrel_show_tiles::
         push af
         push de
         push hl
+        xor a ; sprites of 8 x 8
         call zandrel_screen4_off
         pop hl
         pop de
@@ -532,6 +745,7 @@ zandrel_show_palette_in:
         ld hl,#32
         add hl,sp
         ld sp,hl
+        xor a
         jp zandrel_display_on
 
 ; The 2048-byte table at HL (raw where A is 0, else ZX0) at DE, DE + 0800h and DE + 1000h.
@@ -564,46 +778,56 @@ zandrel_thirds_done:
         pop af
         ret
 
-; The count DE (1-65535) of bytes from HL to the data port C, one every 29 cycles.
-; Changes AF, B, D, HL.
-zandrel_out_de:
-        ld b,e
-        ld a,e
-        or a
-        jr z,zandrel_out_de_loop
-        inc d
-zandrel_out_de_loop:
-        outi
-        jp nz,zandrel_out_de_loop
-        dec d
-        jp nz,zandrel_out_de_loop
+; ---------------------------------------------------------------------------------------------
+; The VDP's ports, addresses and registers.
+
+; zandrel_dos_ports: the main ROM's 0006h and 0007h to zandrel_ports, for a program under
+; MSX-DOS that has set zandrel_ports to two bytes of its RAM. RDSLT leaves the interrupts off:
+; they come back on where they were on. Changes AF, BC, DE, HL.
+zandrel_dos_ports::
+        ld a,i
+        jp pe,zandrel_dos_ports_found
+        ld a,i
+zandrel_dos_ports_found:
+        push af
+        ld hl,#0x0006
+        ld a,(0x0FCC1) ; EXPTBL: the main ROM's slot
+        call 0x000C ; RDSLT
+        ld (zandrel_read_port),a
+        ld hl,#0x0007
+        ld a,(0x0FCC1)
+        call 0x000C
+        ld (zandrel_write_port),a
+        pop af
+        ret po
+        ei
         ret
 
-; The video address DE for writing, or for reading: C comes back as the data port to use.
-; Changes AF, C.
-zandrel_set_write:
+; The video address DE (0000h-3FFFh) for writing, or for reading: C comes back as the data port
+; to use. Changes AF, C.
+zandrel_set_write::
         ld a,(zandrel_write_port)
         ld c,a
         inc c
         ld a,d
         and #0x3F
         or #0x40
-        call zandrel_control
+        call zandrel_address
         dec c
         ret
-zandrel_set_read:
+zandrel_set_read::
         ld a,(zandrel_write_port)
         ld c,a
         inc c
         ld a,d
         and #0x3F
-        call zandrel_control
+        call zandrel_address
         ld a,(zandrel_read_port)
         ld c,a
         ret
 
 ; Register D & 7Fh of the VDP to E; C comes back as the data port for writing. Changes AF, C.
-zandrel_register:
+zandrel_register::
         ld a,(zandrel_write_port)
         ld c,a
         inc c
@@ -612,9 +836,36 @@ zandrel_register:
         dec c
         ret
 
-; E, then A, to the control port C, with interrupts off between them. ld a,i gives the
-; interrupt state in P/V, but reads it as off when an interrupt is taken during it, so an "off"
-; is read again. Changes AF.
+; Register 14 to 0, then E and A (an address), to the control port C, with interrupts off
+; throughout: an interrupt handler that reads the VDP's status, as the BIOS's does, resets the
+; port's count of bytes. ld a,i gives the interrupt state in P/V, but reads it as off when an
+; interrupt is taken during it, so an "off" is read again. Changes AF.
+zandrel_address:
+        push af
+        ld a,i
+        jp pe,zandrel_address_on
+        ld a,i
+        jp pe,zandrel_address_on
+        pop af
+zandrel_address_out:
+        push af
+        xor a
+        out (c),a
+        ld a,#0x8E
+        out (c),a
+        pop af
+        out (c),e
+        out (c),a
+        ret
+zandrel_address_on:
+        pop af
+        di
+        call zandrel_address_out
+        ei
+        ret
+
+; E, then A, to the control port C, with interrupts off between them, as zandrel_address.
+; Changes AF.
 zandrel_control:
         push af
         ld a,i
@@ -652,6 +903,8 @@ _zandrel_palette::
         jp zandrel_palette
 _zandrel_screen4::
         jp zandrel_screen4
+_zandrel_dos_ports::
+        jp zandrel_dos_ports
 _zandrel_show_tiles::
         push ix
         ld iy,#4
