@@ -172,6 +172,40 @@ TEST_F(Z80RuntimeTest, UnpacksBothStreamVersionsIntoVideoMemory) {
   }
 }
 
+// The unpackers into RAM, from ROM like the rest: each case unpacked at C200h and copied on
+// into video memory, where the test sees it.
+TEST_F(Z80RuntimeTest, UnpacksBothStreamVersionsIntoRam) {
+  const std::pair<Zx0Version, const char*> versions[] = {{Zx0Version::Current, "zandrel_zx0_ram"},
+                                                         {Zx0Version::Classic, "zandrel_zx0_classic_ram"}};
+  for (const auto& [version, routine] : versions) {
+    SCOPED_TRACE(routine);
+    std::string steps;
+    std::string data;
+    std::vector<Expected> expected;
+    int n = 0;
+    for (const UnpackCase& unpack : UnpackCases()) {
+      const Bytes stream = PackZx0(unpack.bytes.data(), unpack.bytes.size(), version);
+      const std::string label = "stream_" + std::to_string(n++);
+      data += DataLines(label, stream);
+      std::string source = label;
+      if (unpack.fromRam) {
+        steps += "        ld hl," + label + "\n        ld de,0E800h\n        ld bc," +
+                 std::to_string(stream.size()) + "\n        ldir\n";
+        source = "0E800h";
+      }
+      steps += CallStep(routine, unpack.interrupts, source, "0C200h", "");
+      steps +=
+          CallStep("zandrel_vram_write", true, "0C200h", Address(unpack.at), Address(unpack.bytes.size()));
+      expected.push_back({std::string(unpack.what) + ", unpacked", {}, {}, {}, false});
+      expected.push_back({unpack.what, {{unpack.at, unpack.bytes}}, {}, {}, false});
+    }
+    for (const char* assembler : {"pasmo", "z80asm"}) {
+      SCOPED_TRACE(assembler);
+      Check(steps, data, expected, assembler);
+    }
+  }
+}
+
 // The palette as the VDP holds it: three bits a level.
 Bytes Held(Bytes palette) {
   for (std::size_t i = 0; i < palette.size(); ++i) {

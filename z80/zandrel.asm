@@ -622,6 +622,97 @@ zandrel_zx0_far_out:
         ret
 
 ; ---------------------------------------------------------------------------------------------
+; ZX0 streams into RAM.
+
+; zandrel_zx0_ram: unpacks the ZX0 stream (current version) at HL to RAM at DE, for what the
+; program reads itself (a name table it tests for collisions, the sprites' frame tables).
+; zandrel_zx0_classic_ram: the same for a stream of the classic version.
+; Both run from ROM: the last offset is kept in IX, negated, rather than in the code; IY leads
+; to the reading of a new offset's high part, which is all the versions differ in.
+; Changes AF, BC, DE, HL, IX, IY.
+zandrel_zx0_ram:
+        ld iy,zandrel_zx0_ram_inverted
+        jr zandrel_zx0_ram_start
+zandrel_zx0_classic_ram:
+        ld iy,zandrel_zx0_ram_plain
+zandrel_zx0_ram_start:
+        ld ix,0FFFFh                    ; the last offset: 1
+        ld a,80h                        ; A: the control bits, with a 1 past the last
+zandrel_zx0_ram_literals:
+        ld bc,1                         ; the length: 1 where its first bit stops it
+        add a,a
+        call z,zandrel_zx0_ram_byte
+        call nc,zandrel_zx0_elias_bit
+        ldir
+        add a,a
+        call z,zandrel_zx0_ram_byte
+        jr c,zandrel_zx0_ram_new_offset
+        ld bc,1                         ; a copy from the last offset
+        add a,a
+        call z,zandrel_zx0_ram_byte
+        call nc,zandrel_zx0_elias_bit
+zandrel_zx0_ram_copy:
+        push hl
+        push ix
+        pop hl
+        add hl,de
+        ldir
+        pop hl
+        add a,a
+        call z,zandrel_zx0_ram_byte
+        jr nc,zandrel_zx0_ram_literals
+zandrel_zx0_ram_new_offset:
+        jp (iy)
+; The next byte of control bits, its first into the carry.
+zandrel_zx0_ram_byte:
+        ld a,(hl)
+        inc hl
+        rla
+        ret
+; The high part h of a new offset, read as ~h into C: each stored bit b of the current version
+; (itself inverted) doubles ~h and adds b, a plain bit of the classic one adds ~b.
+zandrel_zx0_ram_inverted:
+        ld c,0FEh
+zandrel_zx0_ram_inverted_more:
+        add a,a
+        call z,zandrel_zx0_ram_byte
+        jr c,zandrel_zx0_ram_offset
+        add a,a
+        call z,zandrel_zx0_ram_byte
+        rl c
+        jp zandrel_zx0_ram_inverted_more
+zandrel_zx0_ram_plain:
+        ld c,0FEh
+zandrel_zx0_ram_plain_more:
+        add a,a
+        call z,zandrel_zx0_ram_byte
+        jr c,zandrel_zx0_ram_offset
+        add a,a
+        call z,zandrel_zx0_ram_byte
+        ccf
+        rl c
+        jp zandrel_zx0_ram_plain_more
+; -h is ~h + 1 (0 for the end mark, 256); the offset, negated, is (-h x 256 + L) / 2 with the
+; sign bit set, and L's bit 0, shifted out, the first bit of the length.
+zandrel_zx0_ram_offset:
+        inc c
+        ret z
+        ld b,c
+        ld c,(hl)
+        inc hl
+        scf
+        rr b
+        rr c
+        push bc
+        pop ix
+        ld bc,2
+        jr c,zandrel_zx0_ram_copy       ; a length of 2: its code's first bit is the stop
+        dec bc
+        call zandrel_zx0_elias_bit
+        inc bc
+        jp zandrel_zx0_ram_copy
+
+; ---------------------------------------------------------------------------------------------
 ; The screen: palette, screen 4, a tile set shown.
 
 ; zandrel_palette: sets the 16 colours from the 32 bytes at HL (0RRR0BBB, 00000GGG each, as a

@@ -25,6 +25,13 @@ void zandrel_zx0_vram(const void *stream, unsigned int vram) ZANDREL_CALL;
 /* The same for a stream of the classic version (--pack zx0-classic). */
 void zandrel_zx0_classic_vram(const void *stream, unsigned int vram) ZANDREL_CALL;
 
+/* Unpacks a ZX0 stream of the current version to RAM at `ram`, for tables the program reads
+ * itself; from ROM or RAM. */
+void zandrel_zx0_ram(const void *stream, void *ram) ZANDREL_CALL;
+
+/* The same for a stream of the classic version. */
+void zandrel_zx0_classic_ram(const void *stream, void *ram) ZANDREL_CALL;
+
 /* Sets the 16 colours from the 32 bytes of a .pal table. */
 void zandrel_palette(const void *palette) ZANDREL_CALL;
 
