@@ -5,7 +5,7 @@
 ; list; 1 raw, 2 ZX0, 3 ZX0 classic, 4 the palette), the table's address, the video address and
 ; the raw length. Colour 0 shows the border, and C-BIOS leaves it at an entry of its own choice:
 ; at 0, empty cells show the tile set's colour 0 as a picture of it does.
-; src/tables/cartridge_code.cpp holds these bytes as z80/cartridge_code.sh makes them, and the
+; src/cartridge/cartridge_code.cpp holds these bytes as z80/cartridge_code.sh makes them, and the
 ; tests check that they stay so.
         org 4000h
         db 41h,42h                      ; "AB"

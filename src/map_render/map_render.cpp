@@ -1,11 +1,10 @@
 #include "map_render/map_render.h"
 
 #include <algorithm>
-#include <cstdarg>
-#include <cstdio>
 #include <new>
 
 #include "png/png_codec.h"
+#include "text/refusal.h"
 
 namespace {
 
@@ -15,22 +14,6 @@ constexpr std::uint32_t kFlipHorizontal = 0x80000000u;
 constexpr std::uint32_t kFlipVertical = 0x40000000u;
 constexpr std::uint32_t kFlipDiagonal = 0x20000000u;
 constexpr std::uint32_t kTileBits = 0x0FFFFFFFu;
-
-RenderResult Refuse(RenderResult result, RenderFault& fault, const char* format,
-                    ...) // NOLINT(cert-dcl50-cpp)
-#if defined(__GNUC__)
-    __attribute__((format(printf, 3, 4)))
-#endif
-    ;
-
-// NOLINTNEXTLINE(cert-dcl50-cpp): printf's own format, checked by the compiler
-RenderResult Refuse(RenderResult result, RenderFault& fault, const char* format, ...) {
-  va_list arguments;
-  va_start(arguments, format);
-  std::vsnprintf(fault.reason, sizeof fault.reason, format, arguments);
-  va_end(arguments);
-  return result;
-}
 
 RgbaImage RgbaOf(const DecodedImage& image) {
   RgbaImage rgba;

@@ -1,16 +1,7 @@
 #include "tiled/map_rules.h"
 
 #include <algorithm>
-#include <cstdarg>
 #include <cstdio>
-
-MapResult Refuse(MapResult result, MapFault& fault, const char* format, ...) { // NOLINT(cert-dcl50-cpp)
-  va_list arguments;
-  va_start(arguments, format);
-  std::vsnprintf(fault.reason, sizeof fault.reason, format, arguments);
-  va_end(arguments);
-  return result;
-}
 
 std::string ShownName(const std::string& name) {
   std::string shown = "\"";
