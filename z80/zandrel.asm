@@ -43,12 +43,6 @@
 zandrel_ports: equ 0006h ; the read port's number, then the write port's
 zandrel_read_port: equ zandrel_ports
 zandrel_write_port: equ zandrel_ports+1 ; the next port sets addresses and registers
-zandrel_zx0_buffer: equ 25 ; the bytes of the stack that hold a copy's bytes on their way back
-zandrel_zx0_last: equ zandrel_zx0_buffer ; after the buffer: the last offset (2 bytes),
-zandrel_zx0_interrupts: equ zandrel_zx0_buffer+2 ; 1 where the interrupts were on, else 0,
-zandrel_zx0_control: equ zandrel_zx0_buffer+3 ; the control port
-zandrel_zx0_read: equ zandrel_zx0_buffer+4 ; and the data port for reading
-zandrel_zx0_frame: equ zandrel_zx0_buffer+5
 
 ; ---------------------------------------------------------------------------------------------
 ; Copies into video memory.
@@ -226,29 +220,129 @@ zandrel_outi_end:
 ; ---------------------------------------------------------------------------------------------
 ; ZX0 streams into video memory.
 
+; 64 ini, then the ret at zandrel_ini_end: entered 2 x N bytes before its end, N bytes (0-64)
+; from the port C to HL.
+zandrel_ini_block:
+        ini
+        ini
+        ini
+        ini
+        ini
+        ini
+        ini
+        ini
+        ini
+        ini
+        ini
+        ini
+        ini
+        ini
+        ini
+        ini
+        ini
+        ini
+        ini
+        ini
+        ini
+        ini
+        ini
+        ini
+        ini
+        ini
+        ini
+        ini
+        ini
+        ini
+        ini
+        ini
+        ini
+        ini
+        ini
+        ini
+        ini
+        ini
+        ini
+        ini
+        ini
+        ini
+        ini
+        ini
+        ini
+        ini
+        ini
+        ini
+        ini
+        ini
+        ini
+        ini
+        ini
+        ini
+        ini
+        ini
+        ini
+        ini
+        ini
+        ini
+        ini
+        ini
+        ini
+        ini
+zandrel_ini_end:
+        ret
+
+; A bytes (1-64) from the port C to HL through the INI block entered part-way, as
+; zandrel_send_part sends them. Changes AF, B, HL.
+zandrel_receive_part:
+        push hl
+        add a,a
+        neg
+        ld l,a
+        ld h,0FFh
+        push de
+        ld de,zandrel_ini_end
+        add hl,de
+        pop de
+        ex (sp),hl
+        ret
+
 ; zandrel_zx0_vram: unpacks the ZX0 stream (current version) at HL to video memory at DE.
 ; zandrel_zx0_classic_vram: the same for a stream of the classic version.
-; The stream may be in ROM or RAM. A copy reads its bytes back from video memory into a buffer
-; on the stack, at most zandrel_zx0_buffer at a time; a copy from a near offset reads one
-; period and writes it again and again.
-; Changes AF, BC, DE, HL, IX, IY.
+; The stream may be in ROM or RAM. Literals go out through the OUTI block. A copy reads its
+; bytes back from video memory into a buffer on the stack, up to zandrel_zx0_buffer at a time,
+; through the INI block, and sends them on through the OUTI block; a copy from a near offset
+; reads one period, repeats it in the buffer, and sends the buffer again and again. The
+; interrupt state is read once: from a copy's read address to its write address the
+; interrupts are off, and they come back on there where they were on. Only the first address
+; sets register 14: no read or write of the unpacker passes 3FFFh before its last byte.
+; Changes AF, BC, DE, HL, IX, IY, AF'.
+zandrel_zx0_buffer: equ 64 ; the bytes of the stack that hold a copy's bytes on their way back
+zandrel_zx0_last: equ zandrel_zx0_buffer ; after the buffer: the last offset, negated (2 bytes),
+zandrel_zx0_flags: equ zandrel_zx0_buffer+2 ; 1 where the interrupts were on, else 0,
+zandrel_zx0_control: equ zandrel_zx0_buffer+3 ; the control port,
+zandrel_zx0_read: equ zandrel_zx0_buffer+4 ; the data port for reading,
+zandrel_zx0_write: equ zandrel_zx0_buffer+5 ; and for writing,
+zandrel_zx0_count: equ zandrel_zx0_buffer+6 ; the bytes of a chunk, or a near copy's period,
+zandrel_zx0_period: equ zandrel_zx0_buffer+7 ; and the bytes the buffer repeats it to
+zandrel_zx0_frame: equ zandrel_zx0_buffer+8
+zandrel_zx0_short: equ 12 ; the longest copy that goes through loops rather than the blocks
 zandrel_zx0_vram:
-        ld ix,zandrel_zx0_high
+        ld ix,zandrel_zx0_inverted
         jr zandrel_zx0_start
 zandrel_zx0_classic_vram:
-        ld ix,zandrel_zx0_classic_high
+        ld ix,zandrel_zx0_plain
 zandrel_zx0_start:
         ld iy,0-zandrel_zx0_frame       ; IY: the buffer, then the unpacker's own values
         add iy,sp
         ld sp,iy
-        ld (iy+zandrel_zx0_last),1
-        ld (iy+zandrel_zx0_last+1),0
+        ld (iy+zandrel_zx0_last),0FFh   ; the last offset: 1
+        ld (iy+zandrel_zx0_last+1),0FFh
         ld a,(zandrel_write_port)
+        ld (iy+zandrel_zx0_write),a
         inc a
         ld (iy+zandrel_zx0_control),a
         ld a,(zandrel_read_port)
         ld (iy+zandrel_zx0_read),a
-        ld a,i                          ; the interrupts as found, read as zandrel_control does
+        ld a,i                          ; the interrupts as found, read as zandrel_address does
         jp pe,zandrel_zx0_found
         ld a,i
 zandrel_zx0_found:
@@ -256,101 +350,84 @@ zandrel_zx0_found:
         jp po,zandrel_zx0_found_off
         inc a
 zandrel_zx0_found_off:
-        ld (iy+zandrel_zx0_interrupts),a
+        ld (iy+zandrel_zx0_flags),a
         call zandrel_set_write          ; the first address: the VDP moves it on as bytes go
                                         ; out, so literals after a copy need none
         ld a,80h                        ; A: the control bits, with a 1 past the last
 zandrel_zx0_literals:
-        call zandrel_zx0_elias
-        push af
+        ld bc,1
+        add a,a
+        call z,zandrel_zx0_ram_byte
+        call nc,zandrel_zx0_elias_bit
+        ex af,af'
         push bc
-        ld a,(zandrel_write_port)
-        ld c,a
-        ex (sp),hl                      ; HL: the count; the stream on the stack
-        ex de,hl
-        add hl,de
-        ex (sp),hl                      ; HL: the stream; past the literals on the stack
+        push de
+        ld d,b
+        ld e,c
+        ld c,(iy+zandrel_zx0_write)
         call zandrel_send
         pop de
-        pop af
+        ex de,hl
+        pop bc
+        add hl,bc
+        ex de,hl                        ; DE: past the literals; HL: the stream
+        ex af,af'
         add a,a
-        jr nz,zandrel_zx0_after_literals
-        ld a,(hl)
-        inc hl
-        rla
-zandrel_zx0_after_literals:
+        call z,zandrel_zx0_ram_byte
         jr c,zandrel_zx0_new_offset
-        call zandrel_zx0_elias          ; a copy from the last offset
-        call zandrel_zx0_match
+        ld bc,1                         ; a copy from the last offset
         add a,a
-        jr nz,zandrel_zx0_after_repeat
-        ld a,(hl)
-        inc hl
-        rla
-zandrel_zx0_after_repeat:
-        jp nc,zandrel_zx0_literals
+        call z,zandrel_zx0_ram_byte
+        call nc,zandrel_zx0_elias_bit
+        call zandrel_zx0_copy
+        add a,a
+        call z,zandrel_zx0_ram_byte
+        jr nc,zandrel_zx0_literals
 zandrel_zx0_new_offset:
-        jp (ix)                         ; the offset's high part into BC, then zandrel_zx0_offset
-
-; The high part of a new offset: Elias gamma with its data bits inverted, or as they are.
-zandrel_zx0_high:
-        ld bc,1
-zandrel_zx0_high_more:
+        jp (ix)
+; The high part h of a new offset as ~h in C, as zandrel_zx0_ram reads it.
+zandrel_zx0_inverted:
+        ld c,0FEh
+zandrel_zx0_inverted_more:
         add a,a
-        jr nz,zandrel_zx0_high_stop
-        ld a,(hl)
-        inc hl
-        rla
-zandrel_zx0_high_stop:
+        call z,zandrel_zx0_ram_byte
         jr c,zandrel_zx0_offset
         add a,a
-        jr nz,zandrel_zx0_high_bit
-        ld a,(hl)
-        inc hl
-        rla
-zandrel_zx0_high_bit:
+        call z,zandrel_zx0_ram_byte
+        rl c
+        jp zandrel_zx0_inverted_more
+zandrel_zx0_plain:
+        ld c,0FEh
+zandrel_zx0_plain_more:
+        add a,a
+        call z,zandrel_zx0_ram_byte
+        jr c,zandrel_zx0_offset
+        add a,a
+        call z,zandrel_zx0_ram_byte
         ccf
         rl c
-        rl b
-        jr zandrel_zx0_high_more
-zandrel_zx0_classic_high:
-        call zandrel_zx0_elias
+        jp zandrel_zx0_plain_more
 zandrel_zx0_offset:
-        dec b
+        inc c
         jr z,zandrel_zx0_end            ; 256: the end mark
-        push af
-        dec c                           ; C: high part - 1
-        ld a,(hl)                       ; the low byte, whose bit 0 starts the length
+        ld b,c
+        ld c,(hl)
         inc hl
-        push hl
-        ld h,c
-        srl h                           ; H: (offset - 1) >> 8
-        ccf
-        rra                             ; carry: the length's first bit
-        cpl                             ; A: (offset - 1) & 255; cpl keeps the carry
-        ld l,a
-        inc hl
-        ld (iy+zandrel_zx0_last),l
-        ld (iy+zandrel_zx0_last+1),h
-        pop hl
-        jr c,zandrel_zx0_length_two
-        pop af
-        ld bc,1
+        scf
+        rr b
+        rr c                            ; BC: the offset, negated; carry: the length's first bit
+        ld (iy+zandrel_zx0_last),c
+        ld (iy+zandrel_zx0_last+1),b
+        ld bc,2
+        jr c,zandrel_zx0_new_copy
+        dec bc
         call zandrel_zx0_elias_bit
         inc bc
-        jr zandrel_zx0_new_copy
-zandrel_zx0_length_two:
-        pop af
-        ld bc,2
 zandrel_zx0_new_copy:
-        call zandrel_zx0_match
+        call zandrel_zx0_copy
         add a,a
-        jr nz,zandrel_zx0_after_new
-        ld a,(hl)
-        inc hl
-        rla
-zandrel_zx0_after_new:
-        jp nc,zandrel_zx0_literals
+        call z,zandrel_zx0_ram_byte
+        jr nc,zandrel_zx0_literals
         jp (ix)
 zandrel_zx0_end:
         ld iy,zandrel_zx0_frame
@@ -358,10 +435,8 @@ zandrel_zx0_end:
         ld sp,iy
         ret
 
-; An Elias gamma number into BC, from the control bits in A and the stream at HL;
-; zandrel_zx0_elias_bit starts after a first "more" bit, with BC set to 1.
-zandrel_zx0_elias:
-        ld bc,1
+; The rest of an Elias gamma number into BC, from the control bits in A and the stream at HL,
+; after a first "more" bit, with BC set to 1.
 zandrel_zx0_elias_more:
         add a,a
         jr nz,zandrel_zx0_elias_stop
@@ -381,244 +456,214 @@ zandrel_zx0_elias_data:
         rl b
         jr zandrel_zx0_elias_more
 
-; BC bytes copied from the last offset back in video memory to DE; DE moves past them, A and
-; HL are kept. Each video address is set here rather than by a call, which a copy of a few
-; bytes would spend most of its time on.
-zandrel_zx0_match:
+; BC bytes (1 or more) copied from the last offset d back in video memory to DE; DE moves past
+; them, A and HL are kept. Where d is shorter than the copy and than the buffer, the copy is
+; near: d bytes read once, repeated in the buffer; else it goes a chunk at a time, each no
+; longer than the buffer nor than d, so that each reads bytes already written.
+zandrel_zx0_copy:
+        ex af,af'
         push hl
-        push af
         ld l,(iy+zandrel_zx0_last)
-        ld h,(iy+zandrel_zx0_last+1)
+        ld h,(iy+zandrel_zx0_last+1)    ; HL: -d
         ld a,h
-        or a
-        jp nz,zandrel_zx0_far
-        ld a,zandrel_zx0_buffer
-        cp l
-        jp c,zandrel_zx0_far
-; A near offset d: min(d, BC) bytes read once, repeated in the buffer to P, a multiple of d
-; (doubled, then grown by d, while BC is longer and P fits), then written BC bytes, P at a time.
-        push bc
-        inc b
-        dec b
-        jr nz,zandrel_zx0_near_period
-        ld a,c
-        cp l
-        jr nc,zandrel_zx0_near_period
-        ld l,c
-zandrel_zx0_near_period:
-        push de
-        ex de,hl                        ; E: the bytes to read
-        ld c,(iy+zandrel_zx0_last)
-        ld b,(iy+zandrel_zx0_last+1)
-        or a
-        sbc hl,bc
-        ex de,hl
-        ld c,(iy+zandrel_zx0_control)
-        ld a,d
-        and 3Fh
-        bit 0,(iy+zandrel_zx0_interrupts)
-        jr z,zandrel_zx0_near_read_set
-        di
-        out (c),e
-        out (c),a
-        ei
-        jr zandrel_zx0_near_read_address
-zandrel_zx0_near_read_set:
-        out (c),e
-        out (c),a
-zandrel_zx0_near_read_address:
-        ld c,(iy+zandrel_zx0_read)
+        inc a
+        jr nz,zandrel_zx0_far
         ld a,l
-        ld b,l
-        push iy
-        pop hl
-zandrel_zx0_near_in:
-        ini
-        jp nz,zandrel_zx0_near_in
-        pop de                          ; the destination
-        pop bc                          ; the length
-        push de
-        ld e,a                          ; E: the bytes read
-        ld d,a                          ; D: P
-zandrel_zx0_near_grow:
+        cp 256-zandrel_zx0_buffer+1
+        jr c,zandrel_zx0_far            ; d of the buffer's size or more
+        neg                             ; A: d
         inc b
         dec b
-        jr nz,zandrel_zx0_near_room
-        ld a,d
+        jr nz,zandrel_zx0_near
         cp c
-        jr nc,zandrel_zx0_near_grown
-zandrel_zx0_near_room:
-        ld a,d
-        add a,a
-        cp zandrel_zx0_buffer+1
-        jr nc,zandrel_zx0_near_grown
-        ld d,a
-        jr zandrel_zx0_near_grow
-zandrel_zx0_near_grown:
-        inc b                           ; then P + d while that fits and BC is longer
-        dec b
-        jr nz,zandrel_zx0_near_add
-        ld a,d
+        jr c,zandrel_zx0_near
+zandrel_zx0_far:
+        ld a,b                          ; A: this chunk's bytes
+        or a
+        ld a,zandrel_zx0_buffer
+        jr nz,zandrel_zx0_far_chunk
         cp c
-        jr nc,zandrel_zx0_near_filled
-zandrel_zx0_near_add:
-        ld a,d
-        add a,e
-        cp zandrel_zx0_buffer+1
-        jr nc,zandrel_zx0_near_filled
-        ld d,a
-        jr zandrel_zx0_near_grown
-zandrel_zx0_near_filled:
-        ld a,d
-        sub e
-        jr z,zandrel_zx0_near_write
-        push de
-        push bc
+        jr c,zandrel_zx0_far_chunk
+        ld a,c
+        cp zandrel_zx0_short+1
+        jr c,zandrel_zx0_short_copy
+zandrel_zx0_far_chunk:
+        ld (iy+zandrel_zx0_count),a
+        push bc                         ; the bytes left
+        push hl                         ; -d
+        add hl,de
+        call zandrel_zx0_read_chunk
+        ld a,(iy+zandrel_zx0_count)
+        ld h,d
+        ld l,e
         ld c,a
         ld b,0
-        ld d,h
-        ld e,l
+        add hl,bc
+        push hl                         ; past the chunk
+        call zandrel_zx0_write_address
+        ld a,(iy+zandrel_zx0_count)
+        push iy
+        pop hl
+        call zandrel_send_part
+        pop de
+        pop hl                          ; -d
+        pop bc
+        ld a,c
+        sub (iy+zandrel_zx0_count)
+        ld c,a
+        jr nc,zandrel_zx0_far_borrowed
+        dec b
+zandrel_zx0_far_borrowed:
+        ld a,b
+        or c
+        jr nz,zandrel_zx0_far
+        pop hl
+        ex af,af'
+        ret
+; A short copy of C bytes (A too), in one chunk: ini and outi loops, which cost less than the
+; blocks' entries there.
+zandrel_zx0_short_copy:
+        add hl,de                       ; HL: where the copy reads
+        ld b,c
+        ld c,(iy+zandrel_zx0_control)
+        di
+        out (c),l
+        ld a,h
+        and 3Fh
+        out (c),a
+        ld c,(iy+zandrel_zx0_read)
+        push iy
+        pop hl
+        ld a,b
+zandrel_zx0_short_in:
+        ini
+        jp nz,zandrel_zx0_short_in
+        ld b,a
+        call zandrel_zx0_write_address
+        ld a,e
+        add a,b
+        ld e,a
+        jr nc,zandrel_zx0_short_moved
+        inc d
+zandrel_zx0_short_moved:
+        push iy
+        pop hl
+zandrel_zx0_short_out:
+        outi
+        jp nz,zandrel_zx0_short_out
+        pop hl
+        ex af,af'
+        ret
+; A near offset d (A): d bytes read, repeated in the buffer to P bytes, BC itself where it
+; fits, else the most of d doubled then grown by d that fits; then BC bytes sent, P at a time.
+zandrel_zx0_near:
+        ld (iy+zandrel_zx0_count),a
+        push bc                         ; the length
+        add hl,de
+        call zandrel_zx0_read_chunk
+        pop bc
+        ld a,b
+        or a
+        jr nz,zandrel_zx0_near_long
+        ld a,c
+        cp zandrel_zx0_buffer+1
+        jr c,zandrel_zx0_near_repeat    ; P: the length
+zandrel_zx0_near_long:
+        ld a,(iy+zandrel_zx0_count)
+        ld l,a                          ; L: d
+zandrel_zx0_near_double:
+        ld h,a                          ; H: P
+        add a,a
+        cp zandrel_zx0_buffer+1
+        jr c,zandrel_zx0_near_double
+        ld a,h
+zandrel_zx0_near_grow:
+        ld h,a
+        add a,l
+        cp zandrel_zx0_buffer+1
+        jr c,zandrel_zx0_near_grow
+        ld a,h
+zandrel_zx0_near_repeat:
+        ld (iy+zandrel_zx0_period),a
+        push bc                         ; the length
+        push de                         ; the destination
+        sub (iy+zandrel_zx0_count)
+        jr z,zandrel_zx0_near_repeated
+        ld c,a
+        ld b,0                          ; BC: P - d
+        ld e,(iy+zandrel_zx0_count)
+        ld d,b
+        push iy
+        pop hl
+        add hl,de
+        ex de,hl                        ; DE: the buffer + d
         push iy
         pop hl
         ldir                            ; overlapping: the period again and again
-        pop bc
+zandrel_zx0_near_repeated:
         pop de
-zandrel_zx0_near_write:
-        ld a,d
-        pop de
-        push bc
-        ld h,d
-        ld l,e
-        add hl,bc
+        pop hl                          ; HL: the length
+        push hl
+        add hl,de
         ex (sp),hl                      ; past the copy on the stack; HL: the length
-        ex de,hl                        ; DE: the bytes left to write; HL: the destination
-        ld b,a
-        ld c,(iy+zandrel_zx0_control)
-        ld a,h
-        and 3Fh
-        or 40h
-        bit 0,(iy+zandrel_zx0_interrupts)
-        jr z,zandrel_zx0_near_write_set
-        di
-        out (c),l
-        out (c),a
-        ei
-        jr zandrel_zx0_near_write_address
-zandrel_zx0_near_write_set:
-        out (c),l
-        out (c),a
-zandrel_zx0_near_write_address:
-        dec c
-        ld a,b                          ; A: P
+        call zandrel_zx0_write_address
+        ex de,hl                        ; DE: the bytes left to send
 zandrel_zx0_near_pass:
-        ld b,a
-        inc d
-        dec d
+        ld a,d
+        or a
+        ld a,(iy+zandrel_zx0_period)
         jr nz,zandrel_zx0_near_full
         cp e
         jr c,zandrel_zx0_near_full
-        ld b,e
+        ld a,e                          ; the last pass
 zandrel_zx0_near_full:
-        ld h,a
+        ld b,a
         ld a,e
         sub b
         ld e,a
         jr nc,zandrel_zx0_near_borrowed
         dec d
 zandrel_zx0_near_borrowed:
-        ld a,h
+        ld a,b
         push iy
         pop hl
-zandrel_zx0_near_out:
-        outi
-        jp nz,zandrel_zx0_near_out
-        ld h,a
+        call zandrel_send_part
         ld a,d
         or e
-        ld a,h
         jr nz,zandrel_zx0_near_pass
         pop de
-        pop af
         pop hl
+        ex af,af'
         ret
-; A far offset: up to a buffer's bytes at a time, read back and written on.
-zandrel_zx0_far:
-        ld a,zandrel_zx0_buffer
-        inc b
-        dec b
-        jr nz,zandrel_zx0_far_chunk
-        cp c
-        jr c,zandrel_zx0_far_chunk
-        ld a,c
-zandrel_zx0_far_chunk:
-        ld h,a                          ; H: this chunk's bytes
-        ld a,c
-        sub h
-        ld c,a
-        jr nc,zandrel_zx0_far_borrowed
-        dec b
-zandrel_zx0_far_borrowed:
-        push bc                         ; the bytes left after this chunk
-        ld b,h
-        ld a,e
-        sub (iy+zandrel_zx0_last)
-        ld l,a
-        ld a,d
-        sbc a,(iy+zandrel_zx0_last+1)   ; HL: where the chunk is read
+
+; The count's bytes (1 to the buffer's size) of video memory at HL into the buffer; the
+; interrupts go off here, until zandrel_zx0_write_address. Changes AF, BC, HL.
+zandrel_zx0_read_chunk:
         ld c,(iy+zandrel_zx0_control)
-        and 3Fh
-        bit 0,(iy+zandrel_zx0_interrupts)
-        jr z,zandrel_zx0_far_read_set
         di
         out (c),l
+        ld a,h
+        and 3Fh
         out (c),a
-        ei
-        jr zandrel_zx0_far_read_address
-zandrel_zx0_far_read_set:
-        out (c),l
-        out (c),a
-zandrel_zx0_far_read_address:
         ld c,(iy+zandrel_zx0_read)
         push iy
         pop hl
-        ld a,b
-zandrel_zx0_far_in:
-        ini
-        jp nz,zandrel_zx0_far_in
-        ld b,a
+        ld a,(iy+zandrel_zx0_count)
+        jp zandrel_receive_part
+
+; The write address DE, then the interrupts back on where they were on; C comes back as the
+; data port for writing. Changes AF, C.
+zandrel_zx0_write_address:
         ld c,(iy+zandrel_zx0_control)
+        out (c),e
         ld a,d
         and 3Fh
         or 40h
-        bit 0,(iy+zandrel_zx0_interrupts)
-        jr z,zandrel_zx0_far_write_set
-        di
-        out (c),e
         out (c),a
+        ld c,(iy+zandrel_zx0_write)
+        bit 0,(iy+zandrel_zx0_flags)
+        ret z
         ei
-        jr zandrel_zx0_far_write_address
-zandrel_zx0_far_write_set:
-        out (c),e
-        out (c),a
-zandrel_zx0_far_write_address:
-        dec c
-        ld a,e
-        add a,b
-        ld e,a
-        jr nc,zandrel_zx0_far_moved
-        inc d
-zandrel_zx0_far_moved:
-        push iy
-        pop hl
-zandrel_zx0_far_out:
-        outi
-        jp nz,zandrel_zx0_far_out
-        pop bc
-        ld a,b
-        or c
-        jp nz,zandrel_zx0_far
-        pop af
-        pop hl
         ret
 
 ; ---------------------------------------------------------------------------------------------
