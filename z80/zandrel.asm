@@ -324,7 +324,7 @@ zandrel_zx0_write: equ zandrel_zx0_buffer+5 ; and for writing,
 zandrel_zx0_count: equ zandrel_zx0_buffer+6 ; the bytes of a chunk, or a near copy's period,
 zandrel_zx0_period: equ zandrel_zx0_buffer+7 ; and the bytes the buffer repeats it to
 zandrel_zx0_frame: equ zandrel_zx0_buffer+8
-zandrel_zx0_short: equ 12 ; the longest copy that goes through loops rather than the blocks
+zandrel_zx0_short: equ 16 ; the longest copy or literals sent through loops rather than the blocks
 zandrel_zx0_vram:
         ld ix,zandrel_zx0_inverted
         jr zandrel_zx0_start
@@ -360,6 +360,23 @@ zandrel_zx0_literals:
         call z,zandrel_zx0_ram_byte
         call nc,zandrel_zx0_elias_bit
         ex af,af'
+        ld a,b
+        or a
+        jr nz,zandrel_zx0_literals_long
+        ld a,c
+        cp zandrel_zx0_short+1
+        jr nc,zandrel_zx0_literals_long
+        ld b,c                          ; a few: an outi loop, which costs less than the
+        ld c,(iy+zandrel_zx0_write)     ; block's entry there
+        add a,e
+        ld e,a
+        jr nc,zandrel_zx0_literals_out
+        inc d
+zandrel_zx0_literals_out:
+        outi
+        jp nz,zandrel_zx0_literals_out
+        jp zandrel_zx0_literals_sent
+zandrel_zx0_literals_long:
         push bc
         push de
         ld d,b
@@ -371,6 +388,7 @@ zandrel_zx0_literals:
         pop bc
         add hl,bc
         ex de,hl                        ; DE: past the literals; HL: the stream
+zandrel_zx0_literals_sent:
         ex af,af'
         add a,a
         call z,zandrel_zx0_ram_byte
@@ -382,7 +400,7 @@ zandrel_zx0_literals:
         call zandrel_zx0_copy
         add a,a
         call z,zandrel_zx0_ram_byte
-        jr nc,zandrel_zx0_literals
+        jp nc,zandrel_zx0_literals
 zandrel_zx0_new_offset:
         jp (ix)
 ; The high part h of a new offset as ~h in C, as zandrel_zx0_ram reads it.
@@ -427,7 +445,7 @@ zandrel_zx0_new_copy:
         call zandrel_zx0_copy
         add a,a
         call z,zandrel_zx0_ram_byte
-        jr nc,zandrel_zx0_literals
+        jp nc,zandrel_zx0_literals
         jp (ix)
 zandrel_zx0_end:
         ld iy,zandrel_zx0_frame

@@ -329,7 +329,7 @@ zandrel_zx0_write = zandrel_zx0_buffer+5 ; and for writing,
 zandrel_zx0_count = zandrel_zx0_buffer+6 ; the bytes of a chunk, or a near copy's period,
 zandrel_zx0_period = zandrel_zx0_buffer+7 ; and the bytes the buffer repeats it to
 zandrel_zx0_frame = zandrel_zx0_buffer+8
-zandrel_zx0_short = 12 ; the longest copy that goes through loops rather than the blocks
+zandrel_zx0_short = 16 ; the longest copy or literals sent through loops rather than the blocks
 zandrel_zx0_vram::
         ld ix,#zandrel_zx0_inverted
         jr zandrel_zx0_start
@@ -365,6 +365,23 @@ zandrel_zx0_literals:
         call z,zandrel_zx0_ram_byte
         call nc,zandrel_zx0_elias_bit
         ex af,af'
+        ld a,b
+        or a
+        jr nz,zandrel_zx0_literals_long
+        ld a,c
+        cp #zandrel_zx0_short+1
+        jr nc,zandrel_zx0_literals_long
+        ld b,c ; a few: an outi loop, which costs less than the
+        ld c,zandrel_zx0_write(iy) ; block's entry there
+        add a,e
+        ld e,a
+        jr nc,zandrel_zx0_literals_out
+        inc d
+zandrel_zx0_literals_out:
+        outi
+        jp nz,zandrel_zx0_literals_out
+        jp zandrel_zx0_literals_sent
+zandrel_zx0_literals_long:
         push bc
         push de
         ld d,b
@@ -376,6 +393,7 @@ zandrel_zx0_literals:
         pop bc
         add hl,bc
         ex de,hl ; DE: past the literals; HL: the stream
+zandrel_zx0_literals_sent:
         ex af,af'
         add a,a
         call z,zandrel_zx0_ram_byte
@@ -387,7 +405,7 @@ zandrel_zx0_literals:
         call zandrel_zx0_copy
         add a,a
         call z,zandrel_zx0_ram_byte
-        jr nc,zandrel_zx0_literals
+        jp nc,zandrel_zx0_literals
 zandrel_zx0_new_offset:
         jp (ix)
 ; The high part h of a new offset as ~h in C, as zandrel_zx0_ram reads it.
@@ -432,7 +450,7 @@ zandrel_zx0_new_copy:
         call zandrel_zx0_copy
         add a,a
         call z,zandrel_zx0_ram_byte
-        jr nc,zandrel_zx0_literals
+        jp nc,zandrel_zx0_literals
         jp (ix)
 zandrel_zx0_end:
         ld iy,#zandrel_zx0_frame
