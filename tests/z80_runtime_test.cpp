@@ -327,18 +327,20 @@ TEST_F(Z80RuntimeTest, KeepsInterruptsOutOfSettingAnAddress) {
 }
 
 // A copy from a near offset repeats one period in a buffer on the stack: each period from 1 to
-// the buffer's 25 bytes and past it, then a copy from the last offset, which the unpacker keeps
-// beside the buffer, where a buffer grown one byte too far would have overwritten it.
+// the buffer's 64 bytes and past it, in copies of about the buffer's size, then a copy from the
+// last offset, which the unpacker keeps beside the buffer, where a buffer grown one byte too
+// far would have overwritten it.
 TEST_F(Z80RuntimeTest, RepeatsEveryPeriodOfANearCopy) {
   std::string steps;
   std::string data;
   std::vector<Expected> expected;
   std::size_t at = 0;
-  for (std::size_t period = 1; period <= 27; ++period) {
+  for (std::size_t period = 1; period <= 66; ++period) {
     const Bytes once = Random(period, static_cast<unsigned>(100 + period));
-    Bytes bytes;
-    while (bytes.size() < 150 + period) {
-      bytes.insert(bytes.end(), once.begin(), once.end());
+    // The copy after the first period: 63 to 66 bytes, either side of the buffer's size.
+    Bytes bytes = once;
+    while (bytes.size() < period + 63 + period / 2 % 4) {
+      bytes.push_back(bytes[bytes.size() - period]);
     }
     // A byte of its own, then the period again from the same offset, which the stream gives
     // as a copy from the last offset: the offset must have survived the buffer.
@@ -350,7 +352,7 @@ TEST_F(Z80RuntimeTest, RepeatsEveryPeriodOfANearCopy) {
     data += DataLines(label, PackZx0(bytes.data(), bytes.size()));
     steps += CallStep("zandrel_zx0_vram", period % 2 == 0, label, Address(at), "");
     expected.push_back({"period " + std::to_string(period), {{at, bytes}}, {}, {}, false});
-    at += bytes.size() + 31;
+    at += bytes.size() + 7;
     ASSERT_LT(at, 0x4000U);
   }
   Check(steps, data, expected);
