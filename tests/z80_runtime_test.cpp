@@ -289,16 +289,22 @@ TEST_F(Z80RuntimeTest, SetsRegisterFourteenWithEveryAddress) {
   const Bytes random = Random(64, 13);
   const Bytes end = Part(random, 0, 16);
   const Bytes start = Part(random, 16, 48);
+  // Its last byte a copy of the one before: the read of it leaves the VDP's read-ahead at 3FFFh.
+  Bytes repeated = Part(random, 0, 15);
+  repeated.push_back(repeated.back());
   const std::string data = DataLines("random", random) +
                            DataLines("start_zx0", PackZx0(start.data(), start.size())) +
-                           DataLines("end_zx0", PackZx0(end.data(), end.size()));
+                           DataLines("end_zx0", PackZx0(end.data(), end.size())) +
+                           DataLines("repeated_zx0", PackZx0(repeated.data(), repeated.size()));
   const std::string steps = CallStep("zandrel_vram_write", true, "random", "3FF0h", "16") +
                             CallStep("zandrel_vram_write", true, "random+16", "0", "48") +
                             CallStep("zandrel_zx0_vram", false, "end_zx0", "3FF0h", "") +
                             CallStep("zandrel_zx0_vram", true, "start_zx0", "0", "") +
                             CallStep("zandrel_vram_write", true, "random", "3FF0h", "16") +
                             CallStep("zandrel_palette", true, "random", "", "") +
-                            CallStep("zandrel_vram_write", true, "random+16", "0", "48");
+                            CallStep("zandrel_vram_write", true, "random+16", "0", "48") +
+                            CallStep("zandrel_zx0_vram", true, "repeated_zx0", "3FF0h", "") +
+                            CallStep("zandrel_zx0_vram", true, "start_zx0", "0", "");
   const std::vector<Expected> expected = {
       {"a write that ends at 3FFFh", {{0x3FF0, end}}, {}, {}, false},
       {"the next write, at 0000h", {{0x0000, start}}, {}, {{14, 0}}, false},
@@ -307,6 +313,12 @@ TEST_F(Z80RuntimeTest, SetsRegisterFourteenWithEveryAddress) {
       {"a write that ends at 3FFFh again", {{0x3FF0, end}}, {}, {}, false},
       {"the palette between", {}, Held(Part(random, 0, 32)), {}, false},
       {"a write at 0000h after both", {{0x0000, start}}, {}, {{14, 0}}, false},
+      {"an unpacking whose last byte, at 3FFFh, is copied from the one before",
+       {{0x3FF0, repeated}},
+       {},
+       {},
+       false},
+      {"the next unpacking, at 0000h, again", {{0x0000, start}}, {}, {{14, 0}}, false},
   };
   Check(steps, data, expected);
 }

@@ -312,8 +312,9 @@ zandrel_receive_part:
 ; through the INI block, and sends them on through the OUTI block; a copy from a near offset
 ; reads one period, repeats it in the buffer, and sends the buffer again and again. The
 ; interrupt state is read once: from a copy's read address to its write address the
-; interrupts are off, and they come back on there where they were on. Only the first address
-; sets register 14: no read or write of the unpacker passes 3FFFh before its last byte.
+; interrupts are off, and they come back on there where they were on. The first address sets
+; register 14, and a copy to 3F00h-3FFFh sets it again; no read or write of the unpacker
+; passes 3FFFh before its last byte otherwise.
 ; Changes AF, BC, DE, HL, IX, IY, AF'.
 zandrel_zx0_buffer: equ 64 ; the bytes of the stack that hold a copy's bytes on their way back
 zandrel_zx0_last: equ zandrel_zx0_buffer ; after the buffer: the last offset, negated (2 bytes),
@@ -654,6 +655,16 @@ zandrel_zx0_near_borrowed:
         ex af,af'
         ret
 
+; Register 14 to 0 through the control port C. Changes F.
+zandrel_zx0_register14:
+        push af
+        xor a
+        out (c),a
+        ld a,8Eh
+        out (c),a
+        pop af
+        ret
+
 ; The count's bytes (1 to the buffer's size) of video memory at HL into the buffer; the
 ; interrupts go off here, until zandrel_zx0_write_address. Changes AF, BC, HL.
 zandrel_zx0_read_chunk:
@@ -670,12 +681,15 @@ zandrel_zx0_read_chunk:
         jp zandrel_receive_part
 
 ; The write address DE, then the interrupts back on where they were on; C comes back as the
-; data port for writing. Changes AF, C.
+; data port for writing. The VDP reads a byte ahead: a copy to 3FFFh has read up to 3FFEh and
+; so 3FFFh too, which carried into register 14, set to 0 again there. Changes AF, C.
 zandrel_zx0_write_address:
         ld c,(iy+zandrel_zx0_control)
-        out (c),e
         ld a,d
         and 3Fh
+        cp 3Fh
+        call z,zandrel_zx0_register14
+        out (c),e
         or 40h
         out (c),a
         ld c,(iy+zandrel_zx0_write)
