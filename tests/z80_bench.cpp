@@ -120,6 +120,7 @@ int main(int argc, char** argv) {
            "        ld (0C000h),a\n        otir\n        otir\n        otir\n        otir\n"
            "        otir\n        otir\n        otir\n        otir\n        ld (0C001h),a\n";
   steps += CallStep("zandrel_vram_write", true, "font_sc4+32", "0", "2048");
+  steps += CallStep("zandrel_vram_write", true, "font_sc4+32", "0", "1");
   // Each table straight into video memory, then into RAM at C200h and copied on: the two
   // passes of the other route.
   struct Version {
@@ -164,12 +165,13 @@ int main(int argc, char** argv) {
   std::printf("  %-40s %8.1f\n", "otir (faster than the VDP takes)", cycles(1) / 2048);
   std::printf("  %-40s %8.1f  (%.2f x otir)\n", "zandrel_vram_write", cycles(2) / 2048,
               cycles(2) / cycles(1));
+  std::printf("  %-40s %8.0f cycles, the call's fixed cost\n", "zandrel_vram_write of one byte", cycles(3));
   std::printf(
       "ZX0 into video memory, per byte, beside the two-pass route measured in the same run: our own\n");
   std::printf("unpacker into RAM (zandrel_zx0_ram, from ROM, not the fastest published one, which changes\n");
   std::printf("its own code), then zandrel_vram_write; and the RAM unpacker alone:\n");
   std::printf("  %-24s %-27s %7s %9s %6s %8s\n", "", "", "direct", "two-pass", "ratio", "RAM only");
-  std::size_t step = 3;
+  std::size_t step = 4;
   for (const Version& version : versions) {
     double ratios = 0;
     int counted = 0;

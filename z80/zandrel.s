@@ -75,17 +75,28 @@ zandrel_send_pass:
         dec d
         jp nz,zandrel_send_pass
         ret
-; A bytes (1-127): the block entered 2 x A bytes before its end, which returns to the caller.
+; A bytes (1-127): fewer than 8 through an outi loop, which costs less than the block's entry
+; there; more through the block entered 2 x A bytes before its end, which returns to the
+; caller. Changes AF, B, HL.
 zandrel_send_part:
-        push hl ; the source
+        cp #8
+        jr nc,zandrel_send_block
+        ld b,a
+zandrel_send_loop:
+        outi
+        jp nz,zandrel_send_loop
+        ret
+zandrel_send_block:
         add a,a
-        neg
+        ld b,a
+        push hl ; the source
+        ld hl,#zandrel_outi_end
+        ld a,l
+        sub b
         ld l,a
-        ld h,#0x0FF ; HL: -2 x A
-        push de
-        ld de,#zandrel_outi_end
-        add hl,de
-        pop de
+        jr nc,zandrel_send_entry
+        dec h
+zandrel_send_entry:
         ex (sp),hl ; the entry on the stack; HL: the source
         ret
 
@@ -296,17 +307,18 @@ zandrel_ini_end:
         ret
 
 ; A bytes (1-64) from the port C to HL through the INI block entered part-way, as
-; zandrel_send_part sends them. Changes AF, B, HL.
+; zandrel_send_block sends them. Changes AF, B, HL.
 zandrel_receive_part:
-        push hl
         add a,a
-        neg
+        ld b,a
+        push hl
+        ld hl,#zandrel_ini_end
+        ld a,l
+        sub b
         ld l,a
-        ld h,#0x0FF
-        push de
-        ld de,#zandrel_ini_end
-        add hl,de
-        pop de
+        jr nc,zandrel_receive_entry
+        dec h
+zandrel_receive_entry:
         ex (sp),hl
         ret
 
@@ -1014,9 +1026,6 @@ zandrel_address:
         jp pe,zandrel_address_on
         ld a,i
         jp pe,zandrel_address_on
-        pop af
-zandrel_address_out:
-        push af
         xor a
         out (c),a
         ld a,#0x8E
@@ -1026,9 +1035,14 @@ zandrel_address_out:
         out (c),a
         ret
 zandrel_address_on:
-        pop af
         di
-        call zandrel_address_out
+        xor a
+        out (c),a
+        ld a,#0x8E
+        out (c),a
+        pop af
+        out (c),e
+        out (c),a
         ei
         ret
 
