@@ -38,7 +38,7 @@ awk -v total="$(wc -c <"$work/runtime.bin")" '
     for (i = 1; i <= length(text); ++i) value = value * 16 + index("0123456789ABCDEF", substr(text, i, 1)) - 1
     return value
   }
-  $1 ~ /^zandrel_(vram_write|outi_block|zx0_vram|zx0_ram|palette|screen4|show_tiles|dos_ports)$/ {
+  $1 ~ /^zandrel_(vram_write|outi_block|ini_block|zx0_vram|zx0_ram|palette|screen4|show_tiles|dos_ports)$/ {
     sub(/H$/, "", $3); at[$1] = hex($3); names[++n] = $1
   }
   END {
@@ -48,6 +48,7 @@ awk -v total="$(wc -c <"$work/runtime.bin")" '
       label = names[i] == "zandrel_dos_ports" ? "shared helpers (ports, addresses)" : names[i]
       if (names[i] == "zandrel_vram_write") label = "zandrel_vram_write, zandrel_send"
       if (names[i] == "zandrel_outi_block") label = "the OUTI block"
+      if (names[i] == "zandrel_ini_block") label = "the INI block and its entry"
       if (names[i] == "zandrel_zx0_vram") label = "zandrel_zx0_vram and _classic"
       if (names[i] == "zandrel_zx0_ram") label = "zandrel_zx0_ram and _classic"
       printf "  %-34s %4d\n", label, end - at[names[i]]

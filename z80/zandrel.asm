@@ -7,6 +7,8 @@
 ;   zandrel_vram_write         HL source, DE video address, BC length (1-16384)
 ;   zandrel_zx0_vram           HL a ZX0 stream (current version), DE video address
 ;   zandrel_zx0_classic_vram   the same for a stream of the classic version
+;   zandrel_zx0_ram            HL a ZX0 stream (current version), DE address in RAM
+;   zandrel_zx0_classic_ram    the same for a stream of the classic version
 ;   zandrel_palette            HL the 32 bytes of a .pal table
 ;   zandrel_screen4            A the sprites: 0 8 x 8, 1 8 x 8 magnified, 2 16 x 16, 3 16 x 16
 ;                              magnified (register 1's bits 1 and 0)
@@ -17,8 +19,11 @@
 ;   zandrel_set_read           the same for reading
 ;   zandrel_send               DE bytes (1-32767) from HL to the data port C, one each 18
 ;                              cycles through the OUTI block
+;   zandrel_send_part          A bytes (1-127) from HL to the port C, the same way
 ;   zandrel_outi_block         128 outi and a ret: entered at zandrel_outi_end - 2 x N, it sends
 ;                              N bytes (0-128) from HL to the port C
+;   zandrel_ini_block          64 ini and a ret, entered at zandrel_ini_end - 2 x N for N bytes
+;                              (0-64) from the port C to HL (zandrel_receive_part: A bytes)
 ;   zandrel_register           register D & 7Fh of the VDP to E
 ;
 ; Every routine:
@@ -38,7 +43,7 @@
 ;   MSX2s): the 29 that MSX manuals give are the TMS9918's, which has no screen 4;
 ; - takes video addresses 0000h-3FFFh and sets register 14 (the address's bits 14-16) to 0 with
 ;   every address, as the BIOS does: a write or read past 3FFFh carries into it;
-; - uses no RAM but its stack (at most 64 bytes of it, zandrel_zx0_vram's buffer included).
+; - uses no RAM but its stack (at most 88 bytes of it, zandrel_zx0_vram's buffer included).
 
 zandrel_ports: equ 0006h ; the read port's number, then the write port's
 zandrel_read_port: equ zandrel_ports

@@ -12,6 +12,8 @@
 ;   zandrel_vram_write         HL source, DE video address, BC length (1-16384)
 ;   zandrel_zx0_vram           HL a ZX0 stream (current version), DE video address
 ;   zandrel_zx0_classic_vram   the same for a stream of the classic version
+;   zandrel_zx0_ram            HL a ZX0 stream (current version), DE address in RAM
+;   zandrel_zx0_classic_ram    the same for a stream of the classic version
 ;   zandrel_palette            HL the 32 bytes of a .pal table
 ;   zandrel_screen4            A the sprites: 0 8 x 8, 1 8 x 8 magnified, 2 16 x 16, 3 16 x 16
 ;                              magnified (register 1's bits 1 and 0)
@@ -22,8 +24,11 @@
 ;   zandrel_set_read           the same for reading
 ;   zandrel_send               DE bytes (1-32767) from HL to the data port C, one each 18
 ;                              cycles through the OUTI block
+;   zandrel_send_part          A bytes (1-127) from HL to the port C, the same way
 ;   zandrel_outi_block         128 outi and a ret: entered at zandrel_outi_end - 2 x N, it sends
 ;                              N bytes (0-128) from HL to the port C
+;   zandrel_ini_block          64 ini and a ret, entered at zandrel_ini_end - 2 x N for N bytes
+;                              (0-64) from the port C to HL (zandrel_receive_part: A bytes)
 ;   zandrel_register           register D & 7Fh of the VDP to E
 ;
 ; Every routine:
@@ -43,7 +48,7 @@
 ;   MSX2s): the 29 that MSX manuals give are the TMS9918's, which has no screen 4;
 ; - takes video addresses 0000h-3FFFh and sets register 14 (the address's bits 14-16) to 0 with
 ;   every address, as the BIOS does: a write or read past 3FFFh carries into it;
-; - uses no RAM but its stack (at most 64 bytes of it, zandrel_zx0_vram's buffer included).
+; - uses no RAM but its stack (at most 88 bytes of it, zandrel_zx0_vram's buffer included).
 
 zandrel_ports = 0x0006 ; the read port's number, then the write port's
 zandrel_read_port = zandrel_ports
@@ -78,7 +83,7 @@ zandrel_send_pass:
 ; A bytes (1-127): fewer than 8 through an outi loop, which costs less than the block's entry
 ; there; more through the block entered 2 x A bytes before its end, which returns to the
 ; caller. Changes AF, B, HL.
-zandrel_send_part:
+zandrel_send_part::
         cp #8
         jr nc,zandrel_send_block
         ld b,a
@@ -238,7 +243,7 @@ zandrel_outi_end::
 
 ; 64 ini, then the ret at zandrel_ini_end: entered 2 x N bytes before its end, N bytes (0-64)
 ; from the port C to HL.
-zandrel_ini_block:
+zandrel_ini_block::
         ini
         ini
         ini
@@ -303,12 +308,12 @@ zandrel_ini_block:
         ini
         ini
         ini
-zandrel_ini_end:
+zandrel_ini_end::
         ret
 
 ; A bytes (1-64) from the port C to HL through the INI block entered part-way, as
 ; zandrel_send_block sends them. Changes AF, B, HL.
-zandrel_receive_part:
+zandrel_receive_part::
         add a,a
         ld b,a
         push hl
