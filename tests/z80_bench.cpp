@@ -176,7 +176,7 @@ int main(int argc, char** argv) {
     double ratios = 0;
     int counted = 0;
     for (const Table& table : tables) {
-      const double size = static_cast<double>(table.bytes.size());
+      const auto size = static_cast<double>(table.bytes.size());
       const double direct = cycles(step) / size;
       const double ram = cycles(step + 1) / size;
       const double twoPass = (cycles(step + 1) + cycles(step + 2)) / size;

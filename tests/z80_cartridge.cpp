@@ -96,6 +96,15 @@ CartridgeRun RunCartridge(const std::string& steps, const std::string& data, con
   return RunRom(dir + "/test.rom", dir);
 }
 
+std::string AssembleInDir(const std::string& dir, const std::string& source, const std::string& binary) {
+  if (Run("cd '" + dir + "' && '" + ZANDREL_PASMO + "' '" + source + "' '" + binary + "'",
+          dir + "/assembler.log") != 0) {
+    std::ifstream log(dir + "/assembler.log");
+    return "pasmo failed: " + std::string(std::istreambuf_iterator<char>(log), {});
+  }
+  return "";
+}
+
 CartridgeRun RunRom(const std::string& rom, const std::string& dir, bool halted) {
   std::filesystem::create_directories(dir);
   std::filesystem::remove(dir + "/dump.txt");

@@ -43,6 +43,10 @@ std::string DataLines(const std::string& label, const Bytes& bytes);
 CartridgeRun RunCartridge(const std::string& steps, const std::string& data, const std::string& assembler,
                           const std::string& dir, const std::string& runtime = "");
 
+// Assembles `source`, a file in `dir` that includes others beside it, into `binary` with pasmo,
+// run in `dir`; the fault, or empty.
+std::string AssembleInDir(const std::string& dir, const std::string& source, const std::string& binary);
+
 // Runs an assembled cartridge (a file of 16 KiB); where `halted`, one that marks no step, whose
 // state when it first waits at a halt comes back as step 0.
 CartridgeRun RunRom(const std::string& rom, const std::string& dir, bool halted = false);

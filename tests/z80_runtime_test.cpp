@@ -398,9 +398,7 @@ TEST_F(Z80RuntimeTest, StartsACartridgeWithTheBorderAtColourZero) {
   std::filesystem::create_directories(Path("rom"));
   WriteText(Path("rom/zandrel.asm"), ReadText(z80 + "/zandrel.asm"));
   WriteText(Path("rom/cartridge.asm"), ReadText(z80 + "/cartridge.asm") + "        db 0\n");
-  ASSERT_EQ(std::system(
-                ("cd '" + Path("rom") + "' && '" + ZANDREL_PASMO + "' cartridge.asm cartridge.bin").c_str()),
-            0);
+  ASSERT_EQ(AssembleInDir(Path("rom"), "cartridge.asm", "cartridge.bin"), "");
   Bytes rom = ReadBytes(Path("rom/cartridge.bin"));
   rom.resize(16384, 0xFF);
   WriteBytes(Path("rom/cartridge.rom"), rom);
