@@ -270,6 +270,18 @@ TEST_F(Z80RuntimeTest, WritesVideoMemoryThePaletteAndScreenFour) {
   Check(steps, data, expected);
 }
 
+// The harness itself: writes closer together than the VDP takes them in screen 4 (out (98h),a
+// back to back, 12 cycles apart) fail the run, so that no test passes on writes the VDP lost.
+TEST_F(Z80RuntimeTest, FailsOnAnAccessSoonerThanTheVdpTakesIt) {
+  std::string steps = "        ld de,0\n        call zandrel_set_write\n        ld (0C000h),a\n";
+  for (int i = 0; i < 1000; ++i) {
+    steps += "        out (98h),a\n";
+  }
+  steps += "        ld (0C001h),a\n";
+  const CartridgeRun run = RunCartridge(steps, "", "pasmo", Path("cartridge"));
+  EXPECT_NE(run.fault.find("a too fast access to video memory"), std::string::npos) << run.fault;
+}
+
 // The sprites zandrel_screen4 sets up, in register 1 beside the display and the interrupt.
 TEST_F(Z80RuntimeTest, SetsTheSpritesSizeAndMagnification) {
   const std::pair<const char*, int> sprites[] = {
