@@ -823,11 +823,8 @@ zandrel_palette::
         pop de
         inc c
         inc c
-        ld b,#32
-zandrel_palette_out:
-        outi
-        jp nz,zandrel_palette_out
-        ret
+        ld a,#32
+        jp zandrel_send_part ; through the OUTI block
 
 ; zandrel_screen4: screen 4 as MSX-BASIC's SCREEN 4 leaves it: graphic 3, names at 1800h,
 ; colours at 2000h, patterns at 0000h, sprite attributes at 1E00h with the first Y 216 (no sprite
@@ -920,10 +917,8 @@ zandrel_show_palette:
         ld sp,hl
         ld de,#0x1B80
         call zandrel_set_read
-        ld b,#32
-zandrel_show_palette_in:
-        ini
-        jp nz,zandrel_show_palette_in
+        ld a,#32
+        call zandrel_receive_part
         ld hl,#0
         add hl,sp
         call zandrel_palette
