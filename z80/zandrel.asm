@@ -501,6 +501,23 @@ zandrel_zx0_copy:
         push hl
         ld l,(iy+zandrel_zx0_last)
         ld h,(iy+zandrel_zx0_last+1)    ; HL: -d
+        ld a,b                          ; a short copy first, the commonest
+        or a
+        jr nz,zandrel_zx0_long
+        ld a,c
+        cp zandrel_zx0_short+1
+        jr nc,zandrel_zx0_long
+        ld a,h
+        inc a
+        jr nz,zandrel_zx0_short_copy    ; d of 256 or more
+        ld a,l
+        add a,c                         ; a carry where d is the length or less, 0 where it is it
+        jr nc,zandrel_zx0_short_copy
+        jr z,zandrel_zx0_short_copy
+        ld a,l
+        neg
+        jp zandrel_zx0_near
+zandrel_zx0_long:
         ld a,h
         inc a
         jr nz,zandrel_zx0_far
@@ -510,9 +527,9 @@ zandrel_zx0_copy:
         neg                             ; A: d
         inc b
         dec b
-        jr nz,zandrel_zx0_near
+        jp nz,zandrel_zx0_near
         cp c
-        jr c,zandrel_zx0_near
+        jp c,zandrel_zx0_near
 zandrel_zx0_far:
         ld a,b                          ; A: this chunk's bytes
         or a
@@ -575,7 +592,19 @@ zandrel_zx0_short_in:
         ini
         jp nz,zandrel_zx0_short_in
         ld b,a
-        call zandrel_zx0_write_address
+        ld c,(iy+zandrel_zx0_control)   ; the write address, as zandrel_zx0_write_address
+        ld a,d                          ; sets it
+        and 3Fh
+        cp 3Fh
+        call z,zandrel_zx0_register14
+        out (c),e
+        or 40h
+        out (c),a
+        ld c,(iy+zandrel_zx0_write)
+        bit 0,(iy+zandrel_zx0_flags)
+        jr z,zandrel_zx0_short_off
+        ei
+zandrel_zx0_short_off:
         ld a,e
         add a,b
         ld e,a
