@@ -756,7 +756,8 @@ zandrel_zx0_write_address:
 ; program reads itself (a name table it tests for collisions, the sprites' frame tables).
 ; zandrel_zx0_classic_ram: the same for a stream of the classic version.
 ; Both run from ROM: the last offset is kept in IX, negated, rather than in the code; IY leads
-; to the reading of a new offset's high part, which is all the versions differ in.
+; to the reading of a new offset's high part, which is all the versions differ in. Each bit is
+; read inline, the next byte of bits fetched out of line.
 ; Changes AF, BC, DE, HL, IX, IY.
 zandrel_zx0_ram::
         ld iy,#zandrel_zx0_ram_inverted
@@ -767,18 +768,42 @@ zandrel_zx0_ram_start:
         ld ix,#0x0FFFF ; the last offset: 1
         ld a,#0x80 ; A: the control bits, with a 1 past the last
 zandrel_zx0_ram_literals:
-        ld bc,#1 ; the length: 1 where its first bit stops it
+        ld bc,#1 ; the length
         add a,a
-        call z,zandrel_zx0_ram_byte
-        call nc,zandrel_zx0_elias_bit
+        jr z,zandrel_zx0_ram_literals_first_load
+zandrel_zx0_ram_literals_first:
+        jr c,zandrel_zx0_ram_literals_copy
+zandrel_zx0_ram_literals_data:
+        add a,a
+        jr z,zandrel_zx0_ram_literals_bit_load
+zandrel_zx0_ram_literals_bit:
+        rl c
+        rl b
+        add a,a
+        jr z,zandrel_zx0_ram_literals_more_load
+zandrel_zx0_ram_literals_more:
+        jr nc,zandrel_zx0_ram_literals_data
+zandrel_zx0_ram_literals_copy:
         ldir
         add a,a
-        call z,zandrel_zx0_ram_byte
+        jr z,zandrel_zx0_ram_after_literals_load
+zandrel_zx0_ram_after_literals:
         jr c,zandrel_zx0_ram_new_offset
         ld bc,#1 ; a copy from the last offset
         add a,a
-        call z,zandrel_zx0_ram_byte
-        call nc,zandrel_zx0_elias_bit
+        jr z,zandrel_zx0_ram_repeat_first_load
+zandrel_zx0_ram_repeat_first:
+        jr c,zandrel_zx0_ram_copy
+zandrel_zx0_ram_repeat_data:
+        add a,a
+        jr z,zandrel_zx0_ram_repeat_bit_load
+zandrel_zx0_ram_repeat_bit:
+        rl c
+        rl b
+        add a,a
+        jr z,zandrel_zx0_ram_repeat_more_load
+zandrel_zx0_ram_repeat_more:
+        jr nc,zandrel_zx0_ram_repeat_data
 zandrel_zx0_ram_copy:
         push hl
         push ix
@@ -787,41 +812,40 @@ zandrel_zx0_ram_copy:
         ldir
         pop hl
         add a,a
-        call z,zandrel_zx0_ram_byte
-        jr nc,zandrel_zx0_ram_literals
+        jr z,zandrel_zx0_ram_after_copy_load
+zandrel_zx0_ram_after_copy:
+        jp nc,zandrel_zx0_ram_literals
 zandrel_zx0_ram_new_offset:
         jp (iy)
-; The next byte of control bits, its first into the carry.
-zandrel_zx0_ram_byte:
-        ld a,(hl)
-        inc hl
-        rla
-        ret
 ; The high part h of a new offset, read as ~h into C: each stored bit b of the current version
 ; (itself inverted) doubles ~h and adds b, a plain bit of the classic one adds ~b.
 zandrel_zx0_ram_inverted:
         ld c,#0x0FE
 zandrel_zx0_ram_inverted_more:
         add a,a
-        call z,zandrel_zx0_ram_byte
+        jr z,zandrel_zx0_ram_inverted_stop_load
+zandrel_zx0_ram_inverted_stop:
         jr c,zandrel_zx0_ram_offset
         add a,a
-        call z,zandrel_zx0_ram_byte
+        jr z,zandrel_zx0_ram_inverted_bit_load
+zandrel_zx0_ram_inverted_bit:
         rl c
         jp zandrel_zx0_ram_inverted_more
 zandrel_zx0_ram_plain:
         ld c,#0x0FE
 zandrel_zx0_ram_plain_more:
         add a,a
-        call z,zandrel_zx0_ram_byte
+        jr z,zandrel_zx0_ram_plain_stop_load
+zandrel_zx0_ram_plain_stop:
         jr c,zandrel_zx0_ram_offset
         add a,a
-        call z,zandrel_zx0_ram_byte
+        jr z,zandrel_zx0_ram_plain_bit_load
+zandrel_zx0_ram_plain_bit:
         ccf
         rl c
         jp zandrel_zx0_ram_plain_more
 ; -h is ~h + 1 (0 for the end mark, 256); the offset, negated, is (-h x 256 + L) / 2 with the
-; sign bit set, and L's bit 0, shifted out, the first bit of the length.
+; sign bit set, and L's bit 0, shifted out, the first bit of the length - 1.
 zandrel_zx0_ram_offset:
         inc c
         ret z
@@ -833,12 +857,98 @@ zandrel_zx0_ram_offset:
         rr c
         push bc
         pop ix
-        ld bc,#2
-        jr c,zandrel_zx0_ram_copy ; a length of 2: its code's first bit is the stop
-        dec bc
-        call zandrel_zx0_elias_bit
+        ld bc,#1
+        jr c,zandrel_zx0_ram_offset_length
+zandrel_zx0_ram_offset_data:
+        add a,a
+        jr z,zandrel_zx0_ram_offset_bit_load
+zandrel_zx0_ram_offset_bit:
+        rl c
+        rl b
+        add a,a
+        jr z,zandrel_zx0_ram_offset_more_load
+zandrel_zx0_ram_offset_more:
+        jr nc,zandrel_zx0_ram_offset_data
+zandrel_zx0_ram_offset_length:
         inc bc
         jp zandrel_zx0_ram_copy
+; The next byte of control bits, its first into the carry, for the unpackers into video memory.
+zandrel_zx0_ram_byte:
+        ld a,(hl)
+        inc hl
+        rla
+        ret
+; The next byte of control bits where a bit above found none left.
+zandrel_zx0_ram_literals_first_load:
+        ld a,(hl)
+        inc hl
+        rla
+        jp zandrel_zx0_ram_literals_first
+zandrel_zx0_ram_literals_bit_load:
+        ld a,(hl)
+        inc hl
+        rla
+        jp zandrel_zx0_ram_literals_bit
+zandrel_zx0_ram_literals_more_load:
+        ld a,(hl)
+        inc hl
+        rla
+        jp zandrel_zx0_ram_literals_more
+zandrel_zx0_ram_after_literals_load:
+        ld a,(hl)
+        inc hl
+        rla
+        jp zandrel_zx0_ram_after_literals
+zandrel_zx0_ram_repeat_first_load:
+        ld a,(hl)
+        inc hl
+        rla
+        jp zandrel_zx0_ram_repeat_first
+zandrel_zx0_ram_repeat_bit_load:
+        ld a,(hl)
+        inc hl
+        rla
+        jp zandrel_zx0_ram_repeat_bit
+zandrel_zx0_ram_repeat_more_load:
+        ld a,(hl)
+        inc hl
+        rla
+        jp zandrel_zx0_ram_repeat_more
+zandrel_zx0_ram_after_copy_load:
+        ld a,(hl)
+        inc hl
+        rla
+        jp zandrel_zx0_ram_after_copy
+zandrel_zx0_ram_inverted_stop_load:
+        ld a,(hl)
+        inc hl
+        rla
+        jp zandrel_zx0_ram_inverted_stop
+zandrel_zx0_ram_inverted_bit_load:
+        ld a,(hl)
+        inc hl
+        rla
+        jp zandrel_zx0_ram_inverted_bit
+zandrel_zx0_ram_plain_stop_load:
+        ld a,(hl)
+        inc hl
+        rla
+        jp zandrel_zx0_ram_plain_stop
+zandrel_zx0_ram_plain_bit_load:
+        ld a,(hl)
+        inc hl
+        rla
+        jp zandrel_zx0_ram_plain_bit
+zandrel_zx0_ram_offset_bit_load:
+        ld a,(hl)
+        inc hl
+        rla
+        jp zandrel_zx0_ram_offset_bit
+zandrel_zx0_ram_offset_more_load:
+        ld a,(hl)
+        inc hl
+        rla
+        jp zandrel_zx0_ram_offset_more
 
 ; ---------------------------------------------------------------------------------------------
 ; The screen: palette, screen 4, a tile set shown.
