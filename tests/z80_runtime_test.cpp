@@ -341,13 +341,22 @@ TEST_F(Z80RuntimeTest, SetsRegisterFourteenWithEveryAddress) {
 // the interrupts off there.
 TEST_F(Z80RuntimeTest, KeepsInterruptsOutOfSettingAnAddress) {
   const Bytes random = Random(8192, 14);
-  const std::string steps =
-      "        ei\n        ld hl,random\n        ld de,0\n        ld (0C000h),a\n"
-      "test_flood:\n        push hl\n        push de\n        ld bc,1\n"
-      "        call zandrel_vram_write\n        pop de\n        pop hl\n        inc hl\n"
-      "        inc de\n        ld a,d\n        cp 20h\n        jr nz,test_flood\n"
-      "        ld (0C001h),a\n";
-  Check(steps, DataLines("random", random), {{"8192 writes of one byte", {{0, random}}, {}, {}, false}});
+  // zandrel_vram_write sets its address itself; zandrel_set_write as the other routines do.
+  const std::pair<const char*, const char*> writes[] = {
+      {"zandrel_vram_write", "        ld bc,1\n        call zandrel_vram_write\n"},
+      {"zandrel_set_write", "        call zandrel_set_write\n        ld a,(hl)\n        out (c),a\n"}};
+  std::string steps;
+  std::vector<Expected> expected;
+  for (const auto& [routine, write] : writes) {
+    const std::string loop = std::string("test_") + routine;
+    steps += "        ei\n        ld hl,random\n        ld de,0\n        ld (0C000h),a\n" + loop +
+             ":\n        push hl\n        push de\n" + write +
+             "        pop de\n        pop hl\n        inc hl\n        inc de\n        ld a,d\n"
+             "        cp 20h\n        jr nz," +
+             loop + "\n        ld (0C001h),a\n";
+    expected.push_back({std::string("8192 writes of one byte, ") + routine, {{0, random}}, {}, {}, false});
+  }
+  Check(steps, DataLines("random", random), expected);
 }
 
 // A copy from a near offset repeats one period in a buffer on the stack: each period from 1 to

@@ -60,9 +60,50 @@ zandrel_write_port = zandrel_ports+1 ; the next port sets addresses and register
 ; zandrel_vram_write: copies BC bytes (1-16384) from HL to video memory at DE.
 ; Changes AF, BC, DE, HL.
 zandrel_vram_write::
-        push bc
-        call zandrel_set_write
+        ld a,(zandrel_write_port)
+        push bc ; the length
+        ld c,a
+        inc c ; C: the control port
+        ld a,i ; the address set here, as zandrel_address sets it,
+        jp pe,zandrel_vram_write_on ; for a call's cost
+        ld a,i
+        jp pe,zandrel_vram_write_on
+        xor a
+        out (c),a
+        ld a,#0x8E
+        out (c),a
+        out (c),e
+        ld a,d
+        and #0x3F
+        or #0x40
+        out (c),a
+        jp zandrel_vram_write_set
+zandrel_vram_write_on:
+        di
+        xor a
+        out (c),a
+        ld a,#0x8E
+        out (c),a
+        out (c),e
+        ld a,d
+        and #0x3F
+        or #0x40
+        out (c),a
+        ei
+zandrel_vram_write_set:
+        dec c
         pop de
+        ld a,d ; fewer than 8 bytes: an outi loop
+        or a
+        jr nz,zandrel_send
+        ld a,e
+        cp #8
+        jr nc,zandrel_send
+        ld b,e
+zandrel_vram_write_loop:
+        outi
+        jp nz,zandrel_vram_write_loop
+        ret
 ; DE bytes (1-32767) from HL to the data port C: the remainder of 128 through the OUTI block
 ; entered part-way, then the block whole, one byte every 18 cycles. Changes AF, B, DE, HL.
 zandrel_send::
