@@ -1051,7 +1051,7 @@ zandrel_screen4_registers:
 ; zandrel_show_tiles: the tile set on the screen: screen 4, the patterns at HL and the colours
 ; at DE into each third, names 0-255 in each third, the palette at BC, which also goes where
 ; SCREEN 4 keeps it in video memory (1B80h); the three tables are raw where A is 0, ZX0 streams
-; (current version) otherwise. Changes AF, BC, DE, HL, IX, IY.
+; (current version) otherwise. Changes AF, BC, DE, HL, IX, IY, AF'.
 zandrel_show_tiles::
         push bc
         push af
