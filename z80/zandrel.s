@@ -421,8 +421,20 @@ zandrel_zx0_found_off:
 zandrel_zx0_literals:
         ld bc,#1
         add a,a
-        call z,zandrel_zx0_ram_byte
-        call nc,zandrel_zx0_elias_bit
+        jr z,zandrel_zx0_load_1
+zandrel_zx0_bit_1:
+        jr c,zandrel_zx0_length_1_done
+zandrel_zx0_length_1:
+        add a,a
+        jr z,zandrel_zx0_load_2
+zandrel_zx0_bit_2:
+        rl c
+        rl b
+        add a,a
+        jr z,zandrel_zx0_load_3
+zandrel_zx0_bit_3:
+        jr nc,zandrel_zx0_length_1
+zandrel_zx0_length_1_done:
         ex af,af'
         ld a,b
         or a
@@ -455,37 +467,96 @@ zandrel_zx0_literals_long:
 zandrel_zx0_literals_sent:
         ex af,af'
         add a,a
-        call z,zandrel_zx0_ram_byte
+        jr z,zandrel_zx0_load_4
+zandrel_zx0_bit_4:
         jr c,zandrel_zx0_new_offset
         ld bc,#1 ; a copy from the last offset
         add a,a
-        call z,zandrel_zx0_ram_byte
-        call nc,zandrel_zx0_elias_bit
+        jr z,zandrel_zx0_load_5
+zandrel_zx0_bit_5:
+        jr c,zandrel_zx0_length_2_done
+zandrel_zx0_length_2:
+        add a,a
+        jr z,zandrel_zx0_load_6
+zandrel_zx0_bit_6:
+        rl c
+        rl b
+        add a,a
+        jr z,zandrel_zx0_load_7
+zandrel_zx0_bit_7:
+        jr nc,zandrel_zx0_length_2
+zandrel_zx0_length_2_done:
         call zandrel_zx0_copy
         add a,a
-        call z,zandrel_zx0_ram_byte
+        jr z,zandrel_zx0_load_8
+zandrel_zx0_bit_8:
         jp nc,zandrel_zx0_literals
 zandrel_zx0_new_offset:
         jp (ix)
+; The next byte of control bits where a bit above found none left.
+zandrel_zx0_load_1:
+        ld a,(hl)
+        inc hl
+        rla
+        jp zandrel_zx0_bit_1
+zandrel_zx0_load_2:
+        ld a,(hl)
+        inc hl
+        rla
+        jp zandrel_zx0_bit_2
+zandrel_zx0_load_3:
+        ld a,(hl)
+        inc hl
+        rla
+        jp zandrel_zx0_bit_3
+zandrel_zx0_load_4:
+        ld a,(hl)
+        inc hl
+        rla
+        jp zandrel_zx0_bit_4
+zandrel_zx0_load_5:
+        ld a,(hl)
+        inc hl
+        rla
+        jp zandrel_zx0_bit_5
+zandrel_zx0_load_6:
+        ld a,(hl)
+        inc hl
+        rla
+        jp zandrel_zx0_bit_6
+zandrel_zx0_load_7:
+        ld a,(hl)
+        inc hl
+        rla
+        jp zandrel_zx0_bit_7
+zandrel_zx0_load_8:
+        ld a,(hl)
+        inc hl
+        rla
+        jp zandrel_zx0_bit_8
 ; The high part h of a new offset as ~h in C, as zandrel_zx0_ram reads it.
 zandrel_zx0_inverted:
         ld c,#0x0FE
 zandrel_zx0_inverted_more:
         add a,a
-        call z,zandrel_zx0_ram_byte
+        jr z,zandrel_zx0_load_9
+zandrel_zx0_bit_9:
         jr c,zandrel_zx0_offset
         add a,a
-        call z,zandrel_zx0_ram_byte
+        jr z,zandrel_zx0_load_10
+zandrel_zx0_bit_10:
         rl c
         jp zandrel_zx0_inverted_more
 zandrel_zx0_plain:
         ld c,#0x0FE
 zandrel_zx0_plain_more:
         add a,a
-        call z,zandrel_zx0_ram_byte
+        jr z,zandrel_zx0_load_11
+zandrel_zx0_bit_11:
         jr c,zandrel_zx0_offset
         add a,a
-        call z,zandrel_zx0_ram_byte
+        jr z,zandrel_zx0_load_12
+zandrel_zx0_bit_12:
         ccf
         rl c
         jp zandrel_zx0_plain_more
@@ -503,12 +574,22 @@ zandrel_zx0_offset:
         ld bc,#2
         jr c,zandrel_zx0_new_copy
         dec bc
-        call zandrel_zx0_elias_bit
+zandrel_zx0_length_3:
+        add a,a
+        jr z,zandrel_zx0_load_13
+zandrel_zx0_bit_13:
+        rl c
+        rl b
+        add a,a
+        jr z,zandrel_zx0_load_14
+zandrel_zx0_bit_14:
+        jr nc,zandrel_zx0_length_3
         inc bc
 zandrel_zx0_new_copy:
         call zandrel_zx0_copy
         add a,a
-        call z,zandrel_zx0_ram_byte
+        jr z,zandrel_zx0_load_15
+zandrel_zx0_bit_15:
         jp nc,zandrel_zx0_literals
         jp (ix)
 zandrel_zx0_end:
@@ -516,27 +597,42 @@ zandrel_zx0_end:
         add iy,sp
         ld sp,iy
         ret
-
-; The rest of an Elias gamma number into BC, from the control bits in A and the stream at HL,
-; after a first "more" bit, with BC set to 1.
-zandrel_zx0_elias_more:
-        add a,a
-        jr nz,zandrel_zx0_elias_stop
+; The next byte of control bits where a bit above found none left.
+zandrel_zx0_load_9:
         ld a,(hl)
         inc hl
         rla
-zandrel_zx0_elias_stop:
-        ret c
-zandrel_zx0_elias_bit:
-        add a,a
-        jr nz,zandrel_zx0_elias_data
+        jp zandrel_zx0_bit_9
+zandrel_zx0_load_10:
         ld a,(hl)
         inc hl
         rla
-zandrel_zx0_elias_data:
-        rl c
-        rl b
-        jr zandrel_zx0_elias_more
+        jp zandrel_zx0_bit_10
+zandrel_zx0_load_11:
+        ld a,(hl)
+        inc hl
+        rla
+        jp zandrel_zx0_bit_11
+zandrel_zx0_load_12:
+        ld a,(hl)
+        inc hl
+        rla
+        jp zandrel_zx0_bit_12
+zandrel_zx0_load_13:
+        ld a,(hl)
+        inc hl
+        rla
+        jp zandrel_zx0_bit_13
+zandrel_zx0_load_14:
+        ld a,(hl)
+        inc hl
+        rla
+        jp zandrel_zx0_bit_14
+zandrel_zx0_load_15:
+        ld a,(hl)
+        inc hl
+        rla
+        jp zandrel_zx0_bit_15
 
 ; BC bytes (1 or more) copied from the last offset d back in video memory to DE; DE moves past
 ; them, A and HL are kept. Where d is shorter than the copy and than the buffer, the copy is
@@ -913,12 +1009,6 @@ zandrel_zx0_ram_offset_more:
 zandrel_zx0_ram_offset_length:
         inc bc
         jp zandrel_zx0_ram_copy
-; The next byte of control bits, its first into the carry, for the unpackers into video memory.
-zandrel_zx0_ram_byte:
-        ld a,(hl)
-        inc hl
-        rla
-        ret
 ; The next byte of control bits where a bit above found none left.
 zandrel_zx0_ram_literals_first_load:
         ld a,(hl)
