@@ -943,67 +943,13 @@ zandrel_zx0_ram_copy:
         add hl,de
         ldir
         pop hl
+zandrel_zx0_ram_copied:
         add a,a
         jr z,zandrel_zx0_ram_after_copy_load
 zandrel_zx0_ram_after_copy:
         jp nc,zandrel_zx0_ram_literals
 zandrel_zx0_ram_new_offset:
         jp (iy)
-; The high part h of a new offset, read as ~h into C: each stored bit b of the current version
-; (itself inverted) doubles ~h and adds b, a plain bit of the classic one adds ~b.
-zandrel_zx0_ram_inverted:
-        ld c,0FEh
-zandrel_zx0_ram_inverted_more:
-        add a,a
-        jr z,zandrel_zx0_ram_inverted_stop_load
-zandrel_zx0_ram_inverted_stop:
-        jr c,zandrel_zx0_ram_offset
-        add a,a
-        jr z,zandrel_zx0_ram_inverted_bit_load
-zandrel_zx0_ram_inverted_bit:
-        rl c
-        jp zandrel_zx0_ram_inverted_more
-zandrel_zx0_ram_plain:
-        ld c,0FEh
-zandrel_zx0_ram_plain_more:
-        add a,a
-        jr z,zandrel_zx0_ram_plain_stop_load
-zandrel_zx0_ram_plain_stop:
-        jr c,zandrel_zx0_ram_offset
-        add a,a
-        jr z,zandrel_zx0_ram_plain_bit_load
-zandrel_zx0_ram_plain_bit:
-        ccf
-        rl c
-        jp zandrel_zx0_ram_plain_more
-; -h is ~h + 1 (0 for the end mark, 256); the offset, negated, is (-h x 256 + L) / 2 with the
-; sign bit set, and L's bit 0, shifted out, the first bit of the length - 1.
-zandrel_zx0_ram_offset:
-        inc c
-        ret z
-        ld b,c
-        ld c,(hl)
-        inc hl
-        scf
-        rr b
-        rr c
-        push bc
-        pop ix
-        ld bc,1
-        jr c,zandrel_zx0_ram_offset_length
-zandrel_zx0_ram_offset_data:
-        add a,a
-        jr z,zandrel_zx0_ram_offset_bit_load
-zandrel_zx0_ram_offset_bit:
-        rl c
-        rl b
-        add a,a
-        jr z,zandrel_zx0_ram_offset_more_load
-zandrel_zx0_ram_offset_more:
-        jr nc,zandrel_zx0_ram_offset_data
-zandrel_zx0_ram_offset_length:
-        inc bc
-        jp zandrel_zx0_ram_copy
 ; The next byte of control bits where a bit above found none left.
 zandrel_zx0_ram_literals_first_load:
         ld a,(hl)
@@ -1045,6 +991,71 @@ zandrel_zx0_ram_after_copy_load:
         inc hl
         rla
         jp zandrel_zx0_ram_after_copy
+; The high part h of a new offset, read as ~h into C: each stored bit b of the current version
+; (itself inverted) doubles ~h and adds b, a plain bit of the classic one adds ~b.
+zandrel_zx0_ram_inverted:
+        ld c,0FEh
+zandrel_zx0_ram_inverted_more:
+        add a,a
+        jr z,zandrel_zx0_ram_inverted_stop_load
+zandrel_zx0_ram_inverted_stop:
+        jr c,zandrel_zx0_ram_offset
+        add a,a
+        jr z,zandrel_zx0_ram_inverted_bit_load
+zandrel_zx0_ram_inverted_bit:
+        rl c
+        jp zandrel_zx0_ram_inverted_more
+zandrel_zx0_ram_plain:
+        ld c,0FEh
+zandrel_zx0_ram_plain_more:
+        add a,a
+        jr z,zandrel_zx0_ram_plain_stop_load
+zandrel_zx0_ram_plain_stop:
+        jr c,zandrel_zx0_ram_offset
+        add a,a
+        jr z,zandrel_zx0_ram_plain_bit_load
+zandrel_zx0_ram_plain_bit:
+        ccf
+        rl c
+        jp zandrel_zx0_ram_plain_more
+; -h is ~h + 1 (0 for the end mark, 256); the offset, negated, is (-h x 256 + L) / 2 with the
+; sign bit set, and L's bit 0, shifted out, the first bit of the length - 1.
+zandrel_zx0_ram_offset:
+        inc c
+        ret z
+        ld b,c
+        ld c,(hl)
+        inc hl
+        scf
+        rr b
+        rr c
+        push bc
+        pop ix
+        jr c,zandrel_zx0_ram_two        ; a length of 2: its code's first bit is the stop
+        ld bc,1
+zandrel_zx0_ram_offset_data:
+        add a,a
+        jr z,zandrel_zx0_ram_offset_bit_load
+zandrel_zx0_ram_offset_bit:
+        rl c
+        rl b
+        add a,a
+        jr z,zandrel_zx0_ram_offset_more_load
+zandrel_zx0_ram_offset_more:
+        jr nc,zandrel_zx0_ram_offset_data
+        inc bc
+        jp zandrel_zx0_ram_copy
+; The commonest copy, of 2 bytes, by two ldi, which cost less than an ldir.
+zandrel_zx0_ram_two:
+        push hl
+        push ix
+        pop hl
+        add hl,de
+        ldi
+        ldi
+        pop hl
+        jp zandrel_zx0_ram_copied
+; The next byte of control bits where a bit above found none left.
 zandrel_zx0_ram_inverted_stop_load:
         ld a,(hl)
         inc hl
