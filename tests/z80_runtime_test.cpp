@@ -341,20 +341,40 @@ TEST_F(Z80RuntimeTest, SetsRegisterFourteenWithEveryAddress) {
 // the interrupts off there.
 TEST_F(Z80RuntimeTest, KeepsInterruptsOutOfSettingAnAddress) {
   const Bytes random = Random(8192, 14);
-  // zandrel_vram_write sets its address itself; zandrel_set_write as the other routines do.
-  const std::pair<const char*, const char*> writes[] = {
-      {"zandrel_vram_write", "        ld bc,1\n        call zandrel_vram_write\n"},
-      {"zandrel_set_write", "        call zandrel_set_write\n        ld a,(hl)\n        out (c),a\n"}};
+  // zandrel_vram_write sets its address itself, zandrel_set_write as the other routines do;
+  // and two registers set before each byte of one long write (of the cartridge itself): the
+  // first's bytes out of step would make the second's an address. (A write to the data port
+  // puts the control port back in step, so one register alone would show nothing.)
+  struct Flood {
+    const char* routine;
+    const char* before; // with HL the bytes, DE their address
+    const char* write;
+    bool cartridge; // the 16 KiB of the cartridge, else the 8 KiB of random bytes
+  };
+  const Flood floods[] = {
+      {"zandrel_vram_write", "", "        ld bc,1\n        call zandrel_vram_write\n", false},
+      {"zandrel_set_write", "", "        call zandrel_set_write\n        ld a,(hl)\n        out (c),a\n",
+       false},
+      {"zandrel_register", "        call zandrel_set_write\n",
+       "        ld de,8700h\n        call zandrel_register\n        ld de,8700h\n        call "
+       "zandrel_register\n"
+       "        ld a,(hl)\n        out (c),a\n",
+       true}};
   std::string steps;
   std::vector<Expected> expected;
-  for (const auto& [routine, write] : writes) {
-    const std::string loop = std::string("test_") + routine;
-    steps += "        ei\n        ld hl,random\n        ld de,0\n        ld (0C000h),a\n" + loop +
-             ":\n        push hl\n        push de\n" + write +
-             "        pop de\n        pop hl\n        inc hl\n        inc de\n        ld a,d\n"
-             "        cp 20h\n        jr nz," +
-             loop + "\n        ld (0C001h),a\n";
-    expected.push_back({std::string("8192 writes of one byte, ") + routine, {{0, random}}, {}, {}, false});
+  for (const Flood& flood : floods) {
+    const std::string loop = std::string("test_") + flood.routine;
+    steps += std::string("        ei\n        ld hl,") + (flood.cartridge ? "4000h" : "random") +
+             "\n        ld de,0\n" + flood.before + "        ld (0C000h),a\n" + loop +
+             ":\n        push hl\n        push de\n" + flood.write +
+             "        pop de\n        pop hl\n        inc hl\n        inc de\n        ld a,d\n        cp " +
+             (flood.cartridge ? "40h" : "20h") + "\n        jr nz," + loop + "\n        ld (0C001h),a\n";
+    if (flood.cartridge) {
+      expected.push_back({std::string("16384 writes of one byte, ") + flood.routine, {}, {}, {}, true});
+    } else {
+      expected.push_back(
+          {std::string("8192 writes of one byte, ") + flood.routine, {{0, random}}, {}, {}, false});
+    }
   }
   Check(steps, DataLines("random", random), expected);
 }
