@@ -256,10 +256,8 @@ public:
   // From `turns`, the rows of one colour written as `single` says, with at most `packings`
   // packings; `best` is kept where this finds smaller. A start tried before is not tried again.
   void From(PairTurns turns, Single single, int packings, Packed& best) {
-    for (const Start& tried : starts_) {
-      if (tried.single == single && Same(tried.turns, turns)) {
-        return;
-      }
+    if (Tried(turns, single)) {
+      return;
     }
     starts_.push_back({turns, single});
     const int end = packings_ + packings;
@@ -294,8 +292,12 @@ private:
     Single single;
   };
 
-  bool Same(const PairTurns& a, const PairTurns& b) const {
-    return std::all_of(pairs_.begin(), pairs_.end(), [&](std::size_t pair) { return a[pair] == b[pair]; });
+  bool Tried(const PairTurns& turns, Single single) const {
+    return std::any_of(starts_.begin(), starts_.end(), [&](const Start& start) {
+      return start.single == single && std::all_of(pairs_.begin(), pairs_.end(), [&](std::size_t pair) {
+               return start.turns[pair] == turns[pair];
+             });
+    });
   }
 
   // What the turns pack to, `best` kept where smaller; false once `end` packings are spent.
