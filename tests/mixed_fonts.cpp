@@ -119,7 +119,9 @@ std::uint8_t Mirrored(std::uint8_t row) {
   return mirrored;
 }
 
-// The letters of examples/font.sc4 are 7 rows high, the last row empty.
+// Variant 0 of a letter is the letter, then come the letter mirrored, upside down (the letters
+// of examples/font.sc4 are 7 rows high, the last row empty), in bold, two pixels further
+// right, underlined, and in bold mirrored.
 Letter VariantOf(const Letter& letter, unsigned variant) {
   Letter made = letter;
   for (std::size_t y = 0; y < made.size(); ++y) {

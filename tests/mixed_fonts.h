@@ -54,5 +54,5 @@ std::vector<MixedFont> LineGradientFontsOf(const TileSet& font, const std::vecto
 // to six times larger than those of examples/font.sc4 with its 36.
 TileSet ManyLettersOf(const TileSet& font);
 
-// The gradients by line bench/pack.sh and the tests try, each crossing the background.
+// The gradients by line bench/pack.sh tries, each crossing the background.
 std::vector<LineGradient> FontLineGradients();
