@@ -82,7 +82,8 @@ std::string NameOf(const LineGradient& gradient) {
   for (const unsigned colour : gradient.inks) {
     name += " " + std::to_string(colour);
   }
-  return name + " over " + std::to_string(gradient.background);
+  name += " over " + std::to_string(gradient.background);
+  return gradient.otherBackground == 0 ? name : name + " and " + std::to_string(gradient.otherBackground);
 }
 
 // Each row turned the other way round or not, at random.
@@ -104,7 +105,9 @@ TileSet PaintedByLine(const TileSet& font, const LineGradient& gradient) {
   TileSet made = font;
   for (std::size_t i = 0; i < kPatternsSize; ++i) {
     made.uPatterns[i] = SetOf(font, i) != ClearOf(font, i) ? font.uPatterns[i] : std::uint8_t{0};
-    made.uColours[i] = static_cast<std::uint8_t>(gradient.background << 4 | gradient.inks[i % 8]);
+    const bool other = gradient.otherBackground != 0 && i / (std::size_t{16} * 8) % 2 == 1;
+    const unsigned background = other ? gradient.otherBackground : gradient.background;
+    made.uColours[i] = static_cast<std::uint8_t>(background << 4 | gradient.inks[i % 8]);
   }
   return made;
 }
@@ -215,9 +218,8 @@ std::vector<Gradient> FontGradients() {
 }
 
 std::vector<LineGradient> FontLineGradients() {
-  return {{{2, 3, 10, 11, 9, 3, 2, 6}, 7},
-          {{2, 3, 10, 11, 9, 3, 2, 6}, 13},
-          {{1, 3, 5, 7, 9, 11, 13, 15}, 8},
-          {{15, 12, 9, 6, 3, 1, 4, 10}, 7},
+  return {{{2, 3, 10, 11, 9, 3, 2, 6}, 7},     {{2, 3, 10, 11, 9, 3, 2, 6}, 13},
+          {{2, 3, 10, 11, 9, 3, 2, 6}, 7, 13}, {{6, 12, 12, 12, 7, 6, 15, 7}, 10, 14},
+          {{1, 3, 5, 7, 9, 11, 13, 15}, 8},    {{15, 12, 9, 6, 3, 1, 4, 10}, 7},
           {{8, 9, 4, 5, 8, 9, 4, 5}, 6}};
 }

@@ -39,8 +39,9 @@ std::vector<Gradient> FontGradients();
 // tile set drawn by hand, or put together from pieces drawn either way round, holds any row
 // the other way round (the pattern inverted, the colours swapped).
 struct LineGradient {
-  std::array<unsigned, 8> inks; // a tile's rows' inks from the top, none of them the background
+  std::array<unsigned, 8> inks; // a tile's rows' inks from the top, none of them a background
   unsigned background = 0;
+  unsigned otherBackground = 0; // where not 0, the background of every other 16 tiles from tile 16
 };
 
 // For each gradient, the font with every row's pixels of `font`'s letters (the set pixels of

@@ -142,7 +142,10 @@ TEST(PackOrder, PacksAFontInACrossingGradientByLineAsSmallAsStoredCleanly) {
     unsigned seed; // of the rows' turns at random
   } cases[] = {
       {"font", font, {{2, 3, 10, 11, 9, 3, 2, 6}, 7}, 1},
-      {"font", font, {{2, 3, 10, 11, 9, 3, 2, 6}, 13}, 1},
+      // Every other 16 tiles over another background: a colour of the letters may then show
+      // in more rows than one background, though in fewer pixels.
+      {"font", font, {{2, 3, 10, 11, 9, 3, 2, 6}, 7, 13}, 1},
+      {"font", font, {{6, 12, 12, 12, 7, 6, 15, 7}, 10, 14}, 1},
       {"many letters", ManyLettersOf(font), {{2, 3, 10, 11, 9, 3, 2, 6}, 7}, 2},
       {"many letters", ManyLettersOf(font), {{8, 9, 4, 5, 8, 9, 4, 5}, 6}, 3},
   };

@@ -34,9 +34,10 @@ using PairTurns = std::array<std::uint8_t, kPairs>;
 // How the rows of one colour are written: with the bytes most like their neighbours', as they
 // are, as pattern 0x00 (0xFF) with the hidden nibble of the row above, where they are pattern
 // 0x00 or 0xFF over two nibbles turned as the rows of two colours are, which keeps the hidden
-// nibble's own order, or with the colour byte of the same line's rows of two colours (see
-// LineColours) where it holds their colour, else like their neighbours: the rows a font leaves
-// empty then take the colours of its letters' lines, and the colour table repeats by tile.
+// nibble's own order, or with the colour byte of the nearest row of two colours on the same
+// line that shows their colour (see LineColours), else like their neighbours: the rows a font
+// leaves empty then take the colours of its letters' lines over the same background, and the
+// colour table repeats by tile.
 enum class Single { LikeNeighbours, AsTheyAre, ClearLikeAbove, SetLikeAbove, TurnedAsPairs, LikeLine };
 
 struct Rule {
@@ -94,23 +95,28 @@ TileRow TurnedBy(Turn turn, const PairTurns& pairTurns, TileRow row) {
   return row;
 }
 
-// For each row, the colour byte of the nearest row of two colours on the same line of a tile
-// (the same row number, 8 rows apart), as the rule turns it: before it where there is one, as a
-// copy reaches back, else after; -1 where no tile has two colours on that line.
+// For each row of one colour, the colour byte of the nearest row of two colours that shows its
+// colour on the same line of a tile (the same row number, 8 rows apart), as the rule turns it:
+// before it where there is one, as a copy reaches back, else after; -1 where none is.
 std::array<int, kPatternsSize> LineColours(const TileSet& tiles, const Rule& rule,
                                            const PairTurns& pairTurns) {
   std::array<int, kPatternsSize> colours{};
-  std::array<int, 8> last{};
+  colours.fill(-1);
+  std::array<std::array<int, 16>, 8> last{}; // by line and colour
   for (int pass = 0; pass < 2; ++pass) {
-    last.fill(-1);
+    for (std::array<int, 16>& line : last) {
+      line.fill(-1);
+    }
     for (std::size_t n = 0; n < kPatternsSize; ++n) {
       const std::size_t i = pass == 0 ? n : kPatternsSize - 1 - n;
       const TileRow own = RowOf(tiles, i);
-      if (SingleColourOf(own) < 0) {
-        last[i % 8] = TurnedBy(rule.turn, pairTurns, own).uColour;
-      }
-      if (pass == 0 || colours[i] < 0) {
-        colours[i] = last[i % 8];
+      const int colour = SingleColourOf(own);
+      std::array<int, 16>& line = last[i % 8];
+      if (colour < 0) {
+        const TileRow turned = TurnedBy(rule.turn, pairTurns, own);
+        line[SetColourOf(turned)] = line[ClearColourOf(turned)] = turned.uColour;
+      } else if (colours[i] < 0) {
+        colours[i] = line[static_cast<std::size_t>(colour)];
       }
     }
   }
@@ -225,16 +231,21 @@ struct Packed {
   std::size_t size;
 };
 
-// Every pair's rows turned to set the colour that shows in fewer rows of two colours of the
-// whole tile set (the higher where as many): the background of a font shows in every row of its
-// letters, whatever their colours, each of which shows in fewer.
+// Every pair's rows turned to set the colour that shows fewer pixels in the rows of two colours
+// of the whole tile set (the higher where as many): the background of a font shows in every row
+// of its letters, whatever their colours, and most of each row's pixels. (Where a font has two
+// backgrounds, a letters' colour may show in more rows than one of them, not in more pixels.)
 PairTurns RarerColourSet(const TileSet& tiles, const std::vector<std::size_t>& pairs) {
   std::array<int, 16> rows{};
   for (std::size_t i = 0; i < kPatternsSize; ++i) {
     const TileRow row = RowOf(tiles, i);
     if (SingleColourOf(row) < 0) {
-      ++rows[SetColourOf(row)];
-      ++rows[ClearColourOf(row)];
+      int set = 0;
+      for (unsigned bits = row.uPattern; bits != 0; bits &= bits - 1) {
+        ++set;
+      }
+      rows[SetColourOf(row)] += set;
+      rows[ClearColourOf(row)] += 8 - set;
     }
   }
   PairTurns turns{};
