@@ -236,7 +236,7 @@ struct Packed {
 // of its letters, whatever their colours, and most of each row's pixels. (Where a font has two
 // backgrounds, a letters' colour may show in more rows than one of them, not in more pixels.)
 PairTurns RarerColourSet(const TileSet& tiles, const std::vector<std::size_t>& pairs) {
-  std::array<int, 16> rows{};
+  std::array<int, 16> pixels{};
   for (std::size_t i = 0; i < kPatternsSize; ++i) {
     const TileRow row = RowOf(tiles, i);
     if (SingleColourOf(row) < 0) {
@@ -244,15 +244,15 @@ PairTurns RarerColourSet(const TileSet& tiles, const std::vector<std::size_t>& p
       for (unsigned bits = row.uPattern; bits != 0; bits &= bits - 1) {
         ++set;
       }
-      rows[SetColourOf(row)] += set;
-      rows[ClearColourOf(row)] += 8 - set;
+      pixels[SetColourOf(row)] += set;
+      pixels[ClearColourOf(row)] += 8 - set;
     }
   }
   PairTurns turns{};
   for (const std::size_t pair : pairs) {
     const std::size_t low = pair >> 4;
     const std::size_t high = pair & 0x0Fu;
-    turns[pair] = static_cast<std::uint8_t>(rows[low] < rows[high] ? low : high);
+    turns[pair] = static_cast<std::uint8_t>(pixels[low] < pixels[high] ? low : high);
   }
   return turns;
 }
