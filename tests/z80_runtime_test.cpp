@@ -134,6 +134,7 @@ std::vector<UnpackCase> UnpackCases() {
       {"the bricks' patterns", Part(bricks, kSc4PatternsAt, 2048), 0x0800, true, false},
       {"the bricks' colours", Part(bricks, kSc4ColoursAt, 2048), 0x2801, true, false},
       {"a 4 KiB run of one byte", Bytes(4096, 0xA5), 0x3000, true, false},
+      {"a run whose copy is 256 bytes, a multiple of 16", Bytes(257, 0x3C), 0x2000, false, false},
       {"offsets of several KiB", offsets, 0x0033, true, false},
       {"one byte, at the last address", Bytes{0x5C}, 0x3FFF, true, false},
       {"literals only", Random(2048, 9), 0x1234, false, false},

@@ -895,7 +895,7 @@ zandrel_zx0_write_address:
 ; Both run from ROM: the last offset is kept in IX, negated, rather than in the code; IY leads
 ; to the reading of a new offset's high part, which is all the versions differ in. Each bit is
 ; read inline, the next byte of bits fetched out of line.
-; Changes AF, BC, DE, HL, IX, IY.
+; Changes AF, BC, DE, HL, IX, IY, AF'.
 zandrel_zx0_ram::
         ld iy,#zandrel_zx0_ram_inverted
         jr zandrel_zx0_ram_start
@@ -946,7 +946,11 @@ zandrel_zx0_ram_copy:
         push ix
         pop hl
         add hl,de
+        inc b
+        dec b
+        jp nz,zandrel_zx0_ram_long ; 256 bytes or more: by ldi, 16 at a time
         ldir
+zandrel_zx0_ram_long_done:
         pop hl
 zandrel_zx0_ram_copied:
         add a,a
@@ -1091,6 +1095,41 @@ zandrel_zx0_ram_offset_more_load:
         inc hl
         rla
         jp zandrel_zx0_ram_offset_more
+; A long copy: what passes a multiple of 16 by ldir, the rest by 16 ldi in a row, 18 cycles
+; a byte where ldir takes 23.
+zandrel_zx0_ram_long:
+        ex af,af'
+        ld a,c
+        and #15
+        jr z,zandrel_zx0_ram_sixteens
+        push bc
+        ld c,a
+        ld b,#0
+        ldir
+        pop bc
+        ld a,c
+        and #0x0F0
+        ld c,a
+zandrel_zx0_ram_sixteens:
+        ldi
+        ldi
+        ldi
+        ldi
+        ldi
+        ldi
+        ldi
+        ldi
+        ldi
+        ldi
+        ldi
+        ldi
+        ldi
+        ldi
+        ldi
+        ldi
+        jp pe,zandrel_zx0_ram_sixteens
+        ex af,af'
+        jp zandrel_zx0_ram_long_done
 
 ; ---------------------------------------------------------------------------------------------
 ; The screen: palette, screen 4, a tile set shown.
