@@ -39,8 +39,9 @@
 ;   as the BIOS's own routines require of a handler too;
 ; - writes or reads video memory at most once every 18 cycles (outi, ini). In screen 4 the V9938
 ;   takes an access every 15 cycles at the least, with the display and sprites on (openMSX's
-;   timing of its access slots in the character modes: 86 VDP cycles, 14.3 Z80 cycles, at the
-;   most between two; a game library tested on eight MSX2s takes 15 for graphic modes 1 to 3):
+;   timing of its access slots in the character modes, where a request waits at most 86 VDP
+;   cycles, 14.3 Z80 cycles; a game library tested on eight MSX2s takes 15 for graphic modes 1
+;   to 3):
 ;   the 29 that MSX manuals give are the TMS9918's, which has no screen 4;
 ; - takes video addresses 0000h-3FFFh and sets register 14 (the address's bits 14-16) to 0 with
 ;   every address, as the BIOS does: a write or read past 3FFFh carries into it;
