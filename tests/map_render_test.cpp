@@ -23,7 +23,7 @@ protected:
         MapResult::Read) {
       return ::testing::AssertionFailure() << fault.reason;
     }
-    std::vector<RgbaImage> pictures;
+    ScenePictures pictures;
     for (TiledTilesetInfo& tileset : scene.tilesets) {
       if (!tileset.source.empty()) {
         const Bytes file = ReadBytes(Path(tileset.source));
@@ -32,14 +32,15 @@ protected:
           return ::testing::AssertionFailure() << fault.reason;
         }
       }
+      if (ReuseTilesetPicture(pictures, tileset.image, tileset)) {
+        continue;
+      }
       const Bytes png = ReadBytes(Path(tileset.image));
-      RgbaImage picture;
       RenderFault renderFault;
-      if (DecodeTilesetPicture(png.data(), png.size(), tileset, picture, renderFault) !=
+      if (AddTilesetPicture(pictures, tileset.image, png.data(), png.size(), tileset, renderFault) !=
           RenderResult::Drawn) {
         return ::testing::AssertionFailure() << renderFault.reason;
       }
-      pictures.push_back(std::move(picture));
     }
     RenderFault renderFault;
     if (RenderScene(scene, pictures, layers, drawn, renderFault) != RenderResult::Drawn) {
@@ -132,6 +133,14 @@ RgbaImage Opaque(int width, int height) {
   return picture;
 }
 
+// One picture for every tileset of `scene`.
+ScenePictures OnePicture(const TiledScene& scene, const RgbaImage& picture) {
+  ScenePictures pictures;
+  pictures.pictures.push_back(picture);
+  pictures.ofTileset.assign(scene.tilesets.size(), 0);
+  return pictures;
+}
+
 TEST_F(MapRenderTest, RefusesWhatItCannotDraw) {
   struct Case {
     const char* what;
@@ -198,7 +207,7 @@ TEST_F(MapRenderTest, RefusesWhatItCannotDraw) {
     DecodedImage drawn;
     drawn.width = 77;
     RenderFault fault;
-    EXPECT_EQ(RenderScene(c.scene, {c.picture}, c.layers, drawn, fault), c.result);
+    EXPECT_EQ(RenderScene(c.scene, OnePicture(c.scene, c.picture), c.layers, drawn, fault), c.result);
     EXPECT_STREQ(fault.reason, c.reason);
     EXPECT_EQ(drawn.width, 77) << "the picture is written only where it is drawn";
   }
@@ -220,7 +229,8 @@ TEST_F(MapRenderTest, ShowsTheLayerBelowThroughTransparentPixelsAndLeavesEmptyCe
   }
   DecodedImage drawn;
   RenderFault fault;
-  ASSERT_EQ(RenderScene(scene, {picture}, {}, drawn, fault), RenderResult::Drawn) << fault.reason;
+  ASSERT_EQ(RenderScene(scene, OnePicture(scene, picture), {}, drawn, fault), RenderResult::Drawn)
+      << fault.reason;
   const auto pixel = [&](int x, int y) {
     const std::uint8_t* at = &drawn.uPixels[static_cast<std::size_t>(y * drawn.width + x) * 4];
     return std::vector<int>{at[0], at[1], at[2], at[3]};
@@ -233,17 +243,18 @@ TEST_F(MapRenderTest, ShowsTheLayerBelowThroughTransparentPixelsAndLeavesEmptyCe
 TEST_F(MapRenderTest, RefusesATilesetPictureThatIsNoPngOrTooLarge) {
   TiledTilesetInfo tileset;
   tileset.place = "the tileset at line 3";
-  RgbaImage picture;
+  ScenePictures pictures;
   RenderFault fault;
   const Bytes text = {'n', 'o', 't'};
-  EXPECT_EQ(DecodeTilesetPicture(text.data(), text.size(), tileset, picture, fault),
+  EXPECT_EQ(AddTilesetPicture(pictures, "t.png", text.data(), text.size(), tileset, fault),
             RenderResult::BadPicture);
   EXPECT_NE(std::string(fault.reason).find("the picture of the tileset at line 3: "), std::string::npos)
       << fault.reason;
   Bytes png;
   PngFault pngFault;
   ASSERT_EQ(EncodePng(Opaque(4097, 1), png, pngFault), PngResult::Done);
-  EXPECT_EQ(DecodeTilesetPicture(png.data(), png.size(), tileset, picture, fault), RenderResult::BadPicture);
+  EXPECT_EQ(AddTilesetPicture(pictures, "t.png", png.data(), png.size(), tileset, fault),
+            RenderResult::BadPicture);
   EXPECT_NE(std::string(fault.reason).find("at most 4096 x 4096"), std::string::npos) << fault.reason;
 }
 

@@ -387,7 +387,7 @@ bool NumbersTiles(const TiledScene& scene) {
 // A map drawn from its tilesets' pictures, read then as a map picture of scale 1.
 Made FromScene(const Arguments& arguments, const TiledScene& scene, const std::vector<std::string>& files,
                const std::vector<Written>& written) {
-  std::vector<RgbaImage> pictures;
+  ScenePictures pictures;
   for (std::size_t i = 0; i < scene.tilesets.size(); ++i) {
     const TiledTilesetInfo& tileset = scene.tilesets[i];
     if (tileset.image.empty()) {
@@ -395,13 +395,14 @@ Made FromScene(const Arguments& arguments, const TiledScene& scene, const std::v
            (tileset.place + " names no picture; only a tileset of one picture is drawn").c_str());
     }
     const std::string path = BesideMap(files[i].c_str(), tileset.image);
+    if (ReuseTilesetPicture(pictures, path, tileset)) {
+      continue;
+    }
     const std::vector<std::uint8_t> png = ReadNamedFile(path, written);
-    RgbaImage picture;
     RenderFault fault;
-    if (DecodeTilesetPicture(png.data(), png.size(), tileset, picture, fault) != RenderResult::Drawn) {
+    if (AddTilesetPicture(pictures, path, png.data(), png.size(), tileset, fault) != RenderResult::Drawn) {
       Fail(path.c_str(), fault.reason);
     }
-    pictures.push_back(std::move(picture));
   }
   std::vector<std::string> layers(arguments.layers.begin(), arguments.layers.end());
   DecodedImage image;
@@ -416,7 +417,12 @@ Made FromTiledMap(const Arguments& arguments, TiledSyntax syntax, const std::vec
                   const std::vector<Written>& written) {
   TiledScene scene;
   MapFault sceneFault;
-  const bool read = ReadTiledScene(bytes.data(), bytes.size(), syntax, scene, sceneFault) == MapResult::Read;
+  const MapResult sceneResult = ReadTiledScene(bytes.data(), bytes.size(), syntax, scene, sceneFault);
+  // Too large to draw is too large to read as numbers.
+  if (sceneResult == MapResult::TooLarge) {
+    Fail(arguments.input, sceneFault.reason);
+  }
+  const bool read = sceneResult == MapResult::Read;
   std::vector<std::string> files;
   if (read && ReadSceneTilesets(arguments, written, scene, files) && !NumbersTiles(scene)) {
     return FromScene(arguments, scene, files, written);
