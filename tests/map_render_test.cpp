@@ -1,5 +1,8 @@
 // The renderer on maps of every shape written for it, each pixel against the map drawn again
 // by the test apart from the renderer, and on the faults a map may hold.
+#include <algorithm>
+#include <cstdlib>
+
 #include <gtest/gtest.h>
 
 #include "drawn_maps.h"
@@ -97,6 +100,64 @@ TEST_F(MapRenderTest, DrawsTheLayersNamedHiddenOrNot) {
     DecodedImage drawn;
     ASSERT_TRUE(Render(map, layers, drawn));
     EXPECT_EQ(DifferingCells(map, drawn, ExpectedDrawing(map, layers)), "");
+  }
+}
+
+// Tiled's own picture of the map `name` in `dir` by tmxrasterizer, with `options`; false where
+// it wrote none.
+bool Rasterized(const std::string& dir, const std::string& name, const std::string& options,
+                DecodedImage& drawn) {
+  const std::string command = "cd '" + dir + "' && QT_QPA_PLATFORM=offscreen tmxrasterizer " + options +
+                              " '" + name + "' tiled.png >>tiled.log 2>&1";
+  if (std::system(command.c_str()) != 0) { // NOLINT(cert-env33-c): Tiled's own program, through the shell
+    return false;
+  }
+  const Bytes png = ReadBytes(dir + "/tiled.png");
+  PngFault fault;
+  return DecodePng(png.data(), png.size(), 4096, 4096, drawn, fault) == PngResult::Done && !drawn.indexed;
+}
+
+bool HasTmxrasterizer() {
+  return std::system("command -v tmxrasterizer >/dev/null 2>&1") == 0; // NOLINT(cert-env33-c)
+}
+
+// The pixels of two RGBA pictures of one size that differ, a transparent pixel the same as any
+// other; and the first few, "(x, y) a b".
+std::string DifferingPixels(const DecodedImage& got, const DecodedImage& want, int& count) {
+  std::string first;
+  count = 0;
+  for (std::size_t at = 0; at < got.uPixels.size() && at < want.uPixels.size(); at += 4) {
+    const std::uint8_t* a = &got.uPixels[at];
+    const std::uint8_t* b = &want.uPixels[at];
+    const bool same = a[3] == b[3] && (a[3] == 0 || std::equal(a, a + 3, b));
+    if (!same && ++count <= 4) {
+      const std::size_t pixel = at / 4;
+      const auto width = static_cast<std::size_t>(got.width);
+      first += " (" + std::to_string(pixel % width) + ", " + std::to_string(pixel / width) + ") ";
+      for (const std::uint8_t* p : {a, b}) {
+        first += std::to_string(p[0]) + "," + std::to_string(p[1]) + "," + std::to_string(p[2]) + "," +
+                 std::to_string(p[3]) + (p == a ? " vs " : "");
+      }
+    }
+  }
+  return first;
+}
+
+TEST_F(MapRenderTest, DrawsTransparentColoursOpacitiesGroupsAndOffsetsAsTmxrasterizerDoes) {
+  if (!HasTmxrasterizer()) {
+    GTEST_SKIP() << "Tiled's tmxrasterizer is not installed (scripts/setup tests installs it)";
+  }
+  for (const DrawnMap& map : LookMaps()) {
+    SCOPED_TRACE(map.name);
+    DecodedImage drawn;
+    ASSERT_TRUE(Render(map, {}, drawn));
+    DecodedImage tiled;
+    ASSERT_TRUE(Rasterized(dir_, map.name, "", tiled));
+    ASSERT_EQ(tiled.width, drawn.width);
+    ASSERT_EQ(tiled.height, drawn.height);
+    int count = 0;
+    const std::string first = DifferingPixels(drawn, tiled, count);
+    EXPECT_EQ(count, 0) << first;
   }
 }
 

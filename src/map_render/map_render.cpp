@@ -82,7 +82,7 @@ bool PngSize(const std::uint8_t* png, std::size_t size, long long& width, long l
   return true;
 }
 
-// x * a / 255 for bytes, rounded as Qt's raster engine rounds it, which Tiled draws with.
+// x * a / 255, rounded as Qt's raster engine rounds it, which Tiled draws with.
 std::uint32_t Times(std::uint32_t x, std::uint32_t a) {
   const std::uint32_t t = x * a;
   return (t + (t >> 8) + 0x80) >> 8;
@@ -152,36 +152,79 @@ private:
 struct Cell {
   int x; // where the layer holds it
   int y;
-  int toX; // where it is drawn, moved by the layer's offset
+  int toX; // where it is drawn, moved by the layer's offset, in the drawing's bounds
   int toY;
   const TiledLayer* layer;
 };
 
-// What the drawing is made in: premultiplied RGBA, as Tiled's picture is, and the opacity of the
-// layer drawn, as Qt takes a painter's opacity (a 256th, then a 255th of it, 255 where whole).
+// What the drawing is made in: RGBA, as Tiled's picture is, and the opacity of the layer
+// drawn, as Qt takes a painter's opacity (in 256ths, then 255ths of that, 255 where whole).
 struct Canvas {
-  std::vector<std::uint8_t> uPremultiplied;
-  int width = 0;
+  std::vector<std::uint8_t> uRgba;
+  int width = 0; // in pixels
   std::uint32_t opacity = 255;
 };
 
+// Tiled draws through Qt's raster engine, which blends a pixel of an RGBA picture at 16 bits a
+// channel, premultiplied, and keeps it at 8 bits, not premultiplied: these are its steps, and
+// their rounding, so that a layer at an opacity is drawn as Tiled draws it to the last bit.
+struct Wide {
+  std::uint32_t channel[4]; // red, green, blue, alpha, each 0 to 65535
+};
+
+std::uint32_t Over65535(std::uint32_t x) { return (x + (x >> 16) + 0x8000u) >> 16; }
+
+Wide WideOf(const std::uint8_t* pixel) {
+  return {{pixel[0] * 257u, pixel[1] * 257u, pixel[2] * 257u, pixel[3] * 257u}};
+}
+
+Wide Premultiplied(Wide wide) {
+  const std::uint32_t alpha = wide.channel[3];
+  if (alpha == 65535) {
+    return wide;
+  }
+  for (std::size_t c = 0; c < 3; ++c) {
+    wide.channel[c] = alpha == 0 ? 0 : Over65535(wide.channel[c] * alpha);
+  }
+  return wide;
+}
+
+void StoreUnpremultiplied(const Wide& wide, std::uint8_t* pixel) {
+  const std::uint64_t alpha = wide.channel[3];
+  for (std::size_t c = 0; c < 4; ++c) {
+    std::uint64_t value = wide.channel[c];
+    if (c < 3 && alpha != 0 && alpha != 65535) {
+      const std::uint64_t factor = (0xFFFF00008000ull + alpha / 2) / alpha;
+      value = (value * factor + 0x80000000ull) >> 32;
+    }
+    pixel[c] = static_cast<std::uint8_t>((value + 128) / 257);
+  }
+}
+
 // Source-over of a pixel of the tileset's picture at the layer's opacity.
 void Blend(const std::uint8_t* from, std::uint8_t* to, std::uint32_t opacity) {
-  const std::uint32_t alpha = from[3];
-  if (alpha == 255 && opacity == 255) {
+  if (from[3] == 255 && opacity == 255) {
     std::copy_n(from, 4, to);
     return;
   }
-  std::uint32_t source[4] = {Times(from[0], alpha), Times(from[1], alpha), Times(from[2], alpha), alpha};
+  // The tileset's picture is premultiplied at 8 bits, as a pixmap is made.
+  const std::uint32_t alpha = from[3];
+  const std::uint8_t premultiplied[4] = {static_cast<std::uint8_t>(Times(from[0], alpha)),
+                                         static_cast<std::uint8_t>(Times(from[1], alpha)),
+                                         static_cast<std::uint8_t>(Times(from[2], alpha)), from[3]};
+  Wide source = WideOf(premultiplied);
   if (opacity != 255) {
-    for (std::uint32_t& channel : source) {
-      channel = Times(channel, opacity);
+    for (std::uint32_t& channel : source.channel) {
+      channel = Over65535(channel * (opacity * 257));
     }
   }
-  const std::uint32_t left = 255 - source[3];
+  const Wide under = Premultiplied(WideOf(to));
+  const std::uint32_t left = 65535 - source.channel[3];
+  Wide blended{};
   for (std::size_t c = 0; c < 4; ++c) {
-    to[c] = static_cast<std::uint8_t>(source[c] + Times(to[c], left));
+    blended.channel[c] = source.channel[c] + Over65535(under.channel[c] * left);
   }
+  StoreUnpremultiplied(blended, to);
 }
 
 // One cell's tile drawn over `canvas`: flipped anti-diagonally first (its rows made its
@@ -215,9 +258,6 @@ RenderResult DrawCell(const TiledScene& scene, const GidTable& table, const Scen
                   "cannot be; only a square tile turns",
                   place, cell.x, cell.y, width, height);
   }
-  if (cell.toX < 0 || cell.toY < 0 || cell.toX >= scene.width || cell.toY >= scene.height) {
-    return RenderResult::Drawn; // moved off the map by its layer's offset
-  }
   const RgbaImage& source = pictures.pictures[pictures.ofTileset[index]];
   const int left = tileset->margin + static_cast<int>(tile % static_cast<std::uint32_t>(tileset->columns)) *
                                          (width + tileset->spacing);
@@ -241,7 +281,7 @@ RenderResult DrawCell(const TiledScene& scene, const GidTable& table, const Scen
           (static_cast<std::size_t>(cell.toY * height + y) * static_cast<std::size_t>(canvas.width) +
            static_cast<std::size_t>(cell.toX * width + x)) *
           4;
-      Blend(&source.uRgba[from], &canvas.uPremultiplied[to], canvas.opacity);
+      Blend(&source.uRgba[from], &canvas.uRgba[to], canvas.opacity);
     }
   }
   return RenderResult::Drawn;
@@ -275,31 +315,30 @@ RenderResult PickLayers(const TiledScene& scene, const std::vector<std::string>&
   return RenderResult::Drawn;
 }
 
-// The premultiplied drawing as plain RGBA, as Qt 5 divides a pixel's colour by its alpha.
-void Unpremultiply(std::vector<std::uint8_t>& pixels) {
-  for (std::size_t at = 0; at < pixels.size(); at += 4) {
-    const std::uint32_t alpha = pixels[at + 3];
-    if (alpha == 255) {
-      continue;
-    }
-    const std::uint32_t inverse = alpha == 0 ? 0 : 0x00FF00FFu / alpha;
-    for (std::size_t c = 0; c < 3; ++c) {
-      pixels[at + c] = static_cast<std::uint8_t>((pixels[at + c] * inverse + 0x8000u) >> 16);
-    }
+// The drawing's bounds in cells, as Tiled's: the map's, and every drawn layer's where its offset
+// moves it past them.
+struct Bounds {
+  int left = 0;
+  int top = 0;
+  int right = 0;
+  int bottom = 0;
+};
+
+Bounds BoundsOf(const TiledScene& scene, const std::vector<const TiledLayer*>& picked) {
+  Bounds bounds{0, 0, scene.width, scene.height};
+  for (const TiledLayer* layer : picked) {
+    const int moveX = static_cast<int>(layer->offsetX) / scene.tileWidth;
+    const int moveY = static_cast<int>(layer->offsetY) / scene.tileHeight;
+    bounds.left = std::min(bounds.left, moveX);
+    bounds.top = std::min(bounds.top, moveY);
+    bounds.right = std::max(bounds.right, scene.width + moveX);
+    bounds.bottom = std::max(bounds.bottom, scene.height + moveY);
   }
+  return bounds;
 }
 
 RenderResult Render(const TiledScene& scene, const ScenePictures& pictures,
                     const std::vector<std::string>& layers, DecodedImage& picture, RenderFault& fault) {
-  const long long width = static_cast<long long>(scene.width) * scene.tileWidth;
-  const long long height = static_cast<long long>(scene.height) * scene.tileHeight;
-  if (width > kMaxDrawnSide || height > kMaxDrawnSide) {
-    return Refuse(RenderResult::TooLarge, fault,
-                  "the map is %d x %d cells of %d x %d pixels, a picture of %lld x %lld; it may be at most "
-                  "%d x %d pixels (256 x 256 cells of 8 x 8)",
-                  scene.width, scene.height, scene.tileWidth, scene.tileHeight, width, height, kMaxDrawnSide,
-                  kMaxDrawnSide);
-  }
   for (std::size_t i = 0; i < scene.tilesets.size(); ++i) {
     if (const RenderResult result =
             CheckTileset(scene, scene.tilesets[i], pictures.pictures[pictures.ofTileset[i]], fault);
@@ -310,6 +349,18 @@ RenderResult Render(const TiledScene& scene, const ScenePictures& pictures,
   std::vector<const TiledLayer*> picked;
   if (const RenderResult result = PickLayers(scene, layers, picked, fault); result != RenderResult::Drawn) {
     return result;
+  }
+  const Bounds bounds = BoundsOf(scene, picked);
+  const int across = bounds.right - bounds.left;
+  const int down = bounds.bottom - bounds.top;
+  const long long width = static_cast<long long>(across) * scene.tileWidth;
+  const long long height = static_cast<long long>(down) * scene.tileHeight;
+  if (width > kMaxDrawnSide || height > kMaxDrawnSide) {
+    return Refuse(RenderResult::TooLarge, fault,
+                  "the map is %d x %d cells of %d x %d pixels, a picture of %lld x %lld; it may be at most "
+                  "%d x %d pixels (256 x 256 cells of 8 x 8)",
+                  across, down, scene.tileWidth, scene.tileHeight, width, height, kMaxDrawnSide,
+                  kMaxDrawnSide);
   }
   if (static_cast<long long>(picked.size()) * width * height > kMaxDrawnPixels) {
     return Refuse(
@@ -323,13 +374,13 @@ RenderResult Render(const TiledScene& scene, const ScenePictures& pictures,
   const GidTable table(scene.tilesets);
   Canvas canvas;
   canvas.width = static_cast<int>(width);
-  canvas.uPremultiplied.assign(static_cast<std::size_t>(width * height) * 4, 0);
+  canvas.uRgba.assign(static_cast<std::size_t>(width * height) * 4, 0);
   for (const TiledLayer* layer : picked) {
-    // Qt's painter keeps its opacity in 256ths, and blends in 255ths of that.
-    const auto opacity = static_cast<std::uint32_t>(std::floor(layer->opacity * 256 + 0.5));
+    // Qt's painter keeps its opacity in whole 256ths, and blends in 255ths of that.
+    const auto opacity = static_cast<std::uint32_t>(std::floor(layer->opacity * 256));
     canvas.opacity = opacity >= 256 ? 255 : opacity * 255 >> 8;
-    const int moveX = static_cast<int>(layer->offsetX) / scene.tileWidth;
-    const int moveY = static_cast<int>(layer->offsetY) / scene.tileHeight;
+    const int moveX = static_cast<int>(layer->offsetX) / scene.tileWidth - bounds.left;
+    const int moveY = static_cast<int>(layer->offsetY) / scene.tileHeight - bounds.top;
     for (std::size_t i = 0; i < layer->gids.size(); ++i) {
       const std::uint32_t gid = layer->gids[i];
       if ((gid & kTileBits) == 0) {
@@ -344,11 +395,10 @@ RenderResult Render(const TiledScene& scene, const ScenePictures& pictures,
       }
     }
   }
-  Unpremultiply(canvas.uPremultiplied);
   picture = DecodedImage{};
   picture.width = static_cast<int>(width);
   picture.height = static_cast<int>(height);
-  picture.uPixels = std::move(canvas.uPremultiplied);
+  picture.uPixels = std::move(canvas.uRgba);
   return RenderResult::Drawn;
 }
 

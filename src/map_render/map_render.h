@@ -65,6 +65,8 @@ RenderResult AddTilesetPicture(ScenePictures& pictures, const std::string& file,
 // Draws `scene`, whose tilesets are all read, with `pictures` (one a tileset, in the scene's
 // order), into `picture` (RGBA, transparent where no layer covers a pixel): the tile layers
 // named in `layers`, or every visible one where it is empty, bottom first, each at its opacity
-// over what is under it as Tiled blends it. `picture` is written only on Drawn.
+// over what is under it as Tiled blends it. The picture holds the map's cells and, as Tiled's
+// own does, the cells a layer's offset moves it to past them. `picture` is written only on
+// Drawn.
 RenderResult RenderScene(const TiledScene& scene, const ScenePictures& pictures,
                          const std::vector<std::string>& layers, DecodedImage& picture, RenderFault& fault);
