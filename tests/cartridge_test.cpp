@@ -5,8 +5,8 @@
 
 #include <random>
 
-#include "tables/cartridge.h"
-#include "tables/cartridge_code.h"
+#include "cartridge/cartridge.h"
+#include "cartridge/cartridge_code.h"
 #include "test_files.h"
 #include "zx0/zx0_unpack.h"
 

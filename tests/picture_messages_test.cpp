@@ -1,4 +1,4 @@
-#include "import/picture_messages.h"
+#include "programs/import/picture_messages.h"
 
 #include <algorithm>
 

@@ -3,7 +3,7 @@
 ; tables through the runtime, shows it and waits with interrupts on. The list follows the code
 ; (cartridge_list), its tables after it; each entry is a kind (0 ends the list; 1 raw, 2 ZX0,
 ; 3 ZX0 classic, 4 the palette), the table's address, the video address and the raw length.
-; src/tables/cartridge_code.cpp holds these bytes as z80/cartridge_code.sh makes them, and the
+; src/cartridge/cartridge_code.cpp holds these bytes as z80/cartridge_code.sh makes them, and the
 ; tests check that they stay so.
         org 4000h
         db 41h,42h                      ; "AB"

@@ -1,15 +1,15 @@
 #!/usr/bin/env bash
-# Prints src/tables/cartridge_code.cpp: z80/cartridge.asm, the runtime included, as pasmo
+# Prints src/cartridge/cartridge_code.cpp: z80/cartridge.asm, the runtime included, as pasmo
 # assembles it. The build takes the bytes from there, so that it needs no assembler; the tests
 # check that they are still these.
-#   z80/cartridge_code.sh >src/tables/cartridge_code.cpp
+#   z80/cartridge_code.sh >src/cartridge/cartridge_code.cpp
 set -euo pipefail
 cd "$(dirname "$0")"
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 pasmo cartridge.asm "$work/code.bin" >&2
 echo '// z80/cartridge.asm as pasmo assembles it, at 4000h, made by z80/cartridge_code.sh.'
-echo '#include "tables/cartridge_code.h"'
+echo '#include "cartridge/cartridge_code.h"'
 echo
 echo '// clang-format off'
 echo "const std::size_t kCartridgeCodeSize = $(wc -c <"$work/code.bin");"

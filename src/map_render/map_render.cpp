@@ -2,12 +2,11 @@
 
 #include <algorithm>
 #include <cmath>
-#include <cstdarg>
-#include <cstdio>
 #include <iterator>
 #include <new>
 
 #include "png/png_codec.h"
+#include "text/refusal.h"
 
 namespace {
 
@@ -17,22 +16,6 @@ constexpr std::uint32_t kFlipHorizontal = 0x80000000u;
 constexpr std::uint32_t kFlipVertical = 0x40000000u;
 constexpr std::uint32_t kFlipDiagonal = 0x20000000u;
 constexpr std::uint32_t kTileBits = 0x0FFFFFFFu;
-
-RenderResult Refuse(RenderResult result, RenderFault& fault, const char* format,
-                    ...) // NOLINT(cert-dcl50-cpp)
-#if defined(__GNUC__)
-    __attribute__((format(printf, 3, 4)))
-#endif
-    ;
-
-// NOLINTNEXTLINE(cert-dcl50-cpp): printf's own format, checked by the compiler
-RenderResult Refuse(RenderResult result, RenderFault& fault, const char* format, ...) {
-  va_list arguments;
-  va_start(arguments, format);
-  std::vsnprintf(fault.reason, sizeof fault.reason, format, arguments);
-  va_end(arguments);
-  return result;
-}
 
 // The picture as RGBA, moved where it is RGBA already, each pixel of the transparent colour
 // `transparent` (0xRRGGBB, or -1 for none) made transparent, as Tiled masks it: only an opaque

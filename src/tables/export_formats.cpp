@@ -75,8 +75,3 @@ FileBytes ExportBytes(ExportFormat format, const TileSet& tiles, const std::stri
   }
   return TablesText(TextStyle::H, name, tables);
 }
-
-Cartridge ExportCartridge(const TileSet& tiles, std::optional<Zx0Version> pack) {
-  const BloadBytes image = BloadBytesOf(tiles);
-  return ScreenCartridge(image.data() + kBloadHeaderSize, pack);
-}

@@ -5,7 +5,6 @@
 #include <string>
 #include <vector>
 
-#include "tables/cartridge.h"
 #include "tables/file_bytes.h"
 #include "tileset/tile_set.h"
 #include "zx0/zx0_version.h"
@@ -42,12 +41,8 @@ std::optional<ExportFormat> FormatNamed(const char* name);
 std::optional<ExportFormat> FormatOfEnding(const char* path);
 
 // The file of `format` for `tiles`; `name` (an identifier) names the tables of the text formats.
-// A cartridge is made by ExportCartridge, which may not fit.
+// A cartridge is made by TileSetCartridge (cartridge/cartridge.h), which may not fit.
 // With `pack`, each table is one ZX0 stream of that version; a BLOAD image is never packed, as
 // BASIC does not unpack it, and `pack` is ignored for it.
 FileBytes ExportBytes(ExportFormat format, const TileSet& tiles, const std::string& name,
                       std::optional<Zx0Version> pack = std::nullopt);
-
-// The cartridge that shows `tiles` as the BLOAD image does, its tables packed with `pack`
-// where given.
-Cartridge ExportCartridge(const TileSet& tiles, std::optional<Zx0Version> pack);

@@ -2,17 +2,8 @@
 
 #include <algorithm>
 #include <cmath>
-#include <cstdarg>
 #include <cstdio>
 #include <cstdlib>
-
-MapResult Refuse(MapResult result, MapFault& fault, const char* format, ...) { // NOLINT(cert-dcl50-cpp)
-  va_list arguments;
-  va_start(arguments, format);
-  std::vsnprintf(fault.reason, sizeof fault.reason, format, arguments);
-  va_end(arguments);
-  return result;
-}
 
 std::string ShownName(const std::string& name) {
   std::string shown = "\"";

@@ -4,6 +4,7 @@
 #include <string>
 #include <vector>
 
+#include "text/refusal.h"
 #include "tiled/tiled_map.h"
 
 // What the XML and the JSON reader decide alike: each gathers what its syntax says of the map
@@ -76,13 +77,6 @@ struct LayerData {
   bool hasGids = false;    // JSON's CSV data: the gids themselves, in `gids`
   std::vector<std::uint32_t> gids;
 };
-
-// Sets `fault` from a printf format and returns `result`, so a refusal reads as one return.
-MapResult Refuse(MapResult result, MapFault& fault, const char* format, ...) // NOLINT(cert-dcl50-cpp)
-#if defined(__GNUC__)
-    __attribute__((format(printf, 3, 4)))
-#endif
-    ;
 
 // A name as a reason shows it, in quotes, each control byte as \xHH.
 std::string ShownName(const std::string& name);

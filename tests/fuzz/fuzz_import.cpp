@@ -11,11 +11,11 @@
 #include <string>
 #include <vector>
 
-#include "import/picture_messages.h"
 #include "picture/clash_picture.h"
 #include "picture/picture_import.h"
 #include "picture/tile_picture.h"
 #include "png/png_codec.h"
+#include "programs/import/picture_messages.h"
 #include "tileset/sc4_format.h"
 
 namespace {

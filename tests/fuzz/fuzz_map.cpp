@@ -12,13 +12,13 @@
 #include <string>
 #include <vector>
 
-#include "map/map_messages.h"
 #include "names/name_table.h"
 #include "names/tile_merge.h"
 #include "picture/clash_picture.h"
 #include "picture/map_picture.h"
 #include "picture/tile_picture.h"
 #include "png/png_codec.h"
+#include "programs/map/map_messages.h"
 #include "tileset/sc4_format.h"
 
 namespace {

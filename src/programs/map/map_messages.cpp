@@ -1,4 +1,4 @@
-#include "map/map_messages.h"
+#include "programs/map/map_messages.h"
 
 #include <algorithm>
 #include <cstdio>

@@ -1,10 +1,10 @@
-#include "tables/cartridge.h"
+#include "cartridge/cartridge.h"
 
 #include <algorithm>
 #include <string>
 #include <vector>
 
-#include "tables/cartridge_code.h"
+#include "cartridge/cartridge_code.h"
 #include "zx0/zx0_pack.h"
 
 namespace {

@@ -1,5 +1,5 @@
 // z80/cartridge.asm as pasmo assembles it, at 4000h, made by z80/cartridge_code.sh.
-#include "tables/cartridge_code.h"
+#include "cartridge/cartridge_code.h"
 
 // clang-format off
 const std::size_t kCartridgeCodeSize = 906;

@@ -9,6 +9,8 @@
 #include "tables/file_bytes.h"
 #include "zx0/zx0_version.h"
 
+struct TileSet;
+
 // A 16 KiB MSX cartridge (page 1, the "AB" header) that boots into screen 4 and shows a screen:
 // the code of z80/cartridge.asm with the runtime, then the list of tables it loads through the
 // runtime (raw, or ZX0 streams of either version), then the tables. The same screen makes the
@@ -36,6 +38,10 @@ Cartridge TablesCartridge(const std::vector<CartridgeTable>& tables, std::option
 // screen-4 BLOAD image does: each third's patterns and colours, the name table and the palette
 // at 1B80h, the tables packed with `pack` where given. A table held twice is stored once.
 Cartridge ScreenCartridge(const std::uint8_t* vram, std::optional<Zx0Version> pack);
+
+// The cartridge that shows `tiles` as their BLOAD image does, its tables packed with `pack`
+// where given.
+Cartridge TileSetCartridge(const TileSet& tiles, std::optional<Zx0Version> pack);
 
 // Why a cartridge that needs `needed` bytes cannot be made, in a few words.
 std::string CartridgeTooLarge(std::size_t needed);

@@ -7,7 +7,6 @@
 #include "arguments.h"
 #include "command_line/program.h"
 #include "command_line/reasons.h"
-#include "import/picture_messages.h"
 #include "input_files.h"
 #include "pack_order/pack_order.h"
 #include "picture/clash_picture.h"
@@ -15,6 +14,7 @@
 #include "picture/tile_picture.h"
 #include "platform/file_system.h"
 #include "png/png_codec.h"
+#include "programs/import/picture_messages.h"
 #include "tileset/sc4_writer.h"
 #include "tileset/tvk_writer.h"
 

@@ -1,4 +1,4 @@
-#include "arguments.h"
+#include "programs/map/arguments.h"
 
 #include <cstring>
 

@@ -1,6 +1,7 @@
 #include <cstdlib>
 
 #include "arguments.h"
+#include "cartridge/cartridge.h"
 #include "command_line/program.h"
 #include "command_line/reasons.h"
 #include "command_line/tile_set_input.h"
@@ -78,7 +79,7 @@ int main(int argc, char* argv[]) {
     tiles = PackOrderOf(tiles);
   }
   if (arguments.format == ExportFormat::Rom) {
-    const Cartridge cartridge = ExportCartridge(tiles, arguments.pack);
+    const Cartridge cartridge = TileSetCartridge(tiles, arguments.pack);
     if (cartridge.rom.data == nullptr) {
       Fail(arguments.output, CartridgeTooLarge(cartridge.needed).c_str());
     }

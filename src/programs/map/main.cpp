@@ -1,0 +1,112 @@
+#include <cstdlib>
+#include <string>
+#include <vector>
+
+#include "command_line/program.h"
+#include "png/png_signature.h"
+#include "programs/map/arguments.h"
+#include "programs/map/from_picture.h"
+#include "programs/map/from_tiled.h"
+#include "programs/map/made.h"
+#include "programs/map/names_output.h"
+#include "programs/map/run_files.h"
+#include "programs/map/tileset_output.h"
+#include "programs/map/written_files.h"
+#include "tiled/tiled_map.h"
+
+// zandrel-map makes a screen or a level, drawn as a picture or laid out in Tiled, into a name
+// table and its tiles; or writes the Tiled tileset a map is laid out with. Everything is read
+// and made before the first file is written, and the outputs are written all together or not
+// at all.
+
+const Program kProgram = {
+    "zandrel-map",
+    "usage: zandrel-map [--base TILES] [--tiles OUT_TILES] [--banks 1|3] [--empty N] [--scale S]\n"
+    "                   [--fit] [--show-clashes PICTURE.png] [--palette auto|FILE]\n"
+    "                   [--max-tiles N] [--layer NAME] [--format F] [--name NAME] [--pack P]\n"
+    "                   INPUT OUTPUT\n"
+    "       zandrel-map --tileset OUT.tsx [--scale S] TILES\n",
+    "Reads INPUT, a PNG picture of a screen or a map (8 x S pixels a tile) or a Tiled map\n"
+    "(.tmx, .tmj or .json: one of --tileset's tileset keeps its gids as the tiles'\n"
+    "numbers, any other is drawn from its tilesets' pictures, every visible layer, and\n"
+    "read as a picture), and writes its name table as OUTPUT: one byte a cell, row by\n"
+    "row (.nam), as source text (.asm, .z80, .s, .c, .h), or with --format bload the\n"
+    "whole 32 x 24 screen as MSX-BASIC BLOADs it, or with .rom a 16 KiB MSX2 cartridge\n"
+    "that shows the screen. Cells of the same pixels are one tile,\n"
+    "numbered as they first appear.\n"
+    "On success only the rows --fit changed are told (status 0); on a failure what failed\n"
+    "and why (status 1), and nothing is written.\n"
+    "\n"
+    "  --base TILES       keep the numbers of this tile set's tiles; new tiles take its\n"
+    "                     free ones (the tiles of a map of --tileset's tileset); a\n"
+    "                     picture's tile the base lacks needs --tiles\n"
+    "  --tiles OUT_TILES  write the tiles too (.sc4 or .tvk); it may be the base\n"
+    "  --banks 1|3        3: each third of a 32 x 24 screen has its own 256 tiles\n"
+    "  --empty N          the tile of an empty cell of a Tiled map (default 0)\n"
+    "  --scale S          each pixel of the picture is S x S (1 to 16, default 1; for\n"
+    "                     --tileset, default 4)\n"
+    "  --fit              take the closest two colours where a row holds more\n"
+    "  --show-clashes PICTURE.png  draw the rows that hold more than two colours or one\n"
+    "                     off the palette as they are, the rest dimmed\n"
+    "  --palette auto     choose the 15 colours that show the picture closest, and fit\n"
+    "                     every row to them; prints the mean distance\n"
+    "  --palette FILE     the palette of this tile set\n"
+    "  --max-tiles N      merge the closest tiles until each bank uses at most N\n"
+    "  --layer NAME       the tile layer of a Tiled map that has several; for a map\n"
+    "                     drawn from its tilesets' pictures, the layers to draw\n"
+    "                     (given again for each)\n"
+    "  --format F         nam, asm, sdas, c, h, bload or rom; else by OUTPUT's ending\n"
+    "  --name NAME        the name of the table in source outputs (default OUTPUT's)\n"
+    "  --pack P           the name table, or a cartridge's tables, as ZX0 streams: P is\n"
+    "                     zx0 or zx0-classic; source outputs name it NAME_names_zx0; not\n"
+    "                     for bload\n"
+    "  --tileset OUT.tsx  write a Tiled tileset of TILES, its picture as OUT.png beside it\n"
+    "                     (where no file is, or over an OUT.png --tileset wrote)\n"
+    "  -h, --help         print this help\n"
+    "      --version      print the version\n",
+};
+
+namespace {
+
+void MakeNames(const Arguments& arguments) {
+  const std::vector<std::string> tilesPaths = TilesPaths(arguments);
+  const std::vector<Written> written = WrittenFiles(arguments, tilesPaths);
+  RefuseToReplaceWhatIsRead(arguments, written);
+  const std::vector<std::uint8_t> bytes = ReadInputFile(arguments.input);
+  Made made;
+  bool picture = HasPngSignature(bytes.data(), bytes.size());
+  if (picture) {
+    made = FromPicture(arguments, bytes);
+  } else if (const auto syntax = TiledSyntaxOfName(arguments.input)) {
+    made = FromTiledMap(arguments, *syntax, bytes, written);
+    // A drawn map's tiles are the picture's, made as a picture's are.
+    picture = made.drawn;
+  } else {
+    Fail(arguments.input, "is neither a PNG picture (no PNG signature) nor a Tiled map (.tmx, .tmj, .json)");
+  }
+  RefuseAnotherScreen(arguments, made.table, picture);
+  std::vector<std::string> paths = {arguments.output};
+  std::vector<std::vector<std::uint8_t>> contents = {OutputBytes(arguments, made.table)};
+  for (std::size_t bank = 0; bank < tilesPaths.size(); ++bank) {
+    paths.push_back(tilesPaths[bank]);
+    contents.push_back(TilesBytes(arguments.tilesKind, made.table.tiles[bank]));
+  }
+  if (arguments.clashPicture != nullptr && !made.clashPng.empty()) {
+    paths.emplace_back(arguments.clashPicture);
+    contents.push_back(made.clashPng);
+  }
+  WriteAll(paths, contents);
+  Tell(made.note);
+}
+
+} // namespace
+
+int main(int argc, char* argv[]) {
+  const Arguments arguments = ParseArguments(argc, TakeArguments(argc, argv));
+  if (arguments.tileset != nullptr) {
+    MakeTileset(arguments);
+  } else {
+    MakeNames(arguments);
+  }
+  End(EXIT_SUCCESS);
+}
