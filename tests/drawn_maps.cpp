@@ -302,6 +302,9 @@ std::vector<DrawnMap> DrawnMaps() {
   maps.push_back({"flips.tmx", 16, 12, 16, 16, {square}, {}});
   const DrawnTileset wide = {1, 16, 8, 30, 6, 0, 0, nullptr, false, false};
   maps.push_back({"wide.tmx", 16, 24, 16, 8, {wide}, {}});
+  // A tile sheet of a tile set's shape, 256 tiles in 16 columns, that --tileset did not write.
+  const DrawnTileset sheet = {1, 8, 8, 256, 16, 0, 0, "sheet.tsx", false, false};
+  maps.push_back({"sheet.tmx", 32, 24, 8, 8, {sheet}, {}});
   const DrawnTileset ground = {1, 8, 8, 64, 8, 0, 0, nullptr, false, false};
   const DrawnTileset over = {65, 8, 8, 64, 8, 0, 0, "over.tsx", false, true};
   maps.push_back({"layers.tmx", 32, 24, 8, 8, {ground, over}, {}});

@@ -59,8 +59,8 @@ struct DrawnMap {
 };
 
 // Each shape as a whole screen of 256 x 192 pixels: an old tileset, tiles of 16 x 16, two
-// tilesets, flips of square tiles and of tiles of 16 x 8, three layers and a hidden one, a
-// zlib layer.
+// tilesets, flips of square tiles and of tiles of 16 x 8, one tileset of a tile set's shape
+// whose picture --tileset did not write, three layers and a hidden one, a zlib layer.
 std::vector<DrawnMap> DrawnMaps();
 
 // Maps of how Tiled shows a layer, for its own drawing to be compared with: a tileset's
