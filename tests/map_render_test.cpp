@@ -219,6 +219,15 @@ TEST_F(MapRenderTest, RefusesWhatItCannotDraw) {
   huge.width = 129;
   huge.tileWidth = 16;
   huge.tilesets[0].tileWidth = 16;
+  TiledScene halfCell = SmallScene(8, 8, {1, 2});
+  halfCell.layers[0].offsetX = 4;
+  TiledScene movedPast = SmallScene(8, 8, {1, 2});
+  movedPast.width = 250;
+  movedPast.layers[0].offsetX = 80;
+  TiledScene layered = SmallScene(8, 8, {});
+  layered.width = 256;
+  layered.height = 256;
+  layered.layers.resize(17, layered.layers[0]);
   const std::vector<Case> cases = {
       {"beyond",
        SmallScene(8, 8, {1, 5}),
@@ -262,6 +271,29 @@ TEST_F(MapRenderTest, RefusesWhatItCannotDraw) {
        "the map is 129 x 1 cells of 16 x 8 pixels, a picture of 2064 x 8; it may be at most 2048 x 2048 "
        "pixels "
        "(256 x 256 cells of 8 x 8)"},
+      {"half a cell",
+       halfCell,
+       Opaque(16, 16),
+       {},
+       RenderResult::BadOffset,
+       "layer \"l\" at line 4 is offset by 4, 0 pixels, which are not whole cells of 8 x 8; move it by whole "
+       "cells, or give it no offset"},
+      {"moved past",
+       movedPast,
+       Opaque(16, 16),
+       {},
+       RenderResult::TooLarge,
+       "the map is 260 x 1 cells of 8 x 8 pixels, a picture of 2080 x 8; it may be at most 2048 x 2048 "
+       "pixels "
+       "(256 x 256 cells of 8 x 8)"},
+      {"layers",
+       layered,
+       Opaque(16, 16),
+       {},
+       RenderResult::TooLarge,
+       "the map's 17 layers to draw of 2048 x 2048 pixels take 71303168 pixels; a map drawn from its "
+       "tilesets "
+       "takes at most 67108864 (16 such layers); name fewer with --layer"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
@@ -317,6 +349,63 @@ TEST_F(MapRenderTest, RefusesATilesetPictureThatIsNoPngOrTooLarge) {
   EXPECT_EQ(AddTilesetPicture(pictures, "t.png", png.data(), png.size(), tileset, fault),
             RenderResult::BadPicture);
   EXPECT_NE(std::string(fault.reason).find("at most 4096 x 4096"), std::string::npos) << fault.reason;
+}
+
+// Tilesets out of the order of their first gids, as Tiled keeps them where one was added
+// first: each gid drawn from the tileset of the largest first gid not past it.
+TEST_F(MapRenderTest, FindsEachGidsTilesetWhateverTheirOrder) {
+  TiledScene scene = SmallScene(8, 8, {6, 2});
+  TiledTilesetInfo second = scene.tilesets[0];
+  second.firstGid = 5;
+  scene.tilesets.insert(scene.tilesets.begin(), second);
+  ScenePictures pictures;
+  for (const int red : {10, 20}) {
+    RgbaImage picture = Opaque(16, 16);
+    for (std::size_t at = 0; at < picture.uRgba.size(); at += 4) {
+      picture.uRgba[at] = static_cast<std::uint8_t>(red);
+    }
+    pictures.pictures.push_back(picture);
+  }
+  pictures.ofTileset = {0, 1};
+  DecodedImage drawn;
+  RenderFault fault;
+  ASSERT_EQ(RenderScene(scene, pictures, {}, drawn, fault), RenderResult::Drawn) << fault.reason;
+  EXPECT_EQ(drawn.uPixels[0], 10) << "gid 6 is the second tile of the tileset from gid 5";
+  EXPECT_EQ(drawn.uPixels[8 * 4], 20) << "gid 2 is the second tile of the tileset from gid 1";
+}
+
+// Each file's picture decoded once, however many tilesets name it, and all of them within the
+// pixels a map's tilesets may take, refused from the header before the pixels are decoded.
+TEST_F(MapRenderTest, DecodesEachPictureOnceAndRefusesPicturesOfTooManyPixels) {
+  Bytes png;
+  PngFault pngFault;
+  ASSERT_EQ(EncodePng(Opaque(16, 16), png, pngFault), PngResult::Done);
+  TiledTilesetInfo tileset;
+  tileset.place = "the tileset at line 3";
+  ScenePictures pictures;
+  RenderFault fault;
+  ASSERT_EQ(AddTilesetPicture(pictures, "t.png", png.data(), png.size(), tileset, fault),
+            RenderResult::Drawn);
+  EXPECT_TRUE(ReuseTilesetPicture(pictures, "t.png", tileset));
+  TiledTilesetInfo holed = tileset;
+  holed.transparent = 0xFFFFFF;
+  EXPECT_FALSE(ReuseTilesetPicture(pictures, "t.png", holed))
+      << "a picture made transparent in another colour";
+  EXPECT_FALSE(ReuseTilesetPicture(pictures, "u.png", tileset));
+  ASSERT_EQ(AddTilesetPicture(pictures, "t.png", png.data(), png.size(), holed, fault), RenderResult::Drawn);
+  EXPECT_EQ(pictures.pictures.size(), 2u);
+  EXPECT_EQ(pictures.ofTileset, (std::vector<std::size_t>{0, 0, 1}));
+  EXPECT_EQ(pictures.pixels, 2 * 16 * 16);
+  EXPECT_EQ(pictures.pictures[1].uRgba[3], 0) << "white made transparent";
+
+  pictures.pixels = kMaxTilesetPixels - 255;
+  EXPECT_EQ(AddTilesetPicture(pictures, "u.png", png.data(), png.size(), tileset, fault),
+            RenderResult::BadPicture);
+  EXPECT_STREQ(fault.reason, "the picture of the tileset at line 3 is 16 x 16 pixels, which with the 2 other "
+                             "pictures of the map's tilesets make 16777217 pixels; they may make at most "
+                             "16777216 (one picture of 4096 x 4096)");
+  EXPECT_EQ(pictures.pictures.size(), 2u);
+  EXPECT_EQ(pictures.ofTileset.size(), 3u);
 }
 
 } // namespace
