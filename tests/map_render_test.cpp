@@ -408,4 +408,141 @@ TEST_F(MapRenderTest, DecodesEachPictureOnceAndRefusesPicturesOfTooManyPixels) {
   EXPECT_EQ(pictures.ofTileset.size(), 3u);
 }
 
+// The lines of a text file.
+std::vector<std::string> LinesOf(const std::string& path) {
+  const Bytes bytes = ReadBytes(path);
+  std::vector<std::string> lines;
+  std::string line;
+  for (const std::uint8_t byte : bytes) {
+    if (byte == '\n') {
+      lines.push_back(line);
+      line.clear();
+    } else {
+      line += static_cast<char>(byte);
+    }
+  }
+  return lines;
+}
+
+// The value of attribute `name` in the first element `element` of an XML text, or "".
+std::string AttributeOf(const std::string& text, const std::string& element, const std::string& name) {
+  const std::size_t start = text.find("<" + element + " ");
+  const std::size_t end = text.find('>', start);
+  if (start == std::string::npos || end == std::string::npos) {
+    return "";
+  }
+  const std::string tag = text.substr(start, end - start);
+  const std::size_t at = tag.find(" " + name + "=\"");
+  if (at == std::string::npos) {
+    return "";
+  }
+  const std::size_t value = at + name.size() + 3;
+  return tag.substr(value, tag.find('"', value) - value);
+}
+
+// tmxrasterizer's options that leave out what the renderer does not draw, a map's objects and
+// pictures: --hide-layer for each object and image layer.
+std::string HiddenLayers(const std::string& text) {
+  std::string options;
+  for (const std::string kind : {"objectgroup", "imagelayer"}) {
+    for (std::size_t at = text.find("<" + kind + " "); at != std::string::npos;
+         at = text.find("<" + kind + " ", at + 1)) {
+      const std::string name = AttributeOf(text.substr(at), kind, "name");
+      options += " --hide-layer '" + name + "'";
+    }
+  }
+  return options;
+}
+
+std::string DirectoryOf(const std::string& path) { return path.substr(0, path.find_last_of('/') + 1); }
+
+// Reads the map at `path`, its tilesets' files and pictures each relative to the file that names
+// it, as zandrel-map reads them, and draws every visible layer.
+::testing::AssertionResult DrawFile(const std::string& path, DecodedImage& drawn, RenderResult& result,
+                                    RenderFault& renderFault) {
+  const Bytes bytes = ReadBytes(path);
+  TiledScene scene;
+  MapFault fault;
+  if (ReadTiledScene(bytes.data(), bytes.size(), TiledSyntax::Xml, scene, fault) != MapResult::Read) {
+    return ::testing::AssertionFailure() << fault.reason;
+  }
+  ScenePictures pictures;
+  for (TiledTilesetInfo& tileset : scene.tilesets) {
+    std::string from = DirectoryOf(path);
+    if (!tileset.source.empty()) {
+      const std::string file = from + tileset.source;
+      const Bytes text = ReadBytes(file);
+      if (ReadTiledTilesetFile(text.data(), text.size(), TiledSyntax::Xml, tileset, fault) !=
+          MapResult::Read) {
+        return ::testing::AssertionFailure() << file << ": " << fault.reason;
+      }
+      from = DirectoryOf(file);
+    }
+    const std::string image = from + tileset.image;
+    if (ReuseTilesetPicture(pictures, image, tileset)) {
+      continue;
+    }
+    const Bytes png = ReadBytes(image);
+    if (AddTilesetPicture(pictures, image, png.data(), png.size(), tileset, renderFault) !=
+        RenderResult::Drawn) {
+      return ::testing::AssertionFailure() << image << ": " << renderFault.reason;
+    }
+  }
+  result = RenderScene(scene, pictures, {}, drawn, renderFault);
+  return ::testing::AssertionSuccess();
+}
+
+// Every orthogonal map of Tiled's own examples whose tiles are a multiple of 8 pixels each way,
+// as the tiled package installs them (some gzipped), drawn as tmxrasterizer draws it but for
+// the objects, which the renderer does not draw: every pixel alike.
+TEST_F(MapRenderTest, DrawsTiledsOwnExamplesAsTmxrasterizerDoes) {
+  if (!HasTmxrasterizer()) {
+    GTEST_SKIP() << "Tiled's tmxrasterizer is not installed (scripts/setup tests installs it)";
+  }
+  // NOLINTNEXTLINE(cert-env33-c): the package's own list of its files, through the shell
+  if (std::system(("dpkg -L tiled 2>/dev/null | grep '/examples$' >'" + Path("root.txt") + "'").c_str()) !=
+      0) {
+    GTEST_SKIP() << "the tiled package's examples are not installed";
+  }
+  const std::vector<std::string> roots = LinesOf(Path("root.txt"));
+  ASSERT_FALSE(roots.empty());
+  const std::string copy = Path("examples");
+  const std::string unpack = "cp -r '" + roots[0] + "' '" + copy + "' && find '" + copy +
+                             "' -name '*.gz' -exec gunzip {} + && find '" + copy +
+                             "' -name '*.tmx' | sort >'" + Path("maps.txt") + "'";
+  ASSERT_EQ(std::system(unpack.c_str()), 0) << unpack; // NOLINT(cert-env33-c)
+  std::vector<std::string> compared;
+  for (const std::string& path : LinesOf(Path("maps.txt"))) {
+    const Bytes bytes = ReadBytes(path);
+    const std::string text(bytes.begin(), bytes.end());
+    const std::string name = path.substr(copy.size() + 1);
+    const int width = std::atoi(AttributeOf(text, "map", "tilewidth").c_str());
+    const int height = std::atoi(AttributeOf(text, "map", "tileheight").c_str());
+    if (AttributeOf(text, "map", "orientation") != "orthogonal" || width % 8 != 0 || height % 8 != 0) {
+      continue;
+    }
+    if (text.find("<layer ") == std::string::npos) {
+      continue; // objects alone, of pictures of their own (sticker-knight's): no tile to draw
+    }
+    SCOPED_TRACE(name);
+    DecodedImage drawn;
+    RenderResult result = RenderResult::Drawn;
+    RenderFault fault;
+    ASSERT_TRUE(DrawFile(path, drawn, result, fault));
+    ASSERT_EQ(result, RenderResult::Drawn) << fault.reason;
+    DecodedImage tiled;
+    ASSERT_TRUE(
+        Rasterized(DirectoryOf(path), name.substr(name.find_last_of('/') + 1), HiddenLayers(text), tiled));
+    ASSERT_EQ(tiled.width, drawn.width);
+    ASSERT_EQ(tiled.height, drawn.height);
+    int count = 0;
+    const std::string first = DifferingPixels(drawn, tiled, count);
+    EXPECT_EQ(count, 0) << first;
+    compared.push_back(name);
+  }
+  // desert.tmx, rpg/island.tmx, sewers.tmx, orthogonal-outside.tmx and the sewer's rules, as
+  // Tiled 1.8 ships them.
+  EXPECT_GE(compared.size(), 4u) << "too few of Tiled's examples were found to compare";
+}
+
 } // namespace
