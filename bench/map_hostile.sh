@@ -2,7 +2,8 @@
 # What zandrel-map costs on three hostile Tiled maps, each well-formed and small on disk but
 # costly to draw: 30 tilesets naming one 4096 x 4096 picture of a few KB; 15,000 layers of
 # 256 x 256 cells compressed with zlib in one TMJ; 2,000 tilesets and 1,000 layers, each cell
-# in the last tileset. For each it prints the input's size, the run's status and first line of
+# in the last tileset; and beside them the costliest map the bounds let through to the drawing.
+# For each it prints the input's size, the run's status and first line of
 # message, its peak memory and its time, as `/usr/bin/time -v` measures them, beside the bounds
 # every map input keeps (256 MiB, 1 s). The program measured is build/release's zandrel-map,
 # or the one given as the first argument (an older build, say, to compare). A benchmark, not a
@@ -25,7 +26,7 @@ work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 cd "$work"
 python3 - <<'PYTHON'
-import base64, json, struct, zlib
+import base64, json, random, struct, zlib
 
 def png(width, height, rgba):
     def chunk(kind, body):
@@ -63,10 +64,28 @@ tmj("layers.tmj", 256, 256, [small], [layer(i, 256, 256, 1) for i in range(15000
 # 2,000 tilesets of one tile and 1,000 layers of 32 x 24 cells, every cell the last tileset's.
 tmj("tilesets.tmj", 32, 24, [dict(small, firstgid=1 + i, name="s%d" % i) for i in range(2000)],
     [layer(i, 32, 24, 2000) for i in range(1000)])
+
+# The costliest map the bounds let through: one picture of 4096 x 4096 pixels of noise, 30 layers
+# of 256 x 256 cells of tiles at random, 4 of them drawn, each at half opacity over the last.
+random.seed(1)
+noise = bytes(random.getrandbits(8) for _ in range(4096 * 4 + 64))
+def chunk(kind, body):
+    return struct.pack(">I", len(body)) + kind + body + struct.pack(">I", zlib.crc32(kind + body))
+rows = b"".join(b"\0" + noise[y % 61:y % 61 + 4096 * 4] for y in range(4096))
+open("noise.png", "wb").write(b"\x89PNG\r\n\x1a\n" + chunk(b"IHDR", struct.pack(">IIBBBBB", 4096, 4096, 8, 6, 0, 0, 0))
+                              + chunk(b"IDAT", zlib.compress(rows, 1)) + chunk(b"IEND", b""))
+def noisy(i):
+    cells = b"".join(struct.pack("<I", random.randrange(1, 262145)) for _ in range(256 * 256))
+    return {"type": "tilelayer", "name": "l%d" % i, "width": 256, "height": 256, "opacity": 0.5,
+            "visible": i < 4, "encoding": "base64", "compression": "zlib",
+            "data": base64.b64encode(zlib.compress(cells, 1)).decode()}
+tmj("bounds.tmj", 256, 256,
+    [{"firstgid": 1, "name": "n", "tilewidth": 8, "tileheight": 8, "tilecount": tiles, "columns": 512,
+      "image": "noise.png", "imagewidth": 4096, "imageheight": 4096}], [noisy(i) for i in range(30)])
 PYTHON
 
 printf '%-14s %10s %6s %12s %9s  %s\n' map bytes status "peak KiB" seconds "message"
-for map in pictures.tmj layers.tmj tilesets.tmj; do
+for map in pictures.tmj layers.tmj tilesets.tmj bounds.tmj; do
   status=0
   /usr/bin/time -v -o time.txt "$program" "$map" out.nam 2>err.txt || status=$?
   peak=$(sed -n 's/^\tMaximum resident set size (kbytes): //p' time.txt)

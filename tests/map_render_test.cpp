@@ -227,7 +227,7 @@ TEST_F(MapRenderTest, RefusesWhatItCannotDraw) {
   TiledScene layered = SmallScene(8, 8, {});
   layered.width = 256;
   layered.height = 256;
-  layered.layers.resize(17, layered.layers[0]);
+  layered.layers.resize(5, layered.layers[0]);
   const std::vector<Case> cases = {
       {"beyond",
        SmallScene(8, 8, {1, 5}),
@@ -291,9 +291,8 @@ TEST_F(MapRenderTest, RefusesWhatItCannotDraw) {
        Opaque(16, 16),
        {},
        RenderResult::TooLarge,
-       "the map's 17 layers to draw of 2048 x 2048 pixels take 71303168 pixels; a map drawn from its "
-       "tilesets "
-       "takes at most 67108864 (16 such layers); name fewer with --layer"},
+       "the map's 5 layers to draw of 2048 x 2048 pixels take 20971520 pixels; a map drawn from its tilesets "
+       "takes at most 16777216 (4 such layers); name fewer with --layer"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);

@@ -146,6 +146,10 @@ struct Canvas {
   std::vector<std::uint8_t> uRgba;
   int width = 0; // in pixels
   std::uint32_t opacity = 255;
+  // At an opacity, what each channel of an opaque pixel over an opaque one blends to, by the
+  // channel over and the channel under: the common case, looked up rather than worked out.
+  std::vector<std::uint8_t> uOpaqueBlend;
+  std::vector<std::uint64_t> unpremultiplyFactors; // by alpha, 0 to 65535
 };
 
 // Tiled draws through Qt's raster engine, which blends a pixel of an RGBA picture at 16 bits a
@@ -172,12 +176,19 @@ Wide Premultiplied(Wide wide) {
   return wide;
 }
 
-void StoreUnpremultiplied(const Wide& wide, std::uint8_t* pixel) {
-  const std::uint64_t alpha = wide.channel[3];
+// What a channel is multiplied by, in 32nds of bits, to be divided by its pixel's alpha.
+std::uint64_t UnpremultiplyFactor(std::uint64_t alpha) {
+  return alpha == 0 ? 0 : (0xFFFF00008000ull + alpha / 2) / alpha;
+}
+
+// `factors`: UnpremultiplyFactor of each alpha, worked out once for the whole drawing.
+void StoreUnpremultiplied(const Wide& wide, const std::vector<std::uint64_t>& factors, std::uint8_t* pixel) {
+  const std::uint32_t alpha = wide.channel[3];
+  const bool divided = alpha != 0 && alpha != 65535;
+  const std::uint64_t factor = divided ? factors[alpha] : 0;
   for (std::size_t c = 0; c < 4; ++c) {
     std::uint64_t value = wide.channel[c];
-    if (c < 3 && alpha != 0 && alpha != 65535) {
-      const std::uint64_t factor = (0xFFFF00008000ull + alpha / 2) / alpha;
+    if (c < 3 && divided) {
       value = (value * factor + 0x80000000ull) >> 32;
     }
     pixel[c] = static_cast<std::uint8_t>((value + 128) / 257);
@@ -185,7 +196,8 @@ void StoreUnpremultiplied(const Wide& wide, std::uint8_t* pixel) {
 }
 
 // Source-over of a pixel of the tileset's picture at the layer's opacity.
-void Blend(const std::uint8_t* from, std::uint8_t* to, std::uint32_t opacity) {
+void Blend(const std::uint8_t* from, std::uint8_t* to, std::uint32_t opacity,
+           const std::vector<std::uint64_t>& factors) {
   if (from[3] == 255 && opacity == 255) {
     std::copy_n(from, 4, to);
     return;
@@ -207,7 +219,7 @@ void Blend(const std::uint8_t* from, std::uint8_t* to, std::uint32_t opacity) {
   for (std::size_t c = 0; c < 4; ++c) {
     blended.channel[c] = source.channel[c] + Over65535(under.channel[c] * left);
   }
-  StoreUnpremultiplied(blended, to);
+  StoreUnpremultiplied(blended, factors, to);
 }
 
 // One cell's tile drawn over `canvas`: flipped anti-diagonally first (its rows made its
@@ -264,7 +276,15 @@ RenderResult DrawCell(const TiledScene& scene, const GidTable& table, const Scen
           (static_cast<std::size_t>(cell.toY * height + y) * static_cast<std::size_t>(canvas.width) +
            static_cast<std::size_t>(cell.toX * width + x)) *
           4;
-      Blend(&source.uRgba[from], &canvas.uRgba[to], canvas.opacity);
+      const std::uint8_t* over = &source.uRgba[from];
+      std::uint8_t* under = &canvas.uRgba[to];
+      if (over[3] == 255 && under[3] == 255 && !canvas.uOpaqueBlend.empty()) {
+        for (std::size_t c = 0; c < 3; ++c) {
+          under[c] = canvas.uOpaqueBlend[std::size_t{over[c]} << 8 | under[c]];
+        }
+      } else {
+        Blend(over, under, canvas.opacity, canvas.unpremultiplyFactors);
+      }
     }
   }
   return RenderResult::Drawn;
@@ -358,10 +378,25 @@ RenderResult Render(const TiledScene& scene, const ScenePictures& pictures,
   Canvas canvas;
   canvas.width = static_cast<int>(width);
   canvas.uRgba.assign(static_cast<std::size_t>(width * height) * 4, 0);
+  for (std::uint64_t alpha = 0; alpha < 65536; ++alpha) {
+    canvas.unpremultiplyFactors.push_back(UnpremultiplyFactor(alpha));
+  }
   for (const TiledLayer* layer : picked) {
     // Qt's painter keeps its opacity in whole 256ths, and blends in 255ths of that.
     const auto opacity = static_cast<std::uint32_t>(std::floor(layer->opacity * 256));
     canvas.opacity = opacity >= 256 ? 255 : opacity * 255 >> 8;
+    canvas.uOpaqueBlend.clear();
+    if (canvas.opacity != 255) {
+      canvas.uOpaqueBlend.resize(std::size_t{256} * 256);
+      for (std::uint32_t over = 0; over < 256; ++over) {
+        for (std::uint32_t under = 0; under < 256; ++under) {
+          const std::uint8_t from[4] = {static_cast<std::uint8_t>(over), 0, 0, 255};
+          std::uint8_t to[4] = {static_cast<std::uint8_t>(under), 0, 0, 255};
+          Blend(from, to, canvas.opacity, canvas.unpremultiplyFactors);
+          canvas.uOpaqueBlend[over << 8 | under] = to[0];
+        }
+      }
+    }
     const int moveX = static_cast<int>(layer->offsetX) / scene.tileWidth - bounds.left;
     const int moveY = static_cast<int>(layer->offsetY) / scene.tileHeight - bounds.top;
     for (std::size_t i = 0; i < layer->gids.size(); ++i) {

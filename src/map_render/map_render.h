@@ -19,9 +19,10 @@ constexpr int kMaxDrawnSide = 2048;
 // The pixels of all the tilesets' pictures, at most, each file counted once however many
 // tilesets name it: one picture of 4096 x 4096, 64 MiB as RGBA.
 constexpr long long kMaxTilesetPixels = 1LL << 24;
-// The pixels drawn, at most: the drawn layers times the map's picture, 16 layers of 2048 x 2048,
-// which takes a fraction of a second.
-constexpr long long kMaxDrawnPixels = 1LL << 26;
+// The pixels drawn, at most: the drawn layers times the map's picture, 4 layers of 2048 x 2048
+// (256 x 256 cells of 8 x 8), which take under half a second where each pixel is blended at an
+// opacity over another from a tileset's picture of 4096 x 4096.
+constexpr long long kMaxDrawnPixels = 1LL << 24;
 
 // What drawing answers. Each refusal has its reason in RenderFault, naming the place.
 //   NoLayer        no visible tile layer, or none of a name asked for
