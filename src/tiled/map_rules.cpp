@@ -291,23 +291,16 @@ MapResult TransparentOf(const TilesetEntry& tileset, long& colour, MapFault& fau
     return MapResult::Read;
   }
   const std::size_t start = text[0] == '#' ? 1 : 0;
-  long value = 0;
-  for (std::size_t at = start; at < text.size(); ++at) {
-    const char c = text[at];
-    const int digit = c >= '0' && c <= '9'   ? c - '0'
-                      : c >= 'a' && c <= 'f' ? c - 'a' + 10
-                      : c >= 'A' && c <= 'F' ? c - 'A' + 10
-                                             : -1;
-    if (digit < 0) {
-      break;
-    }
-    value = value * 16 + digit;
-  }
   if (text.size() - start != 6 ||
       text.find_first_not_of("0123456789abcdefABCDEF", start) != std::string::npos) {
     return Refuse(MapResult::Malformed, fault,
                   "%s: its picture's transparent colour %s is not six hex digits, as rrggbb",
                   tileset.place.c_str(), ShownName(text).c_str());
+  }
+  long value = 0;
+  for (std::size_t at = start; at < text.size(); ++at) {
+    const char c = text[at];
+    value = value * 16 + (c <= '9' ? c - '0' : (c | 0x20) - 'a' + 10);
   }
   colour = value;
   return MapResult::Read;

@@ -1,7 +1,7 @@
 // Any bytes as a Tiled map in XML, drawn: the first byte picks the layers asked for and the
 // size of the pictures given for its tilesets, which stand in for the files a map names. A map
-// drawn must be a picture of its cells, every pixel transparent or one of its tilesets' at some opacity;
-// every refusal must give a reason.
+// drawn must be a picture of its cells (and of those its layers' offsets move to), every pixel
+// transparent or one of its tilesets' at some opacity; every refusal must give a reason.
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
@@ -61,8 +61,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     }
     return 0;
   }
-  const bool whole = !drawn.indexed && drawn.width == scene.width * scene.tileWidth &&
-                     drawn.height == scene.height * scene.tileHeight &&
+  // The map's cells, and more where a layer's offset moves it past them.
+  const bool whole = !drawn.indexed && drawn.width >= scene.width * scene.tileWidth &&
+                     drawn.height >= scene.height * scene.tileHeight && drawn.width % scene.tileWidth == 0 &&
+                     drawn.height % scene.tileHeight == 0 &&
                      drawn.uPixels.size() ==
                          static_cast<std::size_t>(drawn.width) * static_cast<std::size_t>(drawn.height) * 4;
   if (!whole) {
