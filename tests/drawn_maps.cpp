@@ -159,7 +159,7 @@ std::string TmxOf(const DrawnMap& map) {
   for (const DrawnLayer& layer : map.layers) {
     const std::string data = std::string(layer.data);
     for (const DrawnGroup& group : layer.groups) {
-      body += "<group id=\"" + std::to_string(id++) + "\" name=\"g\"" +
+      body += "<group id=\"" + std::to_string(id++) + R"(" name="g")" +
               (group.visible ? "" : " visible=\"0\"") + Look(group.opacity, group.offsetX, group.offsetY) +
               ">\n";
     }

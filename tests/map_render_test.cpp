@@ -370,7 +370,7 @@ TEST_F(MapRenderTest, FindsEachGidsTilesetWhateverTheirOrder) {
   RenderFault fault;
   ASSERT_EQ(RenderScene(scene, pictures, {}, drawn, fault), RenderResult::Drawn) << fault.reason;
   EXPECT_EQ(drawn.uPixels[0], 10) << "gid 6 is the second tile of the tileset from gid 5";
-  EXPECT_EQ(drawn.uPixels[8 * 4], 20) << "gid 2 is the second tile of the tileset from gid 1";
+  EXPECT_EQ(drawn.uPixels[std::size_t{8} * 4], 20) << "gid 2 is the second tile of the tileset from gid 1";
 }
 
 // Each file's picture decoded once, however many tilesets name it, and all of them within the
@@ -515,8 +515,8 @@ TEST_F(MapRenderTest, DrawsTiledsOwnExamplesAsTmxrasterizerDoes) {
     const Bytes bytes = ReadBytes(path);
     const std::string text(bytes.begin(), bytes.end());
     const std::string name = path.substr(copy.size() + 1);
-    const int width = std::atoi(AttributeOf(text, "map", "tilewidth").c_str());
-    const int height = std::atoi(AttributeOf(text, "map", "tileheight").c_str());
+    const long width = std::strtol(AttributeOf(text, "map", "tilewidth").c_str(), nullptr, 10);
+    const long height = std::strtol(AttributeOf(text, "map", "tileheight").c_str(), nullptr, 10);
     if (AttributeOf(text, "map", "orientation") != "orthogonal" || width % 8 != 0 || height % 8 != 0) {
       continue;
     }

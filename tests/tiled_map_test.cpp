@@ -566,9 +566,10 @@ TEST(TiledSceneTest, ReadsEachLayersLookWithinItsGroupsAndTheTransparentColour) 
   const std::string xml = Tmx(
       "<tileset firstgid=\"1\" name=\"t\" tilewidth=\"8\" tileheight=\"8\" tilecount=\"4\" columns=\"2\">\n"
       "<image source=\"t.png\" trans=\"FF00a0\" width=\"16\" height=\"16\"/>\n</tileset>\n" +
-      Replaced(TmxLayer("top", "1,1,1,1,1,1"), "<layer", "<layer opacity=\"0.5\" offsetx=\"-8\"") +
-      "<group name=\"g\" opacity=\"0.5\" offsetx=\"16\" offsety=\"8.5\">\n" +
-      Replaced(TmxLayer("in", "1,1,1,1,1,1"), "<layer", "<layer opacity=\"0.25\" offsety=\"-0.5\"") +
+      Replaced(TmxLayer("top", "1,1,1,1,1,1"), "<layer", R"(<layer opacity="0.5" offsetx="-8")") +
+      R"(<group name="g" opacity="0.5" offsetx="16" offsety="8.5">)"
+      "\n" +
+      Replaced(TmxLayer("in", "1,1,1,1,1,1"), "<layer", R"(<layer opacity="0.25" offsety="-0.5")") +
       "<group name=\"hidden\" visible=\"0\">\n" + TmxLayer("deep", "1,1,1,1,1,1") + "</group>\n</group>\n");
   const std::string json = Tmj(
       R"("tilesets":[{"firstgid":1, "name":"t", "tilewidth":8, "tileheight":8, "tilecount":4, "columns":2, )"
@@ -638,7 +639,7 @@ TEST(TiledSceneTest, RefusesALookOrAColourItCannotShowAndMoreCellsThanItDraws) {
        MapResult::Malformed, "layer \"a\" at line 4 has an opacity of 1.5, not from 0 to 1"},
       {"opacity not a number", TiledSyntax::Xml,
        Tmx(TmxTileset() + "<group opacity=\"half\">\n" + TmxLayer("a", kCsv) + "</group>\n"),
-       MapResult::Malformed, "the group \"\" at line 4: its opacity \"half\" is not a number"},
+       MapResult::Malformed, R"(the group "" at line 4: its opacity "half" is not a number)"},
       {"JSON offset not a number", TiledSyntax::Json,
        Tmj(Layers(TmjLayer("a", "[1,2,0,4,5,256]", R"(, "offsetx":"8")"))), MapResult::Malformed,
        "layers[0].offsetx is not a number"},

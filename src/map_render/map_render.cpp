@@ -127,6 +127,8 @@ public:
 private:
   struct Start {
     std::uint32_t firstGid;
+    // cppcheck reads no member through the iterator that Find takes.
+    // cppcheck-suppress unusedStructMember
     std::size_t index;
   };
   std::vector<Start> starts_;
