@@ -221,6 +221,8 @@ TEST_F(MapRenderTest, RefusesWhatItCannotDraw) {
   huge.tilesets[0].tileWidth = 16;
   TiledScene halfCell = SmallScene(8, 8, {1, 2});
   halfCell.layers[0].offsetX = 4;
+  TiledScene tinted = SmallScene(8, 8, {1, 2});
+  tinted.layers[0].tint = "#ff0000";
   TiledScene movedPast = SmallScene(8, 8, {1, 2});
   movedPast.width = 250;
   movedPast.layers[0].offsetX = 80;
@@ -278,6 +280,14 @@ TEST_F(MapRenderTest, RefusesWhatItCannotDraw) {
        RenderResult::BadOffset,
        "layer \"l\" at line 4 is offset by 4, 0 pixels, which are not whole cells of 8 x 8; move it by whole "
        "cells, or give it no offset"},
+      {"tinted",
+       tinted,
+       Opaque(16, 16),
+       {},
+       RenderResult::Tinted,
+       "layer \"l\" at line 4 is tinted #ff0000, which is not drawn; clear its Tint Color in Tiled, or leave "
+       "it "
+       "out with --layer"},
       {"moved past",
        movedPast,
        Opaque(16, 16),

@@ -566,8 +566,9 @@ TEST(TiledSceneTest, ReadsEachLayersLookWithinItsGroupsAndTheTransparentColour) 
   const std::string xml = Tmx(
       "<tileset firstgid=\"1\" name=\"t\" tilewidth=\"8\" tileheight=\"8\" tilecount=\"4\" columns=\"2\">\n"
       "<image source=\"t.png\" trans=\"FF00a0\" width=\"16\" height=\"16\"/>\n</tileset>\n" +
-      Replaced(TmxLayer("top", "1,1,1,1,1,1"), "<layer", R"(<layer opacity="0.5" offsetx="-8")") +
-      R"(<group name="g" opacity="0.5" offsetx="16" offsety="8.5">)"
+      Replaced(TmxLayer("top", "1,1,1,1,1,1"), "<layer",
+               R"(<layer opacity="0.5" offsetx="-8" tintcolor="#FFFFFF")") +
+      R"(<group name="g" opacity="0.5" offsetx="16" offsety="8.5" tintcolor="#80ff8000">)"
       "\n" +
       Replaced(TmxLayer("in", "1,1,1,1,1,1"), "<layer", R"(<layer opacity="0.25" offsety="-0.5")") +
       "<group name=\"hidden\" visible=\"0\">\n" + TmxLayer("deep", "1,1,1,1,1,1") + "</group>\n</group>\n");
@@ -575,8 +576,8 @@ TEST(TiledSceneTest, ReadsEachLayersLookWithinItsGroupsAndTheTransparentColour) 
       R"("tilesets":[{"firstgid":1, "name":"t", "tilewidth":8, "tileheight":8, "tilecount":4, "columns":2, )"
       R"("image":"t.png", "transparentcolor":"#ff00A0", "imagewidth":16, "imageheight":16}],)"
       "\n\"layers\":[" +
-      TmjLayer("top", "[1,1,1,1,1,1]", R"(, "opacity":0.5, "offsetx":-8)") +
-      R"(, {"type":"group", "name":"g", "opacity":0.5, "offsetx":16, "offsety":8.5, "layers":[)" +
+      TmjLayer("top", "[1,1,1,1,1,1]", R"(, "opacity":0.5, "offsetx":-8, "tintcolor":"#ffffff")") +
+      R"(, {"type":"group", "name":"g", "opacity":0.5, "offsetx":16, "offsety":8.5, "tintcolor":"#80ff8000", "layers":[)" +
       TmjLayer("in", "[1,1,1,1,1,1]", R"(, "opacity":0.25, "offsety":-0.5)") +
       R"(, {"type":"group", "name":"hidden", "visible":false, "layers":[)" +
       TmjLayer("deep", "[1,1,1,1,1,1]") + "]}]}]");
@@ -593,13 +594,16 @@ TEST(TiledSceneTest, ReadsEachLayersLookWithinItsGroupsAndTheTransparentColour) 
       double opacity;
       double offsetX;
       double offsetY;
-    } want[] = {{true, 0.5, -8, 0}, {true, 0.125, 16, 8}, {false, 0.5, 16, 8.5}};
+      const char* tint; // white tints nothing
+    } want[] = {
+        {true, 0.5, -8, 0, ""}, {true, 0.125, 16, 8, "#80ff8000"}, {false, 0.5, 16, 8.5, "#80ff8000"}};
     for (std::size_t i = 0; i < 3; ++i) {
       SCOPED_TRACE(scene.layers[i].name);
       EXPECT_EQ(scene.layers[i].visible, want[i].visible);
       EXPECT_DOUBLE_EQ(scene.layers[i].opacity, want[i].opacity);
       EXPECT_DOUBLE_EQ(scene.layers[i].offsetX, want[i].offsetX);
       EXPECT_DOUBLE_EQ(scene.layers[i].offsetY, want[i].offsetY);
+      EXPECT_EQ(scene.layers[i].tint, want[i].tint);
     }
   }
 }
@@ -640,6 +644,9 @@ TEST(TiledSceneTest, RefusesALookOrAColourItCannotShowAndMoreCellsThanItDraws) {
       {"opacity not a number", TiledSyntax::Xml,
        Tmx(TmxTileset() + "<group opacity=\"half\">\n" + TmxLayer("a", kCsv) + "</group>\n"),
        MapResult::Malformed, R"(the group "" at line 4: its opacity "half" is not a number)"},
+      {"tint of five digits", TiledSyntax::Xml,
+       Tmx(TmxTileset() + Replaced(TmxLayer("a", kCsv), "<layer", R"(<layer tintcolor="#12345")")),
+       MapResult::Malformed, R"(layer "a" at line 4: its tint colour "#12345" is not #rrggbb or #aarrggbb)"},
       {"JSON offset not a number", TiledSyntax::Json,
        Tmj(Layers(TmjLayer("a", "[1,2,0,4,5,256]", R"(, "offsetx":"8")"))), MapResult::Malformed,
        "layers[0].offsetx is not a number"},

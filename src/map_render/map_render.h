@@ -32,12 +32,13 @@ constexpr long long kMaxDrawnPixels = 1LL << 24;
 //   BeyondTileset  a cell's gid in no tileset, or past the tiles of the tileset it falls in
 //   BadFlip        a cell turned anti-diagonally whose tile is not square
 //   BadOffset      a drawn layer offset by other than whole cells
+//   Tinted         a drawn layer tinted in a colour, which Tiled multiplies its pixels by
 //   TooLarge       a map whose picture would be over kMaxDrawnSide pixels either way, or whose
 //                  drawn layers would take more than kMaxDrawnPixels
 //   NoMemory       the picture does not fit in memory
 // clang-format off
 enum class [[nodiscard]] RenderResult {
-  Drawn, NoLayer, BadTileset, BadPicture, BeyondTileset, BadFlip, BadOffset, TooLarge, NoMemory
+  Drawn, NoLayer, BadTileset, BadPicture, BeyondTileset, BadFlip, BadOffset, Tinted, TooLarge, NoMemory
 };
 // clang-format on
 

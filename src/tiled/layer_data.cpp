@@ -196,6 +196,7 @@ MapResult SceneLayer(LayerData& data, const LayerEntry& entry, const TiledScene&
   layer.opacity = entry.look.opacity;
   layer.offsetX = entry.look.offsetX;
   layer.offsetY = entry.look.offsetY;
+  layer.tint = entry.look.tint;
   layer.place = entry.place;
   layer.gids = std::move(data.gids);
   return MapResult::Read;

@@ -76,6 +76,15 @@ constexpr double kMaxOffset = 1e6;
 
 } // namespace
 
+bool Tints(const std::string& colour) {
+  std::string lower;
+  for (const char c : colour) {
+    lower += c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c;
+  }
+  return !lower.empty() && lower != "#ffffff" && lower != "#ffffffff" && lower != "ffffff" &&
+         lower != "ffffffff";
+}
+
 MapResult LookWithin(const LayerLook& outer, const LayerLook& own, const std::string& place, LayerLook& look,
                      MapFault& fault) {
   if (!(own.opacity >= 0 && own.opacity <= 1)) {
@@ -86,7 +95,16 @@ MapResult LookWithin(const LayerLook& outer, const LayerLook& own, const std::st
     return Refuse(MapResult::Malformed, fault, "%s is offset by %g, %g pixels, off any map", place.c_str(),
                   own.offsetX, own.offsetY);
   }
+  const std::string& tint = own.tint;
+  const std::size_t digits = !tint.empty() && tint[0] == '#' ? tint.size() - 1 : tint.size();
+  if (!tint.empty() &&
+      ((digits != 6 && digits != 8) ||
+       tint.find_first_not_of("0123456789abcdefABCDEF", tint.size() - digits) != std::string::npos)) {
+    return Refuse(MapResult::Malformed, fault, "%s: its tint colour %s is not #rrggbb or #aarrggbb",
+                  place.c_str(), ShownName(tint).c_str());
+  }
   look.visible = outer.visible && own.visible;
+  look.tint = Tints(own.tint) ? own.tint : outer.tint;
   look.opacity = outer.opacity * own.opacity;
   look.offsetX = outer.offsetX + own.offsetX;
   look.offsetY = outer.offsetY + own.offsetY;

@@ -55,6 +55,7 @@ struct TilesetEntry {
 // opacity is theirs times its own, its offset theirs plus its own.
 struct LayerLook {
   bool visible = true;
+  std::string tint; // a tint colour other than white, as the file gives it; or empty
   double opacity = 1;
   double offsetX = 0;
   double offsetY = 0;
@@ -87,6 +88,9 @@ bool ParseWhole(const std::string& text, long long& value);
 // A number of an XML attribute as Tiled writes an opacity or an offset: digits, a minus before
 // them, a point and digits after it, or an exponent.
 bool ParseNumber(const std::string& text, double& value);
+
+// Whether a layer's or a group's tint colour tints: any but white, #ffffff or #ffffffff.
+bool Tints(const std::string& colour);
 
 // A layer's `own` look within its groups' `outer`, or a refusal naming `place` where its opacity is not from
 // 0 to 1 or its offset too far for any map.

@@ -105,6 +105,9 @@ struct TiledLayer {
   double opacity = 1;
   double offsetX = 0;
   double offsetY = 0;
+  // A tint colour of it or of a group it is in, as the file gives it, which Tiled multiplies its
+  // pixels by; empty where none tints.
+  std::string tint;
   std::vector<std::uint32_t> gids; // width * height, row by row, flip bits kept
   std::string place;
 };

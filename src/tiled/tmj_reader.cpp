@@ -163,6 +163,10 @@ MapResult ReadLook(const Json& layer, const std::string& path, const LayerLook& 
     }
     own.visible = visible->get<bool>();
   }
+  if (const MapResult result = ReadText(layer, "tintcolor", path, own.tint, fault);
+      result != MapResult::Read) {
+    return result;
+  }
   for (const auto& [key, number] : {std::pair<const char*, double*>{"opacity", &own.opacity},
                                     {"offsetx", &own.offsetX},
                                     {"offsety", &own.offsetY}}) {
