@@ -312,6 +312,13 @@ RenderResult PickLayers(const TiledScene& scene, const std::vector<std::string>&
                     "cells, or give it no offset",
                     layer.place.c_str(), layer.offsetX, layer.offsetY, scene.tileWidth, scene.tileHeight);
     }
+    if (!layer.tint.empty()) {
+      return Refuse(
+          RenderResult::Tinted, fault,
+          "%s is tinted %s, which is not drawn; clear its Tint Color in Tiled, or leave it out with "
+          "--layer",
+          layer.place.c_str(), layer.tint.c_str());
+    }
     picked.push_back(&layer);
   }
   if (picked.empty()) {

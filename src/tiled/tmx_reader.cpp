@@ -132,6 +132,7 @@ MapResult ReadLook(const XmlElement& element, const std::string& place, const La
                    LayerLook& look, MapFault& fault) {
   LayerLook own;
   own.visible = TextOf(element, "visible") != "0";
+  own.tint = TextOf(element, "tintcolor");
   for (const auto& [name, number] : {std::pair<const char*, double*>{"opacity", &own.opacity},
                                      {"offsetx", &own.offsetX},
                                      {"offsety", &own.offsetY}}) {
