@@ -2,7 +2,8 @@
 # What zandrel-map costs on three hostile Tiled maps, each well-formed and small on disk but
 # costly to draw: 30 tilesets naming one 4096 x 4096 picture of a few KB; 15,000 layers of
 # 256 x 256 cells compressed with zlib in one TMJ; 2,000 tilesets and 1,000 layers, each cell
-# in the last tileset; and beside them the costliest map the bounds let through to the drawing.
+# in the last tileset; 2,000 tilesets naming one tileset file of 7 MB; and beside them the
+# costliest map the bounds let through to the drawing.
 # For each it prints the input's size, the run's status and first line of
 # message, its peak memory and its time, as `/usr/bin/time -v` measures them, beside the bounds
 # every map input keeps (256 MiB, 1 s). The program measured is build/release's zandrel-map,
@@ -65,6 +66,14 @@ tmj("layers.tmj", 256, 256, [small], [layer(i, 256, 256, 1) for i in range(15000
 tmj("tilesets.tmj", 32, 24, [dict(small, firstgid=1 + i, name="s%d" % i) for i in range(2000)],
     [layer(i, 32, 24, 2000) for i in range(1000)])
 
+# 2,000 tilesets naming one tileset file of 7 MB (a long comment before the tileset).
+with open("padded.tsx", "w") as out:
+    out.write('<?xml version="1.0"?>\n<!--' + "-" * (7 << 20) + '-->\n<tileset name="s" tilewidth="8" '
+              'tileheight="8" tilecount="1" columns="1"><image source="small.png" width="8" height="8"/>'
+              '</tileset>\n')
+tmj("files.tmj", 32, 24, [{"firstgid": 1 + i, "source": "padded.tsx"} for i in range(2000)],
+    [layer(0, 32, 24, 2000)])
+
 # The costliest map the bounds let through: one picture of 4096 x 4096 pixels of noise, 30 layers
 # of 256 x 256 cells of tiles at random, 4 of them drawn, each at half opacity over the last.
 random.seed(1)
@@ -85,7 +94,7 @@ tmj("bounds.tmj", 256, 256,
 PYTHON
 
 printf '%-14s %10s %6s %12s %9s  %s\n' map bytes status "peak KiB" seconds "message"
-for map in pictures.tmj layers.tmj tilesets.tmj bounds.tmj; do
+for map in pictures.tmj layers.tmj tilesets.tmj files.tmj bounds.tmj; do
   status=0
   /usr/bin/time -v -o time.txt "$program" "$map" out.nam 2>err.txt || status=$?
   peak=$(sed -n 's/^\tMaximum resident set size (kbytes): //p' time.txt)

@@ -415,6 +415,18 @@ TEST_F(MapRenderTest, DecodesEachPictureOnceAndRefusesPicturesOfTooManyPixels) {
                              "16777216 (one picture of 4096 x 4096)");
   EXPECT_EQ(pictures.pictures.size(), 2u);
   EXPECT_EQ(pictures.ofTileset.size(), 3u);
+
+  // And their files within as many bytes as one input file, counted before anything is decoded.
+  pictures.pixels = 0;
+  pictures.bytes = kMaxTilesetPictureBytes - 10;
+  EXPECT_EQ(AddTilesetPicture(pictures, "u.png", png.data(), png.size(), tileset, fault),
+            RenderResult::BadPicture);
+  EXPECT_NE(std::string(fault.reason).find("with the 2 other pictures of the map's tilesets make "),
+            std::string::npos)
+      << fault.reason;
+  EXPECT_NE(std::string(fault.reason).find(" bytes; they may make at most 64 MiB"), std::string::npos)
+      << fault.reason;
+  EXPECT_EQ(pictures.pictures.size(), 2u);
 }
 
 // The lines of a text file.

@@ -448,6 +448,14 @@ bool ReuseTilesetPicture(ScenePictures& pictures, const std::string& file, const
 
 RenderResult AddTilesetPicture(ScenePictures& pictures, const std::string& file, const std::uint8_t* png,
                                std::size_t size, const TiledTilesetInfo& tileset, RenderFault& fault) {
+  if (pictures.bytes + static_cast<long long>(size) > kMaxTilesetPictureBytes) {
+    return Refuse(RenderResult::BadPicture, fault,
+                  "the picture of %s is %llu bytes, which with the %llu other pictures of the map's tilesets "
+                  "make %lld bytes; they may make at most %lld MiB",
+                  tileset.place.c_str(), static_cast<unsigned long long>(size),
+                  static_cast<unsigned long long>(pictures.files.size()),
+                  pictures.bytes + static_cast<long long>(size), kMaxTilesetPictureBytes >> 20);
+  }
   long long width = 0;
   long long height = 0;
   // Refused from the header alone, before the pixels take their memory.
@@ -486,6 +494,7 @@ RenderResult AddTilesetPicture(ScenePictures& pictures, const std::string& file,
     return NoMemoryFor(tileset, fault);
   }
   pictures.pixels += static_cast<long long>(decoded.width) * decoded.height;
+  pictures.bytes += static_cast<long long>(size);
   return RenderResult::Drawn;
 }
 

@@ -19,6 +19,9 @@ constexpr int kMaxDrawnSide = 2048;
 // The pixels of all the tilesets' pictures, at most, each file counted once however many
 // tilesets name it: one picture of 4096 x 4096, 64 MiB as RGBA.
 constexpr long long kMaxTilesetPixels = 1LL << 24;
+// The bytes of all the tilesets' picture files, at most, each counted once: as much as one input
+// file may hold.
+constexpr long long kMaxTilesetPictureBytes = 64LL << 20;
 // The pixels drawn, at most: the drawn layers times the map's picture, 4 layers of 2048 x 2048
 // (256 x 256 cells of 8 x 8), which take under half a second where each pixel is blended at an
 // opacity over another from a tileset's picture of 4096 x 4096.
@@ -28,7 +31,7 @@ constexpr long long kMaxDrawnPixels = 1LL << 24;
 //   NoLayer        no visible tile layer, or none of a name asked for
 //   BadTileset     a tileset whose tiles are not the map's size, or lie outside its picture
 //   BadPicture     a tileset's picture that is no PNG, is damaged or too large, or pictures of
-//                  more than kMaxTilesetPixels in all
+//                  more than kMaxTilesetPixels or kMaxTilesetPictureBytes in all
 //   BeyondTileset  a cell's gid in no tileset, or past the tiles of the tileset it falls in
 //   BadFlip        a cell turned anti-diagonally whose tile is not square
 //   BadOffset      a drawn layer offset by other than whole cells
@@ -53,6 +56,7 @@ struct ScenePictures {
   std::vector<long> transparent;      // the colour each was made transparent in, or -1
   std::vector<std::size_t> ofTileset; // each tileset's picture, in the scene's order
   long long pixels = 0;               // of all the pictures
+  long long bytes = 0;                // of all their files
 };
 
 // Takes the picture of the next tileset, `tileset`, from `file` where it is decoded already
@@ -60,7 +64,8 @@ struct ScenePictures {
 bool ReuseTilesetPicture(ScenePictures& pictures, const std::string& file, const TiledTilesetInfo& tileset);
 
 // Decodes the picture of the next tileset, `tileset`, from the PNG file `file`'s `size` bytes,
-// within kMaxTilesetPixels of all the pictures; `pictures` grows only on Drawn.
+// within kMaxTilesetPixels and kMaxTilesetPictureBytes of all the pictures; `pictures` grows only
+// on Drawn.
 RenderResult AddTilesetPicture(ScenePictures& pictures, const std::string& file, const std::uint8_t* png,
                                std::size_t size, const TiledTilesetInfo& tileset, RenderFault& fault);
 

@@ -1,5 +1,7 @@
 #include "programs/map/from_tiled.h"
 
+#include <algorithm>
+
 #include "command_line/program.h"
 #include "map_render/map_render.h"
 #include "names/name_table.h"
@@ -97,15 +99,29 @@ std::vector<std::uint8_t> ReadNamedFile(const std::string& path, const std::vect
 
 // Each tileset the map names by its file read into the scene, beside the map; answers each
 // tileset's file, the map's own where the map holds it. False where a tileset file cannot be
-// read, which the reading of a tile set's tileset then tells.
+// read, which the reading of a tile set's tileset then tells. Each file is read once, however
+// many tilesets name it, and all of them hold at most kMaxMapBytes, as one map would.
 bool ReadSceneTilesets(const Arguments& arguments, const std::vector<Written>& written, TiledScene& scene,
                        std::vector<std::string>& files) {
+  std::vector<std::size_t> first; // the tilesets whose file is read, one a file
+  std::size_t total = 0;
   for (TiledTilesetInfo& tileset : scene.tilesets) {
     if (tileset.source.empty()) {
       files.emplace_back(arguments.input);
       continue;
     }
     std::string path = BesideMap(arguments.input, tileset.source);
+    const auto known =
+        std::find_if(first.begin(), first.end(), [&](std::size_t i) { return files[i] == path; });
+    if (known != first.end()) {
+      TiledTilesetInfo shape = scene.tilesets[*known];
+      shape.firstGid = tileset.firstGid;
+      shape.source = tileset.source;
+      shape.place = tileset.place;
+      tileset = std::move(shape);
+      files.push_back(std::move(path));
+      continue;
+    }
     const auto syntax = TiledSyntaxOfName(path.c_str());
     if (!syntax && scene.tilesets.size() == 1) {
       return false;
@@ -114,6 +130,13 @@ bool ReadSceneTilesets(const Arguments& arguments, const std::vector<Written>& w
       Fail(path.c_str(), kNoTilesetName);
     }
     const std::vector<std::uint8_t> bytes = ReadNamedFile(path, written);
+    total += bytes.size();
+    if (total > kMaxMapBytes) {
+      Fail(path.c_str(),
+           ("with the other tileset files the map names, holds " + std::to_string(total) +
+            " bytes; they may hold at most " + std::to_string(kMaxMapBytes >> 20u) + " MiB in all")
+               .c_str());
+    }
     MapFault fault;
     if (ReadTiledTilesetFile(bytes.data(), bytes.size(), *syntax, tileset, fault) != MapResult::Read) {
       if (scene.tilesets.size() == 1) {
@@ -121,6 +144,7 @@ bool ReadSceneTilesets(const Arguments& arguments, const std::vector<Written>& w
       }
       Fail(path.c_str(), fault.reason);
     }
+    first.push_back(files.size());
     files.push_back(std::move(path));
   }
   return true;
