@@ -515,6 +515,24 @@ TEST_F(MapCliTest, RefusesBadInputWritingNothing) {
   }
 }
 
+// A tileset file that many tilesets of a map name is read once: two of 4.5 MiB would be refused.
+TEST_F(MapCliTest, ReadsATilesetFileThatTilesetsShareOnce) {
+  WriteBytes(Path("bricks.sc4"), ReadBytes(std::string(ZANDREL_EXAMPLES) + "/bricks.sc4"));
+  WriteBytes(Path("t.png"), Png(DrawMap(Bricks(), 2, 2, [](int cell) { return cell; }).picture));
+  Write("a.tsx", "<?xml version=\"1.0\"?>\n<!--" + std::string(std::size_t{9} << 19u, '-') + "-->\n" +
+                     R"(<tileset name="t" tilewidth="8" tileheight="8" tilecount="4" columns="2">)"
+                     R"(<image source="t.png" width="16" height="16"/></tileset>)"
+                     "\n");
+  Write("shared.tmx", Tmx(R"(<tileset firstgid="1" source="a.tsx"/>)"
+                          "\n"
+                          R"(<tileset firstgid="5" source="a.tsx"/>)"
+                          "\n" +
+                          TmxLayer("l", "1,2,3,5,6,8")));
+  const RunOutcome run = RunMap({"--palette", Path("bricks.sc4"), Path("shared.tmx"), Path("shared.nam")});
+  ASSERT_EQ(run.status, 0) << run.err;
+  EXPECT_EQ(ReadBytes(Path("shared.nam")), (Bytes{0, 1, 2, 0, 1, 3}));
+}
+
 // A picture of `width` x `height` cells, each pixel a random opaque colour.
 Bytes NoisePng(int width, int height, unsigned seed) {
   RgbaImage image;
