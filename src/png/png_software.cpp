@@ -22,9 +22,13 @@ void Append32(std::vector<std::uint8_t>& bytes, std::uint32_t value) {
 }
 
 // The chunk's data as tEXt holds it: the keyword, a NUL, the text.
+// Sized once and filled, rather than grown by an insert after the keyword, whose inlined copy
+// GCC 12's optimiser takes for a read past the keyword's array.
 std::vector<std::uint8_t> TextData(const char* software) {
-  std::vector<std::uint8_t> data(kKeyword, kKeyword + sizeof kKeyword);
-  data.insert(data.end(), software, software + std::strlen(software));
+  const std::size_t length = std::strlen(software);
+  std::vector<std::uint8_t> data(sizeof kKeyword + length);
+  std::memcpy(data.data(), kKeyword, sizeof kKeyword);
+  std::memcpy(data.data() + sizeof kKeyword, software, length);
   return data;
 }
 
