@@ -1,5 +1,6 @@
 #include "png/png_software.h"
 
+#include <algorithm>
 #include <cstring>
 
 #include "png/png_rules.h"
@@ -27,8 +28,9 @@ void Append32(std::vector<std::uint8_t>& bytes, std::uint32_t value) {
 std::vector<std::uint8_t> TextData(const char* software) {
   const std::size_t length = std::strlen(software);
   std::vector<std::uint8_t> data(sizeof kKeyword + length);
-  std::memcpy(data.data(), kKeyword, sizeof kKeyword);
-  std::memcpy(data.data() + sizeof kKeyword, software, length);
+  const auto text = data.begin() + static_cast<std::ptrdiff_t>(sizeof kKeyword);
+  std::copy(kKeyword, kKeyword + sizeof kKeyword, data.begin());
+  std::copy(software, software + length, text);
   return data;
 }
 
