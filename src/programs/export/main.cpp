@@ -93,7 +93,8 @@ void RefuseToReplaceAnotherFile(const EmbeddedFile& file, const char* path) {
 
 // The runtime's files into the directory `dir`, all or none.
 [[noreturn]] void WriteRuntime(const std::string& dir) {
-  const bool separated = dir.back() == '/' || dir.back() == '\\';
+  // "/" parts the names on every system; one given at the end is not doubled.
+  const bool separated = dir.back() == '/';
   std::string paths[kRuntimeFileCount];
   OutputFile outputs[kRuntimeFileCount];
   for (std::size_t i = 0; i < kRuntimeFileCount; ++i) {
