@@ -206,43 +206,58 @@ TEST_F(ExportTest, PacksEveryFormatButBloadInEitherVersion) {
   }
 }
 
+// The tile sets the pack order is tried on, each a test of its own, as each takes a second or
+// more of searching.
+class ExportPackOrderTest : public ExportTest, public testing::WithParamInterface<const char*> {};
+
+Bytes PackOrderInput(const std::string& name, const Bytes& sample) {
+  Bytes font = ReadBytes(ZANDREL_EXAMPLES "/font.sc4");
+  if (name == "font") {
+    return font;
+  }
+  if (name == "turned") {
+    return Turned(font, 25);
+  }
+  if (name == "bricks") {
+    return ReadBytes(ZANDREL_EXAMPLES "/bricks.sc4");
+  }
+  return name == "sample" ? sample : RandomSc4(24);
+}
+
 // --order pack writes other bytes of the same pixels, drawn alike by the preview, whose packed
 // patterns and colours are never larger than the tile set's own; --order own is the default.
-TEST_F(ExportTest, KeepsEveryPixelInThePackOrderAndNeverPacksLarger) {
-  const Bytes font = ReadBytes(ZANDREL_EXAMPLES "/font.sc4");
-  const std::pair<const char*, Bytes> inputs[] = {
-      {"font.sc4", font},
-      {"turned.sc4", Turned(font, 25)},
-      {"bricks.sc4", ReadBytes(ZANDREL_EXAMPLES "/bricks.sc4")},
-      {"sample.sc4", sc4_},
-      {"random.sc4", RandomSc4(24)},
-  };
+TEST_P(ExportPackOrderTest, KeepsEveryPixelAndNeverPacksLarger) {
+  const std::string name = std::string(GetParam()) + ".sc4";
+  const Bytes sc4 = PackOrderInput(GetParam(), sc4_);
   RunOptions preview;
   preview.executable = ZANDREL_PREVIEW_EXE;
-  for (const auto& [name, sc4] : inputs) {
-    SCOPED_TRACE(name);
-    const std::string in = Path(name);
-    WriteBytes(in, sc4);
-    ExpectSuccess(RunExport({"--order", "own", in, Path("own.chr")}));
-    EXPECT_EQ(ReadBytes(Path("own.chr")), Part(sc4, kSc4PatternsAt, 2048));
-    ExpectSuccess(RunExport({"--order=pack", "--format", "bload", in, Path("PACK.SC4")}));
-    ASSERT_EQ(RunZandrel({in, Path("own.png")}, preview).status, 0);
-    ASSERT_EQ(RunZandrel({Path("PACK.SC4"), Path("pack.png")}, preview).status, 0);
-    EXPECT_EQ(ReadBytes(Path("pack.png")), ReadBytes(Path("own.png")));
-    std::size_t own = 0;
-    std::size_t packed = 0;
-    for (const char* table : {"t.chr", "t.clr"}) {
-      ExpectSuccess(RunExport({"--pack", "zx0", in, Path(table)}));
-      own += ReadBytes(Path(table)).size();
-      ExpectSuccess(RunExport({"--pack", "zx0", "--order", "pack", in, Path(table)}));
-      packed += ReadBytes(Path(table)).size();
-    }
-    EXPECT_LE(packed, own);
-    if (std::string(name) == "turned.sc4") {
-      EXPECT_LT(packed * 2, own);
-    }
+  const std::string in = Path(name);
+  WriteBytes(in, sc4);
+  ExpectSuccess(RunExport({"--order", "own", in, Path("own.chr")}));
+  EXPECT_EQ(ReadBytes(Path("own.chr")), Part(sc4, kSc4PatternsAt, 2048));
+  ExpectSuccess(RunExport({"--order=pack", "--format", "bload", in, Path("PACK.SC4")}));
+  ASSERT_EQ(RunZandrel({in, Path("own.png")}, preview).status, 0);
+  ASSERT_EQ(RunZandrel({Path("PACK.SC4"), Path("pack.png")}, preview).status, 0);
+  EXPECT_EQ(ReadBytes(Path("pack.png")), ReadBytes(Path("own.png")));
+  std::size_t own = 0;
+  std::size_t packed = 0;
+  for (const char* table : {"t.chr", "t.clr"}) {
+    ExpectSuccess(RunExport({"--pack", "zx0", in, Path(table)}));
+    own += ReadBytes(Path(table)).size();
+    ExpectSuccess(RunExport({"--pack", "zx0", "--order", "pack", in, Path(table)}));
+    packed += ReadBytes(Path(table)).size();
+  }
+  EXPECT_LE(packed, own);
+  if (name == "turned.sc4") {
+    EXPECT_LT(packed * 2, own);
   }
 }
+
+INSTANTIATE_TEST_SUITE_P(TileSets, ExportPackOrderTest,
+                         testing::Values("font", "turned", "bricks", "sample", "random"),
+                         [](const testing::TestParamInfo<const char*>& tried) {
+                           return std::string(tried.param);
+                         });
 
 TEST_F(ExportTest, ChoosesTheFormatByOptionOrEndingAndTheNameByOptionOrFileName) {
   ExpectSuccess(RunExport({Path("in.sc4"), Path("TILES.PAL")}));
