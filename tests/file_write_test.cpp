@@ -3,6 +3,8 @@
 #include <csignal>
 #include <cstdio>
 #include <filesystem>
+#include <fstream>
+#include <iterator>
 #include <thread>
 
 #include "posix_host.h"
@@ -324,6 +326,37 @@ TEST_F(WriteFilesTogetherTest, WritesNoneWhereOneCannotBeWritten) {
     EXPECT_EQ(NamesIn(dir_), (std::vector<std::string>{"dir", "old.sc4"}));
     EXPECT_TRUE(NamesIn(Path("dir")).empty());
   }
+}
+
+// A FIFO's reader may act on what it gets at once, so every file renamed into place is there
+// before the first byte goes into the FIFO.
+TEST_F(WriteFilesTogetherTest, RenamesEveryNewFileBeforeWritingAFifo) {
+  SKIP_WITHOUT_POSIX("FIFOs");
+  ASSERT_TRUE(MakeFifo(Path("pipe")));
+  WriteBytes(Path("old.sc4"), Bytes(100, 0xEE));
+  // More than a pipe holds, so the write waits for the reader, which looks at old.sc4 first.
+  const Bytes large(std::size_t{1} << 20u, 0x5A);
+  Bytes seen;
+  Bytes received;
+  std::thread reader([&] {
+    std::ifstream in(Path("pipe"), std::ios::binary);
+    const int first = in.get();
+    seen = ReadBytes(Path("old.sc4"));
+    received.push_back(static_cast<std::uint8_t>(first));
+    received.insert(received.end(), std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+  });
+  const std::string pipe = Path("pipe");
+  const std::string old = Path("old.sc4");
+  const OutputFile outputs[] = {{pipe.c_str(), large.data(), large.size()},
+                                {old.c_str(), bytes_.data(), bytes_.size()}};
+  std::size_t failed = 9;
+
+  const WriteResult result = WriteFilesTogether(outputs, 2, failed, fault_);
+  reader.join();
+
+  EXPECT_EQ(result, WriteResult::Written);
+  EXPECT_EQ(seen, bytes_);
+  EXPECT_EQ(received, large);
 }
 
 TEST_F(WriteFilesTogetherTest, RefusesMoreOutputsThanItHolds) {
