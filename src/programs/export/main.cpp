@@ -3,10 +3,10 @@
 #include "arguments.h"
 #include "cartridge/cartridge.h"
 #include "command_line/program.h"
-#include "command_line/reasons.h"
 #include "command_line/tile_set_input.h"
 #include "pack_order/pack_order.h"
 #include "platform/file_system.h"
+#include "run_files/run_files.h"
 #include "tables/export_formats.h"
 #include "tileset/tile_set_loader.h"
 
@@ -49,31 +49,34 @@ const Program kProgram = {
 
 namespace {
 
-// The output must never take the place of the only copy of the tiles, nor of a tile set of
-// another kind.
-void RefuseToReplaceATileSet(const Arguments& arguments) {
+// The output must never take the place of the only copy of the tiles, nor of a file of another
+// kind.
+std::vector<Output> PlannedOutput(const Arguments& arguments) {
   if (AreSameFile(arguments.input, arguments.output)) {
     Fail(arguments.output, "is the input file; the output would replace the tile set");
   }
-  const std::optional<TileKind> writing =
-      arguments.format == ExportFormat::Bload ? std::optional<TileKind>(TileKind::Bload) : std::nullopt;
-  if (const auto reason = TileSetInTheWay(arguments.output, writing, NameOf(arguments.format).what)) {
-    Fail(arguments.output, reason->text);
-  }
+  const FileKind bytes = arguments.format == ExportFormat::Bload ? FileKind::ScreenBload
+                         : arguments.format == ExportFormat::Rom ? FileKind::Cartridge
+                                                                 : FileKind::Data;
+  std::vector<Output> outputs = {{arguments.output,
+                                  "the output",
+                                  NameOf(arguments.format).what,
+                                  WritesFormat("zandrel-export", TextStyleOf(arguments.format), bytes),
+                                  {}}};
+  RefuseOutputsInTheWay(outputs);
+  return outputs;
 }
 
-void Write(const char* path, const FileBytes& bytes) {
-  FileFault fault;
-  if (WriteFileSafely(path, bytes.data.get(), bytes.size, fault) != WriteResult::Written) {
-    Fail(path, ReasonOf(fault));
-  }
+void Write(std::vector<Output>& outputs, const FileBytes& bytes) {
+  outputs[0].bytes.assign(bytes.data.get(), bytes.data.get() + bytes.size);
+  WriteOutputs(outputs);
 }
 
 } // namespace
 
 int main(int argc, char* argv[]) {
   const Arguments arguments = ParseArguments(argc, TakeArguments(argc, argv));
-  RefuseToReplaceATileSet(arguments);
+  std::vector<Output> outputs = PlannedOutput(arguments);
   TileSet tiles = LoadTileSetOrFail(arguments.input);
   if (arguments.packOrder) {
     tiles = PackOrderOf(tiles);
@@ -83,9 +86,9 @@ int main(int argc, char* argv[]) {
     if (cartridge.rom.data == nullptr) {
       Fail(arguments.output, CartridgeTooLarge(cartridge.needed).c_str());
     }
-    Write(arguments.output, cartridge.rom);
+    Write(outputs, cartridge.rom);
   } else {
-    Write(arguments.output, ExportBytes(arguments.format, tiles, arguments.name, arguments.pack));
+    Write(outputs, ExportBytes(arguments.format, tiles, arguments.name, arguments.pack));
   }
   End(EXIT_SUCCESS);
 }
