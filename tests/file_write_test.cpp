@@ -371,4 +371,41 @@ TEST_F(WriteFilesTogetherTest, RefusesMoreOutputsThanItHolds) {
   EXPECT_TRUE(NamesIn(dir_).empty());
 }
 
+// Two outputs are one file where one name in one directory is reached either way, whether the
+// file is there yet or not.
+TEST_F(WriteFileSafelyTest, TellsTwoSpellingsOfOneOutput) {
+  ASSERT_TRUE(fs::create_directory(Path("sub")));
+  WriteBytes(Path("there.png"), old_);
+  struct Case {
+    std::string first;
+    std::string second;
+    bool one;
+  };
+  std::vector<Case> cases = {
+      {Path("x.png"), dir_ + "/./x.png", true},
+      {Path("x.png"), Path("sub/../x.png"), true},
+      {Path("there.png"), dir_ + "/./there.png", true},
+      {Path("x.png"), Path("y.png"), false},
+      {Path("x.png"), Path("sub/x.png"), false},
+      {Path("x.png"), Path("nodir/x.png"), false},
+#ifdef _WIN32
+      {Path("x.png"), Path("X.PNG"), true}, // one name to the system in any case
+      {Path("x.png"), dir_ + "\\x.png", true},
+#else
+      {Path("x.png"), Path("X.PNG"), false},
+#endif
+  };
+#ifndef _WIN32
+  fs::create_directory_symlink("sub", Path("linked"));
+  fs::create_symlink("there.png", Path("link.png"));
+  cases.push_back({Path("linked/x.png"), Path("sub/x.png"), true});
+  cases.push_back({Path("link.png"), Path("there.png"), true});
+#endif
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.first + " " + c.second);
+    EXPECT_EQ(AreOneOutput(c.first.c_str(), c.second.c_str()), c.one);
+    EXPECT_EQ(AreOneOutput(c.second.c_str(), c.first.c_str()), c.one);
+  }
+}
+
 } // namespace
