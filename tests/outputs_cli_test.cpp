@@ -92,6 +92,7 @@ protected:
     options.executable = executable;
     // Every name of a file holds a dot; options and their values hold none.
     std::vector<std::string> paths;
+    paths.reserve(args.size());
     for (const std::string& arg : args) {
       paths.push_back(arg.find('.') == std::string::npos ? arg : Path(arg));
     }
@@ -100,7 +101,7 @@ protected:
 
   Bytes Made(const char* executable, const std::vector<std::string>& args) {
     EXPECT_EQ(Run(executable, args).status, 0);
-    const Bytes made = ReadBytes(Path("made.bin"));
+    Bytes made = ReadBytes(Path("made.bin"));
     fs::remove(Path("made.bin"));
     return made;
   }

@@ -12,7 +12,7 @@
 
 namespace {
 
-constexpr std::size_t kCartridgePage = 8 * 1024;
+constexpr std::size_t kCartridgePage = std::size_t{8} << 10U;
 constexpr std::uint8_t kBloadMark = 0xFE;
 
 std::string_view ViewOf(const std::uint8_t* bytes, std::size_t count) {

@@ -34,7 +34,7 @@ struct FoundKind {
 };
 
 // How many bytes of the start of a file are read to tell its kind.
-inline constexpr std::size_t kKindSampleSize = 64 * 1024;
+inline constexpr std::size_t kKindSampleSize = std::size_t{64} << 10U;
 
 // The kind of a file of `size` bytes whose first `count` bytes (all of them, or
 // kKindSampleSize) are `bytes`; SC4, TVK and BLOAD tile sets are told by TileSetKindAt, which

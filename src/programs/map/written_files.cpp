@@ -74,6 +74,7 @@ void RefuseToReplaceWhatIsRead(const Arguments& arguments, const std::vector<Wri
 
 std::vector<Output> OutputsOf(const std::vector<Written>& written) {
   std::vector<Output> outputs;
+  outputs.reserve(written.size());
   for (const Written& file : written) {
     outputs.push_back({file.path, file.what, file.kind, file.writes, {}});
   }
