@@ -51,6 +51,11 @@ const Writer kWriters[] = {
      {"--format", "spr", "--preview", kOut, "sheet.png", "sprites.spr"},
      "out.png",
      "png"},
+    {"sprites_order_palette",
+     ZANDREL_SPRITES_EXE,
+     {"--order-palette", "bricks.sc4", kOut, "map.png"},
+     "out.tvk",
+     "tvk"},
 };
 
 void PrintTo(const Writer& writer, std::ostream* out) { *out << writer.name; }
