@@ -16,8 +16,6 @@
 #include "png/png_codec.h"
 #include "programs/import/picture_messages.h"
 #include "run_files/run_files.h"
-#include "tileset/sc4_writer.h"
-#include "tileset/tvk_writer.h"
 
 // zandrel-import brings a picture of tiles, or a tile set, back as an SC4 or a TVK file: it
 // reads its arguments and every file it is given, makes the tile set, writes the clash picture
