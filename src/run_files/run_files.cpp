@@ -71,7 +71,7 @@ std::optional<Reason> InTheWay(const char* path, const Writes& writes, const cha
   return reason;
 }
 
-void RefuseOutputsInTheWay(const std::vector<Output>& outputs) {
+void RefuseOutputsInTheWay(const std::vector<RunOutput>& outputs) {
   for (std::size_t i = 0; i < outputs.size(); ++i) {
     const char* path = outputs[i].path.c_str();
     for (std::size_t j = 0; j < i; ++j) {
@@ -85,16 +85,17 @@ void RefuseOutputsInTheWay(const std::vector<Output>& outputs) {
   }
 }
 
-WriteResult WriteOutputsOrFault(const std::vector<Output>& outputs, std::size_t& failed, FileFault& fault) {
+WriteResult WriteOutputsOrFault(const std::vector<RunOutput>& outputs, std::size_t& failed,
+                                FileFault& fault) {
   std::vector<OutputFile> files;
   files.reserve(outputs.size());
-  for (const Output& output : outputs) {
+  for (const RunOutput& output : outputs) {
     files.push_back({output.path.c_str(), output.bytes.data(), output.bytes.size()});
   }
   return WriteFilesTogether(files.data(), files.size(), failed, fault);
 }
 
-void WriteOutputs(const std::vector<Output>& outputs) {
+void WriteOutputs(const std::vector<RunOutput>& outputs) {
   RefuseOutputsInTheWay(outputs);
   std::size_t failed = 0;
   FileFault fault;

@@ -61,7 +61,7 @@ bool MayReplace(const FoundKind& found, const Writes& writes);
 std::optional<Reason> InTheWay(const char* path, const Writes& writes, const char* what);
 
 // One file a run writes.
-struct Output {
+struct RunOutput {
   std::string path;
   const char* role; // what it is among the run's outputs: "the output", "the preview"
   const char* what; // what it is to a file in its way: "a PNG picture"
@@ -71,14 +71,14 @@ struct Output {
 
 // Fails the run where an output may not be written: a file of another kind is in its way, or
 // two are one file, however they are spelled ("the preview would replace the output").
-void RefuseOutputsInTheWay(const std::vector<Output>& outputs);
+void RefuseOutputsInTheWay(const std::vector<RunOutput>& outputs);
 
 // Writes every output or none, after RefuseOutputsInTheWay: the one way every output is written.
-void WriteOutputs(const std::vector<Output>& outputs);
+void WriteOutputs(const std::vector<RunOutput>& outputs);
 
 // As WriteOutputs, but answers the outcome rather than fail the run, for a program that says
 // more of a failure; `failed` is the index of the output that failed. No refusal is made here.
-WriteResult WriteOutputsOrFault(const std::vector<Output>& outputs, std::size_t& failed, FileFault& fault);
+WriteResult WriteOutputsOrFault(const std::vector<RunOutput>& outputs, std::size_t& failed, FileFault& fault);
 
 // The bytes of a tile set file of `kind`.
 std::vector<std::uint8_t> TileSetBytes(TileKind kind, const TileSet& tiles);

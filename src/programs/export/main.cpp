@@ -51,23 +51,23 @@ namespace {
 
 // The output must never take the place of the only copy of the tiles, nor of a file of another
 // kind.
-std::vector<Output> PlannedOutput(const Arguments& arguments) {
+std::vector<RunOutput> PlannedOutput(const Arguments& arguments) {
   if (AreSameFile(arguments.input, arguments.output)) {
     Fail(arguments.output, "is the input file; the output would replace the tile set");
   }
   const FileKind bytes = arguments.format == ExportFormat::Bload ? FileKind::ScreenBload
                          : arguments.format == ExportFormat::Rom ? FileKind::Cartridge
                                                                  : FileKind::Data;
-  std::vector<Output> outputs = {{arguments.output,
-                                  "the output",
-                                  NameOf(arguments.format).what,
-                                  WritesFormat("zandrel-export", TextStyleOf(arguments.format), bytes),
-                                  {}}};
+  std::vector<RunOutput> outputs = {{arguments.output,
+                                     "the output",
+                                     NameOf(arguments.format).what,
+                                     WritesFormat("zandrel-export", TextStyleOf(arguments.format), bytes),
+                                     {}}};
   RefuseOutputsInTheWay(outputs);
   return outputs;
 }
 
-void Write(std::vector<Output>& outputs, const FileBytes& bytes) {
+void Write(std::vector<RunOutput>& outputs, const FileBytes& bytes) {
   outputs[0].bytes.assign(bytes.data.get(), bytes.data.get() + bytes.size);
   WriteOutputs(outputs);
 }
@@ -76,7 +76,7 @@ void Write(std::vector<Output>& outputs, const FileBytes& bytes) {
 
 int main(int argc, char* argv[]) {
   const Arguments arguments = ParseArguments(argc, TakeArguments(argc, argv));
-  std::vector<Output> outputs = PlannedOutput(arguments);
+  std::vector<RunOutput> outputs = PlannedOutput(arguments);
   TileSet tiles = LoadTileSetOrFail(arguments.input);
   if (arguments.packOrder) {
     tiles = PackOrderOf(tiles);

@@ -120,12 +120,12 @@ DecodedImage Decoded(const char* path, const std::vector<std::uint8_t>& png) {
 
 // The tile set, and the picture of --show-clashes where it is asked for, their bytes still to be
 // made; none may take the place of a file of another kind, nor the other.
-std::vector<Output> PlannedOutputs(const Arguments& arguments) {
-  std::vector<Output> outputs = {{arguments.output,
-                                  "the output",
-                                  arguments.format == TileKind::Sc4 ? "an SC4 tile set" : "a TVK tile set",
-                                  WritesTileSet(arguments.format),
-                                  {}}};
+std::vector<RunOutput> PlannedOutputs(const Arguments& arguments) {
+  std::vector<RunOutput> outputs = {{arguments.output,
+                                     "the output",
+                                     arguments.format == TileKind::Sc4 ? "an SC4 tile set" : "a TVK tile set",
+                                     WritesTileSet(arguments.format),
+                                     {}}};
   if (arguments.clashPicture != nullptr) {
     outputs.push_back({arguments.clashPicture,
                        "the picture of --show-clashes",
@@ -150,7 +150,7 @@ std::vector<std::uint8_t> ClashesPng(const char* path, const DecodedImage& image
 // Makes `tiles` of the picture, and the clash picture where it is asked for as the last of
 // `outputs`; answers what to say once the outputs are written.
 std::string Import(const Arguments& arguments, const std::vector<std::uint8_t>& png, TileSet& tiles,
-                   std::vector<Output>& outputs) {
+                   std::vector<RunOutput>& outputs) {
   const ImportOptions options = OptionsOf(arguments);
   const DecodedImage image = Decoded(arguments.input, png);
   ImportReport report;
@@ -185,7 +185,7 @@ int main(int argc, char* argv[]) {
     RefusePictureOptions(arguments);
   }
   RefuseToReplaceWhatIsRead(arguments);
-  std::vector<Output> outputs = PlannedOutputs(arguments);
+  std::vector<RunOutput> outputs = PlannedOutputs(arguments);
   std::string done;
   if (input.picture) {
     done = Import(arguments, input.png, input.tiles, outputs);

@@ -85,7 +85,7 @@ void MakeNames(const Arguments& arguments) {
     Fail(arguments.input, "is neither a PNG picture (no PNG signature) nor a Tiled map (.tmx, .tmj, .json)");
   }
   RefuseAnotherScreen(arguments, made.table, picture);
-  std::vector<Output> outputs = OutputsOf(written);
+  std::vector<RunOutput> outputs = OutputsOf(written);
   outputs[0].bytes = OutputBytes(arguments, made.table);
   for (std::size_t bank = 0; bank < tilesPaths.size(); ++bank) {
     outputs[1 + bank].bytes = TileSetBytes(arguments.tilesKind, made.table.tiles[bank]);

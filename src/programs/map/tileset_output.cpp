@@ -51,7 +51,7 @@ void MakeTileset(const Arguments& arguments) {
       Fail(path, "would replace the tile set");
     }
   }
-  std::vector<Output> outputs = {
+  std::vector<RunOutput> outputs = {
       {picturePath, "the tileset's picture", "the picture of a Tiled tileset", Writes{FileKind::Png}, {}},
       {arguments.tileset, "the tileset", "a Tiled tileset", Writes{FileKind::TiledTileset}, {}}};
   RefuseOutputsInTheWay(outputs);

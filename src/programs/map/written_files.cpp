@@ -72,8 +72,8 @@ void RefuseToReplaceWhatIsRead(const Arguments& arguments, const std::vector<Wri
   RefuseOutputsInTheWay(OutputsOf(written));
 }
 
-std::vector<Output> OutputsOf(const std::vector<Written>& written) {
-  std::vector<Output> outputs;
+std::vector<RunOutput> OutputsOf(const std::vector<Written>& written) {
+  std::vector<RunOutput> outputs;
   outputs.reserve(written.size());
   for (const Written& file : written) {
     outputs.push_back({file.path, file.what, file.kind, file.writes, {}});

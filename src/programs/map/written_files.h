@@ -27,4 +27,4 @@ void RefuseToReplaceRead(const std::vector<Written>& written, const char* read, 
 void RefuseToReplaceWhatIsRead(const Arguments& arguments, const std::vector<Written>& written);
 
 // The outputs to write, their bytes still to be given.
-std::vector<Output> OutputsOf(const std::vector<Written>& written);
+std::vector<RunOutput> OutputsOf(const std::vector<Written>& written);

@@ -34,11 +34,11 @@ namespace {
 
 // Whatever the names: the picture must never take the place of the only copy of the tiles,
 // nor of a file of another kind.
-std::vector<Output> PlannedOutput(const Arguments& arguments) {
+std::vector<RunOutput> PlannedOutput(const Arguments& arguments) {
   if (AreSameFile(arguments.input, arguments.output)) {
     Fail(arguments.output, "is the input file; the picture would replace the tile set");
   }
-  std::vector<Output> outputs = {
+  std::vector<RunOutput> outputs = {
       {arguments.output, "the picture", "a PNG picture", Writes{FileKind::Png}, {}}};
   RefuseOutputsInTheWay(outputs);
   return outputs;
@@ -46,7 +46,7 @@ std::vector<Output> PlannedOutput(const Arguments& arguments) {
 
 // Encodes the whole picture before the output is touched, so a failure to encode leaves it as
 // it was.
-void Write(std::vector<Output>& outputs, const IndexedImage& picture) {
+void Write(std::vector<RunOutput>& outputs, const IndexedImage& picture) {
   PngFault pngFault;
   if (EncodePng(picture, outputs[0].bytes, pngFault) != PngResult::Done) {
     Fail(outputs[0].path.c_str(), pngFault.reason);
@@ -58,7 +58,7 @@ void Write(std::vector<Output>& outputs, const IndexedImage& picture) {
 
 int main(int argc, char* argv[]) {
   const Arguments arguments = ParseArguments(argc, TakeArguments(argc, argv));
-  std::vector<Output> outputs = PlannedOutput(arguments);
+  std::vector<RunOutput> outputs = PlannedOutput(arguments);
   Write(outputs, DrawTileSet(LoadTileSetOrFail(arguments.input), arguments.scale));
   End(EXIT_SUCCESS);
 }

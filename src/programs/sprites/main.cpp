@@ -120,13 +120,13 @@ void RefuseToReplaceRead(const char* output, const std::vector<const char*>& rea
 }
 
 // The outputs of a sheet, their bytes still to be made.
-std::vector<Output> SheetOutputs(const Arguments& arguments) {
+std::vector<RunOutput> SheetOutputs(const Arguments& arguments) {
   const FileKind bytes = FileKind::Data;
-  std::vector<Output> outputs = {{arguments.output,
-                                  "the output",
-                                  "sprite tables",
-                                  WritesFormat("zandrel-sprites", TextStyleOf(arguments.format), bytes),
-                                  {}}};
+  std::vector<RunOutput> outputs = {{arguments.output,
+                                     "the output",
+                                     "sprite tables",
+                                     WritesFormat("zandrel-sprites", TextStyleOf(arguments.format), bytes),
+                                     {}}};
   if (arguments.preview != nullptr) {
     outputs.push_back({arguments.preview, "the preview", "a PNG picture", Writes{FileKind::Png}, {}});
   }
@@ -160,7 +160,7 @@ void MakeSprites(const Arguments& arguments) {
   if (arguments.preview != nullptr) {
     RefuseToReplaceRead(arguments.preview, {arguments.input, arguments.palette});
   }
-  std::vector<Output> outputs = SheetOutputs(arguments);
+  std::vector<RunOutput> outputs = SheetOutputs(arguments);
   RefuseOutputsInTheWay(outputs);
   const SpriteSheet sheet = ReadSheet(arguments.input, arguments.size, GivenPalette(arguments.palette));
   SpriteSet set;
@@ -188,7 +188,7 @@ void OrderTilePalette(const Arguments& arguments) {
     FailUsage("OUT of --order-palette is a tile set, ending in .sc4 or .tvk, not", out);
   }
   RefuseToReplaceRead(out, {arguments.input, arguments.orderPalette, arguments.palette});
-  std::vector<Output> outputs = {{out, "the output", "the reordered tile set", WritesTileSet(*kind), {}}};
+  std::vector<RunOutput> outputs = {{out, "the output", "the reordered tile set", WritesTileSet(*kind), {}}};
   RefuseOutputsInTheWay(outputs);
   const TileSet tiles = LoadTileSetOrFail(arguments.orderPalette);
   const std::optional<Palette> given = GivenPalette(arguments.palette);
