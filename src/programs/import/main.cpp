@@ -18,8 +18,8 @@
 #include "run_files/run_files.h"
 
 // zandrel-import brings a picture of tiles, or a tile set, back as an SC4 or a TVK file: it
-// reads its arguments and every file it is given, makes the tile set, writes the clash picture
-// where it is asked for, writes the output, and reports a failure.
+// reads its arguments and every file it is given, makes the tile set, writes the output and the
+// clash picture where it is asked for, both or neither, and reports a failure.
 
 const Program kProgram = {
     "zandrel-import",
