@@ -371,6 +371,24 @@ TEST_F(WriteFilesTogetherTest, RefusesMoreOutputsThanItHolds) {
   EXPECT_TRUE(NamesIn(dir_).empty());
 }
 
+// Only a regular file that a new one would take the place of is looked at for its kind; what
+// is written where it stands, or through a descriptor, is not.
+TEST_F(WriteFileSafelyTest, TellsWhatWouldBeReplaced) {
+  WriteBytes(Path("there.png"), old_);
+  ASSERT_TRUE(fs::create_directory(Path("sub")));
+  std::vector<std::pair<std::string, bool>> cases = {
+      {Path("there.png"), true}, {Path("missing.png"), false}, {Path("sub"), false}, {kNullDevice, false}};
+#ifndef _WIN32
+  ASSERT_TRUE(MakeFifo(Path("pipe")));
+  fs::create_symlink("there.png", Path("link.png"));
+  cases.insert(cases.end(), {{Path("pipe"), false}, {Path("link.png"), true}, {"/dev/fd/0", false}});
+#endif
+  for (const auto& [path, replaced] : cases) {
+    SCOPED_TRACE(path);
+    EXPECT_EQ(ReplacesAFile(path.c_str()), replaced);
+  }
+}
+
 // Two outputs are one file where one name in one directory is reached either way, whether the
 // file is there yet or not.
 TEST_F(WriteFileSafelyTest, TellsTwoSpellingsOfOneOutput) {
