@@ -434,7 +434,7 @@ TEST_F(MapCliTest, RefusesBadInputWritingNothing) {
   }
   Write("deep.tmx", Tmx(TmxTileset() + layers, R"(orientation="orthogonal" width="256" height="256" )"
                                                R"(tilewidth="8" tileheight="8")"));
-  const std::string padded = "<?xml version=\"1.0\"?>\n<!--" + std::string(std::size_t{9} << 19u, '-') +
+  const std::string padded = "<?xml version=\"1.0\"?>\n<!--" + std::string(std::size_t{9} << 19u, 'x') +
                              R"(-->)"
                              "\n"
                              R"(<tileset name="t" tilewidth="8" tileheight="8" tilecount="4" )"
@@ -521,7 +521,7 @@ TEST_F(MapCliTest, RefusesBadInputWritingNothing) {
 TEST_F(MapCliTest, ReadsATilesetFileThatTilesetsShareOnce) {
   WriteBytes(Path("bricks.sc4"), ReadBytes(std::string(ZANDREL_EXAMPLES) + "/bricks.sc4"));
   WriteBytes(Path("t.png"), Png(DrawMap(Bricks(), 2, 2, [](int cell) { return cell; }).picture));
-  Write("a.tsx", "<?xml version=\"1.0\"?>\n<!--" + std::string(std::size_t{9} << 19u, '-') + "-->\n" +
+  Write("a.tsx", "<?xml version=\"1.0\"?>\n<!--" + std::string(std::size_t{9} << 19u, 'x') + "-->\n" +
                      R"(<tileset name="t" tilewidth="8" tileheight="8" tilecount="4" columns="2">)"
                      R"(<image source="t.png" width="16" height="16"/></tileset>)"
                      "\n");
