@@ -5,6 +5,7 @@
 #include <filesystem>
 #include <functional>
 #include <random>
+#include <regex>
 #include <set>
 
 #include "drawn_maps.h"
@@ -520,10 +521,19 @@ TEST_F(MapCliTest, ChoosesAPaletteAndMergesTilesSayingWhatEachDid) {
   // Every row is fitted to the chosen palette, which is told as its own doing, not --fit's.
   EXPECT_NE(run.err.find(prefix + "--palette auto changed "), std::string::npos) << run.err;
   EXPECT_EQ(run.err.find("--fit changed"), std::string::npos) << run.err;
-  EXPECT_NE(run.err.find(prefix + "--max-tiles 20: the picture used 128 tiles, now 20, a mean CIEDE2000 "
-                                  "distance of "),
-            std::string::npos)
+  // The merge is told against the drawing: it starts from the distance the palette left.
+  std::smatch palette;
+  ASSERT_TRUE(std::regex_search(run.err, palette, std::regex("a mean CIEDE2000 distance of ([0-9.]+) from")))
       << run.err;
+  std::smatch merge;
+  ASSERT_TRUE(std::regex_search(run.err, merge,
+                                std::regex("--max-tiles 20: the picture used 128 tiles, now 20; the mean "
+                                           "CIEDE2000 distance of its opaque pixels to the drawing rose by "
+                                           "([0-9.]+), from ([0-9.]+) to ([0-9.]+)\n")))
+      << run.err;
+  EXPECT_EQ(merge[2].str(), palette[1].str());
+  EXPECT_NEAR(std::stod(merge[1].str()), std::stod(merge[3].str()) - std::stod(merge[2].str()), 0.011);
+  EXPECT_GT(std::stod(merge[1].str()), 0);
   const Bytes names = ReadBytes(Path("noise.nam"));
   EXPECT_EQ(std::set<std::uint8_t>(names.begin(), names.end()).size(), 20U);
   // A screen of more than 256 tiles in one bank is told both ways out.
@@ -597,8 +607,10 @@ TEST_F(MapCliTest, RefusesThePaletteTilesAndPackingOptionsWhereTheyDoNotApply) {
       {{"--max-tiles", "0", png}, "--max-tiles takes a number of tiles from 1 to 256, not '0'"},
       {{"--max-tiles", "257", png}, "--max-tiles takes a number of tiles from 1 to 256, not '257'"},
       {{"--palette", "auto", "--base", Path("bricks.sc4"), png}, "--palette is for a picture without --base"},
-      {{"--palette", "auto", tmx}, "--palette and --max-tiles are for a picture, not a Tiled map:"},
-      {{"--max-tiles", "4", tmx}, "--palette and --max-tiles are for a picture, not a Tiled map:"},
+      {{"--palette", "auto", tmx},
+       "--palette and --max-tiles are for a picture, not a Tiled map of a tile set's numbers:"},
+      {{"--max-tiles", "4", tmx},
+       "--palette and --max-tiles are for a picture, not a Tiled map of a tile set's numbers:"},
       {{"--tileset", Path("out.tsx"), "--pack", "zx0", Path("bricks.sc4")}, "--pack is for a name table"},
   };
   for (const Case& c : cases) {
