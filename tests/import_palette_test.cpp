@@ -202,6 +202,55 @@ TEST(ChoosePaletteTest, TakesTheFirstPaletteThatApplies) {
   }
 }
 
+TEST(ChoosePaletteTest, NamesTheFirstPixelOfAColourTheMsx2Lacks) {
+  const Rgba yellow = Opaque(255, 250, 0);
+  const Rgba green = Opaque(36, 219, 36); // the MSX2's colour 2
+  DecodedImage large = RgbaPicture(2, 1); // at scale 2
+  PaintCell(large, 2, 7, 1, green);
+  PaintCell(large, 2, 3, 2, yellow);
+  struct Case {
+    const char* what;
+    DecodedImage image;
+    ImportResult result;
+    bool offMsx2;
+    PixelPlace first;
+    Rgba colour;
+    std::vector<std::uint8_t> ownEntries;
+  };
+  const Case cases[] = {
+      {"its own colours",
+       ThreeColours(yellow, Opaque(0, 0, 0), Opaque(146, 146, 146)),
+       ImportResult::Imported,
+       true,
+       {2, 0},
+       yellow,
+       {2, 3}},
+      {"after an MSX2 colour, at scale 2", large, ImportResult::Imported, true, {6, 4}, yellow, {1}},
+      {"16 colours", ManyColours(16), ImportResult::TooManyColours, true, {10, 3}, Opaque(0, 255, 0), {}},
+      {"the MSX2's colours",
+       ThreeColours(green, green, Opaque(255, 255, 255)),
+       ImportResult::Imported,
+       false,
+       {},
+       {},
+       {}},
+  };
+  for (const Case& c : cases) {
+    ImportPalette palette;
+    ImportReport report;
+    EXPECT_EQ(ChoosePalette(c.image, GridOf(c.image, {}), {}, palette, report), c.result) << c.what;
+    EXPECT_EQ(report.offMsx2, c.offMsx2) << c.what;
+    EXPECT_EQ(report.firstOffMsx2.x, c.first.x) << c.what;
+    EXPECT_EQ(report.firstOffMsx2.y, c.first.y) << c.what;
+    EXPECT_EQ(report.offMsx2Colour.red, c.colour.red) << c.what;
+    EXPECT_EQ(report.offMsx2Colour.green, c.colour.green) << c.what;
+    EXPECT_EQ(std::vector<std::uint8_t>(report.ownEntries.begin(),
+                                        report.ownEntries.begin() + report.ownEntryCount),
+              c.ownEntries)
+        << c.what;
+  }
+}
+
 TEST(PaletteOfBytesTest, ReadsTheLevelsOfEachEntry) {
   PaletteBytes uBytes = Filled(0);
   uBytes[2] = 0xF9; // red 7 (bit 7 means nothing), blue 1 (nor bit 3)
