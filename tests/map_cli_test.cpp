@@ -491,11 +491,11 @@ TEST_F(MapCliTest, RefusesBadInputWritingNothing) {
   }
 }
 
-// A picture of `width` x `height` cells, each pixel a random opaque colour.
-Bytes NoisePng(int width, int height, unsigned seed) {
+// A picture of `width` x `height` pixels, each a random opaque colour.
+RgbaImage NoiseImage(int width, int height, unsigned seed) {
   RgbaImage image;
-  image.width = width * 8;
-  image.height = height * 8;
+  image.width = width;
+  image.height = height;
   std::mt19937 random(seed);
   for (int i = 0; i < image.width * image.height; ++i) {
     for (int channel = 0; channel < 3; ++channel) {
@@ -503,9 +503,14 @@ Bytes NoisePng(int width, int height, unsigned seed) {
     }
     image.uRgba.push_back(255);
   }
+  return image;
+}
+
+// A picture of `width` x `height` cells, each pixel a random opaque colour.
+Bytes NoisePng(int width, int height, unsigned seed) {
   Bytes png;
   PngFault fault;
-  EXPECT_EQ(EncodePng(image, png, fault), PngResult::Done) << fault.reason;
+  EXPECT_EQ(EncodePng(NoiseImage(width * 8, height * 8, seed), png, fault), PngResult::Done) << fault.reason;
   return png;
 }
 
@@ -529,7 +534,8 @@ TEST_F(MapCliTest, ChoosesAPaletteAndMergesTilesSayingWhatEachDid) {
   ASSERT_TRUE(std::regex_search(run.err, merge,
                                 std::regex("--max-tiles 20: the picture used 128 tiles, now 20; the mean "
                                            "CIEDE2000 distance of its opaque pixels to the drawing rose by "
-                                           "([0-9.]+), from ([0-9.]+) to ([0-9.]+)\n")))
+                                           "([0-9.]+), from ([0-9.]+) to ([0-9.]+)" +
+                                           kNewline)))
       << run.err;
   EXPECT_EQ(merge[2].str(), palette[1].str());
   EXPECT_NEAR(std::stod(merge[1].str()), std::stod(merge[3].str()) - std::stod(merge[2].str()), 0.011);
@@ -822,7 +828,8 @@ TEST_F(MapCliTest, NamesThePixelOfTheColourThatLeavesTheMsx2sPalette) {
        0,
        "the picture's colours are not all the MSX2's, so the palette is its own: the MSX2 default palette "
        "but "
-       "entry 8, which holds the colours it lacks (the first, #FA0505, at pixel (19, 10) in cell (2, 1))\n"},
+       "entry 8, which holds the colours it lacks (the first, #FA0505, at pixel (19, 10) in cell (2, 1))" +
+           kNewline},
       {"msx2.png", {}, 0, ""},
   };
   for (const Case& c : cases) {
@@ -850,15 +857,7 @@ TEST_F(MapCliTest, NamesThePixelOfTheColourThatLeavesTheMsx2sPalette) {
 // A picture of too many colours still has its clash picture: the rows of a colour the MSX2
 // lacks as they are, the rest dimmed.
 TEST_F(MapCliTest, DrawsTheRowsOffTheMsx2sPaletteOfAPictureOfTooManyColours) {
-  RgbaImage noise;
-  noise.width = 16;
-  noise.height = 8;
-  std::mt19937 random(5);
-  for (int i = 0; i < 16 * 8; ++i) {
-    noise.uRgba.insert(noise.uRgba.end(),
-                       {static_cast<std::uint8_t>(random()), static_cast<std::uint8_t>(random()),
-                        static_cast<std::uint8_t>(random()), 255});
-  }
+  RgbaImage noise = NoiseImage(16, 8, 5);
   for (int x = 0; x < 8; ++x) {
     SetPixel(noise, x, 3, {255, 255, 255, 255}); // the MSX2's white, line 3 of cell (0, 0)
   }
@@ -961,15 +960,15 @@ TEST_F(MapCliTest, FindsTheScaleOfAWholeScreen) {
   }
   WriteBytes(Path("noise.png"), Png(doubled));
   const std::string hint =
-      "zandrel-map: " + Path("noise.png") + ": at --scale 2 it is a whole screen of 32 x 24 cells\n";
+      "zandrel-map: " + Path("noise.png") + ": at --scale 2 it is a whole screen of 32 x 24 cells" + kNewline;
   const RunOutcome map = RunMap({Path("noise.png"), Path("out.nam")});
   EXPECT_EQ(map.status, 1);
   EXPECT_NE(map.err.find(hint), std::string::npos) << map.err;
   const RunOutcome fitted = RunMap({Path("noise.png"), Path("out.nam"), "--fit"});
   EXPECT_EQ(fitted.status, 1);
   EXPECT_NE(fitted.err.find("needs 3072 tiles; there is room for 256; --max-tiles N merges the closest tiles "
-                            "until N are left\n" +
-                            hint),
+                            "until N are left" +
+                            kNewline + hint),
             std::string::npos)
       << fitted.err;
   const RunOutcome scaled = RunMap({Path("noise.png"), Path("out.nam"), "--scale", "2"});
@@ -992,7 +991,9 @@ TEST_F(MapCliTest, NamesTheCellLayerAndTileOfADrawnMap) {
   }
   const int x = first % drawing.width;
   const int y = first / drawing.width;
-  const auto cell = static_cast<std::size_t>(y / map.tileHeight * map.width + x / map.tileWidth);
+  const std::size_t cell =
+      static_cast<std::size_t>(y / map.tileHeight) * static_cast<std::size_t>(map.width) +
+      static_cast<std::size_t>(x / map.tileWidth);
   std::string layer;
   std::uint32_t gid = 0;
   for (const DrawnLayer& each : map.layers) {

@@ -339,10 +339,11 @@ MergeResult MergeTiles(MapPicture& map, int bankCount, int maxTiles, MergeReport
   merged.height = map.height;
   merged.palette = map.palette;
   merged.rows = map.rows;
+  const MapPicture& original = map;
   for (int bank = 0; bank < bankCount; ++bank) {
     const int top = bankCount == 1 ? 0 : bank * kBankHeight;
     const int height = bankCount == 1 ? map.height : kBankHeight;
-    if (!MergeBank(merged, map, top, height, maxTiles, static_cast<std::size_t>(bank), report)) {
+    if (!MergeBank(merged, original, top, height, maxTiles, static_cast<std::size_t>(bank), report)) {
       return MergeResult::TooManyTiles;
     }
   }
