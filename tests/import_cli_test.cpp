@@ -693,6 +693,28 @@ Bytes ClashPng() {
   });
 }
 
+// A picture of too many colours still has its clash picture, read against the MSX2's colours:
+// the rows of the others as they are, the rest dimmed.
+TEST_F(ImportCliTest, DrawsTheRowsOffTheMsx2sColoursOfAPictureOfTooManyColours) {
+  WriteBytes(
+      Path("in.png"), RgbaPng(128, 8, [](int x, int y) {
+        const auto level = static_cast<unsigned>(x % 16);
+        return y == 0 ? Pixel{36 * (level % 8), 36 * (level / 8), 200, 255} : Pixel{255, 255, 255, 255};
+      }));
+  const RunOutcome run = RunImport({"--show-clashes", Path("clashes.png"), Path("in.png"), Path("out.sc4")});
+  EXPECT_EQ(run.status, 1);
+  EXPECT_NE(run.err.find("the picture has 17 colours at the MSX2's levels"), std::string::npos) << run.err;
+  EXPECT_FALSE(fs::exists(Path("out.sc4")));
+  const DecodedPng clashes = DecodeWithStb(ReadBytes(Path("clashes.png")));
+  const DecodedPng input = DecodeWithStb(ReadBytes(Path("in.png")));
+  ASSERT_EQ(clashes.width, 128);
+  ASSERT_EQ(clashes.height, 8);
+  for (std::size_t i = 0; i < clashes.rgba.size(); ++i) {
+    const bool kept = i / 4 < 128; // line 0 of every tile; white is the MSX2's, dimmed to 128
+    EXPECT_EQ(clashes.rgba[i], kept || i % 4 == 3 ? input.rgba[i] : 128) << "byte " << i;
+  }
+}
+
 TEST_F(ImportCliTest, DrawsTheClashesOfAFailingRunAndFitsThemOnRequest) {
   WriteBytes(Path("in.png"), ClashPng());
   const std::string clashLine =
