@@ -974,6 +974,14 @@ TEST_F(MapCliTest, FindsTheScaleOfAWholeScreen) {
   const RunOutcome scaled = RunMap({Path("noise.png"), Path("out.nam"), "--scale", "2"});
   EXPECT_EQ(scaled.status, 1);
   EXPECT_EQ(scaled.err.find("--scale 2 it is"), std::string::npos) << scaled.err;
+  // A map too large at scale 1 is told the least scale it fits at, from its header alone.
+  WriteBytes(Path("wide.png"), HugeFile(4096, 2048));
+  const RunOutcome wide = RunMap({Path("wide.png"), Path("out.nam")});
+  EXPECT_EQ(wide.status, 1);
+  EXPECT_NE(wide.err.find("at most 256 x 256 cells of 8 x 8 at --scale 1" + kNewline + "zandrel-map: " +
+                          Path("wide.png") + ": at --scale 2 it is a map of 256 x 128 cells" + kNewline),
+            std::string::npos)
+      << wide.err;
 }
 
 // A drawn map's messages name its own pixels, cells, layers and tiles.

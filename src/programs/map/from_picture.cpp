@@ -30,15 +30,36 @@ int ScreenScale(int width, int height) {
   return fits ? scale : 0;
 }
 
-// Where a picture read at scale 1, --scale not given, is a whole screen at another scale,
-// the line that says so, to follow a refusal.
-std::string ScaleHint(const Arguments& arguments, int width, int height) {
-  const int scale = ScreenScale(width, height);
-  if (arguments.scale != 0 || scale <= 1) {
+// The least scale from 2 at which a picture of `width` x `height` pixels is a map of at most
+// 256 x 256 cells, or 0.
+int MapScale(int width, int height) {
+  for (int scale = 2; scale <= kMaxScale; ++scale) {
+    const int side = kTileSide * scale;
+    if (width > 0 && height > 0 && width % side == 0 && height % side == 0 && width / side <= kMaxMapSide &&
+        height / side <= kMaxMapSide) {
+      return scale;
+    }
+  }
+  return 0;
+}
+
+// Where a picture read at scale 1, --scale not given, is a whole screen at another scale, or
+// (where it is too large at scale 1) a map, the line that says so, to follow a refusal.
+std::string ScaleHint(const Arguments& arguments, int width, int height, bool tooLarge = false) {
+  if (arguments.scale != 0) {
     return "";
   }
-  return "zandrel-map: " + Quoted(arguments.input) + ": at --scale " + std::to_string(scale) +
-         " it is a whole screen of 32 x 24 cells\n";
+  const std::string prefix = "zandrel-map: " + Quoted(arguments.input) + ": at --scale ";
+  if (const int scale = ScreenScale(width, height); scale > 1) {
+    return prefix + std::to_string(scale) + " it is a whole screen of 32 x 24 cells\n";
+  }
+  const int scale = tooLarge && !WholeScreen(arguments) ? MapScale(width, height) : 0;
+  if (scale == 0) {
+    return "";
+  }
+  const int side = kTileSide * scale;
+  return prefix + std::to_string(scale) + " it is a map of " + std::to_string(width / side) + " x " +
+         std::to_string(height / side) + " cells\n";
 }
 
 // Tells the refusal and the scale that would read the picture as a screen, then ends the run.
@@ -127,6 +148,13 @@ DecodedImage DecodedPicture(const Arguments& arguments, int scale, const std::ve
     const std::string reason = std::string(pngFault.reason) + ": at most " + cells + " of " +
                                std::to_string(side) + " x " + std::to_string(side) + " at --scale " +
                                std::to_string(scale) + (screen ? ", a whole screen" : "");
+    int width = 0;
+    int height = 0;
+    if (PngSize(png, width, height)) {
+      Tell("zandrel-map: " + Quoted(arguments.input) + ": " + reason + "\n" +
+           ScaleHint(arguments, width, height, true));
+      End(EXIT_FAILURE);
+    }
     Fail(arguments.input, reason.c_str());
   }
   if (result != PngResult::Done) {
