@@ -831,12 +831,18 @@ TEST_F(MapCliTest, NamesThePixelOfTheColourThatLeavesTheMsx2sPalette) {
        "entry 8, which holds the colours it lacks (the first, #FA0505, at pixel (19, 10) in cell (2, 1))" +
            kNewline},
       {"msx2.png", {}, 0, ""},
+      // Black is all a palette of black holds: line 1, of the MSX2's colour 2, is off it.
+      {"msx2.png", {"--palette", "black.sc4"}, 1, "pixel (0, 1) in cell (0, 0) has the colour #24DB24"},
   };
+  const Sc4Bytes black = Sc4BytesOf(TileSet{});
+  WriteBytes(Path("black.sc4"), Bytes(black.begin(), black.end()));
   for (const Case& c : cases) {
     SCOPED_TRACE(c.picture);
     fs::remove(Path("out.sc4"));
     std::vector<std::string> args = {Path(c.picture), Path("out.nam"), "--tiles", Path("out.sc4")};
-    args.insert(args.end(), c.options.begin(), c.options.end());
+    for (const std::string& option : c.options) {
+      args.push_back(fs::exists(Path(option)) ? Path(option) : option);
+    }
     const RunOutcome run = RunMap(args);
     EXPECT_EQ(run.status, c.status) << run.err;
     if (c.told.empty()) {

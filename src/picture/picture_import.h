@@ -26,8 +26,8 @@
 //   where the picture has at most 15 opaque colours, its own: the MSX2 default palette, each of
 //   its colours the picture has kept in its entry, and the picture's others in the lowest
 //   entries from 1 that none of its colours holds, in the order they first appear reading row
-//   by row; else with `fit` the MSX2 default palette, and without it the picture is refused. The palette
-//   bytes are the given 32 as they stand, else (R << 4) | B and G.
+//   by row; else with `fit` the MSX2 default palette, and without it the picture is refused.
+//   The palette bytes are the given 32 as they stand, else (R << 4) | B and G.
 // - A transparent pixel is index 0. An opaque one keeps its own index where the indices count
 //   and it is not 0; else it takes the lowest index from 1 to 15 whose colour is its own; else
 //   one of index 0 of an indexed picture (as in one saved without tRNS) keeps it, and is

@@ -106,7 +106,7 @@ std::string Hex(const Rgba& colour) {
 std::string PixelProblem(const MapSource& source, ImportResult result, const ImportReport& r) {
   const std::string whole = Whole(source);
   const auto pixel = [&](const PixelPlace& place) {
-    return source.scene == nullptr ? "pixel " + Place(place) : PixelIn(source, r.scale, place) + ",";
+    return PixelIn(source, r.scale, place) + (source.scene == nullptr ? "" : ",");
   };
   switch (result) {
   case ImportResult::PixelsMissing:
