@@ -980,6 +980,11 @@ TEST_F(MapCliTest, FindsTheScaleOfAWholeScreen) {
   const RunOutcome scaled = RunMap({Path("noise.png"), Path("out.nam"), "--scale", "2"});
   EXPECT_EQ(scaled.status, 1);
   EXPECT_EQ(scaled.err.find("--scale 2 it is"), std::string::npos) << scaled.err;
+  // A screen is read at the scale found, so it is not told to take it.
+  const RunOutcome found = RunMap({Path("noise.png"), Path("out.rom")});
+  EXPECT_EQ(found.status, 1);
+  EXPECT_NE(found.err.find("512 colours"), std::string::npos) << found.err;
+  EXPECT_EQ(found.err.find("--scale 2 it is"), std::string::npos) << found.err;
   // A map too large at scale 1 is told the least scale it fits at, from its header alone.
   WriteBytes(Path("wide.png"), HugeFile(4096, 2048));
   const RunOutcome wide = RunMap({Path("wide.png"), Path("out.nam")});

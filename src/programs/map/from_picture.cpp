@@ -44,16 +44,18 @@ int MapScale(int width, int height) {
 }
 
 // Where a picture read at scale 1, --scale not given, is a whole screen at another scale, or
-// (where it is too large at scale 1) a map, the line that says so, to follow a refusal.
-std::string ScaleHint(const Arguments& arguments, int width, int height, bool tooLarge = false) {
-  if (arguments.scale != 0) {
+// (where it is too large at scale 1) a map, the line that says so, to follow a refusal. A
+// whole screen's scale is found, and a drawn map has none.
+std::string ScaleHint(const Arguments& arguments, const MapSource& source, int width, int height,
+                      bool tooLarge = false) {
+  if (arguments.scale != 0 || WholeScreen(arguments) || source.scene != nullptr) {
     return "";
   }
   const std::string prefix = "zandrel-map: " + Quoted(arguments.input) + ": at --scale ";
   if (const int scale = ScreenScale(width, height); scale > 1) {
     return prefix + std::to_string(scale) + " it is a whole screen of 32 x 24 cells\n";
   }
-  const int scale = tooLarge && !WholeScreen(arguments) ? MapScale(width, height) : 0;
+  const int scale = tooLarge ? MapScale(width, height) : 0;
   if (scale == 0) {
     return "";
   }
@@ -63,10 +65,10 @@ std::string ScaleHint(const Arguments& arguments, int width, int height, bool to
 }
 
 // Tells the refusal and the scale that would read the picture as a screen, then ends the run.
-[[noreturn]] void FailWithHint(const Arguments& arguments, const std::string& refusal, int width,
-                               int height) {
+[[noreturn]] void FailWithHint(const Arguments& arguments, const MapSource& source,
+                               const std::string& refusal, int width, int height) {
   Tell("zandrel-map: " + Quoted(arguments.input) + ": " + refusal + "\n" +
-       ScaleHint(arguments, width, height));
+       ScaleHint(arguments, source, width, height));
   End(EXIT_FAILURE);
 }
 
@@ -79,7 +81,7 @@ void MergeOrFail(const Arguments& arguments, const MapSource& source, MapPicture
   MergeReport report;
   if (const MergeResult result = MergeTiles(map, arguments.banks, arguments.maxTiles, report);
       result != MergeResult::Merged) {
-    FailWithHint(arguments, MergeRefusal(source, result, report, map.width, map.height), image.width,
+    FailWithHint(arguments, source, MergeRefusal(source, result, report, map.width, map.height), image.width,
                  image.height);
   }
   Tell(MergeNote(arguments.input, source, arguments.maxTiles, report));
@@ -152,7 +154,7 @@ DecodedImage DecodedPicture(const Arguments& arguments, int scale, const std::ve
     int height = 0;
     if (PngSize(png, width, height)) {
       Tell("zandrel-map: " + Quoted(arguments.input) + ": " + reason + "\n" +
-           ScaleHint(arguments, width, height, true));
+           ScaleHint(arguments, kPictureSource, width, height, true));
       End(EXIT_FAILURE);
     }
     Fail(arguments.input, reason.c_str());
@@ -214,7 +216,7 @@ Made FromImage(const Arguments& arguments, const MapSource& source, const Decode
       result != ImportResult::Imported) {
     // Told first, so that a clash picture that cannot be written leaves the clashes told.
     Tell(MapPictureRefusal(arguments.input, source, scale, result, report) +
-         ScaleHint(arguments, image.width, image.height));
+         ScaleHint(arguments, source, image.width, image.height));
     if (drawClashes && report.rowsExamined) {
       WriteBytes(arguments.clashPicture, ClashPng(arguments, image, scale, uMarkedRows));
     }
@@ -228,7 +230,7 @@ Made FromImage(const Arguments& arguments, const MapSource& source, const Decode
   NamesFault fault;
   if (const NamesResult result = MakeNameTable(map, options.base, arguments.banks, made.table, fault);
       result != NamesResult::Made) {
-    FailWithHint(arguments, NamesRefusal(source, result, fault, map.width, map.height), image.width,
+    FailWithHint(arguments, source, NamesRefusal(source, result, fault, map.width, map.height), image.width,
                  image.height);
   }
   RefuseUnsavedTile(arguments, made.table);

@@ -12,8 +12,8 @@
 // whose messages call it "the map" and name a pixel by the map's own cell, the layer that
 // shows a tile there and that tile, not by the 8 x 8 cells it is cut into.
 struct MapSource {
-  const TiledScene* scene = nullptr;      // the drawn map's, else none
-  const std::vector<std::string>* layers; // the layers drawn; every visible one where empty
+  const TiledScene* scene = nullptr;                // the drawn map's, else none
+  const std::vector<std::string>* layers = nullptr; // the layers drawn; every visible one where empty
 };
 
 inline constexpr MapSource kPictureSource = {nullptr, nullptr};
