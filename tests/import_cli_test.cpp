@@ -347,7 +347,9 @@ std::vector<BadInput> BadInputs() {
          WriteBytes(dir + "/base.sc4", ReadBytes(ZANDREL_EXAMPLES "/font.sc4"));
        },
        {"--base", "%/base.sc4", "%/in.png"},
-       "%/in.png: pixel (5, 0) has the colour #FF8000, which is not in the palette; " + fitOrShow},
+       "%/in.png: pixel (5, 0) in tile 0 (column 0, row 0) has the colour #FF8000, which is not in the "
+       "palette; " +
+           fitOrShow},
       {"a clash",
        file(RgbaPng(256, 32,
                     [](int x, int y) {

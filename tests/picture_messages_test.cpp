@@ -46,7 +46,7 @@ TEST(RefusalMessageTest, SaysWhatIsWrongAndWhere) {
   many.colourCount = 16;
   many.firstOffMsx2 = {34, 18}; // at scale 2, in tile 18
   many.offMsx2Colour = {250, 5, 5, 255};
-  ImportReport off = AtPixel(20, 0);
+  ImportReport off = AtPixel(70, 40); // at scale 4, in tile 18
   off.colour = {255, 128, 0, 255};
   const MessageCase cases[] = {
       {ImportResult::Imported, Sized(128, 8), ""},
@@ -83,7 +83,8 @@ TEST(RefusalMessageTest, SaysWhatIsWrongAndWhere) {
        "default palette (--fit takes the closest of these, --palette auto chooses 15, --show-clashes "
        "PICTURE.png draws the rows of the others)\n"},
       {ImportResult::OffPalette, off,
-       "zandrel-import: in.png: pixel (20, 0) has the colour #FF8000, which is not in the palette; --fit "
+       "zandrel-import: in.png: pixel (70, 40) in tile 18 (column 2, row 1) has the colour #FF8000, which is "
+       "not in the palette; --fit "
        "takes "
        "the closest, --show-clashes PICTURE.png draws the rows that hold it\n"},
   };

@@ -125,7 +125,7 @@ std::string RefusalMessage(const char* path, ImportResult result, const ImportRe
                     "the MSX2 default palette (--fit takes the closest of these, --palette auto chooses "
                     "15, --show-clashes PICTURE.png draws the rows of the others)");
   case ImportResult::OffPalette:
-    return Line(path, "pixel " + Place(r.pixel) + " has the colour " + Hex(r.colour) +
+    return Line(path, PixelInTile(r, r.pixel) + " has the colour " + Hex(r.colour) +
                           ", which is not in the palette; "
                           "--fit takes the closest, --show-clashes PICTURE.png draws the rows that hold it");
   case ImportResult::Clashes:
