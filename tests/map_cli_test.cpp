@@ -1043,6 +1043,11 @@ TEST_F(MapCliTest, NamesTheCellLayerAndTileOfADrawnMap) {
   EXPECT_NE(own.err.find(place), std::string::npos) << own.err;
   EXPECT_NE(own.err.find(": --max-tiles 4: the map used "), std::string::npos) << own.err;
   EXPECT_EQ(own.err.find("picture"), std::string::npos) << own.err;
+  // Its thirds are of its pixels' rows, not of 8 x 8 cells.
+  const RunOutcome thirds = RunMap({Path(map.name), Path("out.nam"), "--max-tiles", "4", "--banks", "3"});
+  EXPECT_EQ(thirds.status, 0) << thirds.err;
+  EXPECT_NE(thirds.err.find(": --max-tiles 4: third 2 (pixel rows 64 to 127) used "), std::string::npos)
+      << thirds.err;
 }
 
 } // namespace

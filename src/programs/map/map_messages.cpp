@@ -73,6 +73,15 @@ std::string PixelIn(const MapSource& source, int scale, const PixelPlace& pixel)
 
 namespace {
 
+// The rows of a third of the screen: of cells of a picture, of pixels of a drawn map, whose
+// own cells may be larger.
+std::string ThirdRows(const MapSource& source, int bank) {
+  const int side = source.scene == nullptr ? 1 : kTileSide;
+  const int first = bank * kBankHeight * side;
+  return std::string(source.scene == nullptr ? "(rows " : "(pixel rows ") + Number(first) + " to " +
+         Number(first + kBankHeight * side - 1) + ")";
+}
+
 std::string ClashesMessage(const char* path, const MapSource& source, int scale, const ImportReport& r) {
   std::string text;
   for (int i = 0; i < r.clashCount && i < kListedClashes; ++i) {
@@ -191,9 +200,8 @@ std::string NamesRefusal(const MapSource& source, NamesResult result, const Name
     break;
   }
   const std::string who = fault.bankCount == 1 ? std::string(Whole(source))
-                                               : "third " + Number(fault.bank + 1) + " of the screen (rows " +
-                                                     Number(fault.bank * kBankHeight) + " to " +
-                                                     Number(fault.bank * kBankHeight + kBankHeight - 1) + ")";
+                                               : "third " + Number(fault.bank + 1) + " of the screen " +
+                                                     ThirdRows(source, fault.bank);
   // One bank may be too few: a screen can have three, and any map fewer tiles.
   const std::string otherwise =
       fault.bankCount != 1 ? ""
@@ -219,8 +227,7 @@ std::string Fixed(double value) {
 
 std::string Who(const MapSource& source, int bankCount, int bank) {
   return bankCount == 1 ? std::string(Whole(source))
-                        : "third " + Number(bank + 1) + " (rows " + Number(bank * kBankHeight) + " to " +
-                              Number(bank * kBankHeight + kBankHeight - 1) + ")";
+                        : "third " + Number(bank + 1) + " " + ThirdRows(source, bank);
 }
 
 } // namespace
