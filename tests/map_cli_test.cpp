@@ -1043,7 +1043,19 @@ TEST_F(MapCliTest, NamesTheCellLayerAndTileOfADrawnMap) {
   EXPECT_NE(own.err.find(place), std::string::npos) << own.err;
   EXPECT_NE(own.err.find(": --max-tiles 4: the map used "), std::string::npos) << own.err;
   EXPECT_EQ(own.err.find("picture"), std::string::npos) << own.err;
-  // Its thirds are of its pixels' rows, not of 8 x 8 cells.
+  // Its thirds are of its pixels' rows, not of 8 x 8 cells, and a screen is of pixels.
+  DrawnMap small = map;
+  small.name = "small.tmx";
+  small.height = map.height / 2;
+  for (DrawnLayer& layer : small.layers) {
+    layer.gids.resize(static_cast<std::size_t>(small.width * small.height));
+  }
+  WriteDrawnMap(small, dir_);
+  const RunOutcome half = RunMap({Path("small.tmx"), Path("out.nam"), "--max-tiles", "4", "--banks", "3"});
+  EXPECT_EQ(half.status, 1);
+  EXPECT_NE(half.err.find(": the map is 256 x 96 pixels; --banks 3 is for a whole screen of 256 x 192"),
+            std::string::npos)
+      << half.err;
   const RunOutcome thirds = RunMap({Path(map.name), Path("out.nam"), "--max-tiles", "4", "--banks", "3"});
   EXPECT_EQ(thirds.status, 0) << thirds.err;
   EXPECT_NE(thirds.err.find(": --max-tiles 4: third 2 (pixel rows 64 to 127) used "), std::string::npos)

@@ -194,6 +194,10 @@ std::string NamesRefusal(const MapSource& source, NamesResult result, const Name
   case NamesResult::Made:
     return "";
   case NamesResult::NotAScreen:
+    if (source.scene != nullptr) {
+      return "the map is " + Number(width * kTileSide) + " x " + Number(height * kTileSide) +
+             " pixels; --banks 3 is for a whole screen of 256 x 192";
+    }
     return "the map is " + Number(width) + " x " + Number(height) +
            " cells; --banks 3 is for a whole screen of 32 x 24 cells";
   case NamesResult::TooManyTiles:
