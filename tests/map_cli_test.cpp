@@ -919,6 +919,7 @@ TEST_F(MapCliTest, ToldWhatIsWrongWithTheInputBeforeTheOptions) {
       {{"sixteen.png", "--format", "rom"}, "the map is 4 x 2 cells; a cartridge's screen is 32 x 24"},
       {{"sixteen.png", "--format", "bload", "--palette", "auto"},
        "the map is 4 x 2 cells; a bload screen is 32 x 24"},
+      {{"sixteen.png", "--banks", "3"}, "the map is 4 x 2 cells; --banks 3 is for a whole screen"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.args[0] + " " + c.args[1]);

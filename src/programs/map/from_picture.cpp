@@ -120,19 +120,23 @@ int ScaleOf(const Arguments& arguments, const std::vector<std::uint8_t>& png) {
   return 1;
 }
 
-// A BLOAD screen or a cartridge's is 32 x 24 cells, told before the picture's colours are read.
-void RefuseAnotherScreenSize(const Arguments& arguments, const DecodedImage& image, int scale) {
+// A BLOAD screen or a cartridge's, or three banks, are 32 x 24 cells, told before the
+// picture's colours are read or a palette is searched for.
+void RefuseAnotherScreenSize(const Arguments& arguments, const MapSource& source, const DecodedImage& image,
+                             int scale) {
   const int side = kTileSide * scale;
-  if ((arguments.format != NamesFormat::Bload && arguments.format != NamesFormat::Rom) ||
-      image.width % side != 0 || image.height % side != 0) {
+  if (!WholeScreen(arguments) || image.width % side != 0 || image.height % side != 0) {
     return;
   }
   NameTable table;
   table.width = image.width / side;
   table.height = image.height / side;
-  if (table.width != kScreenWidth || table.height != kScreenHeight) {
-    RefuseAnotherScreen(arguments, table, true);
+  if (table.width == kScreenWidth && table.height == kScreenHeight) {
+    return;
   }
+  RefuseAnotherScreen(arguments, table, true);
+  Fail(arguments.input,
+       NamesRefusal(source, NamesResult::NotAScreen, NamesFault{}, table.width, table.height).c_str());
 }
 
 // The largest picture the options allow, from its header alone: a whole screen where the output
@@ -199,7 +203,7 @@ std::optional<TileSet> BaseOf(const Arguments& arguments) {
 
 // A map picture, drawn or decoded, into its name table and tiles.
 Made FromImage(const Arguments& arguments, const MapSource& source, const DecodedImage& image, int scale) {
-  RefuseAnotherScreenSize(arguments, image, scale);
+  RefuseAnotherScreenSize(arguments, source, image, scale);
   ImportOptions options;
   options.fit = arguments.fit;
   options.autoPalette = arguments.autoPalette;
