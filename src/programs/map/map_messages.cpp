@@ -1,6 +1,7 @@
 #include "programs/map/map_messages.h"
 
 #include <algorithm>
+#include <cmath>
 #include <cstdio>
 
 #include "command_line/quoted.h"
@@ -251,9 +252,11 @@ std::string MergeNote(const char* path, const MapSource& source, int maxTiles, c
       text += Line(path, used + ", left as they are");
       continue;
     }
+    // A merge may bring a row fitted to its colours back nearer its drawing.
+    const double change = report.meanAfter[at] - report.meanBefore[at];
     text += Line(path, used + ", now " + Number(report.after[at]) +
-                           "; the mean CIEDE2000 distance of its opaque pixels to the drawing rose by " +
-                           Fixed(report.meanAfter[at] - report.meanBefore[at]) + ", from " +
+                           "; the mean CIEDE2000 distance of its opaque pixels to the drawing " +
+                           (change < 0 ? "fell by " : "rose by ") + Fixed(std::fabs(change)) + ", from " +
                            Fixed(report.meanBefore[at]) + " to " + Fixed(report.meanAfter[at]));
   }
   return text;
