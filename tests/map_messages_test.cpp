@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -70,10 +71,16 @@ TiledScene Scene() {
   scene.tilesets[0].place = "the tileset at line 3";
   scene.tilesets[1].firstGid = 65;
   scene.tilesets[1].place = "the tileset at line 4";
-  scene.layers.resize(3);
-  scene.layers[0] = {"Ground", true, {3, 5}, "layer \"Ground\" at line 5"};
-  scene.layers[1] = {"Over", true, {0, 0x80000000u | 70}, "layer \"Over\" at line 6"};
-  scene.layers[2] = {"Hidden", false, {9, 9}, "layer \"Hidden\" at line 7"};
+  const auto layer = [](const char* name, bool visible, std::vector<std::uint32_t> gids, int line) {
+    TiledLayer made;
+    made.name = name;
+    made.visible = visible;
+    made.gids = std::move(gids);
+    made.place = "layer \"" + std::string(name) + "\" at line " + std::to_string(line);
+    return made;
+  };
+  scene.layers = {layer("Ground", true, {3, 5}, 5), layer("Over", true, {0, 0x80000000u | 70}, 6),
+                  layer("Hidden", false, {9, 9}, 7)};
   return scene;
 }
 
@@ -85,6 +92,8 @@ TEST(PixelInTest, NamesTheCellOfAPictureOrTheMapsOwnCellLayerAndTile) {
   TiledScene bare = scene;
   bare.layers.resize(1);
   bare.layers[0].gids = {0, 0};
+  TiledScene moved = scene;
+  moved.layers[1].offsetX = -16;
   struct Case {
     MapSource source;
     int scale;
@@ -116,6 +125,19 @@ TEST(PixelInTest, NamesTheCellOfAPictureOrTheMapsOwnCellLayerAndTile) {
        "the map's pixel (3, 4) in its cell (0, 0), where layer \"Hidden\" at line 7 shows tile 8 of the "
        "tileset at line 3"},
       {{&bare, &all}, 1, {3, 4}, "the map's pixel (3, 4) in its cell (0, 0), where no layer has a tile"},
+      // A layer moved a cell left draws the map from cell -1, the drawing's first pixel the map's
+      // (-16, 0); the layer's cell 1 lies in the map's cell 0.
+      {{&moved, &all}, 1, {3, 4}, "the map's pixel (-13, 4) in its cell (-1, 0), where no layer has a tile"},
+      {{&moved, &all},
+       1,
+       {19, 4},
+       "the map's pixel (3, 4) in its cell (0, 0), where layer \"Over\" at line 6 in its cell (1, 0) shows "
+       "tile 5 of the tileset at line 4"},
+      {{&moved, &all},
+       1,
+       {35, 4},
+       "the map's pixel (19, 4) in its cell (1, 0), where layer \"Ground\" at line 5 shows tile 4 of the "
+       "tileset at line 3"},
   };
   for (const Case& c : cases) {
     EXPECT_EQ(PixelIn(c.source, c.scale, c.pixel), c.text);

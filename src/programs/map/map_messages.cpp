@@ -33,13 +33,43 @@ bool Drawn(const MapSource& source, const TiledLayer& layer) {
   return std::find(source.layers->begin(), source.layers->end(), layer.name) != source.layers->end();
 }
 
-// The top layer drawn with a tile in the map's cell `at`, and that tile, in the words of the
-// map's reader: "layer "Ground" at line 9 shows tile 4 of the tileset at line 3".
-std::string TileAt(const MapSource& source, std::size_t at) {
+// A layer's offset in whole cells, as the drawing moves it.
+int Moved(double offset, int side) { return side > 0 ? static_cast<int>(offset) / side : 0; }
+
+// The drawing's top left cell in the map's own cells: the map's, or further up and left where a
+// drawn layer's offset moves it past them.
+struct Corner {
+  int left = 0;
+  int top = 0;
+};
+
+Corner CornerOf(const MapSource& source) {
+  const TiledScene& scene = *source.scene;
+  Corner corner;
+  for (const TiledLayer& layer : scene.layers) {
+    if (Drawn(source, layer)) {
+      corner.left = std::min(corner.left, Moved(layer.offsetX, scene.tileWidth));
+      corner.top = std::min(corner.top, Moved(layer.offsetY, scene.tileHeight));
+    }
+  }
+  return corner;
+}
+
+// The top layer drawn with a tile in the map's cell (column, row), and that tile, in the words
+// of the map's reader: "layer "Ground" at line 9 shows tile 4 of the tileset at line 3", with
+// the layer's own cell where its offset moves it.
+std::string TileAt(const MapSource& source, int column, int row) {
   const TiledScene& scene = *source.scene;
   for (auto layer = scene.layers.rbegin(); layer != scene.layers.rend(); ++layer) {
+    const int x = column - Moved(layer->offsetX, scene.tileWidth);
+    const int y = row - Moved(layer->offsetY, scene.tileHeight);
+    if (!Drawn(source, *layer) || x < 0 || y < 0 || x >= scene.width || y >= scene.height) {
+      continue;
+    }
+    const auto at =
+        static_cast<std::size_t>(y) * static_cast<std::size_t>(scene.width) + static_cast<std::size_t>(x);
     const std::uint32_t gid = at < layer->gids.size() ? layer->gids[at] & ~kGidFlags : 0;
-    if (gid == 0 || !Drawn(source, *layer)) {
+    if (gid == 0) {
       continue;
     }
     const TiledTilesetInfo* tileset = nullptr;
@@ -51,8 +81,9 @@ std::string TileAt(const MapSource& source, std::size_t at) {
     if (tileset == nullptr) {
       break;
     }
-    return ", where " + layer->place + " shows tile " + std::to_string(gid - tileset->firstGid) + " of " +
-           tileset->place;
+    const std::string moved = x == column && y == row ? "" : " in its " + Cell(x, y);
+    return ", where " + layer->place + moved + " shows tile " + std::to_string(gid - tileset->firstGid) +
+           " of " + tileset->place;
   }
   return ", where no layer has a tile";
 }
@@ -64,12 +95,13 @@ std::string PixelIn(const MapSource& source, int scale, const PixelPlace& pixel)
     const int side = kTileSide * scale;
     return "pixel " + Place(pixel) + " in " + Cell(pixel.x / side, pixel.y / side);
   }
+  // The drawing's pixel in the map's own pixels, which a layer's offset may move to below 0.
   const TiledScene& scene = *source.scene;
-  const int column = scene.tileWidth > 0 ? pixel.x / scene.tileWidth : 0;
-  const int row = scene.tileHeight > 0 ? pixel.y / scene.tileHeight : 0;
-  return "the map's pixel " + Place(pixel) + " in its " + Cell(column, row) +
-         TileAt(source, static_cast<std::size_t>(row) * static_cast<std::size_t>(scene.width) +
-                            static_cast<std::size_t>(column));
+  const Corner corner = CornerOf(source);
+  const PixelPlace own = {pixel.x + corner.left * scene.tileWidth, pixel.y + corner.top * scene.tileHeight};
+  const int column = scene.tileWidth > 0 ? pixel.x / scene.tileWidth + corner.left : 0;
+  const int row = scene.tileHeight > 0 ? pixel.y / scene.tileHeight + corner.top : 0;
+  return "the map's pixel " + Place(own) + " in its " + Cell(column, row) + TileAt(source, column, row);
 }
 
 namespace {
