@@ -1092,7 +1092,7 @@ TEST_F(MapCliTest, NamesTheCellLayerAndTileOfADrawnMap) {
   small.name = "small.tmx";
   small.height = map.height / 2;
   for (DrawnLayer& layer : small.layers) {
-    layer.gids.resize(static_cast<std::size_t>(small.width * small.height));
+    layer.gids.resize(static_cast<std::size_t>(small.width) * static_cast<std::size_t>(small.height));
   }
   WriteDrawnMap(small, dir_);
   const RunOutcome half = RunMap({Path("small.tmx"), Path("out.nam"), "--max-tiles", "4", "--banks", "3"});
