@@ -1093,8 +1093,8 @@ TEST_F(MapCliTest, NamesTheCellLayerAndTileOfADrawnMap) {
   DrawnMap small = map;
   small.name = "small.tmx";
   small.height = map.height / 2;
-  for (DrawnLayer& layer : small.layers) {
-    layer.gids.resize(static_cast<std::size_t>(small.width) * static_cast<std::size_t>(small.height));
+  for (DrawnLayer& cut : small.layers) {
+    cut.gids.resize(static_cast<std::size_t>(small.width) * static_cast<std::size_t>(small.height));
   }
   WriteDrawnMap(small, dir_);
   const RunOutcome half = RunMap({Path("small.tmx"), Path("out.nam"), "--max-tiles", "4", "--banks", "3"});
