@@ -65,8 +65,8 @@ echo
 echo "zandrel-map --palette auto --max-tiles 256, one bank of 256 tiles for the whole screen:"
 printf '  %-26s %14s %14s %14s %10s\n' picture "tiles before" "tiles after" "mean added" seconds
 for picture in astronaut coffee chelsea motorcycle_left classic-blocks lanzz-blocks para90-blocks; do
-  said=$("$map" --palette auto --max-tiles 256 "$picture.png" merged.nam 2>&1 >/dev/null | grep -e '--max-tiles')
-  took=$(seconds "$map" --palette auto --max-tiles 256 "$picture.png" merged.nam)
+  said=$("$map" --palette auto --max-tiles 256 --tiles merged.sc4 "$picture.png" merged.nam 2>&1 >/dev/null | grep -e '--max-tiles')
+  took=$(seconds "$map" --palette auto --max-tiles 256 --tiles merged.sc4 "$picture.png" merged.nam)
   before=$(sed -n 's/.* used \([0-9]*\) tiles.*/\1/p' <<<"$said")
   after=$(sed -n 's/.* now \([0-9]*\),.*/\1/p' <<<"$said")
   added=$(sed -n 's/.* distance of \([0-9.]*\) added.*/\1/p' <<<"$said")

@@ -159,6 +159,48 @@ TEST_F(MapCliTest, ChangesOnlyTheEditedCellWithTheBase) {
   EXPECT_FALSE(fs::exists(Path("three.nam")));
 }
 
+// A name table holds only the tiles' numbers: the tiles of a picture or a drawn map must be
+// written, or held by the output or by a base, else the run is refused and writes nothing.
+TEST_F(MapCliTest, RefusesANameTableWhoseTilesWouldBeSavedNowhere) {
+  WriteBytes(Path("bricks.sc4"), ReadBytes(std::string(ZANDREL_EXAMPLES) + "/bricks.sc4"));
+  WriteBytes(Path("level.png"), Png(DrawMap(Bricks(), 32, 24, [](int cell) { return cell % 50; }).picture));
+  const DrawnMap drawn = DrawnMaps().back();
+  WriteDrawnMap(drawn, dir_);
+  const std::string level = Path("level.png");
+  const std::string map = Path(drawn.name);
+  struct Case {
+    std::vector<std::string> args;
+    bool saved;
+  };
+  const Case cases[] = {
+      {{"--palette", "auto", "--max-tiles", "256", level, Path("own.nam")}, false},
+      {{level, Path("own.asm")}, false},
+      {{"--banks", "3", map, Path("own.nam")}, false},
+      {{"--palette", "auto", "--max-tiles", "256", map, Path("own.h")}, false},
+      {{"--tiles", Path("own.sc4"), level, Path("own.nam")}, true},
+      {{"--base", Path("bricks.sc4"), level, Path("own.nam")}, true},
+      {{"--format", "bload", level, Path("own.nam")}, true},
+      {{"--banks", "3", map, Path("own.rom")}, true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.args[c.args.size() - 2] + " " + c.args.back());
+    const RunOutcome run = RunMap(c.args);
+    const std::string written = c.args.back();
+    if (c.saved) {
+      EXPECT_EQ(run.status, 0) << run.err;
+      fs::remove(written);
+      fs::remove(Path("own.sc4"));
+      continue;
+    }
+    EXPECT_EQ(run.status, 1);
+    EXPECT_NE(run.err.find("its tiles would be saved nowhere, as a name table holds only their numbers; give "
+                           "--tiles OUT.sc4"),
+              std::string::npos)
+        << run.err;
+    EXPECT_FALSE(fs::exists(written));
+  }
+}
+
 TEST_F(MapCliTest, WritesEachThirdsTilesWithThreeBanks) {
   // Each third of the screen shows bricks' tiles from its own start: 300 tiles in all.
   const Drawn map = DrawMap(Bricks(), 32, 24, [](int cell) { return (cell + cell / 256 * 40) % 120; });
@@ -312,7 +354,8 @@ TEST_F(MapCliTest, TellsAndDrawsTheRowsThatHoldMoreThanTwoColours) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.told);
     fs::remove(Path("shown.png"));
-    std::vector<std::string> args = {Path("clash.png"), Path("out.nam"), "--show-clashes", Path("shown.png")};
+    std::vector<std::string> args = {Path("clash.png"), Path("out.nam"), "--show-clashes",
+                                     Path("shown.png"), "--tiles",       Path("out.sc4")};
     args.insert(args.end(), c.options.begin(), c.options.end());
     const RunOutcome run = RunMap(args);
     EXPECT_EQ(run.status, c.status) << run.err;
@@ -528,7 +571,8 @@ TEST_F(MapCliTest, ChoosesAPaletteAndMergesTilesSayingWhatEachDid) {
   EXPECT_EQ(std::set<std::uint8_t>(names.begin(), names.end()).size(), 20U);
   // A screen of more than 256 tiles in one bank is told both ways out.
   WriteBytes(Path("screen.png"), NoisePng(32, 24, 28));
-  const RunOutcome many = RunMap({"--fit", Path("screen.png"), Path("screen.nam")});
+  const RunOutcome many =
+      RunMap({"--fit", "--tiles", Path("screen.sc4"), Path("screen.png"), Path("screen.nam")});
   EXPECT_EQ(many.status, 1);
   EXPECT_NE(
       many.err.find("needs 768 tiles; there is room for 256; --banks 3 gives each third of the screen 256 "
@@ -551,7 +595,8 @@ TEST_F(MapCliTest, ReadsThePictureAgainstThePaletteOfATileSet) {
   // A palette of black alone has none of the picture's colours.
   const Sc4Bytes black = Sc4BytesOf(TileSet{});
   WriteBytes(Path("black.sc4"), Bytes(black.begin(), black.end()));
-  const RunOutcome off = RunMap({"--palette", Path("black.sc4"), Path("map.png"), Path("off.nam")});
+  const RunOutcome off =
+      RunMap({"--palette", Path("black.sc4"), "--tiles", Path("off.sc4"), Path("map.png"), Path("off.nam")});
   EXPECT_EQ(off.status, 1);
   EXPECT_NE(off.err.find("which is not in the palette"), std::string::npos) << off.err;
 }
@@ -651,8 +696,8 @@ TEST_F(MapCliTest, NamesTheCellsOfADrawnMapAsTheyFirstAppearInEachThird) {
   for (const DrawnMap& map : DrawnMaps()) {
     SCOPED_TRACE(map.name);
     WriteDrawnMap(map, dir_);
-    const RunOutcome run =
-        RunMap({"--palette", Path("palette.sc4"), "--banks", "3", Path(map.name), Path("map.nam")});
+    const RunOutcome run = RunMap({"--palette", Path("palette.sc4"), "--banks", "3", "--tiles",
+                                   Path("map.sc4"), Path(map.name), Path("map.nam")});
     ASSERT_EQ(run.status, 0) << run.err;
     EXPECT_EQ(ReadBytes(Path("map.nam")), NamesOfDrawing(ExpectedDrawing(map), 8));
   }
@@ -672,7 +717,8 @@ TEST_F(MapCliTest, DrawsTheLayersNamedAndOneBankOfASmallMap) {
   WriteDrawnMap(map, dir_);
   for (const std::vector<std::string>& layers :
        {std::vector<std::string>{}, {"Ground", "Hidden"}, {"Over"}}) {
-    std::vector<std::string> args = {"--palette", Path("palette.sc4"), Path(map.name), Path("map.nam")};
+    std::vector<std::string> args = {"--palette",     Path("palette.sc4"), "--tiles",
+                                     Path("map.sc4"), Path(map.name),      Path("map.nam")};
     for (const std::string& layer : layers) {
       args.insert(args.begin(), {"--layer", layer});
     }
@@ -685,8 +731,8 @@ TEST_F(MapCliTest, DrawsTheLayersNamedAndOneBankOfASmallMap) {
 TEST_F(MapCliTest, DrawsTheClashPictureOfADrawnMapAsOfAPicture) {
   const DrawnMap map = DrawnMaps().back();
   WriteDrawnMap(map, dir_);
-  const RunOutcome run =
-      RunMap({"--banks", "3", "--show-clashes", Path("clashes.png"), Path(map.name), Path("map.nam")});
+  const RunOutcome run = RunMap({"--banks", "3", "--show-clashes", Path("clashes.png"), "--tiles",
+                                 Path("map.sc4"), Path(map.name), Path("map.nam")});
   ASSERT_EQ(run.status, 0) << run.err;
   const Bytes png = ReadBytes(Path("clashes.png"));
   DecodedImage clashes;

@@ -61,17 +61,33 @@ std::vector<std::uint8_t> ClashPng(const Arguments& arguments, const DecodedImag
   return png;
 }
 
-// A tile the base lacks is saved nowhere unless the tiles are written, or the screen holds them.
+// The tiles of a picture are saved only where --tiles writes them or the output is a whole
+// screen, which holds its tiles; else a base must hold every one, so the name table numbers
+// tiles the user already has.
+bool TilesSaved(const Arguments& arguments) {
+  return arguments.tiles != nullptr || arguments.format == NamesFormat::Bload ||
+         arguments.format == NamesFormat::Rom;
+}
+
+// Without a base every tile is new, so this is known before the picture is read.
+void RefuseUnsavedTiles(const Arguments& arguments) {
+  if (TilesSaved(arguments) || arguments.base != nullptr) {
+    return;
+  }
+  Fail(arguments.input, "its tiles would be saved nowhere, as a name table holds only their numbers; give "
+                        "--tiles OUT.sc4 (or .tvk) to write them, or --base TILES holding every one");
+}
+
 void RefuseUnsavedTile(const Arguments& arguments, const NameTable& table) {
-  if (arguments.base == nullptr || arguments.tiles != nullptr || arguments.format == NamesFormat::Bload ||
-      table.firstNewCell < 0) {
+  if (TilesSaved(arguments) || table.firstNewCell < 0) {
     return;
   }
   const std::string cell = "cell (" + std::to_string(table.firstNewCell % table.width) + ", " +
                            std::to_string(table.firstNewCell / table.width) + ")";
-  Fail(arguments.input, (cell + " shows a tile the base lacks, which only --tiles OUT_TILES would save; give "
-                                "--tiles, or draw the cell with a tile of the base")
-                            .c_str());
+  Fail(arguments.input,
+       (cell + " shows a tile the base lacks, which would be saved nowhere; give --tiles "
+               "OUT.sc4 (or .tvk) to write the tiles, or draw the cell with a tile of the base")
+           .c_str());
 }
 
 } // namespace
@@ -85,6 +101,7 @@ std::optional<TileSet> BaseOf(const Arguments& arguments) {
 
 // A map picture, drawn or decoded, into its name table and tiles.
 Made FromImage(const Arguments& arguments, const DecodedImage& image, int scale) {
+  RefuseUnsavedTiles(arguments);
   ImportOptions options;
   options.fit = arguments.fit;
   options.autoPalette = arguments.autoPalette;
