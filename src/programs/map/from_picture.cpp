@@ -4,11 +4,13 @@
 #include "command_line/tile_set_input.h"
 #include "names/name_table.h"
 #include "names/tile_merge.h"
+#include "names/window.h"
 #include "picture/clash_picture.h"
 #include "picture/map_picture.h"
 #include "picture/tile_picture.h"
 #include "png/png_codec.h"
 #include "programs/map/map_messages.h"
+#include "programs/map/names_output.h"
 #include "programs/map/run_files.h"
 #include <cstdlib>
 #include <string>
@@ -31,7 +33,8 @@ void MergeOrFail(const Arguments& arguments, MapPicture& map) {
 // The largest picture the options allow, from its header alone: a whole screen where the output
 // is one, else the largest map, each cell 8 x 8 at the scale.
 DecodedImage DecodedPicture(const Arguments& arguments, int scale, const std::vector<std::uint8_t>& png) {
-  const bool screen = arguments.banks != 1 || arguments.format == NamesFormat::Bload;
+  // A window is one screen of a map as large as any.
+  const bool screen = (arguments.banks != 1 || arguments.format == NamesFormat::Bload) && !arguments.window;
   const int across = screen ? kScreenWidth : kMaxMapSide;
   const int down = screen ? kScreenHeight : kMaxMapSide;
   const int side = kTileSide * scale;
@@ -40,9 +43,10 @@ DecodedImage DecodedPicture(const Arguments& arguments, int scale, const std::ve
   const PngResult result = DecodePng(png.data(), png.size(), across * side, down * side, image, pngFault);
   if (result == PngResult::TooLarge) {
     const std::string cells = std::to_string(across) + " x " + std::to_string(down) + " cells";
-    const std::string reason = std::string(pngFault.reason) + ": at most " + cells + " of " +
-                               std::to_string(side) + " x " + std::to_string(side) + " at --scale " +
-                               std::to_string(scale) + (screen ? ", a whole screen" : "");
+    const std::string reason =
+        std::string(pngFault.reason) + ": at most " + cells + " of " + std::to_string(side) + " x " +
+        std::to_string(side) + " at --scale " + std::to_string(scale) +
+        (screen ? ", a whole screen, which --window COL,ROW takes from a bigger map" : "");
     Fail(arguments.input, reason.c_str());
   }
   if (result != PngResult::Done) {
@@ -90,7 +94,36 @@ void RefuseUnsavedTile(const Arguments& arguments, const NameTable& table) {
            .c_str());
 }
 
+// A picture's window, where one is asked for; a picture that is no grid of cells is left whole
+// for the import to refuse as it refuses any.
+std::optional<DecodedImage> WindowOf(const Arguments& arguments, const DecodedImage& image, int scale) {
+  const int side = kTileSide * scale;
+  if (!arguments.window || image.width % side != 0 || image.height % side != 0) {
+    return std::nullopt;
+  }
+  RefuseWindowPastTheEdge(arguments, image.width / side, image.height / side);
+  return WindowOfPicture(image, side, *arguments.window);
+}
+
 } // namespace
+
+void RefuseWindowPastTheEdge(const Arguments& arguments, int width, int height) {
+  if (!arguments.window || WindowFits(*arguments.window, width, height)) {
+    return;
+  }
+  const std::string cells = std::to_string(width) + " x " + std::to_string(height) + " cells";
+  const std::string given =
+      std::to_string(arguments.window->column) + "," + std::to_string(arguments.window->row);
+  if (width < kScreenWidth || height < kScreenHeight) {
+    Fail(arguments.input, ("--window " + given + ": the map is " + cells +
+                           ", smaller than the window of 32 x 24 cells; leave --window out for the whole map")
+                              .c_str());
+  }
+  Fail(arguments.input, ("--window " + given + " passes the map's edge: the map is " + cells +
+                         ", so a window of 32 x 24 cells starts at most at " +
+                         std::to_string(width - kScreenWidth) + "," + std::to_string(height - kScreenHeight))
+                            .c_str());
+}
 
 std::optional<TileSet> BaseOf(const Arguments& arguments) {
   if (arguments.base == nullptr) {
@@ -100,8 +133,13 @@ std::optional<TileSet> BaseOf(const Arguments& arguments) {
 }
 
 // A map picture, drawn or decoded, into its name table and tiles.
-Made FromImage(const Arguments& arguments, const DecodedImage& image, int scale) {
+Made FromImage(const Arguments& arguments, const DecodedImage& whole, int scale) {
   RefuseUnsavedTiles(arguments);
+  const std::optional<DecodedImage> window = WindowOf(arguments, whole, scale);
+  const DecodedImage& image = window ? *window : whole;
+  if (const int side = kTileSide * scale; image.width % side == 0 && image.height % side == 0) {
+    RefuseBrokenMetatiles(arguments, image.width / side, image.height / side);
+  }
   ImportOptions options;
   options.fit = arguments.fit;
   options.autoPalette = arguments.autoPalette;

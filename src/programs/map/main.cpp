@@ -24,6 +24,7 @@ const Program kProgram = {
     "usage: zandrel-map [--base TILES] [--tiles OUT_TILES] [--banks 1|3] [--empty N] [--scale S]\n"
     "                   [--fit] [--show-clashes PICTURE.png] [--palette auto|FILE]\n"
     "                   [--max-tiles N] [--layer NAME] [--format F] [--name NAME] [--pack P]\n"
+    "                   [--window COL,ROW] [--metatiles WxH] [--metatile-table FILE]\n"
     "                   INPUT OUTPUT\n"
     "       zandrel-map --tileset OUT.tsx [--scale S] TILES\n",
     "Reads INPUT, a PNG picture of a screen or a map (8 x S pixels a tile) or a Tiled map\n"
@@ -61,6 +62,11 @@ const Program kProgram = {
     "  --pack P           the name table, or a cartridge's tables, as ZX0 streams: P is\n"
     "                     zx0 or zx0-classic; source outputs name it NAME_names_zx0; not\n"
     "                     for bload\n"
+    "  --window COL,ROW   only the 32 x 24 cells from cell COL,ROW of a bigger map\n"
+    "  --metatiles WxH    write blocks of W x H cells as metatile numbers, one byte\n"
+    "                     each, at most 256 metatiles (not for bload or rom)\n"
+    "  --metatile-table FILE  each metatile's W x H tile numbers, row by row; source\n"
+    "                     outputs name it NAME_metatile_table beside NAME_metatiles\n"
     "  --tileset OUT.tsx  write a Tiled tileset of TILES, its picture as OUT.png beside it\n"
     "                     (where no file is, or over an OUT.png --tileset wrote)\n"
     "  -h, --help         print this help\n"
@@ -86,8 +92,13 @@ void MakeNames(const Arguments& arguments) {
     Fail(arguments.input, "is neither a PNG picture (no PNG signature) nor a Tiled map (.tmx, .tmj, .json)");
   }
   RefuseAnotherScreen(arguments, made.table, picture);
+  const std::optional<Metatiles> metatiles = MetatilesOf(arguments, made.table, made.drawn);
   std::vector<std::string> paths = {arguments.output};
-  std::vector<std::vector<std::uint8_t>> contents = {OutputBytes(arguments, made.table)};
+  std::vector<std::vector<std::uint8_t>> contents = {OutputBytes(arguments, made.table, metatiles)};
+  if (metatiles && arguments.metatileTable != nullptr) {
+    paths.emplace_back(arguments.metatileTable);
+    contents.push_back(MetatileTableBytes(arguments, *metatiles));
+  }
   for (std::size_t bank = 0; bank < tilesPaths.size(); ++bank) {
     paths.push_back(tilesPaths[bank]);
     contents.push_back(TilesBytes(arguments.tilesKind, made.table.tiles[bank]));

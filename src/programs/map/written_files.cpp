@@ -37,6 +37,9 @@ std::vector<Written> WrittenFiles(const Arguments& arguments, const std::vector<
   for (const std::string& tiles : tilesPaths) {
     written.push_back({tiles, "the tiles", true});
   }
+  if (arguments.metatileTable != nullptr) {
+    written.push_back({arguments.metatileTable, "the table of --metatile-table", false});
+  }
   if (arguments.clashPicture != nullptr) {
     written.push_back({arguments.clashPicture, "the picture of --show-clashes", false});
   }
