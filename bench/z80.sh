@@ -3,7 +3,8 @@
 # test cartridge on openMSX (C-BIOS MSX2, under xvfb-run) and prints the emulated Z80 cycles
 # between the cartridge's marks just before and after each call, per byte written: the runtime's
 # routines beside an otir copy and the 143 cycles a byte of the best published ZX0 unpacker into
-# video memory we know takes; then the frames a full screen takes, and the bytes of each routine
+# video memory we know takes; then the frames a full screen takes and the cycles a window of a
+# level takes, and the bytes of each routine
 # as pasmo assembles it. Fails where a tool is missing or a run fails, or where zandrel_zx0_vram
 # takes more than 100 cycles a byte over the tables it unpacks.
 set -euo pipefail
@@ -26,7 +27,7 @@ awk -v cycles="$per_byte" 'BEGIN { exit !(cycles <= 100) }' ||
 
 # Each routine's bytes: from its label to the next routine's, in the order of the source (the
 # two unpackers are one body with two entries); the helpers they share (the output loop, the
-# video address, the registers) after the last.
+# video address, the registers) after the last; zandrel_show_window, for levels, after them.
 pasmo z80/zandrel.asm "$work/runtime.bin" "$work/runtime.sym"
 echo "Bytes of code (pasmo):"
 awk -v total="$(wc -c <"$work/runtime.bin")" '
@@ -35,7 +36,7 @@ awk -v total="$(wc -c <"$work/runtime.bin")" '
     for (i = 1; i <= length(text); ++i) value = value * 16 + index("0123456789ABCDEF", substr(text, i, 1)) - 1
     return value
   }
-  $1 ~ /^zandrel_(vram_write|zx0_vram|palette|screen4|show_tiles|out_de)$/ {
+  $1 ~ /^zandrel_(vram_write|zx0_vram|palette|screen4|show_tiles|out_de|show_window)$/ {
     sub(/H$/, "", $3); at[$1] = hex($3); names[++n] = $1
   }
   END {

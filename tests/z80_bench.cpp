@@ -107,6 +107,9 @@ int main(int argc, char** argv) {
           DataLines("font_palette", PackZx0(font.data(), 32));
   steps += CallStep("zandrel_show_tiles", true, "font_patterns", "font_colours", "font_palette", "1");
   steps += CallStep("zandrel_show_tiles", true, "font_sc4+32", "font_sc4+2080", "font_sc4", "0");
+  // A window of a level of 40 x 30 names, from cell (5, 4).
+  data += DataLines("level", Bytes(std::size_t{40} * 30, 0x21));
+  steps += CallStep("zandrel_show_window", true, "level", "40", std::to_string(5 * 256 + 4));
   const CartridgeRun run = RunCartridge(steps, data, "pasmo", work);
   if (!run.fault.empty()) {
     std::fprintf(stderr, "z80_bench: %s\n", run.fault.c_str());
@@ -146,5 +149,9 @@ int main(int argc, char** argv) {
               packedScreen, static_cast<double>(packedScreen) / frame);
   std::printf("The same from raw tables: %ld cycles, %.1f frames at 60 Hz\n", rawScreen,
               static_cast<double>(rawScreen) / frame);
+  const long window = run.steps[step++].cycles - mark;
+  std::printf("A window of 32 x 24 names of a level (zandrel_show_window): %ld cycles, %.2f frames at 60 Hz "
+              "(the aim: 20000, a third of a frame)\n",
+              window, static_cast<double>(window) / frame);
   return 0;
 }

@@ -46,6 +46,7 @@ int shown(void) {
   zandrel_zx0_vram(table, 0x0000);
   zandrel_zx0_classic_vram(table, 0x2000);
   zandrel_show_tiles(table, table, table, 1);
+  zandrel_show_window(table, 64, 2, 3);
   return 0;
 }
 C

@@ -627,3 +627,52 @@ zandrel_control_on:
         out (c),a
         ei
         ret
+
+; A window of a level: routines for a game whose level is bigger than a screen. They build on
+; zandrel_vram_write alone, one row of the window a call.
+
+; zandrel_show_window: the 32 x 24 names from cell (B, C) of a level's name table at HL, DE
+; cells across (32 to 65535), row by row as zandrel-map writes a level, into the name table at
+; 1800h; the window lies within the level. Changes AF, BC, DE, HL.
+zandrel_show_window:
+        push de                         ; the width, for each row
+        push hl
+        ld l,b                          ; HL: B + C x DE, the window's first cell
+        ld h,0
+        ld a,c
+        ld b,8
+zandrel_show_window_times:
+        rra
+        jr nc,zandrel_show_window_double
+        add hl,de
+zandrel_show_window_double:
+        ex de,hl
+        add hl,hl
+        ex de,hl
+        djnz zandrel_show_window_times
+        pop de
+        add hl,de
+        pop de
+        ld bc,1800h                     ; BC: the row's video address
+zandrel_show_window_row:
+        push hl
+        push de
+        push bc
+        ld d,b
+        ld e,c
+        ld bc,32
+        call zandrel_vram_write
+        pop bc
+        pop de
+        pop hl
+        add hl,de                       ; the level's next row
+        ld a,c
+        add a,32
+        ld c,a
+        jr nc,zandrel_show_window_same
+        inc b
+zandrel_show_window_same:
+        ld a,b
+        cp 1Bh                          ; past the 768 names
+        jr nz,zandrel_show_window_row
+        ret
