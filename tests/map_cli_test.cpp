@@ -933,9 +933,11 @@ TEST_F(MapCliTest, WritesAWholeLevelOverOneTileSet) {
   const Bytes mergedNames = ReadBytes(Path("noise.nam"));
   ASSERT_EQ(mergedNames.size(), std::size_t{40} * 32);
   EXPECT_EQ(std::set<std::uint8_t>(mergedNames.begin(), mergedNames.end()).size(), 256U);
-  constexpr std::size_t kBand = std::size_t{40} * 8;
-  for (std::size_t cell = kBand; cell < mergedNames.size(); ++cell) {
-    ASSERT_EQ(mergedNames[cell], mergedNames[cell % kBand]) << "cell " << cell;
+  constexpr std::ptrdiff_t kBand = std::ptrdiff_t{40} * 8;
+  for (std::ptrdiff_t band = 1; band < 4; ++band) {
+    EXPECT_TRUE(
+        std::equal(mergedNames.begin(), mergedNames.begin() + kBand, mergedNames.begin() + band * kBand))
+        << "band " << band;
   }
 }
 

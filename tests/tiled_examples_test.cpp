@@ -91,7 +91,7 @@ TEST_P(TiledExamplesTest, ReadsTheWholeLevelInItsOwnPaletteAndAt256Tiles) {
   const std::string tmx = TextOf(map);
   if (fs::path(map).extension() == ".gz") {
     fs::remove(map);
-    map = map.substr(0, map.size() - 3);
+    map.resize(map.size() - 3);
     WriteBytes(map, Bytes(tmx.begin(), tmx.end()));
   }
   RunOptions options;
