@@ -13,9 +13,9 @@ Result Refuse(Result result, Fault& fault, const char* format, ...) // NOLINT(ce
 #endif
     ;
 
-// NOLINTNEXTLINE(cert-dcl50-cpp): printf's own format, checked by the compiler
+// printf's own format, checked by the compiler.
 template <typename Result, typename Fault>
-Result Refuse(Result result, Fault& fault, const char* format, ...) {
+Result Refuse(Result result, Fault& fault, const char* format, ...) { // NOLINT(cert-dcl50-cpp)
   va_list arguments;
   va_start(arguments, format);
   std::vsnprintf(fault.reason, sizeof fault.reason, format, arguments);
