@@ -934,10 +934,10 @@ TEST_F(MapCliTest, WritesAWholeLevelOverOneTileSet) {
   ASSERT_EQ(mergedNames.size(), std::size_t{40} * 32);
   EXPECT_EQ(std::set<std::uint8_t>(mergedNames.begin(), mergedNames.end()).size(), 256U);
   constexpr std::ptrdiff_t kBand = std::ptrdiff_t{40} * 8;
-  for (std::ptrdiff_t band = 1; band < 4; ++band) {
+  for (std::ptrdiff_t copy = 1; copy < 4; ++copy) {
     EXPECT_TRUE(
-        std::equal(mergedNames.begin(), mergedNames.begin() + kBand, mergedNames.begin() + band * kBand))
-        << "band " << band;
+        std::equal(mergedNames.begin(), mergedNames.begin() + kBand, mergedNames.begin() + copy * kBand))
+        << "copy " << copy;
   }
 }
 
