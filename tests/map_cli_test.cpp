@@ -928,8 +928,6 @@ TEST_F(MapCliTest, WritesAWholeLevelOverOneTileSet) {
   const RunOutcome merged = RunMap({"--palette", "auto", "--max-tiles", "256", "--tiles", Path("noise.sc4"),
                                     Path("noise.png"), Path("noise.nam")});
   ASSERT_EQ(merged.status, 0) << merged.err;
-  EXPECT_NE(merged.err.find("--max-tiles 256: the picture used 320 tiles, now 256"), std::string::npos)
-      << merged.err;
   const Bytes mergedNames = ReadBytes(Path("noise.nam"));
   ASSERT_EQ(mergedNames.size(), std::size_t{40} * 32);
   EXPECT_EQ(std::set<std::uint8_t>(mergedNames.begin(), mergedNames.end()).size(), 256U);

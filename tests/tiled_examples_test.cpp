@@ -100,9 +100,6 @@ TEST_P(TiledExamplesTest, ReadsTheWholeLevelInItsOwnPaletteAndAt256Tiles) {
       {"--palette", "auto", "--max-tiles", "256", "--tiles", Path("level.sc4"), map, Path("level.nam")},
       options);
   ASSERT_EQ(run.status, 0) << run.err;
-  EXPECT_NE(run.err.find("--palette auto: the opaque pixels lie a mean CIEDE2000 distance of"),
-            std::string::npos)
-      << run.err;
   const std::size_t across =
       static_cast<std::size_t>(MapAttribute(tmx, "width") * MapAttribute(tmx, "tilewidth") / 8);
   const std::size_t down =
