@@ -36,7 +36,7 @@ awk -v total="$(wc -c <"$work/runtime.bin")" '
     for (i = 1; i <= length(text); ++i) value = value * 16 + index("0123456789ABCDEF", substr(text, i, 1)) - 1
     return value
   }
-  $1 ~ /^zandrel_(vram_write|zx0_vram|palette|screen4|show_tiles|out_de|show_window)$/ {
+  $1 ~ /^zandrel_(vram_write|zx0_vram|palette|screen4|show_tiles|out_de|show_window|show_metatile_window)$/ {
     sub(/H$/, "", $3); at[$1] = hex($3); names[++n] = $1
   }
   END {

@@ -110,6 +110,11 @@ int main(int argc, char** argv) {
   // A window of a level of 40 x 30 names, from cell (5, 4).
   data += DataLines("level", Bytes(std::size_t{40} * 30, 0x21));
   steps += CallStep("zandrel_show_window", true, "level", "40", std::to_string(5 * 256 + 4));
+  // And of a level of 20 x 15 metatiles of 2 x 2, from cell (5, 4).
+  data +=
+      DataLines("metatiles", Bytes(std::size_t{20} * 15, 3)) + DataLines("metatile_table", Bytes(16, 0x22));
+  steps += CallStep("zandrel_show_metatile_window", true, "metatiles", "metatile_table",
+                    std::to_string(5 * 256 + 4), "20");
   const CartridgeRun run = RunCartridge(steps, data, "pasmo", work);
   if (!run.fault.empty()) {
     std::fprintf(stderr, "z80_bench: %s\n", run.fault.c_str());
@@ -153,5 +158,10 @@ int main(int argc, char** argv) {
   std::printf("A window of 32 x 24 names of a level (zandrel_show_window): %ld cycles, %.2f frames at 60 Hz "
               "(the aim: 20000, a third of a frame)\n",
               window, static_cast<double>(window) / frame);
+  const long metatileWindow = run.steps[step++].cycles - mark;
+  std::printf(
+      "The same from 2 x 2 metatiles (zandrel_show_metatile_window): %ld cycles, %.2f frames at 60 Hz "
+      "(the aim: 30000)\n",
+      metatileWindow, static_cast<double>(metatileWindow) / frame);
   return 0;
 }

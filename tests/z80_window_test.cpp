@@ -1,6 +1,7 @@
-// zandrel_show_window of z80/zandrel.asm on the emulated MSX2: windows of levels of names, at
-// their corners and inside, with interrupts on and off, must leave the name table holding the
-// window's names row by row and all other video memory as it was.
+// zandrel_show_window and zandrel_show_metatile_window of z80/zandrel.asm on the emulated
+// MSX2: windows of levels of names and of 2 x 2 metatiles, at their corners, inside and at odd
+// cells, with interrupts on and off, must leave the name table holding the window's names row
+// by row and all other video memory as it was.
 
 #include <cstdlib>
 #include <random>
@@ -99,6 +100,61 @@ TEST_F(Z80WindowTest, PutsTheWindowOfALevelIntoTheNameTable) {
       EXPECT_EQ(after.palette, run.steps[i].palette);
       EXPECT_EQ(after.iffAfter, after.iffBefore) << "the interrupts are not left as they were";
     }
+  }
+}
+
+TEST_F(Z80WindowTest, PutsTheWindowOfALevelOfMetatilesIntoTheNameTable) {
+  // 24 x 20 metatiles of 2 x 2 (48 x 40 cells) of 40 kinds, each of 4 tile numbers of its own.
+  constexpr int kAcross = 24;
+  constexpr int kDown = 20;
+  std::mt19937 random(3);
+  Bytes numbers(std::size_t{kAcross} * kDown);
+  for (std::uint8_t& uNumber : numbers) {
+    uNumber = static_cast<std::uint8_t>(random() % 40);
+  }
+  Bytes table(std::size_t{40} * 4);
+  for (std::uint8_t& uName : table) {
+    uName = static_cast<std::uint8_t>(random() & 0xFFu);
+  }
+  struct Case {
+    int column;
+    int row;
+    bool interrupts;
+  };
+  const Case cases[] = {{0, 0, true}, {16, 16, true}, {1, 1, true}, {15, 3, false}, {2, 9, true}};
+  std::string steps;
+  for (const Case& c : cases) {
+    steps += CallStep("zandrel_show_metatile_window", c.interrupts, "numbers", "table",
+                      std::to_string(c.column * 256 + c.row), std::to_string(kAcross));
+  }
+  const std::string data = DataLines("numbers", numbers) + DataLines("table", table);
+  const CartridgeRun run = RunCartridge(steps, data, "pasmo", Path("cartridge"));
+  ASSERT_EQ(run.fault, "");
+  ASSERT_EQ(run.steps.size(), std::size(cases) + 1);
+  for (std::size_t i = 0; i < std::size(cases); ++i) {
+    const Case& c = cases[i];
+    SCOPED_TRACE(std::to_string(c.column) + "," + std::to_string(c.row));
+    Bytes vram = run.steps[i].vram;
+    for (int y = 0; y < 24; ++y) {
+      for (int x = 0; x < 32; ++x) {
+        const int cellX = c.column + x;
+        const int cellY = c.row + y;
+        const int metatile = numbers[static_cast<std::size_t>(cellY / 2 * kAcross + cellX / 2)];
+        const int tile = metatile * 4 + cellY % 2 * 2 + cellX % 2;
+        const int name = 0x1800 + y * 32 + x;
+        vram[static_cast<std::size_t>(name)] = table[static_cast<std::size_t>(tile)];
+      }
+    }
+    const CartridgeStep& after = run.steps[i + 1];
+    int differ = 0;
+    for (std::size_t at = 0; at < vram.size(); ++at) {
+      if (after.vram[at] != vram[at] && differ++ < 5) {
+        ADD_FAILURE() << "video memory at " << at << " holds " << int{after.vram[at]} << ", not "
+                      << int{vram[at]};
+      }
+    }
+    EXPECT_EQ(differ, 0) << "bytes of video memory differ";
+    EXPECT_EQ(after.iffAfter, after.iffBefore) << "the interrupts are not left as they were";
   }
 }
 

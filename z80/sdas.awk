@@ -9,7 +9,7 @@ BEGIN {
   for (n in names) {
     register[names[n]] = 1
   }
-  split("zandrel_vram_write zandrel_zx0_vram zandrel_zx0_classic_vram zandrel_palette zandrel_screen4 zandrel_show_tiles zandrel_show_window", names, " ")
+  split("zandrel_vram_write zandrel_zx0_vram zandrel_zx0_classic_vram zandrel_palette zandrel_screen4 zandrel_show_tiles zandrel_show_window zandrel_show_metatile_window", names, " ")
   for (n in names) {
     public[names[n]] = 1
   }

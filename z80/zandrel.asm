@@ -676,3 +676,107 @@ zandrel_show_window_same:
         cp 1Bh                          ; past the 768 names
         jr nz,zandrel_show_window_row
         ret
+
+; zandrel_show_metatile_window: the same from a level of 2 x 2 metatiles, as zandrel-map
+; --metatiles 2x2 writes them: their numbers at HL, A metatiles across (16 to 255), and at DE
+; their table, 4 tile numbers a metatile (top left, top right, bottom left, bottom right); B
+; and C the window's first cell, in cells (either may be odd). Each row's 17 metatiles are
+; looked up into a buffer on the stack (44 bytes of it) and the row written from there; the
+; 17th may be one past the level's row, read but not shown. Changes AF, BC, DE, HL, IY.
+zandrel_show_metatile_window:
+        ld iy,0-44                      ; IY: the width, the column, the row, the numbers,
+        add iy,sp                       ; the table, the row of the screen, a count, then
+        ld sp,iy                        ; the buffer
+        ld (iy+0),a
+        ld (iy+1),b
+        ld (iy+2),c
+        ld (iy+3),l
+        ld (iy+4),h
+        ld (iy+5),e
+        ld (iy+6),d
+        ld (iy+7),0
+zandrel_show_metatile_window_row:
+        ld a,(iy+2)                     ; HL: the numbers of the row's metatiles, from the column's
+        srl a
+        ld e,(iy+0)
+        ld d,0
+        ld hl,0
+        ld b,8
+zandrel_show_metatile_window_times:
+        add hl,hl
+        rla
+        jr nc,zandrel_show_metatile_window_next
+        add hl,de
+zandrel_show_metatile_window_next:
+        djnz zandrel_show_metatile_window_times
+        ld a,(iy+1)
+        srl a
+        ld e,a
+        add hl,de
+        ld e,(iy+3)
+        ld d,(iy+4)
+        add hl,de
+        ld a,(iy+2)                     ; BC: the table, from the row's half of a metatile
+        and 1
+        add a,a
+        add a,(iy+5)
+        ld c,a
+        ld a,(iy+6)
+        adc a,0
+        ld b,a
+        push iy                         ; DE: the buffer
+        pop de
+        ld a,e
+        add a,9
+        ld e,a
+        adc a,d
+        sub e
+        ld d,a
+        ld (iy+8),17
+zandrel_show_metatile_window_metatile:
+        push hl
+        ld l,(hl)
+        ld h,0
+        add hl,hl
+        add hl,hl
+        add hl,bc
+        ld a,(hl)
+        ld (de),a
+        inc hl
+        inc de
+        ld a,(hl)
+        ld (de),a
+        inc de
+        pop hl
+        inc hl
+        dec (iy+8)
+        jr nz,zandrel_show_metatile_window_metatile
+        ld l,(iy+7)                     ; DE: the row of the name table
+        ld h,0
+        add hl,hl
+        add hl,hl
+        add hl,hl
+        add hl,hl
+        add hl,hl
+        ld de,1800h
+        add hl,de
+        ex de,hl
+        ld a,(iy+1)                     ; HL: the buffer, from the column's half of a metatile
+        and 1
+        add a,9
+        ld c,a
+        ld b,0
+        push iy
+        pop hl
+        add hl,bc
+        ld bc,32
+        call zandrel_vram_write
+        inc (iy+2)
+        inc (iy+7)
+        ld a,(iy+7)
+        cp 24
+        jp nz,zandrel_show_metatile_window_row
+        ld hl,44
+        add hl,sp
+        ld sp,hl
+        ret

@@ -681,6 +681,110 @@ zandrel_show_window_same:
         cp #0x1B ; past the 768 names
         jr nz,zandrel_show_window_row
         ret
+
+; zandrel_show_metatile_window: the same from a level of 2 x 2 metatiles, as zandrel-map
+; --metatiles 2x2 writes them: their numbers at HL, A metatiles across (16 to 255), and at DE
+; their table, 4 tile numbers a metatile (top left, top right, bottom left, bottom right); B
+; and C the window's first cell, in cells (either may be odd). Each row's 17 metatiles are
+; looked up into a buffer on the stack (44 bytes of it) and the row written from there; the
+; 17th may be one past the level's row, read but not shown. Changes AF, BC, DE, HL, IY.
+zandrel_show_metatile_window::
+        ld iy,#0-44 ; IY: the width, the column, the row, the numbers,
+        add iy,sp ; the table, the row of the screen, a count, then
+        ld sp,iy ; the buffer
+        ld 0(iy),a
+        ld 1(iy),b
+        ld 2(iy),c
+        ld 3(iy),l
+        ld 4(iy),h
+        ld 5(iy),e
+        ld 6(iy),d
+        ld 7(iy),#0
+zandrel_show_metatile_window_row:
+        ld a,2(iy) ; HL: the numbers of the row's metatiles, from the column's
+        srl a
+        ld e,0(iy)
+        ld d,#0
+        ld hl,#0
+        ld b,#8
+zandrel_show_metatile_window_times:
+        add hl,hl
+        rla
+        jr nc,zandrel_show_metatile_window_next
+        add hl,de
+zandrel_show_metatile_window_next:
+        djnz zandrel_show_metatile_window_times
+        ld a,1(iy)
+        srl a
+        ld e,a
+        add hl,de
+        ld e,3(iy)
+        ld d,4(iy)
+        add hl,de
+        ld a,2(iy) ; BC: the table, from the row's half of a metatile
+        and #1
+        add a,a
+        add a,5(iy)
+        ld c,a
+        ld a,6(iy)
+        adc a,#0
+        ld b,a
+        push iy ; DE: the buffer
+        pop de
+        ld a,e
+        add a,#9
+        ld e,a
+        adc a,d
+        sub e
+        ld d,a
+        ld 8(iy),#17
+zandrel_show_metatile_window_metatile:
+        push hl
+        ld l,(hl)
+        ld h,#0
+        add hl,hl
+        add hl,hl
+        add hl,bc
+        ld a,(hl)
+        ld (de),a
+        inc hl
+        inc de
+        ld a,(hl)
+        ld (de),a
+        inc de
+        pop hl
+        inc hl
+        dec 8(iy)
+        jr nz,zandrel_show_metatile_window_metatile
+        ld l,7(iy) ; DE: the row of the name table
+        ld h,#0
+        add hl,hl
+        add hl,hl
+        add hl,hl
+        add hl,hl
+        add hl,hl
+        ld de,#0x1800
+        add hl,de
+        ex de,hl
+        ld a,1(iy) ; HL: the buffer, from the column's half of a metatile
+        and #1
+        add a,#9
+        ld c,a
+        ld b,#0
+        push iy
+        pop hl
+        add hl,bc
+        ld bc,#32
+        call zandrel_vram_write
+        inc 2(iy)
+        inc 7(iy)
+        ld a,7(iy)
+        cp #24
+        jp nz,zandrel_show_metatile_window_row
+        ld hl,#44
+        add hl,sp
+        ld sp,hl
+        ret
 ; The C functions. The ones of more than two arguments remove those passed on the stack.
 _zandrel_vram_write::
         pop af                          ; the return address
@@ -722,4 +826,17 @@ _zandrel_show_window::
         call zandrel_show_window
         pop hl                          ; the return address
         pop af
+        jp (hl)
+_zandrel_show_metatile_window::
+        push ix
+        ld iy,#4
+        add iy,sp
+        ld a,0(iy)                      ; the metatiles across
+        ld b,1(iy)                      ; the window's column
+        ld c,2(iy)                      ; and row
+        call zandrel_show_metatile_window
+        pop ix
+        pop hl                          ; the return address
+        pop af
+        inc sp
         jp (hl)
