@@ -888,6 +888,33 @@ TEST_F(MapCliTest, TakesAWindowOfABiggerMapForEveryFormat) {
   }
 }
 
+// A level bigger than a screen makes a cartridge that scrolls through it: its names stored whole
+// (played on the emulator in level_msx_test.cpp), as many as 16 KiB leave room for.
+TEST_F(MapCliTest, WritesACartridgeOfAWholeLevelWhereItFits) {
+  WriteBytes(Path("bricks.sc4"), ReadBytes(std::string(ZANDREL_EXAMPLES) + "/bricks.sc4"));
+  const Drawn level =
+      DrawMap(DistinctTiles(), 48, 40, [](int cell) { return LevelName(cell % 48, cell / 48); });
+  WriteBytes(Path("level.png"), Png(level.picture));
+  ASSERT_EQ(RunMap({"--tiles", Path("level.sc4"), Path("level.png"), Path("level.nam")}).status, 0);
+  const RunOutcome run = RunMap({Path("level.png"), Path("level.rom")});
+  ASSERT_EQ(run.status, 0) << run.err;
+  const Bytes rom = ReadBytes(Path("level.rom"));
+  const Bytes names = ReadBytes(Path("level.nam"));
+  ASSERT_EQ(rom.size(), std::size_t{16384});
+  EXPECT_NE(std::search(rom.begin(), rom.end(), names.begin(), names.end()), rom.end());
+  // 128 x 100 names do not fit.
+  std::string csv;
+  for (int cell = 0; cell < 128 * 100; ++cell) {
+    csv += (cell == 0 ? "" : ",") + std::to_string(cell % 40 + 1);
+  }
+  Write("big.tmx", Tmx(TmxTileset() + TmxLayer("l", csv, "csv", "", 128, 100),
+                       R"(orientation="orthogonal" width="128" height="100" tilewidth="8" tileheight="8")"));
+  const RunOutcome big = RunMap({"--base", Path("bricks.sc4"), Path("big.tmx"), Path("big.rom")});
+  EXPECT_EQ(big.status, 1);
+  EXPECT_NE(big.err.find("the cartridge would take "), std::string::npos) << big.err;
+  EXPECT_FALSE(fs::exists(Path("big.rom")));
+}
+
 // A level bigger than a screen is one name table, row by row, over one tile set that every
 // third of the screen shares; --palette auto and --max-tiles take the whole level.
 TEST_F(MapCliTest, WritesAWholeLevelOverOneTileSet) {

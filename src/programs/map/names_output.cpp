@@ -2,6 +2,7 @@
 
 #include "cartridge/cartridge.h"
 #include "command_line/program.h"
+#include "names/window.h"
 #include "tables/table.h"
 #include "tables/text_tables.h"
 #include "tileset/bload_format.h"
@@ -31,16 +32,23 @@ TextStyle StyleOf(NamesFormat format) {
   return TextStyle::H;
 }
 
-// The whole screen: the name table, each third's tiles (the same tiles in every third where
-// there is one bank).
+// The whole screen: the name table (a level's first window), each third's tiles (the same
+// tiles in every third where there is one bank).
 std::vector<std::uint8_t> ScreenBytes(const NameTable& table) {
   std::array<TileSet, kScreenThirds> thirds{};
   for (std::size_t third = 0; third < kScreenThirds; ++third) {
     thirds[third] = table.tiles[table.bankCount == 1 ? 0 : third];
   }
   std::vector<std::uint8_t> bytes(kBloadFileSize);
-  WriteScreenBload(thirds, table.uNames.data(), bytes.data());
+  const std::vector<std::uint8_t> uScreen = WindowOfNames(table.uNames, table.width, Window{});
+  WriteScreenBload(thirds, uScreen.data(), bytes.data());
   return bytes;
+}
+
+// A level bigger than a screen, which the cartridge shows a window of.
+bool IsLevel(const NameTable& table) {
+  return table.bankCount == 1 && table.width >= kScreenWidth && table.height >= kScreenHeight &&
+         (table.width != kScreenWidth || table.height != kScreenHeight);
 }
 
 } // namespace
@@ -64,7 +72,11 @@ std::vector<std::uint8_t> OutputBytes(const Arguments& arguments, const NameTabl
     return ScreenBytes(table);
   }
   if (arguments.format == NamesFormat::Rom) {
-    const Cartridge cartridge = ScreenCartridge(ScreenBytes(table).data() + kBloadHeaderSize, arguments.pack);
+    const std::vector<std::uint8_t> screen = ScreenBytes(table);
+    const Cartridge cartridge = IsLevel(table)
+                                    ? LevelCartridge(screen.data() + kBloadHeaderSize, table.uNames,
+                                                     table.width, table.height, arguments.pack)
+                                    : ScreenCartridge(screen.data() + kBloadHeaderSize, arguments.pack);
     if (cartridge.rom.data == nullptr) {
       Fail(arguments.output, CartridgeTooLarge(cartridge.needed).c_str());
     }
@@ -159,7 +171,8 @@ void RefuseAnotherScreen(const Arguments& arguments, const NameTable& table, boo
     return;
   }
   const std::string screen = arguments.format == NamesFormat::Rom ? "a cartridge's screen" : "a bload screen";
-  if (table.width != kScreenWidth || table.height != kScreenHeight) {
+  if ((table.width != kScreenWidth || table.height != kScreenHeight) &&
+      !(arguments.format == NamesFormat::Rom && IsLevel(table))) {
     Fail(arguments.input,
          ("the map is " + std::to_string(table.width) + " x " + std::to_string(table.height) + " cells; " +
           screen + " is 32 x 24, which --window COL,ROW takes from a cell of a bigger map")

@@ -1,0 +1,116 @@
+// zandrel-map's cartridge of a level bigger than a screen, played on the emulated MSX2 (openMSX
+// with the C-BIOS ROMs under xvfb-run, msx_level.tcl): the cursor keys pressed and held as a
+// player would, the window must move a cell a press, repeat while a key is held, stop at the
+// level's edges, and show the level's names over its tiles as zandrel-map writes them apart.
+
+#include <cstdlib>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "run_zandrel.h"
+#include "test_files.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+class LevelMsxTest : public FileTest {
+protected:
+  void SetUp() override {
+    FileTest::SetUp();
+    if (!std::string(ZANDREL_EMULATOR_MISSING).empty()) {
+      GTEST_SKIP() << ZANDREL_EMULATOR_MISSING;
+    }
+  }
+
+  static RunOutcome RunMap(const std::vector<std::string>& args) {
+    RunOptions options;
+    options.executable = ZANDREL_MAP_EXE;
+    return RunZandrel(args, options);
+  }
+};
+
+// The row of the keyboard matrix that holds the cursor keys, and each key's bit in it.
+constexpr int kCursorRow = 8;
+constexpr int kLeft = 0x10;
+constexpr int kUp = 0x20;
+constexpr int kDown = 0x40;
+constexpr int kRight = 0x80;
+
+// A press the cartridge sees once, and a hold long enough to reach any edge of the example.
+constexpr double kPress = 0.05;
+constexpr double kHold = 3;
+
+TEST_F(LevelMsxTest, MovesTheWindowACellAPressAndWhileHeldToTheEdges) {
+  const std::string level = std::string(ZANDREL_EXAMPLES) + "/world.tmx";
+  const RunOutcome rom = RunMap({level, Path("world.rom")});
+  ASSERT_EQ(rom.status, 0) << rom.err;
+  const RunOutcome names = RunMap({"--tiles", Path("world.sc4"), level, Path("world.nam")});
+  ASSERT_EQ(names.status, 0) << names.err;
+  const Bytes uNames = ReadBytes(Path("world.nam"));
+  const Bytes sc4 = ReadBytes(Path("world.sc4"));
+  constexpr int kWidth = 96; // 48 x 32 tiles of 2 x 2 cells
+  constexpr int kHeight = 64;
+  ASSERT_EQ(uNames.size(), std::size_t{kWidth} * kHeight);
+  struct Step {
+    int keys; // 0: the screen as the cartridge starts
+    double seconds;
+    int column; // the window then
+    int row;
+  };
+  const Step steps[] = {
+      {0, 0, 0, 0},
+      {kRight, kPress, 1, 0},
+      {kDown, kPress, 1, 1},
+      {kRight, kHold, kWidth - 32, 1},
+      {kUp, kHold, kWidth - 32, 0},
+      {kLeft, kPress, kWidth - 33, 0},
+      {kLeft | kDown, kPress, kWidth - 34, 1},
+      {kDown, kHold, kWidth - 34, kHeight - 24},
+      {kUp, kPress, kWidth - 34, kHeight - 25},
+      {kLeft, kHold, 0, kHeight - 25},
+  };
+  std::string script;
+  for (const Step& step : steps) {
+    if (step.keys != 0) {
+      script += "{key " + std::to_string(kCursorRow) + " " + std::to_string(step.keys) + " " +
+                std::to_string(step.seconds) + "} ";
+    }
+    script += "{dump} ";
+  }
+  fs::create_directories(Path("home"));
+  const std::string command = "HOME='" + Path("home") + "' ZANDREL_DUMPS='" + Path("shown") +
+                              "' ZANDREL_STEPS='" + script + "' '" + ZANDREL_XVFB_RUN + "' -a '" +
+                              ZANDREL_OPENMSX + "' -machine C-BIOS_MSX2 -cart '" + Path("world.rom") +
+                              "' -script '" + ZANDREL_MSX_LEVEL_TCL + "' >'" + Path("openmsx.log") + "' 2>&1";
+  // NOLINTNEXTLINE(cert-env33-c): the test's own command, every path in it quoted
+  ASSERT_EQ(std::system(command.c_str()), 0) << ReadBytes(Path("openmsx.log")).size();
+  for (std::size_t i = 0; i < std::size(steps); ++i) {
+    const Step& step = steps[i];
+    SCOPED_TRACE("step " + std::to_string(i) + ": the window at " + std::to_string(step.column) + "," +
+                 std::to_string(step.row));
+    const Bytes vram = ReadBytes(Path("shown-" + std::to_string(i) + ".vram"));
+    ASSERT_EQ(vram.size(), std::size_t{16384});
+    int differ = 0;
+    for (int y = 0; y < 24; ++y) {
+      for (int x = 0; x < 32; ++x) {
+        const int cell = (step.row + y) * kWidth + step.column + x;
+        const int shown = 0x1800 + y * 32 + x;
+        differ += vram[static_cast<std::size_t>(shown)] == uNames[static_cast<std::size_t>(cell)] ? 0 : 1;
+      }
+    }
+    EXPECT_EQ(differ, 0) << "names of the window differ";
+    // The level's tiles in every third, as the tiles written apart hold them.
+    for (std::size_t third = 0; third < 3; ++third) {
+      EXPECT_TRUE(std::equal(sc4.begin() + kSc4PatternsAt, sc4.begin() + kSc4ColoursAt,
+                             vram.begin() + static_cast<std::ptrdiff_t>(third * 0x800)))
+          << "the patterns of third " << third;
+      EXPECT_TRUE(std::equal(sc4.begin() + kSc4ColoursAt, sc4.end(),
+                             vram.begin() + static_cast<std::ptrdiff_t>(0x2000 + third * 0x800)))
+          << "the colours of third " << third;
+    }
+  }
+}
+
+} // namespace
