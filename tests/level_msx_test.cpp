@@ -1,13 +1,16 @@
 // zandrel-map's cartridge of a level bigger than a screen, played on the emulated MSX2 (openMSX
 // with the C-BIOS ROMs under xvfb-run, msx_level.tcl): the cursor keys pressed and held as a
 // player would, the window must move a cell a press, repeat while a key is held, stop at the
-// level's edges, and show the level's names over its tiles as zandrel-map writes them apart.
+// level's edges, and show the level's names over its tiles as zandrel-map writes them apart,
+// each screen pixel for pixel Tiled's own tmxrasterizer picture of that window of the level.
 
+#include <array>
 #include <cstdlib>
 #include <filesystem>
 #include <string>
 #include <vector>
 
+#include "png/png_codec.h"
 #include "run_zandrel.h"
 #include "test_files.h"
 
@@ -41,6 +44,21 @@ constexpr int kRight = 0x80;
 // A press the cartridge sees once, and a hold long enough to reach any edge of the example.
 constexpr double kPress = 0.05;
 constexpr double kHold = 3;
+
+// The red, green and blue the screen shows pixel (x, y) in, from video memory and the palette
+// of an SC4 file, a level of 0 to 7 as the example's pictures give it.
+std::array<int, 3> ShownColour(const Bytes& vram, const Bytes& sc4, int x, int y) {
+  const auto at = [](int offset) { return static_cast<std::size_t>(offset); };
+  const int name = vram[at(0x1800 + y / 8 * 32 + x / 8)];
+  const int row = y / 64 * 0x800 + name * 8 + y % 8;
+  const int pattern = vram[at(row)];
+  const int colour = vram[at(0x2000 + row)];
+  const int index = ((pattern >> (7 - x % 8)) & 1) != 0 ? colour >> 4 : colour & 15;
+  const int redBlue = sc4[at(index * 2)];
+  const int green = sc4[at(index * 2 + 1)];
+  const auto value = [](int level) { return (level * 255 + 3) / 7; };
+  return {value((redBlue >> 4) & 7), value(green & 7), value(redBlue & 7)};
+}
 
 TEST_F(LevelMsxTest, MovesTheWindowACellAPressAndWhileHeldToTheEdges) {
   const std::string level = std::string(ZANDREL_EXAMPLES) + "/world.tmx";
@@ -79,6 +97,19 @@ TEST_F(LevelMsxTest, MovesTheWindowACellAPressAndWhileHeldToTheEdges) {
     }
     script += "{dump} ";
   }
+  // NOLINTNEXTLINE(cert-env33-c): Tiled's own program, through the shell
+  const bool tiled = std::system("command -v tmxrasterizer >/dev/null 2>&1") == 0;
+  DecodedImage drawn;
+  if (tiled) {
+    const std::string draw = "QT_QPA_PLATFORM=offscreen tmxrasterizer '" + level + "' '" + Path("tiled.png") +
+                             "' >'" + Path("tiled.log") + "' 2>&1";
+    ASSERT_EQ(std::system(draw.c_str()), 0) << draw; // NOLINT(cert-env33-c): as above
+    const Bytes png = ReadBytes(Path("tiled.png"));
+    PngFault fault;
+    ASSERT_EQ(DecodePng(png.data(), png.size(), 4096, 4096, drawn, fault), PngResult::Done) << fault.reason;
+    ASSERT_FALSE(drawn.indexed);
+    ASSERT_EQ(drawn.width, kWidth * 8);
+  }
   fs::create_directories(Path("home"));
   const std::string command = "HOME='" + Path("home") + "' ZANDREL_DUMPS='" + Path("shown") +
                               "' ZANDREL_STEPS='" + script + "' '" + ZANDREL_XVFB_RUN + "' -a '" +
@@ -101,6 +132,20 @@ TEST_F(LevelMsxTest, MovesTheWindowACellAPressAndWhileHeldToTheEdges) {
       }
     }
     EXPECT_EQ(differ, 0) << "names of the window differ";
+    if (tiled) {
+      int pixels = 0;
+      for (int y = 0; y < 192; ++y) {
+        for (int x = 0; x < 256; ++x) {
+          const std::size_t at =
+              (static_cast<std::size_t>(step.row * 8 + y) * static_cast<std::size_t>(drawn.width) +
+               static_cast<std::size_t>(step.column * 8 + x)) *
+              4;
+          const std::array<int, 3> want = {drawn.uPixels[at], drawn.uPixels[at + 1], drawn.uPixels[at + 2]};
+          pixels += ShownColour(vram, sc4, x, y) == want ? 0 : 1;
+        }
+      }
+      EXPECT_EQ(pixels, 0) << "pixels of the screen differ from Tiled's picture of the window";
+    }
     // The level's tiles in every third, as the tiles written apart hold them.
     for (std::size_t third = 0; third < 3; ++third) {
       EXPECT_TRUE(std::equal(sc4.begin() + kSc4PatternsAt, sc4.begin() + kSc4ColoursAt,
