@@ -2,7 +2,8 @@
 // with the C-BIOS ROMs under xvfb-run, msx_level.tcl): the cursor keys pressed and held as a
 // player would, the window must move a cell a press, repeat while a key is held, stop at the
 // level's edges, and show the level's names over its tiles as zandrel-map writes them apart,
-// each screen pixel for pixel Tiled's own tmxrasterizer picture of that window of the level.
+// each screen pixel for pixel Tiled's own tmxrasterizer picture of that window of the level,
+// and no access of video memory faster than the VDP takes.
 
 #include <array>
 #include <cstdlib>
@@ -117,6 +118,9 @@ TEST_F(LevelMsxTest, MovesTheWindowACellAPressAndWhileHeldToTheEdges) {
                               "' -script '" + ZANDREL_MSX_LEVEL_TCL + "' >'" + Path("openmsx.log") + "' 2>&1";
   // NOLINTNEXTLINE(cert-env33-c): the test's own command, every path in it quoted
   ASSERT_EQ(std::system(command.c_str()), 0) << ReadBytes(Path("openmsx.log")).size();
+  const Bytes tooFast = ReadBytes(Path("shown-too-fast.txt"));
+  EXPECT_EQ(std::string(tooFast.begin(), tooFast.end()), "0")
+      << "accesses of video memory faster than the VDP takes";
   for (std::size_t i = 0; i < std::size(steps); ++i) {
     const Step& step = steps[i];
     SCOPED_TRACE("step " + std::to_string(i) + ": the window at " + std::to_string(step.column) + "," +

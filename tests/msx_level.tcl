@@ -3,7 +3,8 @@
 #   {key ROW MASK SECONDS}   holds the keys MASK of row ROW of the keyboard matrix, then lets go
 #   {wait SECONDS}           lets the emulated time pass
 #   {dump}                   writes DUMPS-N.vram, the 16 KiB of video memory, N from 0
-# and exits. Run as
+# and exits, having written DUMPS-too-fast.txt: the times the cartridge wrote or read video
+# memory faster than the VDP takes, which openMSX counts through its callback. Run as
 #   openmsx -machine C-BIOS_MSX2 -cart LEVEL.ROM -script msx_level.tcl
 # with ZANDREL_DUMPS naming the start of the files written.
 
@@ -11,6 +12,12 @@ set save_settings_on_exit false
 set throttle off
 set dumps 0
 set steps $env(ZANDREL_STEPS)
+set too_fast 0
+
+proc count_too_fast {} {
+  incr ::too_fast
+}
+set VDP.too_fast_vram_access_callback count_too_fast
 
 proc write_file {name bytes} {
   set file [open $name wb]
@@ -40,6 +47,7 @@ proc take_steps {} {
       }
     }
   }
+  write_file "$env(ZANDREL_DUMPS)-too-fast.txt" $::too_fast
   exit 0
 }
 
