@@ -845,6 +845,11 @@ TEST_F(MapCliTest, TakesAWindowOfABiggerMapForEveryFormat) {
   ASSERT_EQ(numbers.status, 0) << numbers.err;
   const std::vector<int> want = NamesOf(32, 24, [](int x, int y) { return LevelName(x + 3, y + 2); });
   EXPECT_EQ(ReadBytes(Path("n.nam")), Bytes(want.begin(), want.end()));
+  // A window bigger than a screen, a level of its own.
+  const RunOutcome cut = RunMap({"--window", "5,7,40x30", Path("numbers.tmx"), Path("l.nam")});
+  ASSERT_EQ(cut.status, 0) << cut.err;
+  const std::vector<int> part = NamesOf(40, 30, [](int x, int y) { return LevelName(x + 5, y + 7); });
+  EXPECT_EQ(ReadBytes(Path("l.nam")), Bytes(part.begin(), part.end()));
 
   WriteBytes(Path("small.png"), Png(DrawMap(bricks, 20, 10, [](int) { return 0; }).picture));
   struct Case {
@@ -862,7 +867,14 @@ TEST_F(MapCliTest, TakesAWindowOfABiggerMapForEveryFormat) {
       {{"--window", "0,0", Path("small.png")},
        "--window 0,0: the map is 20 x 10 cells, smaller than the window of 32 x 24 cells"},
       {{"--window", "3", Path("small.png")},
-       "--window takes COL,ROW, the cell the window of 32 x 24 cells starts at, not '3'"},
+       "--window takes COL,ROW, the cell the window of 32 x 24 cells starts at, or COL,ROW,WxH for a window "
+       "of W x H cells (at least 32 x 24), not '3'"},
+      {{"--window", "0,0,31x24", Path("small.png")}, "(at least 32 x 24), not '0,0,31x24'"},
+      {{"--window", "0,0,32x", Path("small.png")}, "(at least 32 x 24), not '0,0,32x'"},
+      {{"--window", "9,0,40x30", "--scale", "2", Path("level.png")},
+       "--window 9,0,40x30 passes the map's edge: the map is 48 x 40 cells, so a window of 40 x 30 cells "
+       "starts "
+       "at most at 8,10"},
       {{"--window", "3,-1", Path("small.png")}, "--window takes COL,ROW"},
       {{"--window", "a,b", Path("small.png")}, "--window takes COL,ROW"},
       {{"--scale", "2", Path("level.png"), "--format", "bload"},

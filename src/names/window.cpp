@@ -4,14 +4,14 @@
 #include <cstddef>
 
 bool WindowFits(Window window, int width, int height) {
-  return window.column >= 0 && window.row >= 0 && window.column <= width - kScreenWidth &&
-         window.row <= height - kScreenHeight;
+  return window.column >= 0 && window.row >= 0 && window.column <= width - window.width &&
+         window.row <= height - window.height;
 }
 
 DecodedImage WindowOfPicture(const DecodedImage& picture, int cellSide, Window window) {
   DecodedImage cut;
-  cut.width = kScreenWidth * cellSide;
-  cut.height = kScreenHeight * cellSide;
+  cut.width = window.width * cellSide;
+  cut.height = window.height * cellSide;
   cut.indexed = picture.indexed;
   cut.palette = picture.palette;
   const std::size_t pixelBytes = picture.indexed ? 1 : 4;
@@ -31,10 +31,10 @@ DecodedImage WindowOfPicture(const DecodedImage& picture, int cellSide, Window w
 
 std::vector<std::uint8_t> WindowOfNames(const std::vector<std::uint8_t>& uNames, int width, Window window) {
   std::vector<std::uint8_t> uCut;
-  uCut.reserve(std::size_t{kScreenWidth} * kScreenHeight);
-  for (int y = 0; y < kScreenHeight; ++y) {
+  uCut.reserve(static_cast<std::size_t>(window.width) * static_cast<std::size_t>(window.height));
+  for (int y = 0; y < window.height; ++y) {
     const auto from = uNames.begin() + static_cast<std::ptrdiff_t>(window.row + y) * width + window.column;
-    uCut.insert(uCut.end(), from, from + kScreenWidth);
+    uCut.insert(uCut.end(), from, from + window.width);
   }
   return uCut;
 }

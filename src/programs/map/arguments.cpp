@@ -19,7 +19,8 @@ constexpr char kScaleNeeds[] = "a whole number from 1 to 16";
 constexpr char kEmptyNeeds[] = "a tile number from 0 to 255";
 constexpr char kBanksNeeds[] = "1 or 3";
 constexpr char kMaxTilesNeeds[] = "a number of tiles from 1 to 256";
-constexpr char kWindowNeeds[] = "COL,ROW, the cell the window of 32 x 24 cells starts at";
+constexpr char kWindowNeeds[] =
+    "COL,ROW, the cell the window of 32 x 24 cells starts at, or COL,ROW,WxH for a window of W x H cells";
 constexpr char kMetatilesNeeds[] = "WxH, a block of W x H cells, each from 1 to 16";
 
 // Whether --tileset is asked for before any "--", which makes TILES the only path.
@@ -116,9 +117,15 @@ bool ReadPair(const char* text, char between, int least, int most, int& first, i
 // --window, --metatiles and --metatile-table.
 void ReadLevelOptions(const CommandLine& line, Arguments& arguments) {
   if (const char* text = line["--window"]) {
+    // COL,ROW then, where given, ,WxH: at least a screen, at most the largest map.
     Window window;
-    if (!ReadPair(text, ',', 0, kMaxMapSide, window.column, window.row)) {
-      FailUsage((std::string("--window takes ") + kWindowNeeds + ", not").c_str(), text);
+    const char* size =
+        std::strchr(text, ',') != nullptr ? std::strchr(std::strchr(text, ',') + 1, ',') : nullptr;
+    const std::string place = size != nullptr ? std::string(text, size) : std::string(text);
+    if (!ReadPair(place.c_str(), ',', 0, kMaxMapSide, window.column, window.row) ||
+        (size != nullptr && (!ReadPair(size + 1, 'x', 1, kMaxMapSide, window.width, window.height) ||
+                             window.width < kScreenWidth || window.height < kScreenHeight))) {
+      FailUsage((std::string("--window takes ") + kWindowNeeds + " (at least 32 x 24), not").c_str(), text);
     }
     arguments.window = window;
   }

@@ -111,17 +111,21 @@ void RefuseWindowPastTheEdge(const Arguments& arguments, int width, int height) 
   if (!arguments.window || WindowFits(*arguments.window, width, height)) {
     return;
   }
+  const Window& window = *arguments.window;
   const std::string cells = std::to_string(width) + " x " + std::to_string(height) + " cells";
-  const std::string given =
-      std::to_string(arguments.window->column) + "," + std::to_string(arguments.window->row);
-  if (width < kScreenWidth || height < kScreenHeight) {
-    Fail(arguments.input, ("--window " + given + ": the map is " + cells +
-                           ", smaller than the window of 32 x 24 cells; leave --window out for the whole map")
+  const std::string size = std::to_string(window.width) + " x " + std::to_string(window.height) + " cells";
+  std::string given = std::to_string(window.column) + "," + std::to_string(window.row);
+  if (window.width != kScreenWidth || window.height != kScreenHeight) {
+    given += "," + std::to_string(window.width) + "x" + std::to_string(window.height);
+  }
+  if (width < window.width || height < window.height) {
+    Fail(arguments.input, ("--window " + given + ": the map is " + cells + ", smaller than the window of " +
+                           size + "; leave --window out for the whole map")
                               .c_str());
   }
   Fail(arguments.input, ("--window " + given + " passes the map's edge: the map is " + cells +
-                         ", so a window of 32 x 24 cells starts at most at " +
-                         std::to_string(width - kScreenWidth) + "," + std::to_string(height - kScreenHeight))
+                         ", so a window of " + size + " starts at most at " +
+                         std::to_string(width - window.width) + "," + std::to_string(height - window.height))
                             .c_str());
 }
 

@@ -74,8 +74,8 @@ NameTable FromTiled(const Arguments& arguments, TiledSyntax syntax, const std::v
   if (arguments.window) {
     RefuseWindowPastTheEdge(arguments, map.width, map.height);
     map.names = WindowOfNames(map.names, map.width, *arguments.window);
-    map.width = kScreenWidth;
-    map.height = kScreenHeight;
+    map.width = arguments.window->width;
+    map.height = arguments.window->height;
   }
   if (arguments.banks != 1 && (map.width != kScreenWidth || map.height != kScreenHeight)) {
     Fail(arguments.input, NamesRefusal(NamesResult::NotAScreen, NamesFault{}, map.width, map.height).c_str());
