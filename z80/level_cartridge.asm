@@ -2,7 +2,7 @@
 ; in page 1 whose INIT sets screen 4 with the display off, loads the tiles and the palette from
 ; a list of tables through the runtime, as z80/cartridge.asm does, then shows the window of
 ; 32 x 24 cells at cell (0, 0) of the level and moves it one cell for each press of a cursor key
-; or of the joystick, read through the BIOS's GTSTCK; a direction held longer than a quarter of
+; or of the joystick in port 1, read through the BIOS's GTSTCK; a direction held longer than a quarter of
 ; a second repeats every frame; the window stops at the level's edges. After the code comes the
 ; level's record (level_record: its names' address and width in cells, the last column and
 ; row a window may start at), then the list (the format of z80/cartridge.asm's), its tables,
@@ -12,7 +12,7 @@
         db 41h,42h                      ; "AB"
         dw level_start
         dw 0,0,0,0,0,0
-level_gtstck: equ 00D5h                 ; the BIOS's direction of stick A (0: the cursor keys)
+level_gtstck: equ 00D5h                 ; the BIOS's direction of stick A (0: the cursor keys, 1: port 1)
 level_x: equ 0E000h                     ; the window's column, in RAM of page 3
 level_y: equ 0E001h                     ; and row
 level_held: equ 0E002h                  ; the direction held, 0 for none
@@ -64,6 +64,11 @@ level_frame:
         halt
         xor a
         call level_gtstck
+        or a
+        jr nz,level_direction
+        inc a                           ; no cursor key: the joystick in port 1
+        call level_gtstck
+level_direction:
         ld hl,level_held
         cp (hl)
         jr z,level_same
