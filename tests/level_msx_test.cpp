@@ -76,6 +76,14 @@ protected:
     if (!std::string(ZANDREL_EMULATOR_MISSING).empty()) {
       GTEST_SKIP() << ZANDREL_EMULATOR_MISSING;
     }
+    if (std::string(ZANDREL_OPENMSX).empty() || std::string(ZANDREL_XVFB_RUN).empty()) {
+      // CI installs them, so there the test never skips.
+      const char* ci = std::getenv("CI");
+      if (ci != nullptr && std::string(ci) == "true") {
+        FAIL() << "openmsx or xvfb-run is missing";
+      }
+      GTEST_SKIP() << "openmsx or xvfb-run is missing (scripts/setup tests installs them)";
+    }
   }
 
   static RunOutcome RunMap(const std::vector<std::string>& args) {
