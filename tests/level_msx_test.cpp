@@ -26,9 +26,11 @@ constexpr int kUp = 0x20;
 constexpr int kDown = 0x40;
 constexpr int kRight = 0x80;
 
-// A press the cartridge sees once, and a hold long enough to reach any edge of the levels.
+// A press the cartridge sees once, and a hold long enough to reach any edge of the levels; a
+// window of metatiles takes some three frames to draw, so it moves about a third as fast.
 constexpr double kPress = 0.05;
 constexpr double kHold = 3;
+constexpr double kMetatileHold = 8;
 
 // Keys pressed or held, and where the window must be then.
 struct Step {
@@ -183,6 +185,28 @@ TEST_F(LevelMsxTest, MovesTheWindowACellAPressAndWhileHeldToTheEdges) {
   DecodedImage drawn;
   const bool tiled = Rasterized(level, Path("tiled.png"), drawn);
   Play(Path("world.rom"), steps, uNames, kWidth, ReadBytes(Path("world.sc4")), tiled ? &drawn : nullptr);
+}
+
+// The same level as 2 x 2 metatiles and their table, a quarter of the bytes, shown the same at
+// odd cells too.
+TEST_F(LevelMsxTest, MovesTheWindowOverALevelOfMetatiles) {
+  const std::string level = std::string(ZANDREL_EXAMPLES) + "/world.tmx";
+  const RunOutcome rom = RunMap({"--metatiles", "2x2", level, Path("world.rom")});
+  ASSERT_EQ(rom.status, 0) << rom.err;
+  const RunOutcome names = RunMap({"--tiles", Path("world.sc4"), level, Path("world.nam")});
+  ASSERT_EQ(names.status, 0) << names.err;
+  const std::vector<Step> steps = {
+      {0, 0, 0, 0},
+      {kRight, kPress, 1, 0},
+      {kDown, kPress, 1, 1},
+      {kRight, kMetatileHold, 96 - 32, 1},
+      {kDown, kMetatileHold, 96 - 32, 64 - 24},
+      {kLeft | kUp, kPress, 96 - 33, 64 - 25},
+  };
+  DecodedImage drawn;
+  const bool tiled = Rasterized(level, Path("tiled.png"), drawn);
+  Play(Path("world.rom"), steps, ReadBytes(Path("world.nam")), 96, ReadBytes(Path("world.sc4")),
+       tiled ? &drawn : nullptr);
 }
 
 // Tiled's largest example, 160 x 160 cells, is more than a cartridge holds: a window of 96 x 96

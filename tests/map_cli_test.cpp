@@ -914,6 +914,19 @@ TEST_F(MapCliTest, WritesACartridgeOfAWholeLevelWhereItFits) {
   const Bytes names = ReadBytes(Path("level.nam"));
   ASSERT_EQ(rom.size(), std::size_t{16384});
   EXPECT_NE(std::search(rom.begin(), rom.end(), names.begin(), names.end()), rom.end());
+  // As metatiles: their numbers and table, stored after the tiles.
+  ASSERT_EQ(RunMap({"--metatiles", "2x2", "--metatile-table", Path("level.mtt"), "--tiles", Path("level.sc4"),
+                    Path("level.png"), Path("metatiles.nam")})
+                .status,
+            0);
+  const RunOutcome metatiles = RunMap({"--metatiles", "2x2", Path("level.png"), Path("metatiles.rom")});
+  ASSERT_EQ(metatiles.status, 0) << metatiles.err;
+  Bytes stored = ReadBytes(Path("metatiles.nam"));
+  const Bytes table = ReadBytes(Path("level.mtt"));
+  stored.insert(stored.end(), table.begin(), table.end());
+  const Bytes metatileRom = ReadBytes(Path("metatiles.rom"));
+  EXPECT_NE(std::search(metatileRom.begin(), metatileRom.end(), stored.begin(), stored.end()),
+            metatileRom.end());
   // 128 x 100 names do not fit.
   std::string csv;
   for (int cell = 0; cell < 128 * 100; ++cell) {
@@ -1109,7 +1122,9 @@ TEST_F(MapCliTest, RefusesMetatilesThatDoNotFitTheLevelWritingNothing) {
        ""},
       {{"--metatiles", "2x2", png}, "--metatiles for a .nam output needs --metatile-table FILE"},
       {{"--metatiles", "2x2", "--metatile-table", Path("out.bin"), "--format", "bload", png},
-       "--metatiles is for a level's names (nam, asm, sdas, c or h)"},
+       "--metatiles is for a level's names (nam, asm, sdas, c, h or rom)"},
+      {{"--metatiles", "2x1", "--format", "rom", png},
+       "--metatiles for a cartridge takes 2x2, the metatiles it scrolls through, not '2x1'"},
       {{"--metatiles", "2x2", "--metatile-table", Path("out.bin"), "--banks", "3", png},
        "--metatiles is for one bank"},
       {{"--metatile-table", Path("out.bin"), png}, "--metatile-table needs --metatiles WxH"},

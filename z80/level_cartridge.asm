@@ -5,8 +5,10 @@
 ; or of the joystick in port 1, read through the BIOS's GTSTCK; a direction held longer than a quarter of
 ; a second repeats every frame; the window stops at the level's edges. After the code comes the
 ; level's record (level_record: its names' address and width in cells, the last column and
-; row a window may start at), then the list (the format of z80/cartridge.asm's), its tables,
-; and the level's names, row by row. src/cartridge/level_cartridge_code.cpp holds these bytes
+; row a window may start at, and 0; or for a level of 2 x 2 metatiles, their numbers' address
+; and width in metatiles, the last column and row in cells, and their table's address), then
+; the list (the format of z80/cartridge.asm's), its tables, and the level's names (or its
+; metatiles' numbers and table), row by row. src/cartridge/level_cartridge_code.cpp holds these bytes
 ; as z80/level_cartridge_code.sh makes them, and the tests check that they stay so.
         org 4000h
         db 41h,42h                      ; "AB"
@@ -20,7 +22,7 @@ level_frames: equ 0E003h                ; the frames it has been held
 level_repeat: equ 15                    ; a quarter of a second at 60 Hz
 level_start:
         call zandrel_screen4_off
-        ld hl,level_record+6
+        ld hl,level_record+8
 level_next:
         ld a,(hl)
         or a
@@ -119,12 +121,19 @@ level_y_kept:
         jr level_frame
 level_show:
         ld hl,(level_record)
-        ld de,(level_record+2)
+        ld de,(level_record+6)          ; the metatiles' table, 0 for a level of names
+        ld a,d
+        or e
         ld a,(level_x)
         ld b,a
         ld a,(level_y)
         ld c,a
+        jr nz,level_show_metatiles
+        ld de,(level_record+2)
         jp zandrel_show_window
+level_show_metatiles:
+        ld a,(level_record+2)
+        jp zandrel_show_metatile_window
 ; The step of each direction GTSTCK gives, from 1 (up) round to 8 (up and left).
 level_steps:
         db 0,0FFh,1,0FFh,1,0,1,1,0,1,0FFh,1,0FFh,0,0FFh,0FFh

@@ -35,13 +35,14 @@ namespace {
 // What comes between a cartridge's code and its list: a level's record, which names the
 // level's names stored after the tables.
 struct LevelPart {
-  const std::vector<std::uint8_t>* names = nullptr; // width x height, row by row
-  std::size_t width = 0;
-  std::size_t lastColumn = 0;
+  const std::vector<std::uint8_t>* names = nullptr; // or the metatiles' numbers, row by row
+  std::size_t width = 0;                            // in cells, or in metatiles
+  std::size_t lastColumn = 0;                       // in cells
   std::size_t lastRow = 0;
+  const std::vector<std::uint8_t>* table = nullptr; // the metatiles' table, where there is one
 };
 
-constexpr std::size_t kLevelRecordSize = 6; // names, width, last column, last row
+constexpr std::size_t kLevelRecordSize = 8; // names, width, last column, last row, table
 
 // `code` of `codeSize` bytes, then the level's record where there is a level, the list of
 // `tables`, the tables, and the level's names.
@@ -75,6 +76,10 @@ Cartridge BuildCartridge(const std::uint8_t* code, std::size_t codeSize,
   if (level != nullptr) {
     tableAt += level->names->size();
   }
+  const std::size_t metatilesAt = tableAt;
+  if (level != nullptr && level->table != nullptr) {
+    tableAt += level->table->size();
+  }
   Cartridge cartridge;
   cartridge.needed = tableAt - kCartridgeAt;
   if (cartridge.needed > kCartridgeSize) {
@@ -86,6 +91,7 @@ Cartridge BuildCartridge(const std::uint8_t* code, std::size_t codeSize,
     PutWord(bytes, level->width);
     bytes.push_back(static_cast<std::uint8_t>(level->lastColumn));
     bytes.push_back(static_cast<std::uint8_t>(level->lastRow));
+    PutWord(bytes, level->table != nullptr ? metatilesAt : 0);
   }
   const Load packed = pack == Zx0Version::Classic ? Load::Zx0Classic : Load::Zx0;
   for (std::size_t i = 0; i < tables.size(); ++i) {
@@ -101,6 +107,9 @@ Cartridge BuildCartridge(const std::uint8_t* code, std::size_t codeSize,
   }
   if (level != nullptr) {
     bytes.insert(bytes.end(), level->names->begin(), level->names->end());
+    if (level->table != nullptr) {
+      bytes.insert(bytes.end(), level->table->begin(), level->table->end());
+    }
   }
   // What no table takes reads as an empty ROM does.
   bytes.resize(kCartridgeSize, 0xFF);
@@ -147,6 +156,19 @@ Cartridge LevelCartridge(const std::uint8_t* vram, const std::vector<std::uint8_
   level.width = static_cast<std::size_t>(width);
   level.lastColumn = static_cast<std::size_t>(width) - 32;
   level.lastRow = static_cast<std::size_t>(height) - 24;
+  return BuildCartridge(kLevelCartridgeCode, kLevelCartridgeCodeSize, ScreenTables(vram, false), pack,
+                        &level);
+}
+
+Cartridge MetatileLevelCartridge(const std::uint8_t* vram, const std::vector<std::uint8_t>& uNumbers,
+                                 const std::vector<std::uint8_t>& uTable, int width, int height,
+                                 std::optional<Zx0Version> pack) {
+  LevelPart level;
+  level.names = &uNumbers;
+  level.width = static_cast<std::size_t>(width);
+  level.lastColumn = static_cast<std::size_t>(width) * 2 - 32;
+  level.lastRow = static_cast<std::size_t>(height) * 2 - 24;
+  level.table = &uTable;
   return BuildCartridge(kLevelCartridgeCode, kLevelCartridgeCodeSize, ScreenTables(vram, false), pack,
                         &level);
 }

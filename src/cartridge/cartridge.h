@@ -47,6 +47,12 @@ Cartridge ScreenCartridge(const std::uint8_t* vram, std::optional<Zx0Version> pa
 Cartridge LevelCartridge(const std::uint8_t* vram, const std::vector<std::uint8_t>& uNames, int width,
                          int height, std::optional<Zx0Version> pack);
 
+// The same for a level of `width` x `height` metatiles of 2 x 2 cells (16 x 12 to 128 x 128):
+// their numbers, row by row, and their table of 4 tile numbers each, stored raw.
+Cartridge MetatileLevelCartridge(const std::uint8_t* vram, const std::vector<std::uint8_t>& uNumbers,
+                                 const std::vector<std::uint8_t>& uTable, int width, int height,
+                                 std::optional<Zx0Version> pack);
+
 // The cartridge that shows `tiles` as their BLOAD image does, its tables packed with `pack`
 // where given.
 Cartridge TileSetCartridge(const TileSet& tiles, std::optional<Zx0Version> pack);

@@ -141,9 +141,14 @@ void ReadLevelOptions(const CommandLine& line, Arguments& arguments) {
   if (!ReadPair(text, 'x', 1, kMaxMetatileSide, arguments.metatileWidth, arguments.metatileHeight)) {
     FailUsage((std::string("--metatiles takes ") + kMetatilesNeeds + ", not").c_str(), text);
   }
-  if (arguments.format == NamesFormat::Bload || arguments.format == NamesFormat::Rom) {
-    FailUsage("--metatiles is for a level's names (nam, asm, sdas, c or h), as a screen shows tiles, not",
-              arguments.output);
+  if (arguments.format == NamesFormat::Bload) {
+    FailUsage(
+        "--metatiles is for a level's names (nam, asm, sdas, c, h or rom), as a screen shows tiles, not",
+        arguments.output);
+  }
+  if (arguments.format == NamesFormat::Rom &&
+      (arguments.metatileWidth != 2 || arguments.metatileHeight != 2)) {
+    FailUsage("--metatiles for a cartridge takes 2x2, the metatiles it scrolls through, not", text);
   }
   if (arguments.banks != 1) {
     FailUsage(

@@ -66,7 +66,7 @@ const Program kProgram = {
     "  --window COL,ROW   only the 32 x 24 cells from cell COL,ROW of a bigger map;\n"
     "                     COL,ROW,WxH: W x H cells, a level of its own\n"
     "  --metatiles WxH    write blocks of W x H cells as metatile numbers, one byte\n"
-    "                     each, at most 256 metatiles (not for bload or rom)\n"
+    "                     each, at most 256 metatiles (not for bload; 2x2 for rom)\n"
     "  --metatile-table FILE  each metatile's W x H tile numbers, row by row; source\n"
     "                     outputs name it NAME_metatile_table beside NAME_metatiles\n"
     "  --tileset OUT.tsx  write a Tiled tileset of TILES, its picture as OUT.png beside it\n"

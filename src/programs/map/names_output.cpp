@@ -73,10 +73,13 @@ std::vector<std::uint8_t> OutputBytes(const Arguments& arguments, const NameTabl
   }
   if (arguments.format == NamesFormat::Rom) {
     const std::vector<std::uint8_t> screen = ScreenBytes(table);
-    const Cartridge cartridge = IsLevel(table)
-                                    ? LevelCartridge(screen.data() + kBloadHeaderSize, table.uNames,
-                                                     table.width, table.height, arguments.pack)
-                                    : ScreenCartridge(screen.data() + kBloadHeaderSize, arguments.pack);
+    const std::uint8_t* vram = screen.data() + kBloadHeaderSize;
+    const Cartridge cartridge =
+        metatiles && IsLevel(table)
+            ? MetatileLevelCartridge(vram, metatiles->uNumbers, metatiles->uTable, metatiles->width,
+                                     metatiles->height, arguments.pack)
+        : IsLevel(table) ? LevelCartridge(vram, table.uNames, table.width, table.height, arguments.pack)
+                         : ScreenCartridge(vram, arguments.pack);
     if (cartridge.rom.data == nullptr) {
       Fail(arguments.output, CartridgeTooLarge(cartridge.needed).c_str());
     }
