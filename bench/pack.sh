@@ -6,8 +6,9 @@
 # the packed chr + clr with the tile set's own order and with the pack order, and the time the
 # pack order took, for each tile set as it is and with about half its rows turned the other
 # way round at random, as a set drawn by hand may hold them; then the same for fonts made from
-# examples/font.sc4 whose letters' gradient crosses the background's number, stored with each
-# row's higher or lower colour set (tests/mixed_fonts.h), beside the same font stored cleanly.
+# examples/font.sc4 whose letters' gradient, by letter or by line, crosses the background's
+# number, stored with each row's higher or lower colour set or either way round at random
+# (tests/mixed_fonts.h), beside the same font stored cleanly, and the slowest pack order.
 # Fails where a tool is missing or a run fails, where a table of 2048 bytes takes 200 million
 # instructions or more, where the pack order packs larger than the own order, where it takes 2
 # seconds or more, or where it packs a mixed font more than 2 % larger than the clean one.
@@ -68,12 +69,16 @@ for sc4 in "${sets[@]}"; do
 done
 
 echo
-echo "Fonts stored in mixed orientation: packed chr + clr (bytes) stored cleanly, stored mixed, and the pack order of the mixed one:"
-printf '  %-52s %6s %6s %6s %9s %8s\n' font clean mixed pack "of clean" seconds
+echo "Fonts stored in mixed orientation: packed chr + clr (bytes) stored cleanly, stored mixed (the own order),"
+echo "and the pack order of the mixed one, with the seconds it took on one core:"
+printf '  %-68s %6s %6s %6s %9s %8s\n' font clean own pack "of clean" seconds
+slowest=0
 while read -r clean own pack seconds what; do
-  printf '  %-52s %6s %6s %6s %9s %8s\n' "$what" "$clean" "$own" "$pack" \
+  printf '  %-68s %6s %6s %6s %9s %8s\n' "$what" "$clean" "$own" "$pack" \
     "$(awk -v p="$pack" -v c="$clean" 'BEGIN { printf "%+.1f %%", (p - c) * 100 / c }')" "$seconds"
   ((pack <= own)) || { echo "the pack order of $what packs larger than its own" >&2; exit 1; }
   ((pack * 100 <= clean * 102)) || { echo "the pack order of $what packs more than 2 % larger than the clean font" >&2; exit 1; }
   awk -v s="$seconds" 'BEGIN { exit !(s < 2) }' || { echo "the pack order of $what takes $seconds s" >&2; exit 1; }
+  slowest=$(awk -v s="$seconds" -v m="$slowest" 'BEGIN { print (s > m ? s : m) }')
 done < <("$bench" mixed examples/font.sc4)
+echo "  slowest pack order of a mixed font: $slowest s (at most 2 s)"

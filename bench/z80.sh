@@ -1,12 +1,13 @@
 #!/usr/bin/env bash
 # What z80/zandrel.asm costs on the MSX2. Builds the default preset's z80_bench, which runs a
-# test cartridge on openMSX (C-BIOS MSX2, under xvfb-run) and prints the emulated Z80 cycles
-# between the cartridge's marks just before and after each call, per byte written: the runtime's
-# routines beside an otir copy and the 143 cycles a byte of the best published ZX0 unpacker into
-# video memory we know takes; then the frames a full screen takes and the cycles a window of a
-# level takes, and the bytes of each routine
-# as pasmo assembles it. Fails where a tool is missing or a run fails, or where zandrel_zx0_vram
-# takes more than 100 cycles a byte over the tables it unpacks.
+# test cartridge on openMSX (C-BIOS MSX2, under xvfb-run) in screen 4 with the display and
+# sprites on, failing on any access to video memory sooner than the VDP takes it, and prints the
+# emulated Z80 cycles between the cartridge's marks just before and after each call, per byte
+# written: zandrel_vram_write beside an otir copy; each unpacker into video memory beside the
+# two-pass route, zandrel_zx0_ram into RAM then zandrel_vram_write, measured in the same run,
+# the examples' four tables apart from the others; then the frames a full screen takes and the
+# cycles a window of a level takes, and the bytes of each routine as pasmo assembles it. Fails where a tool is missing or a run fails, or
+# where zandrel_vram_write takes more than 19 cycles a byte.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
@@ -20,14 +21,15 @@ cmake --build --preset default --target z80_bench >/dev/null
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 
-build/default/tests/z80_bench "$work/cartridge" examples | tee "$work/cycles"
-per_byte=$(sed -n 's/^  zandrel_zx0_vram  *all of the above  *\([0-9.]*\) .*/\1/p' "$work/cycles")
-awk -v cycles="$per_byte" 'BEGIN { exit !(cycles <= 100) }' ||
-  { echo "zandrel_zx0_vram takes $per_byte cycles a byte, more than 100" >&2; exit 1; }
+# The text: the words of LICENSE, in an order of their own.
+build/default/tests/z80_bench "$work/cartridge" examples LICENSE | tee "$work/cycles"
+per_byte=$(sed -n 's/^  zandrel_vram_write  *\([0-9.]*\) .*/\1/p' "$work/cycles")
+awk -v cycles="$per_byte" 'BEGIN { exit !(cycles <= 19) }' ||
+  { echo "zandrel_vram_write takes $per_byte cycles a byte, more than 19" >&2; exit 1; }
 
-# Each routine's bytes: from its label to the next routine's, in the order of the source (the
-# two unpackers are one body with two entries); the helpers they share (the output loop, the
-# video address, the registers) after the last; zandrel_show_window, for levels, after them.
+# Each routine's bytes: from its label to the next routine's, in the order of the source (each
+# pair of unpackers is one body with two entries); the helpers they share (the ports, the video
+# address, the registers) after the last.
 pasmo z80/zandrel.asm "$work/runtime.bin" "$work/runtime.sym"
 echo "Bytes of code (pasmo):"
 awk -v total="$(wc -c <"$work/runtime.bin")" '
@@ -36,16 +38,20 @@ awk -v total="$(wc -c <"$work/runtime.bin")" '
     for (i = 1; i <= length(text); ++i) value = value * 16 + index("0123456789ABCDEF", substr(text, i, 1)) - 1
     return value
   }
-  $1 ~ /^zandrel_(vram_write|zx0_vram|palette|screen4|show_tiles|out_de|show_window|show_metatile_window)$/ {
+  $1 ~ /^zandrel_(vram_write|outi_block|ini_block|zx0_vram|zx0_ram|palette|screen4|show_tiles|dos_ports|show_window|show_metatile_window)$/ {
     sub(/H$/, "", $3); at[$1] = hex($3); names[++n] = $1
   }
   END {
     for (i = 1; i <= n; ++i) for (j = i + 1; j <= n; ++j) if (at[names[j]] < at[names[i]]) { t = names[i]; names[i] = names[j]; names[j] = t }
     for (i = 1; i <= n; ++i) {
       end = i < n ? at[names[i + 1]] : total
-      label = names[i] == "zandrel_out_de" ? "shared helpers" : names[i]
+      label = names[i] == "zandrel_dos_ports" ? "shared helpers (ports, addresses)" : names[i]
+      if (names[i] == "zandrel_vram_write") label = "zandrel_vram_write, zandrel_send"
+      if (names[i] == "zandrel_outi_block") label = "the OUTI block"
+      if (names[i] == "zandrel_ini_block") label = "the INI block and its entry"
       if (names[i] == "zandrel_zx0_vram") label = "zandrel_zx0_vram and _classic"
-      printf "  %-28s %4d\n", label, end - at[names[i]]
+      if (names[i] == "zandrel_zx0_ram") label = "zandrel_zx0_ram and _classic"
+      printf "  %-34s %4d\n", label, end - at[names[i]]
     }
-    printf "  %-28s %4d\n", "all of the runtime", total
+    printf "  %-34s %4d\n", "all of the runtime", total
   }' "$work/runtime.sym"

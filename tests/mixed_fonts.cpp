@@ -1,7 +1,9 @@
 #include "mixed_fonts.h"
 
+#include <algorithm>
 #include <array>
 #include <cstddef>
+#include <random>
 
 namespace {
 
@@ -75,7 +77,126 @@ std::string NameOf(const Gradient& gradient) {
   return name + ", step " + std::to_string(gradient.step);
 }
 
+std::string NameOf(const LineGradient& gradient) {
+  std::string name = "by line";
+  for (const unsigned colour : gradient.inks) {
+    name += " " + std::to_string(colour);
+  }
+  name += " over " + std::to_string(gradient.background);
+  return gradient.otherBackground == 0 ? name : name + " and " + std::to_string(gradient.otherBackground);
+}
+
+// Each row turned the other way round or not, at random.
+TileSet StoredAtRandom(TileSet tiles, unsigned seed) {
+  std::mt19937 random(seed);
+  for (std::size_t i = 0; i < kPatternsSize; ++i) {
+    if (random() % 2 == 0) {
+      tiles.uPatterns[i] = static_cast<std::uint8_t>(~tiles.uPatterns[i]);
+      tiles.uColours[i] =
+          static_cast<std::uint8_t>((tiles.uColours[i] & 0x0Fu) << 4 | tiles.uColours[i] >> 4);
+    }
+  }
+  return tiles;
+}
+
+// The font's letters' pixels, each tile row's rows of two colours' set pixels, painted in the
+// gradient: set in the line's ink over the background, the rows without them pattern 0x00.
+TileSet PaintedByLine(const TileSet& font, const LineGradient& gradient) {
+  TileSet made = font;
+  for (std::size_t i = 0; i < kPatternsSize; ++i) {
+    made.uPatterns[i] = SetOf(font, i) != ClearOf(font, i) ? font.uPatterns[i] : std::uint8_t{0};
+    const bool other = gradient.otherBackground != 0 && i / (std::size_t{16} * 8) % 2 == 1;
+    const unsigned background = other ? gradient.otherBackground : gradient.background;
+    made.uColours[i] = static_cast<std::uint8_t>(background << 4 | gradient.inks[i % 8]);
+  }
+  return made;
+}
+
+using Letter = std::array<std::uint8_t, 8>;
+
+std::uint8_t Mirrored(std::uint8_t row) {
+  std::uint8_t mirrored = 0;
+  for (unsigned bit = 0; bit < 8; ++bit) {
+    mirrored = static_cast<std::uint8_t>(mirrored | ((row >> bit) & 1u) << (7 - bit));
+  }
+  return mirrored;
+}
+
+// Variant 0 of a letter is the letter, then come the letter mirrored, upside down (the letters
+// of examples/font.sc4 are 7 rows high, the last row empty), in bold, two pixels further
+// right, underlined, and in bold mirrored.
+Letter VariantOf(const Letter& letter, unsigned variant) {
+  Letter made = letter;
+  for (std::size_t y = 0; y < made.size(); ++y) {
+    const std::uint8_t row = letter[y];
+    switch (variant) {
+    case 1:
+      made[y] = Mirrored(row);
+      break;
+    case 2:
+      made[y] = y < 7 ? letter[6 - y] : row;
+      break;
+    case 3:
+      made[y] = static_cast<std::uint8_t>(row | row << 1);
+      break;
+    case 4:
+      made[y] = static_cast<std::uint8_t>(row << 2);
+      break;
+    case 5:
+      made[y] = y == 7 ? std::uint8_t{0x7E} : row;
+      break;
+    case 6:
+      made[y] = Mirrored(static_cast<std::uint8_t>(row | row << 1));
+      break;
+    default:
+      break;
+    }
+  }
+  return made;
+}
+
+constexpr unsigned kVariants = 7;
+
 } // namespace
+
+std::vector<MixedFont> LineGradientFontsOf(const TileSet& font, const std::vector<LineGradient>& gradients,
+                                           unsigned seed) {
+  std::vector<MixedFont> fonts;
+  for (const LineGradient& gradient : gradients) {
+    const TileSet clean = PaintedByLine(font, gradient);
+    fonts.push_back({NameOf(gradient) + ", higher set", clean, StoredSet(clean, true)});
+    fonts.push_back({NameOf(gradient) + ", lower set", clean, StoredSet(clean, false)});
+    fonts.push_back({NameOf(gradient) + ", at random", clean, StoredAtRandom(clean, seed++)});
+  }
+  return fonts;
+}
+
+TileSet ManyLettersOf(const TileSet& font) {
+  std::vector<Letter> letters;
+  for (std::size_t tile = 0; tile < kPatternsSize / 8; ++tile) {
+    Letter letter{};
+    bool isLetter = false;
+    for (std::size_t y = 0; y < 8; ++y) {
+      isLetter = isLetter || TwoColours(font, tile * 8 + y);
+      letter[y] = font.uPatterns[tile * 8 + y];
+    }
+    if (isLetter) {
+      letters.push_back(letter);
+    }
+  }
+  // The first tiles, before as many as the letters' variants fill, stay empty, as a font's
+  // space and its control codes.
+  TileSet made = font;
+  made.uPatterns.fill(0);
+  std::size_t at = kPatternsSize - std::min(kPatternsSize, letters.size() * kVariants * 8);
+  for (unsigned variant = 0; variant < kVariants; ++variant) {
+    for (std::size_t l = 0; l < letters.size() && at < kPatternsSize; ++l, at += 8) {
+      const Letter rows = VariantOf(letters[l], variant);
+      std::copy(rows.begin(), rows.end(), made.uPatterns.begin() + static_cast<std::ptrdiff_t>(at));
+    }
+  }
+  return made;
+}
 
 std::vector<MixedFont> MixedFontsOf(const TileSet& font, const std::vector<Gradient>& gradients) {
   std::vector<MixedFont> fonts;
@@ -94,4 +215,11 @@ std::vector<Gradient> FontGradients() {
           {{2, 3, 5, 6, 7, 8, 9, 10}, 1},
           {{2, 3, 5, 6, 7, 8, 9, 10}, 2},
           {{11, 9, 7, 5, 3, 2, 6, 8}, 1}};
+}
+
+std::vector<LineGradient> FontLineGradients() {
+  return {{{2, 3, 10, 11, 9, 3, 2, 6}, 7},     {{2, 3, 10, 11, 9, 3, 2, 6}, 13},
+          {{2, 3, 10, 11, 9, 3, 2, 6}, 7, 13}, {{6, 12, 12, 12, 7, 6, 15, 7}, 10, 14},
+          {{1, 3, 5, 7, 9, 11, 13, 15}, 8},    {{15, 12, 9, 6, 3, 1, 4, 10}, 7},
+          {{8, 9, 4, 5, 8, 9, 4, 5}, 6}};
 }

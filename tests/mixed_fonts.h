@@ -1,5 +1,6 @@
 #pragma once
 
+#include <array>
 #include <string>
 #include <vector>
 
@@ -31,3 +32,28 @@ std::vector<MixedFont> MixedFontsOf(const TileSet& font, const std::vector<Gradi
 
 // The gradients bench/pack.sh and the tests try on examples/font.sc4, whose background is 4.
 std::vector<Gradient> FontGradients();
+
+// A font painted as examples/font.sc4 is, every tile's rows in one colour by line over one
+// background, with a gradient of inks that crosses the background's number. Stored cleanly,
+// the letters' pixels are the set ones in every row, the rows without them pattern 0x00; a
+// tile set drawn by hand, or put together from pieces drawn either way round, holds any row
+// the other way round (the pattern inverted, the colours swapped).
+struct LineGradient {
+  std::array<unsigned, 8> inks; // a tile's rows' inks from the top, none of them a background
+  unsigned background = 0;
+  unsigned otherBackground = 0; // where not 0, the background of every other 16 tiles from tile 16
+};
+
+// For each gradient, the font with every row's pixels of `font`'s letters (the set pixels of
+// its rows of two colours) in it, stored mixed with the higher colours set, with the lower, and
+// with each row turned or not at random (a random number generator seeded by `seed`).
+std::vector<MixedFont> LineGradientFontsOf(const TileSet& font, const std::vector<LineGradient>& gradients,
+                                           unsigned seed);
+
+// A font of as many letters as its 256 tiles hold, made from `font`'s letters as they are,
+// mirrored, upside down, in bold, shifted right and underlined, so that its patterns pack five
+// to six times larger than those of examples/font.sc4 with its 36.
+TileSet ManyLettersOf(const TileSet& font);
+
+// The gradients by line bench/pack.sh tries, each crossing the background.
+std::vector<LineGradient> FontLineGradients();

@@ -9,7 +9,9 @@
 # C001h, and the interrupt flip-flops then. The shot of the screen may be asked for instead:
 # with ZANDREL_SHOT set, C002h takes raw screenshots as msx_screen.tcl does, one for each border
 # colour of ZANDREL_BORDERS; or, where ZANDREL_SHOT_HALTED is set, for a cartridge that marks
-# nothing, the first frame at which the CPU waits at a halt of the cartridge does.
+# nothing, the first frame at which the CPU waits at a halt of the cartridge does. With
+# ZANDREL_DUMP_HALTED set instead, that frame is dumped as step 0 and the emulator exits. Any
+# access to video memory sooner than the VDP takes it fails the run.
 
 proc fail {message} {
   puts stderr "msx_cartridge.tcl: $message"
@@ -73,6 +75,12 @@ set noise 0.0
 set deinterlace on
 set maxframeskip 0
 set throttle off
+# A read or write of video memory sooner than the VDP takes it, which openMSX's access timing
+# (too_fast_vram_access real, its default) would lose, fails the run.
+proc too_fast_vram_access {} {
+  fail "a too fast access to video memory at PC [format %04Xh [reg pc]]"
+}
+set VDP.too_fast_vram_access_callback too_fast_vram_access
 # C-BIOS clears that memory as it starts: only the cartridge's own writes count.
 set from_cartridge {[expr {[reg pc] >= 0x4000 && [reg pc] < 0x8000}]}
 debug set_watchpoint write_mem 0xC000 $from_cartridge step_start
@@ -82,12 +90,17 @@ debug set_watchpoint write_mem 0xC002 $from_cartridge all_done
 proc wait_for_halt {} {
   set pc [reg pc]
   if {$pc >= 0x4000 && $pc < 0x8000 && ([peek $pc] == 0x76 || [peek [expr {$pc - 1}]] == 0x76)} {
+    if {[info exists ::env(ZANDREL_DUMP_HALTED)]} {
+      step_start
+      step_end
+      exit 0
+    }
     all_done
   } else {
     after frame wait_for_halt
   }
 }
-if {[info exists env(ZANDREL_SHOT_HALTED)]} {
+if {[info exists env(ZANDREL_SHOT_HALTED)] || [info exists env(ZANDREL_DUMP_HALTED)]} {
   after frame wait_for_halt
 }
 # A cartridge that never ends its steps fails rather than hangs.

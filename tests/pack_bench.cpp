@@ -7,11 +7,13 @@
 //                                                          first turned the other way round, as
 //                                                          a set drawn by hand may hold them
 //   pack_bench mixed FILE.sc4                              for each font of tests/mixed_fonts.h
-//                                                          made from the font: the packed chr
-//                                                          + clr stored cleanly, stored mixed,
-//                                                          with the pack order of the mixed one
-//                                                          and its seconds, then what the font
-//                                                          is, a line each
+//                                                          made from the font (its gradients by
+//                                                          letter and by line, and by line its
+//                                                          many letters): the packed chr + clr
+//                                                          stored cleanly, stored mixed, with
+//                                                          the pack order of the mixed one and
+//                                                          its seconds, then what the font is,
+//                                                          a line each
 #include <chrono>
 #include <cstdio>
 #include <cstring>
@@ -79,8 +81,21 @@ int Order(const TileSet& tiles) {
   return 0;
 }
 
-int Mixed(const TileSet& font) {
-  for (const MixedFont& mixed : MixedFontsOf(font, FontGradients())) {
+// The fonts of tests/mixed_fonts.h made from `font`: its letters in the gradients by letter,
+// then by line, then its many letters by line.
+std::vector<MixedFont> MixedFontsOf(const TileSet& font) {
+  std::vector<MixedFont> fonts = MixedFontsOf(font, FontGradients());
+  for (const MixedFont& mixed : LineGradientFontsOf(font, FontLineGradients(), 1)) {
+    fonts.push_back(mixed);
+  }
+  for (const MixedFont& mixed : LineGradientFontsOf(ManyLettersOf(font), FontLineGradients(), 1)) {
+    fonts.push_back({"many letters, " + mixed.what, mixed.clean, mixed.mixed});
+  }
+  return fonts;
+}
+
+int Mixed(const std::vector<MixedFont>& fonts) {
+  for (const MixedFont& mixed : fonts) {
     double seconds = 0;
     const TileSet ordered = Ordered(mixed.mixed, seconds);
     std::printf("%zu %zu %zu %.2f %s\n", PackedTablesSize(mixed.clean), PackedTablesSize(mixed.mixed),
@@ -107,7 +122,7 @@ int main(int argc, char** argv) {
     return Order(TurnedAtRandom(TileSetOfSc4(sc4)));
   }
   if (argc == 3 && std::strcmp(argv[1], "mixed") == 0) {
-    return Mixed(TileSetOfSc4(sc4));
+    return Mixed(MixedFontsOf(TileSetOfSc4(sc4)));
   }
   std::fprintf(stderr,
                "usage: pack_bench pack FILE.sc4 chr|clr|pal classic|current | pack_bench order|turned "

@@ -100,16 +100,64 @@ TEST(PackOrder, PacksATileSetDrawnInEitherOrientationAsSmallAsItsOwnAlmost) {
 // A font whose letters' gradient crosses the background's number, stored with each row's
 // higher (or lower) colour set, holds some letters' rows inverted and packs a tenth or more
 // larger than stored cleanly; the order turns each pair of colours' rows one way round and
-// packs it as small as the clean font, or within 2 % of it.
+// packs it as small as the clean font, or within 2 % of it. Where the letters' colours step on
+// by three a letter, a font of many letters packs that small only with each letter's empty rows
+// in that letter's colours, as the clean font has them, not in those of the same line of the
+// letter before.
 TEST(PackOrder, PacksAFontStoredInMixedOrientationAsSmallAsStoredCleanly) {
-  const std::vector<Gradient> gradients = {{{2, 3, 5, 6}, 1}, {{11, 9, 7, 5, 3, 2, 6, 8}, 1}};
-  for (const MixedFont& font : MixedFontsOf(TileSetOfFile(ZANDREL_EXAMPLES "/font.sc4"), gradients)) {
-    ExpectSamePicture(font.mixed, font.clean, font.what);
-    const std::size_t clean = PackedTablesSize(font.clean);
-    EXPECT_GT(PackedTablesSize(font.mixed) * 100, clean * 110) << font.what;
-    const TileSet made = PackOrderOf(font.mixed);
-    ExpectSamePicture(made, font.mixed, font.what);
-    EXPECT_LE(PackedTablesSize(made) * 100, clean * 102) << font.what;
+  const TileSet font = TileSetOfFile(ZANDREL_EXAMPLES "/font.sc4");
+  const struct {
+    const char* what;
+    TileSet letters;
+    std::vector<Gradient> gradients;
+  } cases[] = {
+      {"font", font, {{{2, 3, 5, 6}, 1}, {{11, 9, 7, 5, 3, 2, 6, 8}, 1}}},
+      {"many letters", ManyLettersOf(font), {{{3, 15, 7, 7, 9, 1, 7, 3}, 3}}},
+  };
+  for (const auto& c : cases) {
+    for (const MixedFont& mixed : MixedFontsOf(c.letters, c.gradients)) {
+      const std::string what = std::string(c.what) + ", " + mixed.what;
+      ExpectSamePicture(mixed.mixed, mixed.clean, what);
+      const std::size_t clean = PackedTablesSize(mixed.clean);
+      EXPECT_GT(PackedTablesSize(mixed.mixed) * 100, clean * 110) << what;
+      const TileSet made = PackOrderOf(mixed.mixed);
+      ExpectSamePicture(made, mixed.mixed, what);
+      EXPECT_LE(PackedTablesSize(made) * 100, clean * 102) << what;
+    }
+  }
+}
+
+// A font painted in a gradient by line that crosses the background's number, its rows stored
+// either way round (at random, or each with its higher or lower colour set), packs up to six
+// times larger than stored cleanly. No one rule for every row, nor one pair's turn at a time
+// from the turns most rows have, brings it back: its letters' colours, some below the
+// background and some above, pack small only all set, and its empty rows only in the colours
+// of their line, as the clean font has them.
+TEST(PackOrder, PacksAFontInACrossingGradientByLineAsSmallAsStoredCleanly) {
+  const TileSet font = TileSetOfFile(ZANDREL_EXAMPLES "/font.sc4");
+  const struct {
+    const char* what;
+    TileSet letters;
+    LineGradient gradient;
+    unsigned seed; // of the rows' turns at random
+  } cases[] = {
+      {"font", font, {{2, 3, 10, 11, 9, 3, 2, 6}, 7}, 1},
+      // Every other 16 tiles over another background: a colour of the letters may then show
+      // in more rows than one background, though in fewer pixels.
+      {"font", font, {{2, 3, 10, 11, 9, 3, 2, 6}, 7, 13}, 1},
+      {"font", font, {{6, 12, 12, 12, 7, 6, 15, 7}, 10, 14}, 1},
+      {"many letters", ManyLettersOf(font), {{2, 3, 10, 11, 9, 3, 2, 6}, 7}, 2},
+      {"many letters", ManyLettersOf(font), {{8, 9, 4, 5, 8, 9, 4, 5}, 6}, 3},
+  };
+  for (const auto& c : cases) {
+    for (const MixedFont& mixed : LineGradientFontsOf(c.letters, {c.gradient}, c.seed)) {
+      const std::string what = std::string(c.what) + ", " + mixed.what;
+      ExpectSamePicture(mixed.mixed, mixed.clean, what);
+      const TileSet made = PackOrderOf(mixed.mixed);
+      ExpectSamePicture(made, mixed.mixed, what);
+      EXPECT_LE(PackedTablesSize(made), PackedTablesSize(mixed.mixed)) << what;
+      EXPECT_LE(PackedTablesSize(made) * 100, PackedTablesSize(mixed.clean) * 102) << what;
+    }
   }
 }
 

@@ -1,8 +1,9 @@
 // The cost of z80/zandrel.asm's routines on the emulated MSX2 (bench/z80.sh): a test cartridge
 // calls each on a table and the emulator counts the Z80 cycles between the cartridge's marks
-// just before and after the call. Prints the cycles per byte written beside an otir copy,
-// and the frames a packed screen takes (bench/z80.sh adds the bytes of each routine).
-//   z80_bench WORK EXAMPLES
+// just before and after the call. Prints the cycles per byte written beside an otir copy, the
+// unpackers into video memory beside unpacking into RAM and copying, and the frames a packed
+// screen takes (bench/z80.sh adds the bytes of each routine). TEXT gives the words of the text.
+//   z80_bench WORK EXAMPLES TEXT
 
 #include <cstdio>
 #include <random>
@@ -12,11 +13,6 @@
 #include "zx0/zx0_pack.h"
 
 namespace {
-
-struct Case {
-  std::string what;
-  Bytes bytes;
-};
 
 Bytes Part(const Bytes& bytes, std::size_t at, std::size_t size) {
   return {bytes.begin() + static_cast<std::ptrdiff_t>(at),
@@ -50,19 +46,55 @@ Bytes MixedOrientation(const Bytes& sc4) {
   return turned;
 }
 
+// `size` bytes of the words of `text` in an order of their own: text whose copies are short
+// and many, as a program's messages are.
+Bytes Prose(const Bytes& text, std::size_t size) {
+  std::vector<Bytes> words(1);
+  for (const std::uint8_t c : text) {
+    if (c == ' ' || c == '\n') {
+      if (!words.back().empty()) {
+        words.emplace_back();
+      }
+    } else {
+      words.back().push_back(c);
+    }
+  }
+  std::mt19937 random(7); // NOLINT(cert-msc32-c,cert-msc51-cpp): the same text every run
+  Bytes prose;
+  while (prose.size() < size) {
+    const Bytes& word = words[random() % words.size()];
+    prose.insert(prose.end(), word.begin(), word.end());
+    prose.push_back(random() % 8 == 0 ? '\n' : ' ');
+  }
+  prose.resize(size);
+  return prose;
+}
+
 } // namespace
 
+// One table of the bench: its bytes and where it belongs.
+struct Table {
+  std::string what;
+  Bytes bytes;
+  bool example; // one of the examples' four tables, which the mean takes
+};
+
 int main(int argc, char** argv) {
-  if (argc != 3) {
-    std::fprintf(stderr, "usage: z80_bench WORK EXAMPLES\n");
+  if (argc != 4) {
+    std::fprintf(stderr, "usage: z80_bench WORK EXAMPLES TEXT\n");
     return 2;
   }
   const std::string work = argv[1];
   const std::string examples = argv[2];
   const Bytes font = Read(examples + "/font.sc4");
   const Bytes bricks = Read(examples + "/bricks.sc4");
+  const Bytes text = Read(argv[3]);
   if (font.size() != 4128 || bricks.size() != 4128) {
     std::fprintf(stderr, "z80_bench: the examples are not in %s\n", examples.c_str());
+    return 1;
+  }
+  if (text.size() < 100) {
+    std::fprintf(stderr, "z80_bench: %s holds too little text\n", argv[3]);
     return 1;
   }
   const Bytes mixed = MixedOrientation(font);
@@ -70,36 +102,47 @@ int main(int argc, char** argv) {
   for (int i = 0; i < 768; ++i) {
     names.push_back(static_cast<std::uint8_t>(i));
   }
-  const Case packed[] = {
-      {"font patterns", Part(font, 32, 2048)},
-      {"font colours", Part(font, 2080, 2048)},
-      {"bricks patterns", Part(bricks, 32, 2048)},
-      {"bricks colours", Part(bricks, 2080, 2048)},
-      {"font patterns, mixed rows", Part(mixed, 32, 2048)},
-      {"font colours, mixed rows", Part(mixed, 2080, 2048)},
-      {"a name table, 0-255 thrice", names},
-      {"a 4 KiB run of one byte", Bytes(4096, 0x11)},
+  const Table tables[] = {
+      {"font patterns", Part(font, 32, 2048), true},
+      {"font colours", Part(font, 2080, 2048), true},
+      {"bricks patterns", Part(bricks, 32, 2048), true},
+      {"bricks colours", Part(bricks, 2080, 2048), true},
+      {"font patterns, mixed rows", Part(mixed, 32, 2048), false},
+      {"font colours, mixed rows", Part(mixed, 2080, 2048), false},
+      {"3000 bytes of text", Prose(text, 3000), false},
+      {"a name table, 0-255 thrice", names, false},
+      {"a 4 KiB run of one byte", Bytes(4096, 0x11), false},
   };
   std::string steps;
-  std::string data = "raw:\n        ds 2048,0\n" + DataLines("font_sc4", font);
+  std::string data = DataLines("font_sc4", font);
   // An otir copy of 2048 bytes, as fast as the Z80 sends them, beside zandrel_vram_write's.
-  steps += "        ld de,0\n        call zandrel_set_write\n        ld hl,raw\n        ld b,0\n"
+  steps += "        ld de,0\n        call zandrel_set_write\n        ld hl,font_sc4+32\n        ld b,0\n"
            "        ld (0C000h),a\n        otir\n        otir\n        otir\n        otir\n"
            "        otir\n        otir\n        otir\n        otir\n        ld (0C001h),a\n";
-  steps += CallStep("zandrel_vram_write", true, "raw", "0", "2048");
-  const std::pair<Zx0Version, const char*> versions[] = {{Zx0Version::Current, "zandrel_zx0_vram"},
-                                                         {Zx0Version::Classic, "zandrel_zx0_classic_vram"}};
+  steps += CallStep("zandrel_vram_write", true, "font_sc4+32", "0", "2048");
+  steps += CallStep("zandrel_vram_write", true, "font_sc4+32", "0", "1");
+  // Each table straight into video memory, then into RAM at C200h and copied on: the two
+  // passes of the other route.
+  struct Version {
+    Zx0Version version;
+    const char* vram;
+    const char* ram;
+  };
+  const Version versions[] = {{Zx0Version::Current, "zandrel_zx0_vram", "zandrel_zx0_ram"},
+                              {Zx0Version::Classic, "zandrel_zx0_classic_vram", "zandrel_zx0_classic_ram"}};
   int n = 0;
-  for (const auto& [version, routine] : versions) {
-    for (const Case& one : packed) {
+  for (const Version& version : versions) {
+    for (const Table& table : tables) {
       const std::string label = "stream_" + std::to_string(n++);
-      data += DataLines(label, PackZx0(one.bytes.data(), one.bytes.size(), version));
-      steps += CallStep(routine, true, label, "0", "");
+      data += DataLines(label, PackZx0(table.bytes.data(), table.bytes.size(), version.version));
+      steps += CallStep(version.vram, true, label, "0", "");
+      steps += CallStep(version.ram, true, label, "0C200h", "");
+      steps += CallStep("zandrel_vram_write", true, "0C200h", "0", std::to_string(table.bytes.size()));
     }
   }
   data += DataLines("palette", Part(font, 0, 32));
   steps += CallStep("zandrel_palette", true, "palette", "", "");
-  steps += CallStep("zandrel_screen4", true, "", "", "");
+  steps += CallStep("zandrel_screen4", true, "", "", "", "0");
   const Bytes patterns = Part(font, 32, 2048);
   const Bytes colours = Part(font, 2080, 2048);
   data += DataLines("font_patterns", PackZx0(patterns.data(), patterns.size())) +
@@ -107,10 +150,9 @@ int main(int argc, char** argv) {
           DataLines("font_palette", PackZx0(font.data(), 32));
   steps += CallStep("zandrel_show_tiles", true, "font_patterns", "font_colours", "font_palette", "1");
   steps += CallStep("zandrel_show_tiles", true, "font_sc4+32", "font_sc4+2080", "font_sc4", "0");
-  // A window of a level of 40 x 30 names, from cell (5, 4).
+  // A window of a level of 40 x 30 names, from cell (5, 4), and of 20 x 15 metatiles of 2 x 2.
   data += DataLines("level", Bytes(std::size_t{40} * 30, 0x21));
   steps += CallStep("zandrel_show_window", true, "level", "40", std::to_string(5 * 256 + 4));
-  // And of a level of 20 x 15 metatiles of 2 x 2, from cell (5, 4).
   data +=
       DataLines("metatiles", Bytes(std::size_t{20} * 15, 3)) + DataLines("metatile_table", Bytes(16, 0x22));
   steps += CallStep("zandrel_show_metatile_window", true, "metatiles", "metatile_table",
@@ -121,47 +163,59 @@ int main(int argc, char** argv) {
     return 1;
   }
   const long mark = run.steps[0].cycles; // the second mark's own cycles
-  const auto perByte = [&](std::size_t step, std::size_t bytes) {
-    return static_cast<double>(run.steps[step].cycles - mark) / static_cast<double>(bytes);
-  };
-  std::printf("Emulated Z80 cycles (openMSX, C-BIOS MSX2, 3.58 MHz, wait states and interrupts included)\n");
-  std::printf("per byte written to video memory:\n");
-  std::printf("  %-40s %8.1f\n", "otir (faster than the VDP takes)", perByte(1, 2048));
-  std::printf("  %-40s %8.1f  (%.2f x otir)\n", "zandrel_vram_write", perByte(2, 2048),
-              perByte(2, 2048) / perByte(1, 2048));
-  std::size_t step = 3;
-  for (const auto& [version, routine] : versions) {
-    std::size_t total = 0;
-    long cycles = 0;
-    for (const Case& one : packed) {
-      const Bytes stream = PackZx0(one.bytes.data(), one.bytes.size(), version);
-      std::printf("  %-24s %-27s %8.1f  (%zu bytes from %zu)\n", routine, one.what.c_str(),
-                  perByte(step, one.bytes.size()), one.bytes.size(), stream.size());
-      total += one.bytes.size();
-      cycles += run.steps[step].cycles - mark;
-      ++step;
-    }
-    std::printf("  %-24s %-27s %8.1f  (the anchor: 143)\n", routine, "all of the above",
-                static_cast<double>(cycles) / static_cast<double>(total));
-  }
-  std::printf("  %-40s %8ld cycles\n", "zandrel_palette", run.steps[step++].cycles - mark);
-  std::printf("  %-40s %8ld cycles\n", "zandrel_screen4", run.steps[step++].cycles - mark);
-  const double frame = 3579545.0 / 60;
-  const long packedScreen = run.steps[step++].cycles - mark;
-  const long rawScreen = run.steps[step++].cycles - mark;
-  std::printf("A full screen 4 from the font's packed tables (zandrel_show_tiles): %ld cycles, %.1f frames "
-              "at 60 Hz\n",
-              packedScreen, static_cast<double>(packedScreen) / frame);
-  std::printf("The same from raw tables: %ld cycles, %.1f frames at 60 Hz\n", rawScreen,
-              static_cast<double>(rawScreen) / frame);
-  const long window = run.steps[step++].cycles - mark;
-  std::printf("A window of 32 x 24 names of a level (zandrel_show_window): %ld cycles, %.2f frames at 60 Hz "
-              "(the aim: 20000, a third of a frame)\n",
-              window, static_cast<double>(window) / frame);
-  const long metatileWindow = run.steps[step++].cycles - mark;
+  const auto cycles = [&](std::size_t step) { return static_cast<double>(run.steps[step].cycles - mark); };
+  std::printf("Emulated Z80 cycles (openMSX, C-BIOS MSX2, 3.58 MHz, wait states and interrupts included),\n");
   std::printf(
-      "The same from 2 x 2 metatiles (zandrel_show_metatile_window): %ld cycles, %.2f frames at 60 Hz "
+      "in screen 4 with the display and sprites on, every access to video memory in the VDP's time\n");
+  std::printf("(VDP.too_fast_vram_access_callback fails the run).\n");
+  std::printf("Per byte written to video memory:\n");
+  std::printf("  %-40s %8.1f\n", "otir (faster than the VDP takes)", cycles(1) / 2048);
+  std::printf("  %-40s %8.1f  (%.2f x otir)\n", "zandrel_vram_write", cycles(2) / 2048,
+              cycles(2) / cycles(1));
+  std::printf("  %-40s %8.0f cycles, the call's fixed cost\n", "zandrel_vram_write of one byte", cycles(3));
+  std::printf(
+      "ZX0 into video memory, per byte, beside the two-pass route measured in the same run: our own\n");
+  std::printf("unpacker into RAM (zandrel_zx0_ram, from ROM, not the fastest published one, which changes\n");
+  std::printf("its own code), then zandrel_vram_write; and the RAM unpacker alone:\n");
+  std::printf("  %-24s %-27s %7s %9s %6s %8s\n", "", "", "direct", "two-pass", "ratio", "RAM only");
+  std::size_t step = 4;
+  for (const Version& version : versions) {
+    double ratios = 0;
+    int counted = 0;
+    for (const Table& table : tables) {
+      const auto size = static_cast<double>(table.bytes.size());
+      const double direct = cycles(step) / size;
+      const double ram = cycles(step + 1) / size;
+      const double twoPass = (cycles(step + 1) + cycles(step + 2)) / size;
+      const Bytes stream = PackZx0(table.bytes.data(), table.bytes.size(), version.version);
+      std::printf("  %-24s %-27s %7.1f %9.1f %6.2f %8.1f  (%zu bytes from %zu)\n", version.vram,
+                  table.what.c_str(), direct, twoPass, direct / twoPass, ram, table.bytes.size(),
+                  stream.size());
+      if (table.example) {
+        ratios += direct / twoPass;
+        ++counted;
+      }
+      step += 3;
+    }
+    std::printf("  %-24s %-27s %24.2f\n", version.vram, "mean ratio, the examples' 4", ratios / counted);
+  }
+  std::printf("  %-40s %8.0f cycles\n", "zandrel_palette", cycles(step++));
+  std::printf("  %-40s %8.0f cycles\n", "zandrel_screen4", cycles(step++));
+  const double frame = 3579545.0 / 60;
+  const double packedScreen = cycles(step++);
+  const double rawScreen = cycles(step++);
+  std::printf("A full screen 4 from the font's packed tables (zandrel_show_tiles): %.0f cycles, %.1f frames "
+              "at 60 Hz\n",
+              packedScreen, packedScreen / frame);
+  std::printf("The same from raw tables: %.0f cycles, %.1f frames at 60 Hz\n", rawScreen, rawScreen / frame);
+  const double window = cycles(step++);
+  std::printf("A window of 32 x 24 names of a level (zandrel_show_window): %.0f cycles, %.2f frames at 60 Hz "
+              "(the aim: 20000, a third of a frame)\n",
+              window, window / frame);
+  const double metatileWindow = cycles(step++);
+  std::printf(
+      "The same from 2 x 2 metatiles (zandrel_show_metatile_window): %.0f cycles, %.2f frames at 60 Hz "
       "(the aim: 30000)\n",
-      metatileWindow, static_cast<double>(metatileWindow) / frame);
+      metatileWindow, metatileWindow / frame);
   return 0;
 }

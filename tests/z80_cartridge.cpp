@@ -62,15 +62,19 @@ std::string DataLines(const std::string& label, const Bytes& bytes) {
 }
 
 CartridgeRun RunCartridge(const std::string& steps, const std::string& data, const std::string& assembler,
-                          const std::string& dir) {
+                          const std::string& dir, const std::string& runtime) {
   std::filesystem::create_directories(dir);
-  // The header's INIT, then step 0, the steps, the end mark, and a wait with interrupts on.
+  // The header's INIT, screen 4 with the display and sprites on, where the VDP's access timing
+  // is as tight as the runtime may meet, then step 0, the steps, the end mark, and a wait with
+  // interrupts on.
   const std::string source = "        org 4000h\n        db 41h,42h\n        dw test_start\n"
                              "        dw 0,0,0,0,0,0\n"
-                             "test_start:\n        ld (0C000h),a\n        ld (0C001h),a\n" +
+                             "test_start:\n        xor a\n        call zandrel_screen4\n"
+                             "        ld (0C000h),a\n        ld (0C001h),a\n" +
                              steps + "        ld (0C002h),a\n        ei\ntest_wait:\n        halt\n" +
-                             "        jr test_wait\n" + data + "        include \"" + ZANDREL_Z80_ASM +
-                             "\"\n" + "test_end:\n";
+                             "        jr test_wait\n" + data + "        include \"" +
+                             (runtime.empty() ? std::string(ZANDREL_Z80_ASM) : runtime) + "\"\n" +
+                             "test_end:\n";
   if (!WriteText(dir + "/test.asm", source)) {
     return {"cannot write " + dir + "/test.asm", {}};
   }
@@ -92,10 +96,20 @@ CartridgeRun RunCartridge(const std::string& steps, const std::string& data, con
   return RunRom(dir + "/test.rom", dir);
 }
 
-CartridgeRun RunRom(const std::string& rom, const std::string& dir) {
+std::string AssembleInDir(const std::string& dir, const std::string& source, const std::string& binary) {
+  if (Run("cd '" + dir + "' && '" + ZANDREL_PASMO + "' '" + source + "' '" + binary + "'",
+          dir + "/assembler.log") != 0) {
+    std::ifstream log(dir + "/assembler.log");
+    return "pasmo failed: " + std::string(std::istreambuf_iterator<char>(log), {});
+  }
+  return "";
+}
+
+CartridgeRun RunRom(const std::string& rom, const std::string& dir, bool halted) {
   std::filesystem::create_directories(dir);
   std::filesystem::remove(dir + "/dump.txt");
-  const std::string environment = "ZANDREL_DUMPS='" + dir + "/dump'";
+  const std::string environment =
+      "ZANDREL_DUMPS='" + dir + "/dump'" + (halted ? " ZANDREL_DUMP_HALTED=1" : "");
   if (Run(Emulator(rom, dir, environment), dir + "/openmsx.log") != 0) {
     std::ifstream log(dir + "/openmsx.log");
     return {"openMSX failed: " + std::string(std::istreambuf_iterator<char>(log), {}), {}};

@@ -36,13 +36,20 @@ std::string CallStep(const std::string& call, bool interrupts, const std::string
 std::string DataLines(const std::string& label, const Bytes& bytes);
 
 // Assembles `steps` and `data` into a 16 KiB cartridge with pasmo or z80asm (`assembler`),
-// the runtime included after them, in `dir`, and runs it. Step 0 is the state before the first
-// of `steps`. Fails where the code and data pass 16 KiB.
+// the runtime included after them (z80/zandrel.asm, or the file `runtime`), in `dir`, and runs
+// it in screen 4 with the display and sprites on. Step 0 is the state before the first of
+// `steps`. Fails where the code and data pass 16 KiB, and on any access to video memory sooner
+// than the VDP takes it.
 CartridgeRun RunCartridge(const std::string& steps, const std::string& data, const std::string& assembler,
-                          const std::string& dir);
+                          const std::string& dir, const std::string& runtime = "");
 
-// Runs an assembled cartridge (a file of 16 KiB).
-CartridgeRun RunRom(const std::string& rom, const std::string& dir);
+// Assembles `source`, a file in `dir` that includes others beside it, into `binary` with pasmo,
+// run in `dir`; the fault, or empty.
+std::string AssembleInDir(const std::string& dir, const std::string& source, const std::string& binary);
+
+// Runs an assembled cartridge (a file of 16 KiB); where `halted`, one that marks no step, whose
+// state when it first waits at a halt comes back as step 0.
+CartridgeRun RunRom(const std::string& rom, const std::string& dir, bool halted = false);
 
 // Runs a cartridge that shows a screen and takes raw screenshots when it writes C002h, one for
 // each border colour of `borders`, as DIR/shot-COLOUR.png; the fault, or empty.

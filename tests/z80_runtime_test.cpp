@@ -6,6 +6,7 @@
 // repeats near and far, to destinations across 0000h-3FFFh.
 
 #include <cstdlib>
+#include <filesystem>
 #include <random>
 
 #include "test_files.h"
@@ -46,6 +47,15 @@ Bytes Part(const Bytes& bytes, std::size_t at, std::size_t size) {
 
 std::string Address(std::size_t address) { return std::to_string(address); }
 
+std::string ReadText(const std::string& path) {
+  const Bytes bytes = ReadBytes(path);
+  return {bytes.begin(), bytes.end()};
+}
+
+void WriteText(const std::string& path, const std::string& text) {
+  WriteBytes(path, Bytes(text.begin(), text.end()));
+}
+
 class Z80RuntimeTest : public FileTest {
 protected:
   void SetUp() override {
@@ -66,8 +76,8 @@ protected:
 
   // Runs the steps and checks each against what it must leave, from the state of step 0.
   void Check(const std::string& steps, const std::string& data, const std::vector<Expected>& expected,
-             const std::string& assembler = "pasmo") {
-    const CartridgeRun run = RunCartridge(steps, data, assembler, Path("cartridge"));
+             const std::string& assembler = "pasmo", const std::string& runtime = "") {
+    const CartridgeRun run = RunCartridge(steps, data, assembler, Path("cartridge"), runtime);
     ASSERT_EQ(run.fault, "");
     ASSERT_EQ(run.steps.size(), expected.size() + 1);
     for (std::size_t i = 0; i < expected.size(); ++i) {
@@ -124,6 +134,7 @@ std::vector<UnpackCase> UnpackCases() {
       {"the bricks' patterns", Part(bricks, kSc4PatternsAt, 2048), 0x0800, true, false},
       {"the bricks' colours", Part(bricks, kSc4ColoursAt, 2048), 0x2801, true, false},
       {"a 4 KiB run of one byte", Bytes(4096, 0xA5), 0x3000, true, false},
+      {"a run whose copy is 256 bytes, a multiple of 16", Bytes(257, 0x3C), 0x2000, false, false},
       {"offsets of several KiB", offsets, 0x0033, true, false},
       {"one byte, at the last address", Bytes{0x5C}, 0x3FFF, true, false},
       {"literals only", Random(2048, 9), 0x1234, false, false},
@@ -155,6 +166,40 @@ TEST_F(Z80RuntimeTest, UnpacksBothStreamVersionsIntoVideoMemory) {
       expected.push_back({unpack.what, {{unpack.at, unpack.bytes}}, {}, {}, false});
     }
     // pasmo's cartridge and z80asm's, which must be the same bytes.
+    for (const char* assembler : {"pasmo", "z80asm"}) {
+      SCOPED_TRACE(assembler);
+      Check(steps, data, expected, assembler);
+    }
+  }
+}
+
+// The unpackers into RAM, from ROM like the rest: each case unpacked at C200h and copied on
+// into video memory, where the test sees it.
+TEST_F(Z80RuntimeTest, UnpacksBothStreamVersionsIntoRam) {
+  const std::pair<Zx0Version, const char*> versions[] = {{Zx0Version::Current, "zandrel_zx0_ram"},
+                                                         {Zx0Version::Classic, "zandrel_zx0_classic_ram"}};
+  for (const auto& [version, routine] : versions) {
+    SCOPED_TRACE(routine);
+    std::string steps;
+    std::string data;
+    std::vector<Expected> expected;
+    int n = 0;
+    for (const UnpackCase& unpack : UnpackCases()) {
+      const Bytes stream = PackZx0(unpack.bytes.data(), unpack.bytes.size(), version);
+      const std::string label = "stream_" + std::to_string(n++);
+      data += DataLines(label, stream);
+      std::string source = label;
+      if (unpack.fromRam) {
+        steps += "        ld hl," + label + "\n        ld de,0E800h\n        ld bc," +
+                 std::to_string(stream.size()) + "\n        ldir\n";
+        source = "0E800h";
+      }
+      steps += CallStep(routine, unpack.interrupts, source, "0C200h", "");
+      steps +=
+          CallStep("zandrel_vram_write", true, "0C200h", Address(unpack.at), Address(unpack.bytes.size()));
+      expected.push_back({std::string(unpack.what) + ", unpacked", {}, {}, {}, false});
+      expected.push_back({unpack.what, {{unpack.at, unpack.bytes}}, {}, {}, false});
+    }
     for (const char* assembler : {"pasmo", "z80asm"}) {
       SCOPED_TRACE(assembler);
       Check(steps, data, expected, assembler);
@@ -204,7 +249,8 @@ TEST_F(Z80RuntimeTest, WritesVideoMemoryThePaletteAndScreenFour) {
       CallStep("zandrel_vram_write", true, "random", "0123h", "3000") +
       CallStep("zandrel_vram_write", false, "random+2999", "3FFFh", "1") +
       CallStep("zandrel_vram_write", true, "4000h", "0", "16384") +
-      CallStep("zandrel_palette", true, "palette", "", "") + CallStep("zandrel_screen4", false, "", "", "") +
+      CallStep("zandrel_palette", true, "palette", "", "") +
+      CallStep("zandrel_screen4", false, "", "", "", "0") +
       CallStep("zandrel_show_tiles", true, "font+32", "font+2080", "font", "0") +
       CallStep("zandrel_show_tiles", false, "brick_patterns", "brick_colours", "bricks_palette", "1");
   const std::vector<std::pair<int, int>> screen4 = {{0, 0x04}, {1, 0x60},  {2, 0x06},  {3, 0xFF},
@@ -223,6 +269,186 @@ TEST_F(Z80RuntimeTest, WritesVideoMemoryThePaletteAndScreenFour) {
        Held(Part(bricks, 0, 32)), screen4, false},
   };
   Check(steps, data, expected);
+}
+
+// The harness itself: writes closer together than the VDP takes them in screen 4 (out (98h),a
+// back to back, 12 cycles apart) fail the run, so that no test passes on writes the VDP lost.
+TEST_F(Z80RuntimeTest, FailsOnAnAccessSoonerThanTheVdpTakesIt) {
+  std::string steps = "        ld de,0\n        call zandrel_set_write\n        ld (0C000h),a\n";
+  for (int i = 0; i < 1000; ++i) {
+    steps += "        out (98h),a\n";
+  }
+  steps += "        ld (0C001h),a\n";
+  const CartridgeRun run = RunCartridge(steps, "", "pasmo", Path("cartridge"));
+  EXPECT_NE(run.fault.find("a too fast access to video memory"), std::string::npos) << run.fault;
+}
+
+// The sprites zandrel_screen4 sets up, in register 1 beside the display and the interrupt.
+TEST_F(Z80RuntimeTest, SetsTheSpritesSizeAndMagnification) {
+  const std::pair<const char*, int> sprites[] = {
+      {"0", 0x60}, {"1", 0x61}, {"2", 0x62}, {"3", 0x63}, {"0FCh", 0x60}};
+  std::string steps;
+  std::vector<Expected> expected;
+  for (const auto& [a, reg1] : sprites) {
+    steps += CallStep("zandrel_screen4", true, "", "", "", a);
+    expected.push_back({std::string("sprites ") + a, {{0x1E00, {216}}}, {}, {{1, reg1}, {14, 0}}, false});
+  }
+  Check(steps, "", expected);
+}
+
+// Register 14 holds the video address's bits 14-16, and a write or read that reaches 3FFFh
+// carries into it: each routine sets it again, or the next write to 0000h lands at 4000h.
+TEST_F(Z80RuntimeTest, SetsRegisterFourteenWithEveryAddress) {
+  const Bytes random = Random(64, 13);
+  const Bytes end = Part(random, 0, 16);
+  const Bytes start = Part(random, 16, 48);
+  // Its last byte a copy of the one before: the read of it leaves the VDP's read-ahead at 3FFFh.
+  Bytes repeated = Part(random, 0, 15);
+  repeated.push_back(repeated.back());
+  const std::string data = DataLines("random", random) +
+                           DataLines("start_zx0", PackZx0(start.data(), start.size())) +
+                           DataLines("end_zx0", PackZx0(end.data(), end.size())) +
+                           DataLines("repeated_zx0", PackZx0(repeated.data(), repeated.size()));
+  const std::string steps = CallStep("zandrel_vram_write", true, "random", "3FF0h", "16") +
+                            CallStep("zandrel_vram_write", true, "random+16", "0", "48") +
+                            CallStep("zandrel_zx0_vram", false, "end_zx0", "3FF0h", "") +
+                            CallStep("zandrel_zx0_vram", true, "start_zx0", "0", "") +
+                            CallStep("zandrel_vram_write", true, "random", "3FF0h", "16") +
+                            CallStep("zandrel_palette", true, "random", "", "") +
+                            CallStep("zandrel_vram_write", true, "random+16", "0", "48") +
+                            CallStep("zandrel_zx0_vram", true, "repeated_zx0", "3FF0h", "") +
+                            CallStep("zandrel_zx0_vram", true, "start_zx0", "0", "");
+  const std::vector<Expected> expected = {
+      {"a write that ends at 3FFFh", {{0x3FF0, end}}, {}, {}, false},
+      {"the next write, at 0000h", {{0x0000, start}}, {}, {{14, 0}}, false},
+      {"an unpacking that ends at 3FFFh", {{0x3FF0, end}}, {}, {}, false},
+      {"the next unpacking, at 0000h", {{0x0000, start}}, {}, {{14, 0}}, false},
+      {"a write that ends at 3FFFh again", {{0x3FF0, end}}, {}, {}, false},
+      {"the palette between", {}, Held(Part(random, 0, 32)), {}, false},
+      {"a write at 0000h after both", {{0x0000, start}}, {}, {{14, 0}}, false},
+      {"an unpacking whose last byte, at 3FFFh, is copied from the one before",
+       {{0x3FF0, repeated}},
+       {},
+       {},
+       false},
+      {"the next unpacking, at 0000h, again", {{0x0000, start}}, {}, {{14, 0}}, false},
+  };
+  Check(steps, data, expected);
+}
+
+// Single bytes written one call at a time for a few dozen frames with interrupts on: the
+// frame interrupt falls inside the setting of many of their addresses, and the BIOS's handler,
+// which reads the VDP's status and so resets the control port's count of bytes, must find
+// the interrupts off there.
+TEST_F(Z80RuntimeTest, KeepsInterruptsOutOfSettingAnAddress) {
+  const Bytes random = Random(8192, 14);
+  // zandrel_vram_write sets its address itself, zandrel_set_write as the other routines do;
+  // and two registers set before each byte of one long write (of the cartridge itself): the
+  // first's bytes out of step would make the second's an address. (A write to the data port
+  // puts the control port back in step, so one register alone would show nothing.)
+  struct Flood {
+    const char* routine;
+    const char* before; // with HL the bytes, DE their address
+    const char* write;
+    bool cartridge; // the 16 KiB of the cartridge, else the 8 KiB of random bytes
+  };
+  const Flood floods[] = {
+      {"zandrel_vram_write", "", "        ld bc,1\n        call zandrel_vram_write\n", false},
+      {"zandrel_set_write", "", "        call zandrel_set_write\n        ld a,(hl)\n        out (c),a\n",
+       false},
+      {"zandrel_register", "        call zandrel_set_write\n",
+       "        ld de,8700h\n        call zandrel_register\n        ld de,8700h\n        call "
+       "zandrel_register\n"
+       "        ld a,(hl)\n        out (c),a\n",
+       true}};
+  std::string steps;
+  std::vector<Expected> expected;
+  for (const Flood& flood : floods) {
+    const std::string loop = std::string("test_") + flood.routine;
+    steps += std::string("        ei\n        ld hl,") + (flood.cartridge ? "4000h" : "random") +
+             "\n        ld de,0\n" + flood.before + "        ld (0C000h),a\n" + loop +
+             ":\n        push hl\n        push de\n" + flood.write +
+             "        pop de\n        pop hl\n        inc hl\n        inc de\n        ld a,d\n        cp " +
+             (flood.cartridge ? "40h" : "20h") + "\n        jr nz," + loop + "\n        ld (0C001h),a\n";
+    if (flood.cartridge) {
+      expected.push_back({std::string("16384 writes of one byte, ") + flood.routine, {}, {}, {}, true});
+    } else {
+      expected.push_back(
+          {std::string("8192 writes of one byte, ") + flood.routine, {{0, random}}, {}, {}, false});
+    }
+  }
+  Check(steps, DataLines("random", random), expected);
+}
+
+// A copy from a near offset repeats one period in a buffer on the stack: each period from 1 to
+// the buffer's 64 bytes and past it, in copies of about the buffer's size, then a copy from the
+// last offset, which the unpacker keeps beside the buffer, where a buffer grown one byte too
+// far would have overwritten it.
+TEST_F(Z80RuntimeTest, RepeatsEveryPeriodOfANearCopy) {
+  std::string steps;
+  std::string data;
+  std::vector<Expected> expected;
+  std::size_t at = 0;
+  for (std::size_t period = 1; period <= 66; ++period) {
+    const Bytes once = Random(period, static_cast<unsigned>(100 + period));
+    // The copy after the first period: 63 to 66 bytes, either side of the buffer's size.
+    Bytes bytes = once;
+    while (bytes.size() < period + 63 + period / 2 % 4) {
+      bytes.push_back(bytes[bytes.size() - period]);
+    }
+    // A byte of its own, then the period again from the same offset, which the stream gives
+    // as a copy from the last offset: the offset must have survived the buffer.
+    bytes.push_back(static_cast<std::uint8_t>(bytes.back() ^ 0x5Au));
+    for (std::size_t i = 0; i < 40; ++i) {
+      bytes.push_back(bytes[bytes.size() - period]);
+    }
+    const std::string label = "period_" + std::to_string(period);
+    data += DataLines(label, PackZx0(bytes.data(), bytes.size()));
+    steps += CallStep("zandrel_zx0_vram", period % 2 == 0, label, Address(at), "");
+    expected.push_back({"period " + std::to_string(period), {{at, bytes}}, {}, {}, false});
+    at += bytes.size() + 7;
+    ASSERT_LT(at, 0x4000U);
+  }
+  Check(steps, data, expected);
+}
+
+// Under MSX-DOS the program points zandrel_ports at RAM of its own, which zandrel_dos_ports
+// fills from the main ROM: here ports that reach nothing until it has.
+TEST_F(Z80RuntimeTest, TakesThePortsFromTheMainRomUnderDos) {
+  std::string runtime = ReadText(ZANDREL_Z80_ASM);
+  const std::string line = "zandrel_ports: equ 0006h";
+  const std::size_t found = runtime.find(line);
+  ASSERT_NE(found, std::string::npos);
+  runtime.replace(found, line.size(), "zandrel_ports: equ 0C100h");
+  WriteText(Path("dos_zandrel.asm"), runtime);
+  const Bytes random = Random(300, 15);
+  const std::string steps = "        xor a\n        ld (0C100h),a\n        ld (0C101h),a\n" +
+                            CallStep("zandrel_dos_ports", true, "0", "", "") +
+                            CallStep("zandrel_vram_write", false, "random", "0100h", "300") +
+                            CallStep("zandrel_dos_ports", false, "", "", "");
+  Check(steps, DataLines("random", random),
+        {{"the ports read", {}, {}, {}, false},
+         {"a write", {{0x0100, random}}, {}, {}, false},
+         {"with interrupts off", {}, {}, {}, false}},
+        "pasmo", Path("dos_zandrel.asm"));
+}
+
+// The cartridge zandrel-export writes: screen 4, and the border at colour 0, whatever C-BIOS
+// left in it, so that empty cells show the tile set's own colour 0.
+TEST_F(Z80RuntimeTest, StartsACartridgeWithTheBorderAtColourZero) {
+  const std::string z80 = std::string(ZANDREL_Z80_ASM).substr(0, std::string(ZANDREL_Z80_ASM).rfind('/'));
+  std::filesystem::create_directories(Path("rom"));
+  WriteText(Path("rom/zandrel.asm"), ReadText(z80 + "/zandrel.asm"));
+  WriteText(Path("rom/cartridge.asm"), ReadText(z80 + "/cartridge.asm") + "        db 0\n");
+  ASSERT_EQ(AssembleInDir(Path("rom"), "cartridge.asm", "cartridge.bin"), "");
+  Bytes rom = ReadBytes(Path("rom/cartridge.bin"));
+  rom.resize(16384, 0xFF);
+  WriteBytes(Path("rom/cartridge.rom"), rom);
+  const CartridgeRun run = RunRom(Path("rom/cartridge.rom"), Path("rom"), true);
+  ASSERT_EQ(run.fault, "");
+  ASSERT_EQ(run.steps.size(), 1U);
+  EXPECT_EQ(run.steps[0].registers[7], 0);
+  EXPECT_EQ(run.steps[0].registers[1], 0x60);
 }
 
 } // namespace

@@ -38,13 +38,17 @@ cat >uses.c <<'C'
 #include "zandrel.h"
 
 static const unsigned char table[3] = {1, 2, 3};
+static unsigned char ram[3];
 
 int shown(void) {
-  zandrel_screen4();
+  zandrel_screen4(2);
   zandrel_palette(table);
   zandrel_vram_write(table, 0x1800, 3);
   zandrel_zx0_vram(table, 0x0000);
   zandrel_zx0_classic_vram(table, 0x2000);
+  zandrel_zx0_ram(table, ram);
+  zandrel_zx0_classic_ram(table, ram);
+  zandrel_dos_ports();
   zandrel_show_tiles(table, table, table, 1);
   zandrel_show_window(table, 64, 2, 3);
   return 0;

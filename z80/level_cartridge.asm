@@ -1,15 +1,16 @@
 ; The cartridge zandrel-map writes (--format rom) for a level bigger than a screen: a 16 KiB ROM
-; in page 1 whose INIT sets screen 4 with the display off, loads the tiles and the palette from
-; a list of tables through the runtime, as z80/cartridge.asm does, then shows the window of
-; 32 x 24 cells at cell (0, 0) of the level and moves it one cell for each press of a cursor key
-; or of the joystick in port 1, read through the BIOS's GTSTCK; a direction held longer than a quarter of
-; a second repeats every frame; the window stops at the level's edges. After the code comes the
-; level's record (level_record: its names' address and width in cells, the last column and
-; row a window may start at, and 0; or for a level of 2 x 2 metatiles, their numbers' address
-; and width in metatiles, the last column and row in cells, and their table's address), then
-; the list (the format of z80/cartridge.asm's), its tables, and the level's names (or its
-; metatiles' numbers and table), row by row. src/cartridge/level_cartridge_code.cpp holds these bytes
-; as z80/level_cartridge_code.sh makes them, and the tests check that they stay so.
+; in page 1 whose INIT sets screen 4 with the display off and the border to colour 0, loads the
+; tiles and the palette from a list of tables through the runtime, as z80/cartridge.asm does,
+; then shows the window of 32 x 24 cells at cell (0, 0) of the level and moves it one cell for
+; each press of a cursor key or of the joystick in port 1, read through the BIOS's GTSTCK; a
+; direction held longer than a quarter of a second repeats every frame; the window stops at the
+; level's edges. After the code comes the level's record (level_record: its names' address and
+; width in cells, the last column and row a window may start at, and 0; or for a level of 2 x 2
+; metatiles, their numbers' address and width in metatiles, the last column and row in cells,
+; and their table's address), then the list (the format of z80/cartridge.asm's), its tables,
+; and the level's names (or its metatiles' numbers and table), row by row.
+; src/cartridge/level_cartridge_code.cpp holds these bytes as z80/level_cartridge_code.sh makes
+; them, and the tests check that they stay so.
         org 4000h
         db 41h,42h                      ; "AB"
         dw level_start
@@ -21,7 +22,10 @@ level_held: equ 0E002h                  ; the direction held, 0 for none
 level_frames: equ 0E003h                ; the frames it has been held
 level_repeat: equ 15                    ; a quarter of a second at 60 Hz
 level_start:
+        xor a                           ; sprites of 8 x 8
         call zandrel_screen4_off
+        ld de,8700h                     ; the border, and what colour 0 shows through, to
+        call zandrel_register           ; palette entry 0, the screen's own backdrop
         ld hl,level_record+8
 level_next:
         ld a,(hl)
@@ -60,6 +64,7 @@ level_loaded:
         ld (level_held),a
         ld (level_frames),a
         call level_show
+        xor a
         call zandrel_display_on
         ei
 level_frame:

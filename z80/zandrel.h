@@ -1,7 +1,8 @@
 /* zandrel's runtime for the MSX2, for SDCC (link z80/zandrel.s) and usable from a host compiler,
  * which sees the declarations only. Each function is the routine of z80/zandrel.asm of the same
- * name: the BIOS's VDP ports, interrupts left as found, at most 64 bytes of stack, video
- * addresses 0x0000-0x3FFF. */
+ * name, documented there: the VDP's ports read at 0x0006 (see zandrel_dos_ports), interrupts left
+ * as found (an interrupt handler must not set a video address while one runs), at most 88 bytes
+ * of stack, video addresses 0x0000-0x3FFF with register 14 set to 0 with each. */
 #ifndef ZANDREL_H
 #define ZANDREL_H
 
@@ -24,11 +25,23 @@ void zandrel_zx0_vram(const void *stream, unsigned int vram) ZANDREL_CALL;
 /* The same for a stream of the classic version (--pack zx0-classic). */
 void zandrel_zx0_classic_vram(const void *stream, unsigned int vram) ZANDREL_CALL;
 
+/* Unpacks a ZX0 stream of the current version to RAM at `ram`, for tables the program reads
+ * itself; from ROM or RAM. */
+void zandrel_zx0_ram(const void *stream, void *ram) ZANDREL_CALL;
+
+/* The same for a stream of the classic version. */
+void zandrel_zx0_classic_ram(const void *stream, void *ram) ZANDREL_CALL;
+
 /* Sets the 16 colours from the 32 bytes of a .pal table. */
 void zandrel_palette(const void *palette) ZANDREL_CALL;
 
-/* Screen 4 as MSX-BASIC's SCREEN 4 leaves it, no sprite shown, the display on. */
-void zandrel_screen4(void) ZANDREL_CALL;
+/* Screen 4 as MSX-BASIC's SCREEN 4 leaves it, no sprite shown, the display on, with the sprites
+ * `sprites` gives: 0 for 8 x 8, 1 for 8 x 8 magnified, 2 for 16 x 16, 3 for 16 x 16 magnified. */
+void zandrel_screen4(unsigned char sprites) ZANDREL_CALL;
+
+/* Under MSX-DOS, where 0x0006 holds the BDOS's address: fills the two bytes of RAM that
+ * zandrel_ports names in zandrel.s with the VDP's ports from the main ROM. Call it first. */
+void zandrel_dos_ports(void) ZANDREL_CALL;
 
 /* The tile set on the screen: screen 4, the palette, the patterns and colours in all three
  * thirds and names 0-255 in each; the three tables raw where `packed` is 0, else ZX0 streams of

@@ -5,59 +5,410 @@
         .area _CODE
 ; zandrel's runtime for the MSX2: tables into video memory, raw or packed in ZX0, the screen-4
 ; set-up and the palette. Plain Z80 for pasmo, z80asm, sjasmplus and the like: include it
-; anywhere in the program (it holds no org and keeps no variables).
+; anywhere in the program (it holds no org and keeps no variables). doc/screen4.md maps the
+; video memory it fills.
+;
+; The routines a program calls, with what they take (each changes the registers it names):
+;   zandrel_vram_write         HL source, DE video address, BC length (1-16384)
+;   zandrel_zx0_vram           HL a ZX0 stream (current version), DE video address
+;   zandrel_zx0_classic_vram   the same for a stream of the classic version
+;   zandrel_zx0_ram            HL a ZX0 stream (current version), DE address in RAM
+;   zandrel_zx0_classic_ram    the same for a stream of the classic version
+;   zandrel_palette            HL the 32 bytes of a .pal table
+;   zandrel_screen4            A the sprites: 0 8 x 8, 1 8 x 8 magnified, 2 16 x 16, 3 16 x 16
+;                              magnified (register 1's bits 1 and 0)
+;   zandrel_show_tiles         HL patterns, DE colours, BC palette, A 0 (raw) or not (ZX0)
+;   zandrel_dos_ports          none: fills zandrel_ports under MSX-DOS (see below)
+; and the ones they are built from, which a program's own routines may call too:
+;   zandrel_set_write          DE video address for writing; C comes back as the data port
+;   zandrel_set_read           the same for reading
+;   zandrel_send               DE bytes (1-32767) from HL to the data port C, one each 18
+;                              cycles through the OUTI block
+;   zandrel_send_part          A bytes (1-127) from HL to the port C, the same way
+;   zandrel_outi_block         128 outi and a ret: entered at zandrel_outi_end - 2 x N, it sends
+;                              N bytes (0-128) from HL to the port C
+;   zandrel_ini_block          64 ini and a ret, entered at zandrel_ini_end - 2 x N for N bytes
+;                              (0-64) from the port C to HL (zandrel_receive_part: A bytes)
+;   zandrel_register           register D & 7Fh of the VDP to E
 ;
 ; Every routine:
-; - talks to the VDP through the ports the BIOS names at 0006h (read) and 0007h (write), as the
-;   MSX standard asks;
+; - talks to the VDP through the data ports whose numbers it reads at zandrel_ports (read) and
+;   zandrel_ports + 1 (write): 0006h and 0007h, where the main ROM keeps them, as the MSX
+;   standard asks. Under MSX-DOS page 0 is RAM and 0006h holds the BDOS's address: there, set
+;   zandrel_ports to two bytes of the program's RAM and call zandrel_dos_ports once before the
+;   others, which reads the main ROM's two bytes through RDSLT;
 ; - may be called with interrupts on or off and leaves them as it found them: each video address
-;   is set with interrupts off, and they come back on only where they were on;
-; - writes video memory at most once every 29 cycles (outi and jp nz), which the VDP takes in
-;   screen 4 while the screen is shown, so the display may stay on;
-; - takes video addresses 0000h-3FFFh (the high bits of register 14 stay as they are: 0 after
-;   SCREEN 4 and after zandrel_screen4);
-; - uses no RAM but its stack (at most 64 bytes of it, zandrel_zx0_vram's buffer included).
+;   is set with interrupts off, and they come back on only where they were on. An interrupt
+;   handler must not set a video address (nor read or write video memory, which needs one) while
+;   a routine runs: the VDP keeps one address, and the routine would go on from the handler's,
+;   as the BIOS's own routines require of a handler too;
+; - writes or reads video memory at most once every 18 cycles (outi, ini). In screen 4 the V9938
+;   takes an access every 15 cycles at the least, with the display and sprites on (openMSX's
+;   timing of its access slots in the character modes, where a request waits at most 86 VDP
+;   cycles, 14.3 Z80 cycles; a game library tested on eight MSX2s takes 15 for graphic modes 1
+;   to 3):
+;   the 29 that MSX manuals give are the TMS9918's, which has no screen 4;
+; - takes video addresses 0000h-3FFFh and sets register 14 (the address's bits 14-16) to 0 with
+;   every address, as the BIOS does: a write or read past 3FFFh carries into it;
+; - uses no RAM but its stack (at most 88 bytes of it, zandrel_zx0_vram's buffer included).
 
-zandrel_read_port = 0x0006 ; the BIOS's VDP data port for reading
-zandrel_write_port = 0x0007 ; the BIOS's VDP data port for writing; the next one sets addresses
-zandrel_zx0_buffer = 25 ; the bytes of the stack that hold a copy's bytes on their way back
-zandrel_zx0_last = zandrel_zx0_buffer ; after the buffer: the last offset (2 bytes),
-zandrel_zx0_interrupts = zandrel_zx0_buffer+2 ; 1 where the interrupts were on, else 0,
-zandrel_zx0_control = zandrel_zx0_buffer+3 ; the control port
-zandrel_zx0_read = zandrel_zx0_buffer+4 ; and the data port for reading
-zandrel_zx0_frame = zandrel_zx0_buffer+5
+zandrel_ports = 0x0006 ; the read port's number, then the write port's
+zandrel_read_port = zandrel_ports
+zandrel_write_port = zandrel_ports+1 ; the next port sets addresses and registers
+
+; ---------------------------------------------------------------------------------------------
+; Copies into video memory.
 
 ; zandrel_vram_write: copies BC bytes (1-16384) from HL to video memory at DE.
 ; Changes AF, BC, DE, HL.
 zandrel_vram_write::
-        push bc
-        call zandrel_set_write
+        ld a,(zandrel_write_port)
+        push bc ; the length
+        ld c,a
+        inc c ; C: the control port
+        ld a,i ; the address set here, as zandrel_address sets it,
+        jp pe,zandrel_vram_write_on ; for a call's cost
+        ld a,i
+        jp pe,zandrel_vram_write_on
+        xor a
+        out (c),a
+        ld a,#0x8E
+        out (c),a
+        out (c),e
+        ld a,d
+        and #0x3F
+        or #0x40
+        out (c),a
+        jp zandrel_vram_write_set
+zandrel_vram_write_on:
+        di
+        xor a
+        out (c),a
+        ld a,#0x8E
+        out (c),a
+        out (c),e
+        ld a,d
+        and #0x3F
+        or #0x40
+        out (c),a
+        ei
+zandrel_vram_write_set:
+        dec c
         pop de
-        jp zandrel_out_de
+        ld a,d ; fewer than 8 bytes: an outi loop
+        or a
+        jr nz,zandrel_send
+        ld a,e
+        cp #8
+        jr nc,zandrel_send
+        ld b,e
+zandrel_vram_write_loop:
+        outi
+        jp nz,zandrel_vram_write_loop
+        ret
+; DE bytes (1-32767) from HL to the data port C: the remainder of 128 through the OUTI block
+; entered part-way, then the block whole, one byte every 18 cycles. Changes AF, B, DE, HL.
+zandrel_send::
+        ld a,e
+        rla
+        rl d ; D: the passes of 128 bytes
+        ld a,e
+        and #0x7F
+        call nz,zandrel_send_part
+        inc d
+        dec d
+        ret z
+zandrel_send_pass:
+        call zandrel_outi_block
+        dec d
+        jp nz,zandrel_send_pass
+        ret
+; A bytes (1-127): fewer than 8 through an outi loop, which costs less than the block's entry
+; there; more through the block entered 2 x A bytes before its end, which returns to the
+; caller. Changes AF, B, HL.
+zandrel_send_part::
+        cp #8
+        jr nc,zandrel_send_block
+        ld b,a
+zandrel_send_loop:
+        outi
+        jp nz,zandrel_send_loop
+        ret
+zandrel_send_block:
+        add a,a
+        ld b,a
+        push hl ; the source
+        ld hl,#zandrel_outi_end
+        ld a,l
+        sub b
+        ld l,a
+        jr nc,zandrel_send_entry
+        dec h
+zandrel_send_entry:
+        ex (sp),hl ; the entry on the stack; HL: the source
+        ret
+
+; 128 outi, then the ret at zandrel_outi_end.
+zandrel_outi_block::
+        outi
+        outi
+        outi
+        outi
+        outi
+        outi
+        outi
+        outi
+        outi
+        outi
+        outi
+        outi
+        outi
+        outi
+        outi
+        outi
+        outi
+        outi
+        outi
+        outi
+        outi
+        outi
+        outi
+        outi
+        outi
+        outi
+        outi
+        outi
+        outi
+        outi
+        outi
+        outi
+        outi
+        outi
+        outi
+        outi
+        outi
+        outi
+        outi
+        outi
+        outi
+        outi
+        outi
+        outi
+        outi
+        outi
+        outi
+        outi
+        outi
+        outi
+        outi
+        outi
+        outi
+        outi
+        outi
+        outi
+        outi
+        outi
+        outi
+        outi
+        outi
+        outi
+        outi
+        outi
+        outi
+        outi
+        outi
+        outi
+        outi
+        outi
+        outi
+        outi
+        outi
+        outi
+        outi
+        outi
+        outi
+        outi
+        outi
+        outi
+        outi
+        outi
+        outi
+        outi
+        outi
+        outi
+        outi
+        outi
+        outi
+        outi
+        outi
+        outi
+        outi
+        outi
+        outi
+        outi
+        outi
+        outi
+        outi
+        outi
+        outi
+        outi
+        outi
+        outi
+        outi
+        outi
+        outi
+        outi
+        outi
+        outi
+        outi
+        outi
+        outi
+        outi
+        outi
+        outi
+        outi
+        outi
+        outi
+        outi
+        outi
+        outi
+        outi
+        outi
+        outi
+        outi
+        outi
+        outi
+zandrel_outi_end::
+        ret
+
+; ---------------------------------------------------------------------------------------------
+; ZX0 streams into video memory.
+
+; 64 ini, then the ret at zandrel_ini_end: entered 2 x N bytes before its end, N bytes (0-64)
+; from the port C to HL.
+zandrel_ini_block::
+        ini
+        ini
+        ini
+        ini
+        ini
+        ini
+        ini
+        ini
+        ini
+        ini
+        ini
+        ini
+        ini
+        ini
+        ini
+        ini
+        ini
+        ini
+        ini
+        ini
+        ini
+        ini
+        ini
+        ini
+        ini
+        ini
+        ini
+        ini
+        ini
+        ini
+        ini
+        ini
+        ini
+        ini
+        ini
+        ini
+        ini
+        ini
+        ini
+        ini
+        ini
+        ini
+        ini
+        ini
+        ini
+        ini
+        ini
+        ini
+        ini
+        ini
+        ini
+        ini
+        ini
+        ini
+        ini
+        ini
+        ini
+        ini
+        ini
+        ini
+        ini
+        ini
+        ini
+        ini
+zandrel_ini_end::
+        ret
+
+; A bytes (1-64) from the port C to HL through the INI block entered part-way, as
+; zandrel_send_block sends them. Changes AF, B, HL.
+zandrel_receive_part::
+        add a,a
+        ld b,a
+        push hl
+        ld hl,#zandrel_ini_end
+        ld a,l
+        sub b
+        ld l,a
+        jr nc,zandrel_receive_entry
+        dec h
+zandrel_receive_entry:
+        ex (sp),hl
+        ret
 
 ; zandrel_zx0_vram: unpacks the ZX0 stream (current version) at HL to video memory at DE.
 ; zandrel_zx0_classic_vram: the same for a stream of the classic version.
-; The stream may be in ROM or RAM. A copy reads its bytes back from video memory into a buffer
-; on the stack, at most zandrel_zx0_buffer at a time; a copy from a near offset reads one
-; period and writes it again and again.
-; Changes AF, BC, DE, HL, IX, IY.
+; The stream may be in ROM or RAM. Literals go out through the OUTI block. A copy reads its
+; bytes back from video memory into a buffer on the stack, up to zandrel_zx0_buffer at a time,
+; through the INI block, and sends them on through the OUTI block; a copy from a near offset
+; reads one period, repeats it in the buffer, and sends the buffer again and again. The
+; interrupt state is read once: from a copy's read address to its write address the
+; interrupts are off, and they come back on there where they were on. The first address sets
+; register 14, and a copy to 3F00h-3FFFh sets it again; no read or write of the unpacker
+; passes 3FFFh before its last byte otherwise.
+; Changes AF, BC, DE, HL, IX, IY, AF'.
+zandrel_zx0_buffer = 64 ; the bytes of the stack that hold a copy's bytes on their way back
+zandrel_zx0_last = zandrel_zx0_buffer ; after the buffer: the last offset, negated (2 bytes),
+zandrel_zx0_flags = zandrel_zx0_buffer+2 ; 1 where the interrupts were on, else 0,
+zandrel_zx0_control = zandrel_zx0_buffer+3 ; the control port,
+zandrel_zx0_read = zandrel_zx0_buffer+4 ; the data port for reading,
+zandrel_zx0_write = zandrel_zx0_buffer+5 ; and for writing,
+zandrel_zx0_count = zandrel_zx0_buffer+6 ; the bytes of a chunk, or a near copy's period,
+zandrel_zx0_period = zandrel_zx0_buffer+7 ; and the bytes the buffer repeats it to
+zandrel_zx0_frame = zandrel_zx0_buffer+8
+zandrel_zx0_short = 16 ; the longest copy or literals sent through loops rather than the blocks
 zandrel_zx0_vram::
-        ld ix,#zandrel_zx0_high
+        ld ix,#zandrel_zx0_inverted
         jr zandrel_zx0_start
 zandrel_zx0_classic_vram::
-        ld ix,#zandrel_zx0_classic_high
+        ld ix,#zandrel_zx0_plain
 zandrel_zx0_start:
         ld iy,#0-zandrel_zx0_frame ; IY: the buffer, then the unpacker's own values
         add iy,sp
         ld sp,iy
-        ld zandrel_zx0_last(iy),#1
-        ld zandrel_zx0_last+1(iy),#0
+        ld zandrel_zx0_last(iy),#0x0FF ; the last offset: 1
+        ld zandrel_zx0_last+1(iy),#0x0FF
         ld a,(zandrel_write_port)
+        ld zandrel_zx0_write(iy),a
         inc a
         ld zandrel_zx0_control(iy),a
         ld a,(zandrel_read_port)
         ld zandrel_zx0_read(iy),a
-        ld a,i ; the interrupts as found, read as zandrel_control does
+        ld a,i ; the interrupts as found, read as zandrel_address does
         jp pe,zandrel_zx0_found
         ld a,i
 zandrel_zx0_found:
@@ -65,100 +416,182 @@ zandrel_zx0_found:
         jp po,zandrel_zx0_found_off
         inc a
 zandrel_zx0_found_off:
-        ld zandrel_zx0_interrupts(iy),a
+        ld zandrel_zx0_flags(iy),a
         call zandrel_set_write ; the first address: the VDP moves it on as bytes go
                                         ; out, so literals after a copy need none
         ld a,#0x80 ; A: the control bits, with a 1 past the last
 zandrel_zx0_literals:
-        call zandrel_zx0_elias
-        push af
-        push bc
-        ld a,(zandrel_write_port)
-        ld c,a
-        ex (sp),hl ; HL: the count; the stream on the stack
-        ex de,hl
-        add hl,de
-        ex (sp),hl ; HL: the stream; past the literals on the stack
-        call zandrel_out_de
-        pop de
-        pop af
-        add a,a
-        jr nz,zandrel_zx0_after_literals
-        ld a,(hl)
-        inc hl
-        rla
-zandrel_zx0_after_literals:
-        jr c,zandrel_zx0_new_offset
-        call zandrel_zx0_elias ; a copy from the last offset
-        call zandrel_zx0_match
-        add a,a
-        jr nz,zandrel_zx0_after_repeat
-        ld a,(hl)
-        inc hl
-        rla
-zandrel_zx0_after_repeat:
-        jp nc,zandrel_zx0_literals
-zandrel_zx0_new_offset:
-        jp (ix) ; the offset's high part into BC, then zandrel_zx0_offset
-
-; The high part of a new offset: Elias gamma with its data bits inverted, or as they are.
-zandrel_zx0_high:
         ld bc,#1
-zandrel_zx0_high_more:
         add a,a
-        jr nz,zandrel_zx0_high_stop
-        ld a,(hl)
-        inc hl
-        rla
-zandrel_zx0_high_stop:
-        jr c,zandrel_zx0_offset
+        jr z,zandrel_zx0_load_1
+zandrel_zx0_bit_1:
+        jr c,zandrel_zx0_length_1_done
+zandrel_zx0_length_1:
         add a,a
-        jr nz,zandrel_zx0_high_bit
-        ld a,(hl)
-        inc hl
-        rla
-zandrel_zx0_high_bit:
-        ccf
+        jr z,zandrel_zx0_load_2
+zandrel_zx0_bit_2:
         rl c
         rl b
-        jr zandrel_zx0_high_more
-zandrel_zx0_classic_high:
-        call zandrel_zx0_elias
-zandrel_zx0_offset:
-        dec b
-        jr z,zandrel_zx0_end ; 256: the end mark
-        push af
-        dec c ; C: high part - 1
-        ld a,(hl) ; the low byte, whose bit 0 starts the length
-        inc hl
-        push hl
-        ld h,c
-        srl h ; H: (offset - 1) >> 8
-        ccf
-        rra ; carry: the length's first bit
-        cpl ; A: (offset - 1) & 255; cpl keeps the carry
-        ld l,a
-        inc hl
-        ld zandrel_zx0_last(iy),l
-        ld zandrel_zx0_last+1(iy),h
-        pop hl
-        jr c,zandrel_zx0_length_two
-        pop af
-        ld bc,#1
-        call zandrel_zx0_elias_bit
-        inc bc
-        jr zandrel_zx0_new_copy
-zandrel_zx0_length_two:
-        pop af
-        ld bc,#2
-zandrel_zx0_new_copy:
-        call zandrel_zx0_match
         add a,a
-        jr nz,zandrel_zx0_after_new
+        jr z,zandrel_zx0_load_3
+zandrel_zx0_bit_3:
+        jr nc,zandrel_zx0_length_1
+zandrel_zx0_length_1_done:
+        ex af,af'
+        ld a,b
+        or a
+        jr nz,zandrel_zx0_literals_long
+        ld a,c
+        cp #zandrel_zx0_short+1
+        jr nc,zandrel_zx0_literals_long
+        ld b,c ; a few: an outi loop, which costs less than the
+        ld c,zandrel_zx0_write(iy) ; block's entry there
+        add a,e
+        ld e,a
+        jr nc,zandrel_zx0_literals_out
+        inc d
+zandrel_zx0_literals_out:
+        outi
+        jp nz,zandrel_zx0_literals_out
+        jp zandrel_zx0_literals_sent
+zandrel_zx0_literals_long:
+        push bc
+        push de
+        ld d,b
+        ld e,c
+        ld c,zandrel_zx0_write(iy)
+        call zandrel_send
+        pop de
+        ex de,hl
+        pop bc
+        add hl,bc
+        ex de,hl ; DE: past the literals; HL: the stream
+zandrel_zx0_literals_sent:
+        ex af,af'
+        add a,a
+        jr z,zandrel_zx0_load_4
+zandrel_zx0_bit_4:
+        jr c,zandrel_zx0_new_offset
+        ld bc,#1 ; a copy from the last offset
+        add a,a
+        jr z,zandrel_zx0_load_5
+zandrel_zx0_bit_5:
+        jr c,zandrel_zx0_length_2_done
+zandrel_zx0_length_2:
+        add a,a
+        jr z,zandrel_zx0_load_6
+zandrel_zx0_bit_6:
+        rl c
+        rl b
+        add a,a
+        jr z,zandrel_zx0_load_7
+zandrel_zx0_bit_7:
+        jr nc,zandrel_zx0_length_2
+zandrel_zx0_length_2_done:
+        call zandrel_zx0_copy
+        add a,a
+        jr z,zandrel_zx0_load_8
+zandrel_zx0_bit_8:
+        jp nc,zandrel_zx0_literals
+zandrel_zx0_new_offset:
+        jp (ix)
+; The next byte of control bits where a bit above found none left.
+zandrel_zx0_load_1:
         ld a,(hl)
         inc hl
         rla
-zandrel_zx0_after_new:
+        jp zandrel_zx0_bit_1
+zandrel_zx0_load_2:
+        ld a,(hl)
+        inc hl
+        rla
+        jp zandrel_zx0_bit_2
+zandrel_zx0_load_3:
+        ld a,(hl)
+        inc hl
+        rla
+        jp zandrel_zx0_bit_3
+zandrel_zx0_load_4:
+        ld a,(hl)
+        inc hl
+        rla
+        jp zandrel_zx0_bit_4
+zandrel_zx0_load_5:
+        ld a,(hl)
+        inc hl
+        rla
+        jp zandrel_zx0_bit_5
+zandrel_zx0_load_6:
+        ld a,(hl)
+        inc hl
+        rla
+        jp zandrel_zx0_bit_6
+zandrel_zx0_load_7:
+        ld a,(hl)
+        inc hl
+        rla
+        jp zandrel_zx0_bit_7
+zandrel_zx0_load_8:
+        ld a,(hl)
+        inc hl
+        rla
+        jp zandrel_zx0_bit_8
+; The high part h of a new offset as ~h in C, as zandrel_zx0_ram reads it.
+zandrel_zx0_inverted:
+        ld c,#0x0FE
+zandrel_zx0_inverted_more:
+        add a,a
+        jr z,zandrel_zx0_load_9
+zandrel_zx0_bit_9:
+        jr c,zandrel_zx0_offset
+        add a,a
+        jr z,zandrel_zx0_load_10
+zandrel_zx0_bit_10:
+        rl c
+        jp zandrel_zx0_inverted_more
+zandrel_zx0_plain:
+        ld c,#0x0FE
+zandrel_zx0_plain_more:
+        add a,a
+        jr z,zandrel_zx0_load_11
+zandrel_zx0_bit_11:
+        jr c,zandrel_zx0_offset
+        add a,a
+        jr z,zandrel_zx0_load_12
+zandrel_zx0_bit_12:
+        ccf
+        rl c
+        jp zandrel_zx0_plain_more
+zandrel_zx0_offset:
+        inc c
+        jr z,zandrel_zx0_end ; 256: the end mark
+        ld b,c
+        ld c,(hl)
+        inc hl
+        scf
+        rr b
+        rr c ; BC: the offset, negated; carry: the length's first bit
+        ld zandrel_zx0_last(iy),c
+        ld zandrel_zx0_last+1(iy),b
+        ld bc,#2
+        jr c,zandrel_zx0_new_copy
+        dec bc
+zandrel_zx0_length_3:
+        add a,a
+        jr z,zandrel_zx0_load_13
+zandrel_zx0_bit_13:
+        rl c
+        rl b
+        add a,a
+        jr z,zandrel_zx0_load_14
+zandrel_zx0_bit_14:
+        jr nc,zandrel_zx0_length_3
+        inc bc
+zandrel_zx0_new_copy:
+        call zandrel_zx0_copy
+        add a,a
+        jr z,zandrel_zx0_load_15
+zandrel_zx0_bit_15:
         jp nc,zandrel_zx0_literals
         jp (ix)
 zandrel_zx0_end:
@@ -166,269 +599,542 @@ zandrel_zx0_end:
         add iy,sp
         ld sp,iy
         ret
-
-; An Elias gamma number into BC, from the control bits in A and the stream at HL;
-; zandrel_zx0_elias_bit starts after a first "more" bit, with BC set to 1.
-zandrel_zx0_elias:
-        ld bc,#1
-zandrel_zx0_elias_more:
-        add a,a
-        jr nz,zandrel_zx0_elias_stop
+; The next byte of control bits where a bit above found none left.
+zandrel_zx0_load_9:
         ld a,(hl)
         inc hl
         rla
-zandrel_zx0_elias_stop:
-        ret c
-zandrel_zx0_elias_bit:
-        add a,a
-        jr nz,zandrel_zx0_elias_data
+        jp zandrel_zx0_bit_9
+zandrel_zx0_load_10:
         ld a,(hl)
         inc hl
         rla
-zandrel_zx0_elias_data:
-        rl c
-        rl b
-        jr zandrel_zx0_elias_more
+        jp zandrel_zx0_bit_10
+zandrel_zx0_load_11:
+        ld a,(hl)
+        inc hl
+        rla
+        jp zandrel_zx0_bit_11
+zandrel_zx0_load_12:
+        ld a,(hl)
+        inc hl
+        rla
+        jp zandrel_zx0_bit_12
+zandrel_zx0_load_13:
+        ld a,(hl)
+        inc hl
+        rla
+        jp zandrel_zx0_bit_13
+zandrel_zx0_load_14:
+        ld a,(hl)
+        inc hl
+        rla
+        jp zandrel_zx0_bit_14
+zandrel_zx0_load_15:
+        ld a,(hl)
+        inc hl
+        rla
+        jp zandrel_zx0_bit_15
 
-; BC bytes copied from the last offset back in video memory to DE; DE moves past them, A and
-; HL are kept. Each video address is set here rather than by a call, which a copy of a few
-; bytes would spend most of its time on.
-zandrel_zx0_match:
+; BC bytes (1 or more) copied from the last offset d back in video memory to DE; DE moves past
+; them, A and HL are kept. Where d is shorter than the copy and than the buffer, the copy is
+; near: d bytes read once, repeated in the buffer; else it goes a chunk at a time, each no
+; longer than the buffer nor than d, so that each reads bytes already written.
+zandrel_zx0_copy:
+        ex af,af'
         push hl
-        push af
         ld l,zandrel_zx0_last(iy)
-        ld h,zandrel_zx0_last+1(iy)
-        ld a,h
+        ld h,zandrel_zx0_last+1(iy) ; HL: -d
+        ld a,b ; a short copy first, the commonest
         or a
-        jp nz,zandrel_zx0_far
-        ld a,#zandrel_zx0_buffer
-        cp l
-        jp c,zandrel_zx0_far
-; A near offset d: min(d, BC) bytes read once, repeated in the buffer to P, a multiple of d
-; (doubled, then grown by d, while BC is longer and P fits), then written BC bytes, P at a time.
-        push bc
-        inc b
-        dec b
-        jr nz,zandrel_zx0_near_period
+        jr nz,zandrel_zx0_long
         ld a,c
-        cp l
-        jr nc,zandrel_zx0_near_period
-        ld l,c
-zandrel_zx0_near_period:
-        push de
-        ex de,hl ; E: the bytes to read
-        ld c,zandrel_zx0_last(iy)
-        ld b,zandrel_zx0_last+1(iy)
-        or a
-        sbc hl,bc
-        ex de,hl
-        ld c,zandrel_zx0_control(iy)
-        ld a,d
-        and #0x3F
-        bit 0,zandrel_zx0_interrupts(iy)
-        jr z,zandrel_zx0_near_read_set
-        di
-        out (c),e
-        out (c),a
-        ei
-        jr zandrel_zx0_near_read_address
-zandrel_zx0_near_read_set:
-        out (c),e
-        out (c),a
-zandrel_zx0_near_read_address:
-        ld c,zandrel_zx0_read(iy)
+        cp #zandrel_zx0_short+1
+        jr nc,zandrel_zx0_long
+        ld a,h
+        inc a
+        jr nz,zandrel_zx0_short_copy ; d of 256 or more
         ld a,l
-        ld b,l
-        push iy
-        pop hl
-zandrel_zx0_near_in:
-        ini
-        jp nz,zandrel_zx0_near_in
-        pop de ; the destination
-        pop bc ; the length
-        push de
-        ld e,a ; E: the bytes read
-        ld d,a ; D: P
-zandrel_zx0_near_grow:
+        add a,c ; a carry where d is the length or less, 0 where it is it
+        jr nc,zandrel_zx0_short_copy
+        jr z,zandrel_zx0_short_copy
+        ld a,l
+        neg
+        jp zandrel_zx0_near
+zandrel_zx0_long:
+        ld a,h
+        inc a
+        jr nz,zandrel_zx0_far
+        ld a,l
+        cp #256-zandrel_zx0_buffer+1
+        jr c,zandrel_zx0_far ; d of the buffer's size or more
+        neg ; A: d
         inc b
         dec b
-        jr nz,zandrel_zx0_near_room
-        ld a,d
+        jp nz,zandrel_zx0_near
         cp c
-        jr nc,zandrel_zx0_near_grown
-zandrel_zx0_near_room:
-        ld a,d
-        add a,a
-        cp #zandrel_zx0_buffer+1
-        jr nc,zandrel_zx0_near_grown
-        ld d,a
-        jr zandrel_zx0_near_grow
-zandrel_zx0_near_grown:
-        inc b ; then P + d while that fits and BC is longer
-        dec b
-        jr nz,zandrel_zx0_near_add
-        ld a,d
+        jp c,zandrel_zx0_near
+zandrel_zx0_far:
+        ld a,b ; A: this chunk's bytes
+        or a
+        ld a,#zandrel_zx0_buffer
+        jr nz,zandrel_zx0_far_chunk
         cp c
-        jr nc,zandrel_zx0_near_filled
-zandrel_zx0_near_add:
-        ld a,d
-        add a,e
-        cp #zandrel_zx0_buffer+1
-        jr nc,zandrel_zx0_near_filled
-        ld d,a
-        jr zandrel_zx0_near_grown
-zandrel_zx0_near_filled:
-        ld a,d
-        sub e
-        jr z,zandrel_zx0_near_write
-        push de
-        push bc
+        jr c,zandrel_zx0_far_chunk
+        ld a,c
+        cp #zandrel_zx0_short+1
+        jr c,zandrel_zx0_short_copy
+zandrel_zx0_far_chunk:
+        ld zandrel_zx0_count(iy),a
+        push bc ; the bytes left
+        push hl ; -d
+        add hl,de
+        call zandrel_zx0_read_chunk
+        ld a,zandrel_zx0_count(iy)
+        ld h,d
+        ld l,e
         ld c,a
         ld b,#0
-        ld d,h
-        ld e,l
+        add hl,bc
+        push hl ; past the chunk
+        call zandrel_zx0_write_address
+        ld a,zandrel_zx0_count(iy)
+        push iy
+        pop hl
+        call zandrel_send_part
+        pop de
+        pop hl ; -d
+        pop bc
+        ld a,c
+        sub zandrel_zx0_count(iy)
+        ld c,a
+        jr nc,zandrel_zx0_far_borrowed
+        dec b
+zandrel_zx0_far_borrowed:
+        ld a,b
+        or c
+        jr nz,zandrel_zx0_far
+        pop hl
+        ex af,af'
+        ret
+; A short copy of C bytes (A too), in one chunk: ini and outi loops, which cost less than the
+; blocks' entries there.
+zandrel_zx0_short_copy:
+        add hl,de ; HL: where the copy reads
+        ld b,c
+        ld c,zandrel_zx0_control(iy)
+        di
+        out (c),l
+        ld a,h
+        and #0x3F
+        out (c),a
+        ld c,zandrel_zx0_read(iy)
+        push iy
+        pop hl
+        ld a,b
+zandrel_zx0_short_in:
+        ini
+        jp nz,zandrel_zx0_short_in
+        ld b,a
+        ld c,zandrel_zx0_control(iy) ; the write address, as zandrel_zx0_write_address
+        ld a,d ; sets it
+        and #0x3F
+        cp #0x3F
+        call z,zandrel_zx0_register14
+        out (c),e
+        or #0x40
+        out (c),a
+        ld c,zandrel_zx0_write(iy)
+        bit 0,zandrel_zx0_flags(iy)
+        jr z,zandrel_zx0_short_off
+        ei
+zandrel_zx0_short_off:
+        ld a,e
+        add a,b
+        ld e,a
+        jr nc,zandrel_zx0_short_moved
+        inc d
+zandrel_zx0_short_moved:
+        push iy
+        pop hl
+zandrel_zx0_short_out:
+        outi
+        jp nz,zandrel_zx0_short_out
+        pop hl
+        ex af,af'
+        ret
+; A near offset d (A): d bytes read, repeated in the buffer to P bytes, BC itself where it
+; fits, else the most of d doubled then grown by d that fits; then BC bytes sent, P at a time.
+zandrel_zx0_near:
+        ld zandrel_zx0_count(iy),a
+        push bc ; the length
+        add hl,de
+        call zandrel_zx0_read_chunk
+        pop bc
+        ld a,b
+        or a
+        jr nz,zandrel_zx0_near_long
+        ld a,c
+        cp #zandrel_zx0_buffer+1
+        jr c,zandrel_zx0_near_repeat ; P: the length
+zandrel_zx0_near_long:
+        ld a,zandrel_zx0_count(iy)
+        ld l,a ; L: d
+zandrel_zx0_near_double:
+        ld h,a ; H: P
+        add a,a
+        cp #zandrel_zx0_buffer+1
+        jr c,zandrel_zx0_near_double
+        ld a,h
+zandrel_zx0_near_grow:
+        ld h,a
+        add a,l
+        cp #zandrel_zx0_buffer+1
+        jr c,zandrel_zx0_near_grow
+        ld a,h
+zandrel_zx0_near_repeat:
+        ld zandrel_zx0_period(iy),a
+        push bc ; the length
+        push de ; the destination
+        sub zandrel_zx0_count(iy)
+        jr z,zandrel_zx0_near_repeated
+        ld c,a
+        ld b,#0 ; BC: P - d
+        ld e,zandrel_zx0_count(iy)
+        ld d,b
+        push iy
+        pop hl
+        add hl,de
+        ex de,hl ; DE: the buffer + d
         push iy
         pop hl
         ldir ; overlapping: the period again and again
-        pop bc
+zandrel_zx0_near_repeated:
         pop de
-zandrel_zx0_near_write:
-        ld a,d
-        pop de
-        push bc
-        ld h,d
-        ld l,e
-        add hl,bc
+        pop hl ; HL: the length
+        push hl
+        add hl,de
         ex (sp),hl ; past the copy on the stack; HL: the length
-        ex de,hl ; DE: the bytes left to write; HL: the destination
-        ld b,a
-        ld c,zandrel_zx0_control(iy)
-        ld a,h
-        and #0x3F
-        or #0x40
-        bit 0,zandrel_zx0_interrupts(iy)
-        jr z,zandrel_zx0_near_write_set
-        di
-        out (c),l
-        out (c),a
-        ei
-        jr zandrel_zx0_near_write_address
-zandrel_zx0_near_write_set:
-        out (c),l
-        out (c),a
-zandrel_zx0_near_write_address:
-        dec c
-        ld a,b ; A: P
+        call zandrel_zx0_write_address
+        ex de,hl ; DE: the bytes left to send
 zandrel_zx0_near_pass:
-        ld b,a
-        inc d
-        dec d
+        ld a,d
+        or a
+        ld a,zandrel_zx0_period(iy)
         jr nz,zandrel_zx0_near_full
         cp e
         jr c,zandrel_zx0_near_full
-        ld b,e
+        ld a,e ; the last pass
 zandrel_zx0_near_full:
-        ld h,a
+        ld b,a
         ld a,e
         sub b
         ld e,a
         jr nc,zandrel_zx0_near_borrowed
         dec d
 zandrel_zx0_near_borrowed:
-        ld a,h
+        ld a,b
         push iy
         pop hl
-zandrel_zx0_near_out:
-        outi
-        jp nz,zandrel_zx0_near_out
-        ld h,a
+        call zandrel_send_part
         ld a,d
         or e
-        ld a,h
         jr nz,zandrel_zx0_near_pass
         pop de
-        pop af
         pop hl
+        ex af,af'
         ret
-; A far offset: up to a buffer's bytes at a time, read back and written on.
-zandrel_zx0_far:
-        ld a,#zandrel_zx0_buffer
-        inc b
-        dec b
-        jr nz,zandrel_zx0_far_chunk
-        cp c
-        jr c,zandrel_zx0_far_chunk
-        ld a,c
-zandrel_zx0_far_chunk:
-        ld h,a ; H: this chunk's bytes
-        ld a,c
-        sub h
-        ld c,a
-        jr nc,zandrel_zx0_far_borrowed
-        dec b
-zandrel_zx0_far_borrowed:
-        push bc ; the bytes left after this chunk
-        ld b,h
-        ld a,e
-        sub zandrel_zx0_last(iy)
-        ld l,a
-        ld a,d
-        sbc a,zandrel_zx0_last+1(iy) ; HL: where the chunk is read
+
+; Register 14 to 0 through the control port C. Changes F.
+zandrel_zx0_register14:
+        push af
+        xor a
+        out (c),a
+        ld a,#0x8E
+        out (c),a
+        pop af
+        ret
+
+; The count's bytes (1 to the buffer's size) of video memory at HL into the buffer; the
+; interrupts go off here, until zandrel_zx0_write_address. Changes AF, BC, HL.
+zandrel_zx0_read_chunk:
         ld c,zandrel_zx0_control(iy)
-        and #0x3F
-        bit 0,zandrel_zx0_interrupts(iy)
-        jr z,zandrel_zx0_far_read_set
         di
         out (c),l
+        ld a,h
+        and #0x3F
         out (c),a
-        ei
-        jr zandrel_zx0_far_read_address
-zandrel_zx0_far_read_set:
-        out (c),l
-        out (c),a
-zandrel_zx0_far_read_address:
         ld c,zandrel_zx0_read(iy)
         push iy
         pop hl
-        ld a,b
-zandrel_zx0_far_in:
-        ini
-        jp nz,zandrel_zx0_far_in
-        ld b,a
+        ld a,zandrel_zx0_count(iy)
+        jp zandrel_receive_part
+
+; The write address DE, then the interrupts back on where they were on; C comes back as the
+; data port for writing. The VDP reads a byte ahead: a copy to 3FFFh has read up to 3FFEh and
+; so 3FFFh too, which carried into register 14, set to 0 again there. Changes AF, C.
+zandrel_zx0_write_address:
         ld c,zandrel_zx0_control(iy)
         ld a,d
         and #0x3F
+        cp #0x3F
+        call z,zandrel_zx0_register14
+        out (c),e
         or #0x40
-        bit 0,zandrel_zx0_interrupts(iy)
-        jr z,zandrel_zx0_far_write_set
-        di
-        out (c),e
         out (c),a
+        ld c,zandrel_zx0_write(iy)
+        bit 0,zandrel_zx0_flags(iy)
+        ret z
         ei
-        jr zandrel_zx0_far_write_address
-zandrel_zx0_far_write_set:
-        out (c),e
-        out (c),a
-zandrel_zx0_far_write_address:
-        dec c
-        ld a,e
-        add a,b
-        ld e,a
-        jr nc,zandrel_zx0_far_moved
-        inc d
-zandrel_zx0_far_moved:
-        push iy
-        pop hl
-zandrel_zx0_far_out:
-        outi
-        jp nz,zandrel_zx0_far_out
-        pop bc
-        ld a,b
-        or c
-        jp nz,zandrel_zx0_far
-        pop af
-        pop hl
         ret
+
+; ---------------------------------------------------------------------------------------------
+; ZX0 streams into RAM.
+
+; zandrel_zx0_ram: unpacks the ZX0 stream (current version) at HL to RAM at DE, for what the
+; program reads itself (a name table it tests for collisions, the sprites' frame tables).
+; zandrel_zx0_classic_ram: the same for a stream of the classic version.
+; Both run from ROM: the last offset is kept in IX, negated, rather than in the code; IY leads
+; to the reading of a new offset's high part, which is all the versions differ in. Each bit is
+; read inline, the next byte of bits fetched out of line.
+; Changes AF, BC, DE, HL, IX, IY, AF'.
+zandrel_zx0_ram::
+        ld iy,#zandrel_zx0_ram_inverted
+        jr zandrel_zx0_ram_start
+zandrel_zx0_classic_ram::
+        ld iy,#zandrel_zx0_ram_plain
+zandrel_zx0_ram_start:
+        ld ix,#0x0FFFF ; the last offset: 1
+        ld a,#0x80 ; A: the control bits, with a 1 past the last
+zandrel_zx0_ram_literals:
+        ld bc,#1 ; the length
+        add a,a
+        jr z,zandrel_zx0_ram_literals_first_load
+zandrel_zx0_ram_literals_first:
+        jr c,zandrel_zx0_ram_literals_copy
+zandrel_zx0_ram_literals_data:
+        add a,a
+        jr z,zandrel_zx0_ram_literals_bit_load
+zandrel_zx0_ram_literals_bit:
+        rl c
+        rl b
+        add a,a
+        jr z,zandrel_zx0_ram_literals_more_load
+zandrel_zx0_ram_literals_more:
+        jr nc,zandrel_zx0_ram_literals_data
+zandrel_zx0_ram_literals_copy:
+        ldir
+        add a,a
+        jr z,zandrel_zx0_ram_after_literals_load
+zandrel_zx0_ram_after_literals:
+        jr c,zandrel_zx0_ram_new_offset
+        ld bc,#1 ; a copy from the last offset
+        add a,a
+        jr z,zandrel_zx0_ram_repeat_first_load
+zandrel_zx0_ram_repeat_first:
+        jr c,zandrel_zx0_ram_copy
+zandrel_zx0_ram_repeat_data:
+        add a,a
+        jr z,zandrel_zx0_ram_repeat_bit_load
+zandrel_zx0_ram_repeat_bit:
+        rl c
+        rl b
+        add a,a
+        jr z,zandrel_zx0_ram_repeat_more_load
+zandrel_zx0_ram_repeat_more:
+        jr nc,zandrel_zx0_ram_repeat_data
+zandrel_zx0_ram_copy:
+        push hl
+        push ix
+        pop hl
+        add hl,de
+        inc b
+        dec b
+        jp nz,zandrel_zx0_ram_long ; 256 bytes or more: by ldi, 16 at a time
+        ldir
+zandrel_zx0_ram_long_done:
+        pop hl
+zandrel_zx0_ram_copied:
+        add a,a
+        jr z,zandrel_zx0_ram_after_copy_load
+zandrel_zx0_ram_after_copy:
+        jp nc,zandrel_zx0_ram_literals
+zandrel_zx0_ram_new_offset:
+        jp (iy)
+; The next byte of control bits where a bit above found none left.
+zandrel_zx0_ram_literals_first_load:
+        ld a,(hl)
+        inc hl
+        rla
+        jp zandrel_zx0_ram_literals_first
+zandrel_zx0_ram_literals_bit_load:
+        ld a,(hl)
+        inc hl
+        rla
+        jp zandrel_zx0_ram_literals_bit
+zandrel_zx0_ram_literals_more_load:
+        ld a,(hl)
+        inc hl
+        rla
+        jp zandrel_zx0_ram_literals_more
+zandrel_zx0_ram_after_literals_load:
+        ld a,(hl)
+        inc hl
+        rla
+        jp zandrel_zx0_ram_after_literals
+zandrel_zx0_ram_repeat_first_load:
+        ld a,(hl)
+        inc hl
+        rla
+        jp zandrel_zx0_ram_repeat_first
+zandrel_zx0_ram_repeat_bit_load:
+        ld a,(hl)
+        inc hl
+        rla
+        jp zandrel_zx0_ram_repeat_bit
+zandrel_zx0_ram_repeat_more_load:
+        ld a,(hl)
+        inc hl
+        rla
+        jp zandrel_zx0_ram_repeat_more
+zandrel_zx0_ram_after_copy_load:
+        ld a,(hl)
+        inc hl
+        rla
+        jp zandrel_zx0_ram_after_copy
+; The high part h of a new offset, read as ~h into C: each stored bit b of the current version
+; (itself inverted) doubles ~h and adds b, a plain bit of the classic one adds ~b.
+zandrel_zx0_ram_inverted:
+        ld c,#0x0FE
+zandrel_zx0_ram_inverted_more:
+        add a,a
+        jr z,zandrel_zx0_ram_inverted_stop_load
+zandrel_zx0_ram_inverted_stop:
+        jr c,zandrel_zx0_ram_offset
+        add a,a
+        jr z,zandrel_zx0_ram_inverted_bit_load
+zandrel_zx0_ram_inverted_bit:
+        rl c
+        jp zandrel_zx0_ram_inverted_more
+zandrel_zx0_ram_plain:
+        ld c,#0x0FE
+zandrel_zx0_ram_plain_more:
+        add a,a
+        jr z,zandrel_zx0_ram_plain_stop_load
+zandrel_zx0_ram_plain_stop:
+        jr c,zandrel_zx0_ram_offset
+        add a,a
+        jr z,zandrel_zx0_ram_plain_bit_load
+zandrel_zx0_ram_plain_bit:
+        ccf
+        rl c
+        jp zandrel_zx0_ram_plain_more
+; -h is ~h + 1 (0 for the end mark, 256); the offset, negated, is (-h x 256 + L) / 2 with the
+; sign bit set, and L's bit 0, shifted out, the first bit of the length - 1.
+zandrel_zx0_ram_offset:
+        inc c
+        ret z
+        ld b,c
+        ld c,(hl)
+        inc hl
+        scf
+        rr b
+        rr c
+        push bc
+        pop ix
+        jr c,zandrel_zx0_ram_two ; a length of 2: its code's first bit is the stop
+        ld bc,#1
+zandrel_zx0_ram_offset_data:
+        add a,a
+        jr z,zandrel_zx0_ram_offset_bit_load
+zandrel_zx0_ram_offset_bit:
+        rl c
+        rl b
+        add a,a
+        jr z,zandrel_zx0_ram_offset_more_load
+zandrel_zx0_ram_offset_more:
+        jr nc,zandrel_zx0_ram_offset_data
+        inc bc
+        jp zandrel_zx0_ram_copy
+; The commonest copy, of 2 bytes, by two ldi, which cost less than an ldir.
+zandrel_zx0_ram_two:
+        push hl
+        push ix
+        pop hl
+        add hl,de
+        ldi
+        ldi
+        pop hl
+        jp zandrel_zx0_ram_copied
+; The next byte of control bits where a bit above found none left.
+zandrel_zx0_ram_inverted_stop_load:
+        ld a,(hl)
+        inc hl
+        rla
+        jp zandrel_zx0_ram_inverted_stop
+zandrel_zx0_ram_inverted_bit_load:
+        ld a,(hl)
+        inc hl
+        rla
+        jp zandrel_zx0_ram_inverted_bit
+zandrel_zx0_ram_plain_stop_load:
+        ld a,(hl)
+        inc hl
+        rla
+        jp zandrel_zx0_ram_plain_stop
+zandrel_zx0_ram_plain_bit_load:
+        ld a,(hl)
+        inc hl
+        rla
+        jp zandrel_zx0_ram_plain_bit
+zandrel_zx0_ram_offset_bit_load:
+        ld a,(hl)
+        inc hl
+        rla
+        jp zandrel_zx0_ram_offset_bit
+zandrel_zx0_ram_offset_more_load:
+        ld a,(hl)
+        inc hl
+        rla
+        jp zandrel_zx0_ram_offset_more
+; A long copy: what passes a multiple of 16 by ldir, the rest by 16 ldi in a row, 18 cycles
+; a byte where ldir takes 23.
+zandrel_zx0_ram_long:
+        ex af,af'
+        ld a,c
+        and #15
+        jr z,zandrel_zx0_ram_sixteens
+        push bc
+        ld c,a
+        ld b,#0
+        ldir
+        pop bc
+        ld a,c
+        and #0x0F0
+        ld c,a
+zandrel_zx0_ram_sixteens:
+        ldi
+        ldi
+        ldi
+        ldi
+        ldi
+        ldi
+        ldi
+        ldi
+        ldi
+        ldi
+        ldi
+        ldi
+        ldi
+        ldi
+        ldi
+        ldi
+        jp pe,zandrel_zx0_ram_sixteens
+        ex af,af'
+        jp zandrel_zx0_ram_long_done
+
+; ---------------------------------------------------------------------------------------------
+; The screen: palette, screen 4, a tile set shown.
 
 ; zandrel_palette: sets the 16 colours from the 32 bytes at HL (0RRR0BBB, 00000GGG each, as a
 ; .pal file holds them). Changes AF, BC, HL.
@@ -439,25 +1145,35 @@ zandrel_palette::
         pop de
         inc c
         inc c
-        ld b,#32
-zandrel_palette_out:
-        outi
-        jp nz,zandrel_palette_out
-        ret
+        ld a,#32
+        jp zandrel_send_part ; through the OUTI block
 
 ; zandrel_screen4: screen 4 as MSX-BASIC's SCREEN 4 leaves it: graphic 3, names at 1800h,
 ; colours at 2000h, patterns at 0000h, sprite attributes at 1E00h with the first Y 216 (no sprite
-; shown), sprite patterns at 3800h, 192 lines; the display is off while it works and on when it
-; returns, with the VDP's frame interrupt on. The border colour (register 7) stays as it is.
+; shown), sprite patterns at 3800h, 192 lines, and the sprites A gives (register 1's bits 1 and
+; 0: 2 for 16 x 16, 1 for magnified); the display is off while it works and on when it returns,
+; with the VDP's frame interrupt on. The border colour (register 7) stays as it is.
 ; Changes AF, BC, DE, HL.
 zandrel_screen4::
+        push af
         call zandrel_screen4_off
+        pop af
+; Register 1: the display and the frame interrupt on, the sprites of A.
 zandrel_display_on:
-        ld de,#0x8160
+        and #3
+        or #0x60
+zandrel_mode:
+        ld e,a
+        ld d,#0x81
         jp zandrel_register
+; The same with the display off, the other registers as zandrel_screen4 sets them, and no
+; sprite shown.
 zandrel_screen4_off:
+        and #3
+        or #0x20
+        call zandrel_mode
         ld hl,#zandrel_screen4_registers
-        ld b,#12
+        ld b,#11
 zandrel_screen4_next:
         ld e,(hl)
         inc hl
@@ -471,18 +1187,19 @@ zandrel_screen4_next:
         out (c),a
         ret
 zandrel_screen4_registers:
-        .db 0x20,0x81,0x04,0x80,0x06,0x82,0x0FF,0x83,0x03,0x84,0x3F,0x85
+        .db 0x04,0x80,0x06,0x82,0x0FF,0x83,0x03,0x84,0x3F,0x85
         .db 0x07,0x86,0x08,0x88,0x00,0x89,0x00,0x8A,0x00,0x8B,0x00,0x8E
 
 ; zandrel_show_tiles: the tile set on the screen: screen 4, the patterns at HL and the colours
 ; at DE into each third, names 0-255 in each third, the palette at BC, which also goes where
 ; SCREEN 4 keeps it in video memory (1B80h); the three tables are raw where A is 0, ZX0 streams
-; (current version) otherwise. Changes AF, BC, DE, HL, IX, IY.
+; (current version) otherwise. Changes AF, BC, DE, HL, IX, IY, AF'.
 zandrel_show_tiles::
         push bc
         push af
         push de
         push hl
+        xor a ; sprites of 8 x 8
         call zandrel_screen4_off
         pop hl
         pop de
@@ -522,16 +1239,15 @@ zandrel_show_palette:
         ld sp,hl
         ld de,#0x1B80
         call zandrel_set_read
-        ld b,#32
-zandrel_show_palette_in:
-        ini
-        jp nz,zandrel_show_palette_in
+        ld a,#32
+        call zandrel_receive_part
         ld hl,#0
         add hl,sp
         call zandrel_palette
         ld hl,#32
         add hl,sp
         ld sp,hl
+        xor a
         jp zandrel_display_on
 
 ; The 2048-byte table at HL (raw where A is 0, else ZX0) at DE, DE + 0800h and DE + 1000h.
@@ -564,46 +1280,56 @@ zandrel_thirds_done:
         pop af
         ret
 
-; The count DE (1-65535) of bytes from HL to the data port C, one every 29 cycles.
-; Changes AF, B, D, HL.
-zandrel_out_de:
-        ld b,e
-        ld a,e
-        or a
-        jr z,zandrel_out_de_loop
-        inc d
-zandrel_out_de_loop:
-        outi
-        jp nz,zandrel_out_de_loop
-        dec d
-        jp nz,zandrel_out_de_loop
+; ---------------------------------------------------------------------------------------------
+; The VDP's ports, addresses and registers.
+
+; zandrel_dos_ports: the main ROM's 0006h and 0007h to zandrel_ports, for a program under
+; MSX-DOS that has set zandrel_ports to two bytes of its RAM. RDSLT leaves the interrupts off:
+; they come back on where they were on. Changes AF, BC, DE, HL.
+zandrel_dos_ports::
+        ld a,i
+        jp pe,zandrel_dos_ports_found
+        ld a,i
+zandrel_dos_ports_found:
+        push af
+        ld hl,#0x0006
+        ld a,(0x0FCC1) ; EXPTBL: the main ROM's slot
+        call 0x000C ; RDSLT
+        ld (zandrel_read_port),a
+        ld hl,#0x0007
+        ld a,(0x0FCC1)
+        call 0x000C
+        ld (zandrel_write_port),a
+        pop af
+        ret po
+        ei
         ret
 
-; The video address DE for writing, or for reading: C comes back as the data port to use.
-; Changes AF, C.
-zandrel_set_write:
+; The video address DE (0000h-3FFFh) for writing, or for reading: C comes back as the data port
+; to use. Changes AF, C.
+zandrel_set_write::
         ld a,(zandrel_write_port)
         ld c,a
         inc c
         ld a,d
         and #0x3F
         or #0x40
-        call zandrel_control
+        call zandrel_address
         dec c
         ret
-zandrel_set_read:
+zandrel_set_read::
         ld a,(zandrel_write_port)
         ld c,a
         inc c
         ld a,d
         and #0x3F
-        call zandrel_control
+        call zandrel_address
         ld a,(zandrel_read_port)
         ld c,a
         ret
 
 ; Register D & 7Fh of the VDP to E; C comes back as the data port for writing. Changes AF, C.
-zandrel_register:
+zandrel_register::
         ld a,(zandrel_write_port)
         ld c,a
         inc c
@@ -612,9 +1338,38 @@ zandrel_register:
         dec c
         ret
 
-; E, then A, to the control port C, with interrupts off between them. ld a,i gives the
-; interrupt state in P/V, but reads it as off when an interrupt is taken during it, so an "off"
-; is read again. Changes AF.
+; Register 14 to 0, then E and A (an address), to the control port C, with interrupts off
+; throughout: an interrupt handler that reads the VDP's status, as the BIOS's does, resets the
+; port's count of bytes. ld a,i gives the interrupt state in P/V, but reads it as off when an
+; interrupt is taken during it, so an "off" is read again. Changes AF.
+zandrel_address:
+        push af
+        ld a,i
+        jp pe,zandrel_address_on
+        ld a,i
+        jp pe,zandrel_address_on
+        xor a
+        out (c),a
+        ld a,#0x8E
+        out (c),a
+        pop af
+        out (c),e
+        out (c),a
+        ret
+zandrel_address_on:
+        di
+        xor a
+        out (c),a
+        ld a,#0x8E
+        out (c),a
+        pop af
+        out (c),e
+        out (c),a
+        ei
+        ret
+
+; E, then A, to the control port C, with interrupts off between them, as zandrel_address.
+; Changes AF.
 zandrel_control:
         push af
         ld a,i
@@ -801,10 +1556,22 @@ _zandrel_zx0_classic_vram::
         call zandrel_zx0_classic_vram
         pop ix
         ret
+_zandrel_zx0_ram::
+        push ix
+        call zandrel_zx0_ram
+        pop ix
+        ret
+_zandrel_zx0_classic_ram::
+        push ix
+        call zandrel_zx0_classic_ram
+        pop ix
+        ret
 _zandrel_palette::
         jp zandrel_palette
 _zandrel_screen4::
         jp zandrel_screen4
+_zandrel_dos_ports::
+        jp zandrel_dos_ports
 _zandrel_show_tiles::
         push ix
         ld iy,#4

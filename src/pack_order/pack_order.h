@@ -12,6 +12,7 @@ std::size_t PackedTablesSize(const TileSet& tiles);
 // two colours as it is or inverted with its colours swapped; a row of one colour as pattern
 // 0x00, 0xFF or any with that colour in both nibbles), so that PackedTablesSize is as small as
 // this search finds and never above the tile set's own: a few rules for every row, then each
-// pair of colours' rows all one way round, the way that packs smaller kept pair by pair. The
-// palette stays as it is.
+// pair of colours' rows all one way round, searched from a few starts by turning one pair at a
+// time while any turn packs smaller, in at most 120 packings. Deterministic. The palette stays
+// as it is.
 TileSet PackOrderOf(const TileSet& tiles);

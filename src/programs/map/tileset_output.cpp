@@ -15,9 +15,6 @@
 
 namespace {
 
-// The Software text of a tile sheet that --tileset wrote, which a later one may replace.
-constexpr char kTilesetSoftware[] = "zandrel-map --tileset";
-
 // OUT.png is not named on the command line, so it may take the place only of a tile sheet that
 // an earlier --tileset wrote, never of a picture of the user's.
 void RefuseToReplaceAPicture(const std::string& path) {
