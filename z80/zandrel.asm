@@ -1383,8 +1383,9 @@ zandrel_control_on:
         ei
         ret
 
-; A window of a level: routines for a game whose level is bigger than a screen. They build on
-; zandrel_vram_write alone, one row of the window a call.
+; A window of a level: routines for a game whose level is bigger than a screen. Each sets the
+; name table's address once and sends the window's 24 rows after it, the name table's rows
+; following one another in video memory.
 
 ; zandrel_show_window: the 32 x 24 names from cell (B, C) of a level's name table at HL, DE
 ; cells across (32 to 65535), row by row as zandrel-map writes a level, into the name table at
@@ -1407,28 +1408,16 @@ zandrel_show_window_double:
         djnz zandrel_show_window_times
         pop de
         add hl,de
+        ld de,1800h
+        call zandrel_set_write          ; C: the data port
         pop de
-        ld bc,1800h                     ; BC: the row's video address
+        ld a,24
 zandrel_show_window_row:
         push hl
-        push de
-        push bc
-        ld d,b
-        ld e,c
-        ld bc,32
-        call zandrel_vram_write
-        pop bc
-        pop de
+        call zandrel_outi_end-64        ; 32 bytes through the OUTI block, which keeps A, C, DE
         pop hl
         add hl,de                       ; the level's next row
-        ld a,c
-        add a,32
-        ld c,a
-        jr nc,zandrel_show_window_same
-        inc b
-zandrel_show_window_same:
-        ld a,b
-        cp 1Bh                          ; past the 768 names
+        dec a
         jr nz,zandrel_show_window_row
         ret
 
@@ -1436,12 +1425,12 @@ zandrel_show_window_same:
 ; --metatiles 2x2 writes them: their numbers at HL, A metatiles across (16 to 255), and at DE
 ; their table, 4 tile numbers a metatile (top left, top right, bottom left, bottom right); B
 ; and C the window's first cell, in cells (either may be odd). Each row's 17 metatiles are
-; looked up into a buffer on the stack (44 bytes of it) and the row written from there; the
-; 17th may be one past the level's row, read but not shown. Changes AF, BC, DE, HL, IY.
+; looked up into a buffer on the stack (44 bytes of it) and the row sent from there; the 17th
+; may be one past the level's row, read but not shown. Changes AF, BC, DE, HL, IY.
 zandrel_show_metatile_window:
         ld iy,0-44                      ; IY: the width, the column, the row, the numbers,
-        add iy,sp                       ; the table, the row of the screen, a count, then
-        ld sp,iy                        ; the buffer
+        add iy,sp                       ; the table, the row of the screen, a count, the
+        ld sp,iy                        ; buffer, then the data port
         ld (iy+0),a
         ld (iy+1),b
         ld (iy+2),c
@@ -1450,6 +1439,9 @@ zandrel_show_metatile_window:
         ld (iy+5),e
         ld (iy+6),d
         ld (iy+7),0
+        ld de,1800h
+        call zandrel_set_write
+        ld (iy+43),c                    ; the data port
 zandrel_show_metatile_window_row:
         ld a,(iy+2)                     ; HL: the numbers of the row's metatiles, from the column's
         srl a
@@ -1506,16 +1498,6 @@ zandrel_show_metatile_window_metatile:
         inc hl
         dec (iy+8)
         jr nz,zandrel_show_metatile_window_metatile
-        ld l,(iy+7)                     ; DE: the row of the name table
-        ld h,0
-        add hl,hl
-        add hl,hl
-        add hl,hl
-        add hl,hl
-        add hl,hl
-        ld de,1800h
-        add hl,de
-        ex de,hl
         ld a,(iy+1)                     ; HL: the buffer, from the column's half of a metatile
         and 1
         add a,9
@@ -1524,8 +1506,8 @@ zandrel_show_metatile_window_metatile:
         push iy
         pop hl
         add hl,bc
-        ld bc,32
-        call zandrel_vram_write
+        ld c,(iy+43)
+        call zandrel_outi_end-64        ; 32 bytes through the OUTI block
         inc (iy+2)
         inc (iy+7)
         ld a,(iy+7)
