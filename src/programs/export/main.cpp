@@ -1,22 +1,29 @@
+#include <cstdint>
 #include <cstdlib>
+#include <string>
 
 #include "arguments.h"
 #include "cartridge/cartridge.h"
+#include "cartridge/runtime_files.h"
 #include "command_line/program.h"
 #include "command_line/reasons.h"
 #include "command_line/tile_set_input.h"
 #include "pack_order/pack_order.h"
+#include "platform/file_start.h"
 #include "platform/file_system.h"
+#include "platform/regular_file.h"
 #include "tables/export_formats.h"
 #include "tileset/tile_set_loader.h"
 
 // zandrel-export writes a tile set as an MSX program takes it: raw tables, a BLOAD image, or
 // assembler or C source. It reads its arguments, loads the tile set, makes the whole output in
-// memory, writes it, and reports a failure.
+// memory, writes it, and reports a failure. Or it writes the Z80 runtime's sources, which the
+// program holds, so that they are at hand wherever it runs.
 
 const Program kProgram = {
     "zandrel-export",
-    "usage: zandrel-export [--format F] [--name NAME] [--pack P] [--order O] INPUT OUTPUT\n",
+    "usage: zandrel-export [--format F] [--name NAME] [--pack P] [--order O] INPUT OUTPUT\n"
+    "       zandrel-export --runtime DIR\n",
     "Writes the MSX screen 4 tile set in INPUT (an SC4 file, a TVK file or a screen-4 BLOAD\n"
     "image) as OUTPUT, in the format F, or the one OUTPUT's ending names:\n"
     "  chr    .chr        the 2048 pattern bytes as video memory holds them\n"
@@ -28,10 +35,13 @@ const Program kProgram = {
     "  c      .c          C definitions of NAME_patterns, NAME_colours, NAME_palette\n"
     "  h      .h          the matching C declarations\n"
     "  rom    .rom        a 16 KiB MSX2 cartridge that shows the tile set as the bload\n"
-    "                     image does, through the Z80 runtime (share/zandrel/z80)\n"
+    "                     image does, through the Z80 runtime\n"
     "Nothing is printed on success (status 0); on a failure one line says what failed\n"
     "and why, followed by the usage line where the command line was wrong (status 1),\n"
     "and OUTPUT is left as it was.\n"
+    "With --runtime DIR it writes instead, all or none, the Z80 runtime's sources into\n"
+    "the directory DIR: zandrel.asm (pasmo, z80asm), zandrel.s (sdasz80) and zandrel.h\n"
+    "(SDCC), replacing no file of those names but an earlier copy of the runtime's.\n"
     "\n"
     "  --format F     the format, whatever OUTPUT's ending\n"
     "  --name NAME    what the tables' names start with (default: OUTPUT's file name\n"
@@ -43,6 +53,7 @@ const Program kProgram = {
     "                 the cartridge unpacks; not for bload\n"
     "  --order O      own: the tile set's bytes as they are (the default); pack: each\n"
     "                 row's bytes, of the same pixels, chosen to pack smallest\n"
+    "  --runtime DIR  the runtime's sources into DIR, and nothing else\n"
     "  -h, --help     print this help\n"
     "      --version  print the version\n",
 };
@@ -69,10 +80,43 @@ void Write(const char* path, const FileBytes& bytes) {
   }
 }
 
+// A program's own zandrel.h, say, must not give way to the runtime's.
+void RefuseToReplaceAnotherFile(const EmbeddedFile& file, const char* path) {
+  if (RegularFileSize(path) < 0) {
+    return;
+  }
+  std::uint8_t start[kRuntimeOpeningMost];
+  if (!OpensAsRuntimeFile(file, start, ReadFileStart(path, start, sizeof start))) {
+    Fail(path, "is not a file of zandrel's runtime; remove it first to replace it");
+  }
+}
+
+// The runtime's files into the directory `dir`, all or none.
+[[noreturn]] void WriteRuntime(const std::string& dir) {
+  // "/" parts the names on every system; one given at the end is not doubled.
+  const bool separated = dir.back() == '/';
+  std::string paths[kRuntimeFileCount];
+  OutputFile outputs[kRuntimeFileCount];
+  for (std::size_t i = 0; i < kRuntimeFileCount; ++i) {
+    paths[i] = dir + (separated ? "" : "/") + kRuntimeFiles[i].name;
+    RefuseToReplaceAnotherFile(kRuntimeFiles[i], paths[i].c_str());
+    outputs[i] = {paths[i].c_str(), kRuntimeFiles[i].bytes, kRuntimeFiles[i].size};
+  }
+  std::size_t failed = 0;
+  FileFault fault;
+  if (WriteFilesTogether(outputs, kRuntimeFileCount, failed, fault) != WriteResult::Written) {
+    Fail(outputs[failed].path, ReasonOf(fault));
+  }
+  End(EXIT_SUCCESS);
+}
+
 } // namespace
 
 int main(int argc, char* argv[]) {
   const Arguments arguments = ParseArguments(argc, TakeArguments(argc, argv));
+  if (arguments.runtime != nullptr) {
+    WriteRuntime(arguments.runtime);
+  }
   RefuseToReplaceATileSet(arguments);
   TileSet tiles = LoadTileSetOrFail(arguments.input);
   if (arguments.packOrder) {
