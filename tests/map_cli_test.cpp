@@ -313,7 +313,9 @@ TEST_F(MapCliTest, WritesNoOutputOverAFileItReads) {
     const char* reason;
   };
   const Case cases[] = {
-      {{"--format", "nam", Path("map.tmx"), Path("t.tsx")}, "the output would replace a file the run reads"},
+      // Its kind is told before the map is read.
+      {{"--format", "nam", Path("map.tmx"), Path("t.tsx")},
+       "is a Tiled tileset, not a name table; remove it first to replace it"},
       {{Path("map.png"), Path("out.nam"), "--show-clashes", Path("map.png")},
        "the picture of --show-clashes would replace a file the run reads"},
       {{Path("map.png"), Path("out.nam"), "--show-clashes", Path("out.nam")},

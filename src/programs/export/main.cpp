@@ -12,6 +12,7 @@
 #include "platform/file_start.h"
 #include "platform/file_system.h"
 #include "platform/regular_file.h"
+#include "run_files/run_files.h"
 #include "tables/export_formats.h"
 #include "tileset/tile_set_loader.h"
 
@@ -60,24 +61,27 @@ const Program kProgram = {
 
 namespace {
 
-// The output must never take the place of the only copy of the tiles, nor of a tile set of
-// another kind.
-void RefuseToReplaceATileSet(const Arguments& arguments) {
+// The output must never take the place of the only copy of the tiles, nor of a file of another
+// kind.
+std::vector<RunOutput> PlannedOutput(const Arguments& arguments) {
   if (AreSameFile(arguments.input, arguments.output)) {
     Fail(arguments.output, "is the input file; the output would replace the tile set");
   }
-  const std::optional<TileKind> writing =
-      arguments.format == ExportFormat::Bload ? std::optional<TileKind>(TileKind::Bload) : std::nullopt;
-  if (const auto reason = TileSetInTheWay(arguments.output, writing, NameOf(arguments.format).what)) {
-    Fail(arguments.output, reason->text);
-  }
+  const FileKind bytes = arguments.format == ExportFormat::Bload ? FileKind::ScreenBload
+                         : arguments.format == ExportFormat::Rom ? FileKind::Cartridge
+                                                                 : FileKind::Data;
+  std::vector<RunOutput> outputs = {{arguments.output,
+                                     "the output",
+                                     NameOf(arguments.format).what,
+                                     WritesFormat("zandrel-export", TextStyleOf(arguments.format), bytes),
+                                     {}}};
+  RefuseOutputsInTheWay(outputs);
+  return outputs;
 }
 
-void Write(const char* path, const FileBytes& bytes) {
-  FileFault fault;
-  if (WriteFileSafely(path, bytes.data.get(), bytes.size, fault) != WriteResult::Written) {
-    Fail(path, ReasonOf(fault));
-  }
+void Write(std::vector<RunOutput>& outputs, const FileBytes& bytes) {
+  outputs[0].bytes.assign(bytes.data.get(), bytes.data.get() + bytes.size);
+  WriteOutputs(outputs);
 }
 
 // A program's own zandrel.h, say, must not give way to the runtime's.
@@ -117,7 +121,7 @@ int main(int argc, char* argv[]) {
   if (arguments.runtime != nullptr) {
     WriteRuntime(arguments.runtime);
   }
-  RefuseToReplaceATileSet(arguments);
+  std::vector<RunOutput> outputs = PlannedOutput(arguments);
   TileSet tiles = LoadTileSetOrFail(arguments.input);
   if (arguments.packOrder) {
     tiles = PackOrderOf(tiles);
@@ -127,9 +131,9 @@ int main(int argc, char* argv[]) {
     if (cartridge.rom.data == nullptr) {
       Fail(arguments.output, CartridgeTooLarge(cartridge.needed).c_str());
     }
-    Write(arguments.output, cartridge.rom);
+    Write(outputs, cartridge.rom);
   } else {
-    Write(arguments.output, ExportBytes(arguments.format, tiles, arguments.name, arguments.pack));
+    Write(outputs, ExportBytes(arguments.format, tiles, arguments.name, arguments.pack));
   }
   End(EXIT_SUCCESS);
 }

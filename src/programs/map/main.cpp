@@ -95,21 +95,22 @@ void MakeNames(const Arguments& arguments) {
   }
   RefuseAnotherScreen(arguments, made.table, picture);
   const std::optional<Metatiles> metatiles = MetatilesOf(arguments, made.table, made.drawn);
-  std::vector<std::string> paths = {arguments.output};
-  std::vector<std::vector<std::uint8_t>> contents = {OutputBytes(arguments, made.table, metatiles)};
-  if (metatiles && arguments.metatileTable != nullptr) {
-    paths.emplace_back(arguments.metatileTable);
-    contents.push_back(MetatileTableBytes(arguments, *metatiles));
-  }
+  std::vector<RunOutput> outputs = OutputsOf(written);
+  outputs[0].bytes = OutputBytes(arguments, made.table, metatiles);
   for (std::size_t bank = 0; bank < tilesPaths.size(); ++bank) {
-    paths.push_back(tilesPaths[bank]);
-    contents.push_back(TilesBytes(arguments.tilesKind, made.table.tiles[bank]));
+    outputs[1 + bank].bytes = TileSetBytes(arguments.tilesKind, made.table.tiles[bank]);
   }
-  if (arguments.clashPicture != nullptr && !made.clashPng.empty()) {
-    paths.emplace_back(arguments.clashPicture);
-    contents.push_back(made.clashPng);
+  if (metatiles && arguments.metatileTable != nullptr) {
+    outputs[1 + tilesPaths.size()].bytes = MetatileTableBytes(arguments, *metatiles);
   }
-  WriteAll(paths, contents);
+  if (arguments.clashPicture != nullptr) {
+    if (made.clashPng.empty()) {
+      outputs.pop_back();
+    } else {
+      outputs.back().bytes = made.clashPng;
+    }
+  }
+  WriteOutputs(outputs);
   Tell(made.note);
 }
 

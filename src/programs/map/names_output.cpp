@@ -3,6 +3,7 @@
 #include "cartridge/cartridge.h"
 #include "command_line/program.h"
 #include "names/window.h"
+#include "run_files/run_files.h"
 #include "tables/table.h"
 #include "tables/text_tables.h"
 #include "tileset/bload_format.h"
@@ -14,23 +15,6 @@
 #include <string>
 
 namespace {
-
-TextStyle StyleOf(NamesFormat format) {
-  switch (format) {
-  case NamesFormat::Asm:
-    return TextStyle::Asm;
-  case NamesFormat::Sdas:
-    return TextStyle::Sdas;
-  case NamesFormat::C:
-    return TextStyle::C;
-  case NamesFormat::Nam:
-  case NamesFormat::Bload:
-  case NamesFormat::Rom:
-  case NamesFormat::H:
-    break;
-  }
-  return TextStyle::H;
-}
 
 // The whole screen: the name table (a level's first window), each third's tiles (the same
 // tiles in every third where there is one bank).
@@ -52,15 +36,6 @@ bool IsLevel(const NameTable& table) {
 }
 
 } // namespace
-
-std::vector<std::uint8_t> TilesBytes(TileKind kind, const TileSet& tiles) {
-  if (kind == TileKind::Sc4) {
-    const Sc4Bytes sc4 = Sc4BytesOf(tiles);
-    return {sc4.begin(), sc4.end()};
-  }
-  const TvkBytes tvk = TvkBytesOf(tiles);
-  return {tvk.begin(), tvk.end()};
-}
 
 std::vector<std::uint8_t> OutputBytes(const Arguments& arguments, const NameTable& table,
                                       const std::optional<Metatiles>& metatiles) {
@@ -114,7 +89,7 @@ std::vector<std::uint8_t> OutputBytes(const Arguments& arguments, const NameTabl
   if (arguments.pack) {
     tables = PackedTables(tables, *arguments.pack);
   }
-  const FileBytes text = TablesText(StyleOf(arguments.format), arguments.name, tables, about);
+  const FileBytes text = TablesText(*TextStyleOf(arguments.format), arguments.name, tables, about);
   std::vector<std::uint8_t> bytes(text.size);
   std::copy_n(text.data.get(), text.size, bytes.begin());
   return bytes;

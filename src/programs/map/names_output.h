@@ -8,8 +8,6 @@
 #include <optional>
 #include <vector>
 
-std::vector<std::uint8_t> TilesBytes(TileKind kind, const TileSet& tiles);
-
 // The name table, or with --metatiles the metatiles' numbers (and in source text their table).
 std::vector<std::uint8_t> OutputBytes(const Arguments& arguments, const NameTable& table,
                                       const std::optional<Metatiles>& metatiles);
