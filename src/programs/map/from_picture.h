@@ -3,6 +3,7 @@
 #include "picture/picture_import.h"
 #include "programs/map/arguments.h"
 #include "programs/map/made.h"
+#include "programs/map/map_messages.h"
 #include "tileset/tile_set.h"
 #include <cstdint>
 #include <optional>
@@ -13,8 +14,8 @@ std::optional<TileSet> BaseOf(const Arguments& arguments);
 // --window COL,ROW must lie within the map of `width` x `height` cells, or the run is refused.
 void RefuseWindowPastTheEdge(const Arguments& arguments, int width, int height);
 
-// A map picture, drawn or decoded, into its name table and tiles; of its window where one is
-// asked for.
-Made FromImage(const Arguments& arguments, const DecodedImage& whole, int scale);
+// A map picture, drawn or decoded, into its name table and tiles, of its window where one is
+// asked for; `source` says which, for the messages.
+Made FromImage(const Arguments& arguments, const MapSource& source, const DecodedImage& whole, int scale);
 
 Made FromPicture(const Arguments& arguments, const std::vector<std::uint8_t>& png);
