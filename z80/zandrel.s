@@ -62,8 +62,12 @@ zandrel_write_port = zandrel_ports+1 ; the next port sets addresses and register
 ; zandrel_vram_write: copies BC bytes (1-16384) from HL to video memory at DE.
 ; Changes AF, BC, DE, HL.
 zandrel_vram_write::
+        ld a,c ; fewer than 8 bytes: an outi loop, the length tested
+        and #0x0F8 ; before C takes the port, which saves its push
+        or b
+        jr nz,zandrel_vram_write_long
+        ld b,c
         ld a,(zandrel_write_port)
-        push bc ; the length
         ld c,a
         inc c ; C: the control port
         ld a,i ; the address set here, as zandrel_address sets it,
@@ -79,7 +83,11 @@ zandrel_vram_write::
         and #0x3F
         or #0x40
         out (c),a
-        jp zandrel_vram_write_set
+        dec c
+zandrel_vram_write_loop:
+        outi ; jr: the last byte, which falls through, costs less
+        jr nz,zandrel_vram_write_loop
+        ret
 zandrel_vram_write_on:
         di
         xor a
@@ -92,20 +100,15 @@ zandrel_vram_write_on:
         or #0x40
         out (c),a
         ei
-zandrel_vram_write_set:
         dec c
-        pop de
-        ld a,d ; fewer than 8 bytes: an outi loop
-        or a
-        jr nz,zandrel_send
-        ld a,e
-        cp #8
-        jr nc,zandrel_send
-        ld b,e
-zandrel_vram_write_loop:
+zandrel_vram_write_on_loop:
         outi
-        jp nz,zandrel_vram_write_loop
+        jr nz,zandrel_vram_write_on_loop
         ret
+zandrel_vram_write_long:
+        push bc ; the length
+        call zandrel_set_write
+        pop de
 ; DE bytes (1-32767) from HL to the data port C: the remainder of 128 through the OUTI block
 ; entered part-way, then the block whole, one byte every 18 cycles. Changes AF, B, DE, HL.
 zandrel_send::
