@@ -926,7 +926,8 @@ zandrel_zx0_ram_literals_copy:
         jr z,zandrel_zx0_ram_after_literals_load
 zandrel_zx0_ram_after_literals:
         jr c,zandrel_zx0_ram_new_offset
-        ld bc,1                         ; a copy from the last offset
+        inc c                           ; a copy from the last offset: BC 1, as ldir left
+                                        ; it 0
         add a,a
         jr z,zandrel_zx0_ram_repeat_first_load
 zandrel_zx0_ram_repeat_first:
@@ -946,9 +947,8 @@ zandrel_zx0_ram_copy:
         push ix
         pop hl
         add hl,de
-        inc b
-        dec b
-        jp nz,zandrel_zx0_ram_long      ; 256 bytes or more: by ldi, 16 at a time
+        inc b                           ; 256 bytes or more: by ldi (B kept, djnz
+        djnz zandrel_zx0_ram_long       ; jumps where it was not 0)
         ldir
 zandrel_zx0_ram_long_done:
         pop hl
@@ -959,6 +959,25 @@ zandrel_zx0_ram_after_copy:
         jp nc,zandrel_zx0_ram_literals
 zandrel_zx0_ram_new_offset:
         jp (iy)
+; A long copy: by 32 ldi in a row, 18 cycles a byte where ldir takes 23, entered part-way for
+; the remainder of 32 as zandrel_send_block enters the OUTI block; each pass's last ldi leaves
+; P/V set where bytes remain.
+zandrel_zx0_ram_long:
+        ex af,af'
+        ld a,c
+        and 31
+        jp z,zandrel_zx0_ram_ldi_block
+        add a,a
+        push hl                         ; the source
+        ld hl,zandrel_zx0_ram_ldi_end
+        neg
+        add a,l
+        ld l,a
+        jr c,zandrel_zx0_ram_long_entry
+        dec h
+zandrel_zx0_ram_long_entry:
+        ex (sp),hl                      ; the entry on the stack; HL: the source
+        ret
 ; The next byte of control bits where a bit above found none left.
 zandrel_zx0_ram_literals_first_load:
         ld a,(hl)
@@ -1041,7 +1060,15 @@ zandrel_zx0_ram_offset:
         push bc
         pop ix
         jr c,zandrel_zx0_ram_two        ; a length of 2: its code's first bit is the stop
-        ld bc,1
+        add a,a                         ; the length's next bit into C alone, as B is 0
+        jr z,zandrel_zx0_ram_offset_first_load
+zandrel_zx0_ram_offset_first:
+        ld bc,1                         ; (ld keeps the carry)
+        rl c
+        add a,a
+        jr z,zandrel_zx0_ram_offset_second_load
+zandrel_zx0_ram_offset_second:
+        jr c,zandrel_zx0_ram_offset_done
 zandrel_zx0_ram_offset_data:
         add a,a
         jr z,zandrel_zx0_ram_offset_bit_load
@@ -1052,6 +1079,7 @@ zandrel_zx0_ram_offset_bit:
         jr z,zandrel_zx0_ram_offset_more_load
 zandrel_zx0_ram_offset_more:
         jr nc,zandrel_zx0_ram_offset_data
+zandrel_zx0_ram_offset_done:
         inc bc
         jp zandrel_zx0_ram_copy
 ; The commonest copy, of 2 bytes, by two ldi, which cost less than an ldir.
@@ -1069,22 +1097,32 @@ zandrel_zx0_ram_inverted_stop_load:
         ld a,(hl)
         inc hl
         rla
-        jp zandrel_zx0_ram_inverted_stop
+        jr zandrel_zx0_ram_inverted_stop
 zandrel_zx0_ram_inverted_bit_load:
         ld a,(hl)
         inc hl
         rla
-        jp zandrel_zx0_ram_inverted_bit
+        jr zandrel_zx0_ram_inverted_bit
 zandrel_zx0_ram_plain_stop_load:
         ld a,(hl)
         inc hl
         rla
-        jp zandrel_zx0_ram_plain_stop
+        jr zandrel_zx0_ram_plain_stop
 zandrel_zx0_ram_plain_bit_load:
         ld a,(hl)
         inc hl
         rla
-        jp zandrel_zx0_ram_plain_bit
+        jr zandrel_zx0_ram_plain_bit
+zandrel_zx0_ram_offset_first_load:
+        ld a,(hl)
+        inc hl
+        rla
+        jp zandrel_zx0_ram_offset_first
+zandrel_zx0_ram_offset_second_load:
+        ld a,(hl)
+        inc hl
+        rla
+        jp zandrel_zx0_ram_offset_second
 zandrel_zx0_ram_offset_bit_load:
         ld a,(hl)
         inc hl
@@ -1094,23 +1132,8 @@ zandrel_zx0_ram_offset_more_load:
         ld a,(hl)
         inc hl
         rla
-        jp zandrel_zx0_ram_offset_more
-; A long copy: what passes a multiple of 16 by ldir, the rest by 16 ldi in a row, 18 cycles
-; a byte where ldir takes 23.
-zandrel_zx0_ram_long:
-        ex af,af'
-        ld a,c
-        and 15
-        jr z,zandrel_zx0_ram_sixteens
-        push bc
-        ld c,a
-        ld b,0
-        ldir
-        pop bc
-        ld a,c
-        and 0F0h
-        ld c,a
-zandrel_zx0_ram_sixteens:
+        jr zandrel_zx0_ram_offset_more
+zandrel_zx0_ram_ldi_block:
         ldi
         ldi
         ldi
@@ -1127,7 +1150,24 @@ zandrel_zx0_ram_sixteens:
         ldi
         ldi
         ldi
-        jp pe,zandrel_zx0_ram_sixteens
+        ldi
+        ldi
+        ldi
+        ldi
+        ldi
+        ldi
+        ldi
+        ldi
+        ldi
+        ldi
+        ldi
+        ldi
+        ldi
+        ldi
+        ldi
+        ldi
+zandrel_zx0_ram_ldi_end:
+        jp pe,zandrel_zx0_ram_ldi_block
         ex af,af'
         jp zandrel_zx0_ram_long_done
 
