@@ -727,8 +727,8 @@ zandrel_zx0_short_copy:
         and 3Fh
         out (c),a
         ld c,(iy+zandrel_zx0_read)
-        push iy
-        pop hl
+        ld hl,4                         ; the buffer, under the return address and HL
+        add hl,sp
         ld a,b
 zandrel_zx0_short_in:
         ini
@@ -742,7 +742,7 @@ zandrel_zx0_short_in:
         out (c),e
         or 40h
         out (c),a
-        ld c,(iy+zandrel_zx0_write)
+        dec c                           ; the data port, the one before the control port
         bit 0,(iy+zandrel_zx0_flags)
         jr z,zandrel_zx0_short_off
         ei
@@ -753,8 +753,8 @@ zandrel_zx0_short_off:
         jr nc,zandrel_zx0_short_moved
         inc d
 zandrel_zx0_short_moved:
-        push iy
-        pop hl
+        ld hl,4
+        add hl,sp
 zandrel_zx0_short_out:
         outi
         jp nz,zandrel_zx0_short_out
@@ -880,7 +880,7 @@ zandrel_zx0_write_address:
         out (c),e
         or 40h
         out (c),a
-        ld c,(iy+zandrel_zx0_write)
+        dec c                           ; the data port, the one before the control port
         bit 0,(iy+zandrel_zx0_flags)
         ret z
         ei

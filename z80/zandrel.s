@@ -732,8 +732,8 @@ zandrel_zx0_short_copy:
         and #0x3F
         out (c),a
         ld c,zandrel_zx0_read(iy)
-        push iy
-        pop hl
+        ld hl,#4 ; the buffer, under the return address and HL
+        add hl,sp
         ld a,b
 zandrel_zx0_short_in:
         ini
@@ -747,7 +747,7 @@ zandrel_zx0_short_in:
         out (c),e
         or #0x40
         out (c),a
-        ld c,zandrel_zx0_write(iy)
+        dec c ; the data port, the one before the control port
         bit 0,zandrel_zx0_flags(iy)
         jr z,zandrel_zx0_short_off
         ei
@@ -758,8 +758,8 @@ zandrel_zx0_short_off:
         jr nc,zandrel_zx0_short_moved
         inc d
 zandrel_zx0_short_moved:
-        push iy
-        pop hl
+        ld hl,#4
+        add hl,sp
 zandrel_zx0_short_out:
         outi
         jp nz,zandrel_zx0_short_out
@@ -885,7 +885,7 @@ zandrel_zx0_write_address:
         out (c),e
         or #0x40
         out (c),a
-        ld c,zandrel_zx0_write(iy)
+        dec c ; the data port, the one before the control port
         bit 0,zandrel_zx0_flags(iy)
         ret z
         ei
