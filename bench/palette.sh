@@ -67,8 +67,8 @@ echo "zandrel-map --palette auto --max-tiles 256, one bank of 256 tiles for the 
 printf '  %-26s %14s %14s %16s %15s %10s\n' picture "tiles before" "tiles after" "distance before" \
   "distance after" seconds
 for picture in astronaut coffee chelsea motorcycle_left classic-blocks lanzz-blocks para90-blocks; do
-  said=$("$map" --palette auto --max-tiles 256 "$picture.png" merged.nam 2>&1 >/dev/null | grep -e '--max-tiles')
-  took=$(seconds "$map" --palette auto --max-tiles 256 "$picture.png" merged.nam)
+  said=$("$map" --palette auto --max-tiles 256 --tiles merged.sc4 "$picture.png" merged.nam 2>&1 >/dev/null | grep -e '--max-tiles')
+  took=$(seconds "$map" --palette auto --max-tiles 256 --tiles merged.sc4 "$picture.png" merged.nam)
   before=$(sed -n 's/.* used \([0-9]*\) tiles.*/\1/p' <<<"$said")
   after=$(sed -n 's/.* now \([0-9]*\);.*/\1/p' <<<"$said")
   from=$(sed -n 's/.* from \([0-9.]*\) to .*/\1/p' <<<"$said")

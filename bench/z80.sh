@@ -5,8 +5,8 @@
 # emulated Z80 cycles between the cartridge's marks just before and after each call, per byte
 # written: zandrel_vram_write beside an otir copy; each unpacker into video memory beside the
 # two-pass route, zandrel_zx0_ram into RAM then zandrel_vram_write, measured in the same run,
-# the examples' four tables apart from the others; then the frames a full screen takes, and the
-# bytes of each routine as pasmo assembles it. Fails where a tool is missing or a run fails, or
+# the examples' four tables apart from the others; then the frames a full screen takes and the
+# cycles a window of a level takes, and the bytes of each routine as pasmo assembles it. Fails where a tool is missing or a run fails, or
 # where zandrel_vram_write takes more than 19 cycles a byte.
 set -euo pipefail
 cd "$(dirname "$0")/.."
@@ -38,7 +38,7 @@ awk -v total="$(wc -c <"$work/runtime.bin")" '
     for (i = 1; i <= length(text); ++i) value = value * 16 + index("0123456789ABCDEF", substr(text, i, 1)) - 1
     return value
   }
-  $1 ~ /^zandrel_(vram_write|outi_block|ini_block|zx0_vram|zx0_ram|palette|screen4|show_tiles|dos_ports)$/ {
+  $1 ~ /^zandrel_(vram_write|outi_block|ini_block|zx0_vram|zx0_ram|palette|screen4|show_tiles|dos_ports|show_window|show_metatile_window)$/ {
     sub(/H$/, "", $3); at[$1] = hex($3); names[++n] = $1
   }
   END {

@@ -5,12 +5,14 @@
 // level.tmx over the tileset bricks-tiles.tsx, which zandrel-map writes (doc/testing.md tells
 // how that and the screen's picture level.png are made), and two sprite sheets for
 // zandrel-sprites in the same palette: hero.png, a character of 16 x 16 frames as RGBA, and
-// bullets.png, shots of 8 x 8 frames as a palette picture. The PNG files are written here,
+// bullets.png, shots of 8 x 8 frames as a palette picture. Last, a level bigger than a
+// screen: the Tiled map world.tmx, of 48 x 32 tiles of 16 x 16 pixels, which holds its tileset
+// of one picture, world-tiles.png, for zandrel-map to draw. The PNG files are written here,
 // their pixels in stored deflate blocks, so that their bytes depend on nothing but the drawing.
 // The output is the same on every run:
 //
 //   draw_examples DIRECTORY    writes font.sc4, font.tvk, bricks.sc4, bricks.tvk, level.tmx,
-//                              hero.png and bullets.png there
+//                              hero.png, bullets.png, world-tiles.png and world.tmx there
 
 #include <algorithm>
 #include <array>
@@ -443,6 +445,124 @@ Sheet DrawBullets() {
   return sheet;
 }
 
+// The tiles of a level bigger than a screen, each 16 x 16 (2 x 2 cells of the MSX), 4 to a
+// row of the tileset's picture: sky, a cloud, grass over earth, earth, brick, water, a coin
+// and a bush, lit where it meets no sky. Every line of every 8 x 8 block shows at most two colours, so the
+// drawn level is one that screen 4 shows exactly, on the MSX2's palette.
+enum WorldTile { kSky, kCloud, kGrass, kEarth, kBrick, kWater, kCoin, kBush, kWorldTiles };
+
+Sheet DrawWorldTiles() {
+  const std::vector<const char*> tiles[kWorldTiles] = {
+      {"5555555555555555", "5555555555555555", "5555555555555555", "5555555555555555", "5555555555555555",
+       "5555555555555555", "5555555555555555", "5555555555555555", "5555555555555555", "5555555555555555",
+       "5555555555555555", "5555555555555555", "5555555555555555", "5555555555555555", "5555555555555555",
+       "5555555555555555"},
+      {"5555555555555555", "5555555555555555", "5555555555555555", "55555fffff555555", "555fffffffff5555",
+       "55fffffffffff555", "5fffffffffffff55", "5fffffffffffffff", "ffffffffffffffff", "5fffffffffffff55",
+       "55fffffffffff555", "5555555555555555", "5555555555555555", "5555555555555555", "5555555555555555",
+       "5555555555555555"},
+      {"3333333333333333", "3233323332333233", "2222222222222222", "2c22c22c22c22c22", "cccccccccccccccc",
+       "aaaaaaaaaaaaaaaa", "aaa6aaaaaaa6aaaa", "aaaaaaaaaaaaaaaa", "aaaaaa6aaaaaaa6a", "aaaaaaaaaaaaaaaa",
+       "a6aaaaaaa6aaaaaa", "aaaaaaaaaaaaaaaa", "aaaa6aaaaaaaa6aa", "aaaaaaaaaaaaaaaa", "aaaaaaa6aaaaaaaa",
+       "aaaaaaaaaaaaaaaa"},
+      {"aaaaaaaaaaaaaaaa", "aa6aaaaaaa6aaaaa", "aaaaaaaaaaaaaaaa", "aaaaa6aaaaaaaa6a", "aaaaaaaaaaaaaaaa",
+       "6aaaaaaaa6aaaaaa", "aaaaaaaaaaaaaaaa", "aaa6aaaaaaaa6aaa", "aaaaaaaaaaaaaaaa", "aaaaaaa6aaaaaaaa",
+       "aaaaaaaaaaaaaaaa", "a6aaaaaaaa6aaaaa", "aaaaaaaaaaaaaaaa", "aaaaa6aaaaaaa6aa", "aaaaaaaaaaaaaaaa",
+       "aaaaaaaaaaaaaaaa"},
+      {"9999999e9999999e", "8888888e8888888e", "8888888e8888888e", "eeeeeeeeeeeeeeee", "999e9999999e9999",
+       "888e8888888e8888", "888e8888888e8888", "eeeeeeeeeeeeeeee", "9999999e9999999e", "8888888e8888888e",
+       "8888888e8888888e", "eeeeeeeeeeeeeeee", "999e9999999e9999", "888e8888888e8888", "888e8888888e8888",
+       "eeeeeeeeeeeeeeee"},
+      {"5555555555555555", "5555ffff5555ffff", "ffff7777ffff7777", "7777777777777777", "7777447777774477",
+       "4444444444444444", "4444444444444444", "4447444444474444", "4444444444444444", "4444444444444444",
+       "4444444744444444", "4444444444444444", "4444444444444444", "4744444444474444", "4444444444444444",
+       "4444444444444444"},
+      {"5555555555555555", "5555555555555555", "5555555555555555", "55555bbbbbb55555", "5555bbbbbbbb5555",
+       "555bbbbbbbbbb555", "555bbbbbbbbbb555", "555bbbbbbbbbb555", "555bbbbbbbbbb555", "555bbbbbbbbbb555",
+       "555bbbbbbbbbb555", "5555bbbbbbbb5555", "55555bbbbbb55555", "5555555555555555", "5555555555555555",
+       "5555555555555555"},
+      {"5555555555555555", "5555555555555555", "5555555555555555", "5555555555555555", "5555555ccc555555",
+       "55555ccccccc5555", "5555cccccccccc55", "555ccccccccccc55", "55ccccccccccccc5", "5cccccccccccccc5",
+       "5cccccccccccccc5", "cccccccccccccccc", "cc3ccccc3ccccc3c", "cccccccccccccccc", "cccccccccccccccc",
+       "cccccccccccccccc"},
+  };
+  Sheet sheet = MakeSheet(16, 4, kWorldTiles);
+  for (int tile = 0; tile < kWorldTiles; ++tile) {
+    DrawFrame(sheet, tile, 0, tiles[tile]);
+  }
+  return sheet;
+}
+
+// The level: 48 x 32 tiles of 16 x 16, six screens of the MSX and more. Hills of grass over
+// earth, a pool of water, three ledges of brick with coins over them, clouds and bushes.
+constexpr int kWorldWidth = 48;
+constexpr int kWorldHeight = 32;
+
+int GroundOf(int x) { return 24 + (x / 6) % 3 - (x / 13) % 2; }
+
+int WorldTileAt(int x, int y) {
+  struct Ledge {
+    int row;
+    int from;
+    int to;
+  };
+  constexpr Ledge kLedges[] = {{17, 7, 13}, {12, 28, 35}, {18, 37, 44}};
+  constexpr int kPoolFrom = 20;
+  constexpr int kPoolTo = 24;
+  const int ground = GroundOf(x);
+  if (y == ground && x >= kPoolFrom && x < kPoolTo) {
+    return kWater;
+  }
+  if (y == ground) {
+    return kGrass;
+  }
+  if (y > ground) {
+    return kEarth;
+  }
+  for (const Ledge& ledge : kLedges) {
+    if (x >= ledge.from && x < ledge.to) {
+      if (y == ledge.row) {
+        return kBrick;
+      }
+      if (y == ledge.row - 2 && x % 2 == 0) {
+        return kCoin;
+      }
+    }
+  }
+  if (y == ground - 1 && (x == 3 || x == 17 || x == 33 || x == 46)) {
+    return kBush;
+  }
+  if ((y == 3 && (x == 4 || x == 5 || x == 27)) || (y == 5 && (x == 15 || x == 40 || x == 41)) ||
+      (y == 8 && x == 22)) {
+    return kCloud;
+  }
+  return kSky;
+}
+
+// The level as Tiled saves a map that holds its tileset, of one picture, and one layer in CSV.
+void PutWorld(std::FILE* file) {
+  std::fprintf(file,
+               "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
+               "<map version=\"1.8\" orientation=\"orthogonal\" renderorder=\"right-down\" width=\"%d\" "
+               "height=\"%d\" tilewidth=\"16\" tileheight=\"16\" infinite=\"0\" nextlayerid=\"2\" "
+               "nextobjectid=\"1\">\n"
+               " <tileset firstgid=\"1\" name=\"world\" tilewidth=\"16\" tileheight=\"16\" tilecount=\"%d\" "
+               "columns=\"4\">\n"
+               "  <image source=\"world-tiles.png\" width=\"64\" height=\"32\"/>\n"
+               " </tileset>\n"
+               " <layer id=\"1\" name=\"world\" width=\"%d\" height=\"%d\">\n"
+               "  <data encoding=\"csv\">\n",
+               kWorldWidth, kWorldHeight, kWorldTiles, kWorldWidth, kWorldHeight);
+  for (int y = 0; y < kWorldHeight; ++y) {
+    for (int x = 0; x < kWorldWidth; ++x) {
+      const bool last = x + 1 == kWorldWidth && y + 1 == kWorldHeight;
+      std::fprintf(file, "%d%s", WorldTileAt(x, y) + 1, last ? "" : ",");
+    }
+    std::fputc('\n', file);
+  }
+  std::fputs("</data>\n </layer>\n</map>\n", file);
+}
+
 using Bytes = std::vector<std::uint8_t>;
 
 void PutBigEndian(Bytes& bytes, std::uint32_t value) {
@@ -576,12 +696,14 @@ int main(int argc, char* argv[]) {
   const struct {
     const char* name;
     Bytes png;
-  } sheets[] = {{"hero.png", SheetPng(DrawHero(), false)}, {"bullets.png", SheetPng(DrawBullets(), true)}};
+  } sheets[] = {{"hero.png", SheetPng(DrawHero(), false)},
+                {"bullets.png", SheetPng(DrawBullets(), true)},
+                {"world-tiles.png", SheetPng(DrawWorldTiles(), true)}};
   for (const auto& sheet : sheets) {
     const auto put = [&](std::FILE* file) { std::fwrite(sheet.png.data(), 1, sheet.png.size(), file); };
     if (!WriteFile(directory + sheet.name, put)) {
       return 1;
     }
   }
-  return WriteFile(directory + "level.tmx", PutLevel) ? 0 : 1;
+  return WriteFile(directory + "level.tmx", PutLevel) && WriteFile(directory + "world.tmx", PutWorld) ? 0 : 1;
 }

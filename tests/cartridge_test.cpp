@@ -79,13 +79,15 @@ TEST(CartridgeTest, ListsEveryTableOnceAndLoadsItWhereItGoes) {
 }
 
 TEST(CartridgeTest, RefusesTablesThatDoNotFit) {
+  // One table of 2048 bytes more than the code leaves room for, each with its entry of 7.
+  const std::size_t fit = (kCartridgeSize - kCartridgeCodeSize - 1) / (2048 + 7);
   std::vector<CartridgeTable> tables;
-  for (unsigned i = 0; i < 8; ++i) {
+  for (unsigned i = 0; i <= fit; ++i) {
     tables.push_back({0x0000, RandomBytes(2048, i), false});
   }
   const Cartridge cartridge = TablesCartridge(tables, std::nullopt);
   EXPECT_EQ(cartridge.rom.data, nullptr);
-  EXPECT_EQ(cartridge.needed, kCartridgeCodeSize + std::size_t{8} * 7 + 1 + std::size_t{8} * 2048);
+  EXPECT_EQ(cartridge.needed, kCartridgeCodeSize + (fit + 1) * 7 + 1 + (fit + 1) * 2048);
   EXPECT_EQ(CartridgeTooLarge(cartridge.needed), "the cartridge would take " +
                                                      std::to_string(cartridge.needed) +
                                                      " bytes, more than the 16384 of a 16 KiB ROM");

@@ -6,7 +6,9 @@
 #   CHECK=failures  DRAW refuses to run without a directory, and reports a file it cannot write
 #   CHECK=map       MAP writes the Tiled tileset of the bricks as committed (its picture read back
 #                   by IMPORT as the bricks), and reads the screen
-#                   level.png and the Tiled map level.tmx as the same name table
+#                   level.png and the Tiled map level.tmx as the same name table, and the level
+#                   world.tmx, bigger than a screen, as its whole name table, its metatiles and
+#                   a window of it
 #   CHECK=sprites   SPRITES makes the hero's sheet into sprites on the bricks' palette, and prints
 #                   the line that doc/sprites.md (in DOC) shows
 #
@@ -38,7 +40,7 @@ file(REMOVE_RECURSE ${WORK})
 file(MAKE_DIRECTORY ${WORK})
 file(GLOB committed RELATIVE ${EXAMPLES} ${EXAMPLES}/*.sc4 ${EXAMPLES}/*.tvk ${EXAMPLES}/*.tmx)
 # The sprite sheets are drawn too; the other pictures are the programs' own.
-list(APPEND committed hero.png bullets.png)
+list(APPEND committed hero.png bullets.png world-tiles.png)
 if(NOT committed)
   message(FATAL_ERROR "${EXAMPLES} holds no tile sets")
 endif()
@@ -96,6 +98,21 @@ elseif(CHECK STREQUAL "map")
   if(NOT size EQUAL 768)
     message(SEND_ERROR "level.tmx gives ${size} names, not the 32 x 24 of a screen")
   endif()
+  # The level of 48 x 32 tiles of 16 x 16: 96 x 64 cells, 48 x 32 metatiles of 2 x 2 cells of
+  # its 8 tiles, and one screen of it.
+  expect_success(${MAP} --tiles ${WORK}/world.sc4 ${EXAMPLES}/world.tmx ${WORK}/world.nam)
+  expect_success(${MAP} --tiles ${WORK}/world.sc4 --metatiles 2x2 --metatile-table ${WORK}/world.mtt
+                 ${EXAMPLES}/world.tmx ${WORK}/metatiles.nam)
+  expect_success(${MAP} --window 32,40 --format bload ${EXAMPLES}/world.tmx ${WORK}/WORLD.SC4)
+  foreach(made world.nam:6144 metatiles.nam:1536 world.mtt:32 WORLD.SC4:16391)
+    string(REPLACE ":" ";" made ${made})
+    list(GET made 0 name)
+    list(GET made 1 want)
+    file(SIZE ${WORK}/${name} size)
+    if(NOT size EQUAL want)
+      message(SEND_ERROR "world.tmx gives ${name} of ${size} bytes, not ${want}")
+    endif()
+  endforeach()
 elseif(CHECK STREQUAL "sprites")
   run(${SPRITES} --palette ${EXAMPLES}/bricks.sc4 ${EXAMPLES}/hero.png ${WORK}/hero.asm)
   # Without the carriage return a Windows program ends its line with.

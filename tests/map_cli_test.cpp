@@ -17,6 +17,7 @@
 #include "test_files.h"
 #include "tiled/tiled_tileset.h"
 #include "tiled_test_maps.h"
+#include "tileset/bload_format.h"
 #include "tileset/sc4_format.h"
 #include "tileset/tile_set_loader.h"
 #include "zx0/zx0_unpack.h"
@@ -158,6 +159,48 @@ TEST_F(MapCliTest, ChangesOnlyTheEditedCellWithTheBase) {
   EXPECT_NE(unsaved.err.find("cell (4, 3) shows a tile the base lacks"), std::string::npos) << unsaved.err;
   EXPECT_NE(unsaved.err.find("give --tiles"), std::string::npos) << unsaved.err;
   EXPECT_FALSE(fs::exists(Path("three.nam")));
+}
+
+// A name table holds only the tiles' numbers: the tiles of a picture or a drawn map must be
+// written, or held by the output or by a base, else the run is refused and writes nothing.
+TEST_F(MapCliTest, RefusesANameTableWhoseTilesWouldBeSavedNowhere) {
+  WriteBytes(Path("bricks.sc4"), ReadBytes(std::string(ZANDREL_EXAMPLES) + "/bricks.sc4"));
+  WriteBytes(Path("level.png"), Png(DrawMap(Bricks(), 32, 24, [](int cell) { return cell % 50; }).picture));
+  const DrawnMap drawn = DrawnMaps().back();
+  WriteDrawnMap(drawn, dir_);
+  const std::string level = Path("level.png");
+  const std::string map = Path(drawn.name);
+  struct Case {
+    std::vector<std::string> args;
+    bool saved;
+  };
+  const Case cases[] = {
+      {{"--palette", "auto", "--max-tiles", "256", level, Path("own.nam")}, false},
+      {{level, Path("own.asm")}, false},
+      {{"--banks", "3", map, Path("own.nam")}, false},
+      {{"--palette", "auto", "--max-tiles", "256", map, Path("own.h")}, false},
+      {{"--tiles", Path("own.sc4"), level, Path("own.nam")}, true},
+      {{"--base", Path("bricks.sc4"), level, Path("own.nam")}, true},
+      {{"--format", "bload", level, Path("own.nam")}, true},
+      {{"--banks", "3", map, Path("own.rom")}, true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.args[c.args.size() - 2] + " " + c.args.back());
+    const RunOutcome run = RunMap(c.args);
+    const std::string written = c.args.back();
+    if (c.saved) {
+      EXPECT_EQ(run.status, 0) << run.err;
+      fs::remove(written);
+      fs::remove(Path("own.sc4"));
+      continue;
+    }
+    EXPECT_EQ(run.status, 1);
+    EXPECT_NE(run.err.find("its tiles would be saved nowhere, as a name table holds only their numbers; give "
+                           "--tiles OUT.sc4"),
+              std::string::npos)
+        << run.err;
+    EXPECT_FALSE(fs::exists(written));
+  }
 }
 
 TEST_F(MapCliTest, WritesEachThirdsTilesWithThreeBanks) {
@@ -315,7 +358,8 @@ TEST_F(MapCliTest, TellsAndDrawsTheRowsThatHoldMoreThanTwoColours) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.told);
     fs::remove(Path("shown.png"));
-    std::vector<std::string> args = {Path("clash.png"), Path("out.nam"), "--show-clashes", Path("shown.png")};
+    std::vector<std::string> args = {Path("clash.png"), Path("out.nam"), "--show-clashes",
+                                     Path("shown.png"), "--tiles",       Path("out.sc4")};
     args.insert(args.end(), c.options.begin(), c.options.end());
     const RunOutcome run = RunMap(args);
     EXPECT_EQ(run.status, c.status) << run.err;
@@ -435,9 +479,8 @@ TEST_F(MapCliTest, RefusesBadInputWritingNothing) {
   }
   Write("deep.tmx", Tmx(TmxTileset() + layers, R"(orientation="orthogonal" width="256" height="256" )"
                                                R"(tilewidth="8" tileheight="8")"));
-  const std::string padded = "<?xml version=\"1.0\"?>\n<!--" + std::string(std::size_t{9} << 19u, 'x') +
-                             R"(-->)"
-                             "\n"
+  // Padded with white space rather than a comment, which wine's XmlLite cannot read at that length.
+  const std::string padded = "<?xml version=\"1.0\"?>\n" + std::string(std::size_t{9} << 19u, ' ') + "\n" +
                              R"(<tileset name="t" tilewidth="8" tileheight="8" tilecount="4" )"
                              R"(columns="2"><image source="t.png" width="16" height="16"/></tileset>)"
                              "\n";
@@ -496,7 +539,7 @@ TEST_F(MapCliTest, RefusesBadInputWritingNothing) {
       {{"csv.tmx", "--tiles", "t.sc4"}, "--tiles for a Tiled map needs --base TILES"},
       {{"deep.tmx"}, "hold 4259840 cells; a map drawn from its tilesets holds at most 4194304 in all"},
       {{"padded.tmx"},
-       "with the other tileset files the map names, holds 9437504 bytes; they may hold at most 8 MiB"},
+       "with the other tileset files the map names, holds 9437490 bytes; they may hold at most 8 MiB"},
   };
   for (const Case& c : cases) {
     std::vector<std::string> args;
@@ -522,7 +565,7 @@ TEST_F(MapCliTest, RefusesBadInputWritingNothing) {
 TEST_F(MapCliTest, ReadsATilesetFileThatTilesetsShareOnce) {
   WriteBytes(Path("bricks.sc4"), ReadBytes(std::string(ZANDREL_EXAMPLES) + "/bricks.sc4"));
   WriteBytes(Path("t.png"), Png(DrawMap(Bricks(), 2, 2, [](int cell) { return cell; }).picture));
-  Write("a.tsx", "<?xml version=\"1.0\"?>\n<!--" + std::string(std::size_t{9} << 19u, 'x') + "-->\n" +
+  Write("a.tsx", "<?xml version=\"1.0\"?>\n" + std::string(std::size_t{9} << 19u, ' ') + "\n" +
                      R"(<tileset name="t" tilewidth="8" tileheight="8" tilecount="4" columns="2">)"
                      R"(<image source="t.png" width="16" height="16"/></tileset>)"
                      "\n");
@@ -531,7 +574,8 @@ TEST_F(MapCliTest, ReadsATilesetFileThatTilesetsShareOnce) {
                           R"(<tileset firstgid="5" source="a.tsx"/>)"
                           "\n" +
                           TmxLayer("l", "1,2,3,5,6,8")));
-  const RunOutcome run = RunMap({"--palette", Path("bricks.sc4"), Path("shared.tmx"), Path("shared.nam")});
+  const RunOutcome run = RunMap({"--palette", Path("bricks.sc4"), "--tiles", Path("shared.sc4"),
+                                 Path("shared.tmx"), Path("shared.nam")});
   ASSERT_EQ(run.status, 0) << run.err;
   EXPECT_EQ(ReadBytes(Path("shared.nam")), (Bytes{0, 1, 2, 0, 1, 3}));
 }
@@ -589,7 +633,8 @@ TEST_F(MapCliTest, ChoosesAPaletteAndMergesTilesSayingWhatEachDid) {
   EXPECT_EQ(std::set<std::uint8_t>(names.begin(), names.end()).size(), 20U);
   // A screen of more than 256 tiles in one bank is told both ways out.
   WriteBytes(Path("screen.png"), NoisePng(32, 24, 28));
-  const RunOutcome many = RunMap({"--fit", Path("screen.png"), Path("screen.nam")});
+  const RunOutcome many =
+      RunMap({"--fit", "--tiles", Path("screen.sc4"), Path("screen.png"), Path("screen.nam")});
   EXPECT_EQ(many.status, 1);
   EXPECT_NE(
       many.err.find("needs 768 tiles; there is room for 256; --banks 3 gives each third of the screen 256 "
@@ -612,7 +657,8 @@ TEST_F(MapCliTest, ReadsThePictureAgainstThePaletteOfATileSet) {
   // A palette of black alone has none of the picture's colours.
   const Sc4Bytes black = Sc4BytesOf(TileSet{});
   WriteBytes(Path("black.sc4"), Bytes(black.begin(), black.end()));
-  const RunOutcome off = RunMap({"--palette", Path("black.sc4"), Path("map.png"), Path("off.nam")});
+  const RunOutcome off =
+      RunMap({"--palette", Path("black.sc4"), "--tiles", Path("off.sc4"), Path("map.png"), Path("off.nam")});
   EXPECT_EQ(off.status, 1);
   EXPECT_NE(off.err.find("which is not in the palette"), std::string::npos) << off.err;
 }
@@ -714,8 +760,8 @@ TEST_F(MapCliTest, NamesTheCellsOfADrawnMapAsTheyFirstAppearInEachThird) {
   for (const DrawnMap& map : DrawnMaps()) {
     SCOPED_TRACE(map.name);
     WriteDrawnMap(map, dir_);
-    const RunOutcome run =
-        RunMap({"--palette", Path("palette.sc4"), "--banks", "3", Path(map.name), Path("map.nam")});
+    const RunOutcome run = RunMap({"--palette", Path("palette.sc4"), "--banks", "3", "--tiles",
+                                   Path("map.sc4"), Path(map.name), Path("map.nam")});
     ASSERT_EQ(run.status, 0) << run.err;
     EXPECT_EQ(ReadBytes(Path("map.nam")), NamesOfDrawing(ExpectedDrawing(map), 8));
   }
@@ -735,7 +781,8 @@ TEST_F(MapCliTest, DrawsTheLayersNamedAndOneBankOfASmallMap) {
   WriteDrawnMap(map, dir_);
   for (const std::vector<std::string>& layers :
        {std::vector<std::string>{}, {"Ground", "Hidden"}, {"Over"}}) {
-    std::vector<std::string> args = {"--palette", Path("palette.sc4"), Path(map.name), Path("map.nam")};
+    std::vector<std::string> args = {"--palette",     Path("palette.sc4"), "--tiles",
+                                     Path("map.sc4"), Path(map.name),      Path("map.nam")};
     for (const std::string& layer : layers) {
       args.insert(args.begin(), {"--layer", layer});
     }
@@ -748,8 +795,8 @@ TEST_F(MapCliTest, DrawsTheLayersNamedAndOneBankOfASmallMap) {
 TEST_F(MapCliTest, DrawsTheClashPictureOfADrawnMapAsOfAPicture) {
   const DrawnMap map = DrawnMaps().back();
   WriteDrawnMap(map, dir_);
-  const RunOutcome run =
-      RunMap({"--banks", "3", "--show-clashes", Path("clashes.png"), Path(map.name), Path("map.nam")});
+  const RunOutcome run = RunMap({"--banks", "3", "--show-clashes", Path("clashes.png"), "--tiles",
+                                 Path("map.sc4"), Path(map.name), Path("map.nam")});
   ASSERT_EQ(run.status, 0) << run.err;
   const Bytes png = ReadBytes(Path("clashes.png"));
   DecodedImage clashes;
@@ -757,6 +804,423 @@ TEST_F(MapCliTest, DrawsTheClashPictureOfADrawnMapAsOfAPicture) {
   ASSERT_EQ(DecodePng(png.data(), png.size(), 4096, 4096, clashes, fault), PngResult::Done) << fault.reason;
   EXPECT_EQ(clashes.width, map.width * map.tileWidth);
   EXPECT_EQ(clashes.height, map.height * map.tileHeight);
+}
+
+// The names of `width` x `height` cells, row by row, `name` giving each.
+std::vector<int> NamesOf(int width, int height, const std::function<int(int x, int y)>& name) {
+  std::vector<int> names;
+  for (int y = 0; y < height; ++y) {
+    for (int x = 0; x < width; ++x) {
+      names.push_back(name(x, y));
+    }
+  }
+  return names;
+}
+
+// The pixels of the cells from (`column`, `row`), `width` x `height` of them, of an RGBA picture.
+RgbaImage CutCells(const RgbaImage& picture, int column, int row, int width, int height) {
+  RgbaImage cut;
+  cut.width = width * 8;
+  cut.height = height * 8;
+  for (int y = 0; y < cut.height; ++y) {
+    const auto from = picture.uRgba.begin() + (static_cast<std::ptrdiff_t>(row * 8 + y) * picture.width +
+                                               static_cast<std::ptrdiff_t>(column) * 8) *
+                                                  4;
+    cut.uRgba.insert(cut.uRgba.end(), from, from + static_cast<std::ptrdiff_t>(cut.width) * 4);
+  }
+  return cut;
+}
+
+// 256 tiles that all differ, on the MSX2's palette: tile n's first pattern row is n.
+TileSet DistinctTiles() {
+  TileSet tiles{};
+  for (std::size_t tile = 0; tile < 256; ++tile) {
+    tiles.uPatterns[tile * 8] = static_cast<std::uint8_t>(tile);
+    tiles.uColours[tile * 8] = 0xF1;
+  }
+  tiles.uPalette = PaletteOfLevels(kMsx2DefaultLevels).uBytes;
+  return tiles;
+}
+
+// A level of 48 x 40 cells of 40 tiles, no two neighbours alike along a row.
+int LevelName(int x, int y) { return (x * 7 + y * 3) % 40; }
+
+// --window takes the 32 x 24 cells from a cell of a picture (at its scale), of a drawn map and
+// of a map of a tile set's numbers, for every format; past the edge it is refused.
+TEST_F(MapCliTest, TakesAWindowOfABiggerMapForEveryFormat) {
+  const TileSet bricks = Bricks();
+  WriteBytes(Path("bricks.sc4"), ReadBytes(std::string(ZANDREL_EXAMPLES) + "/bricks.sc4"));
+  const Drawn level = DrawMap(
+      bricks, 48, 40, [](int cell) { return LevelName(cell % 48, cell / 48); }, 2);
+  WriteBytes(Path("level.png"), Png(level.picture));
+  // The window at (10, 9) drawn on its own, at scale 1.
+  const Drawn window =
+      DrawMap(bricks, 32, 24, [](int cell) { return LevelName(cell % 32 + 10, cell / 32 + 9); });
+  const std::vector<std::string> picture = {"--window", "10,9", "--scale", "2", Path("level.png")};
+  for (const char* output : {"w.nam", "W.SC4", "w.rom", "w.asm"}) {
+    SCOPED_TRACE(output);
+    std::vector<std::string> args = picture;
+    args.insert(args.end(), {Path(output), "--tiles", Path("w.sc4")});
+    if (std::string(output) == "W.SC4") {
+      args.insert(args.end(), {"--format", "bload"});
+    }
+    const RunOutcome run = RunMap(args);
+    ASSERT_EQ(run.status, 0) << run.err;
+  }
+  EXPECT_EQ(DrawnAgain("w.nam", {"w.sc4"}, 32, 24), IndicesOf(window.picture));
+  const Bytes names = ReadBytes(Path("w.nam"));
+  const Bytes bload = ReadBytes(Path("W.SC4"));
+  ASSERT_EQ(bload.size(), kBloadFileSize);
+  EXPECT_EQ(Bytes(bload.begin() + kBloadHeaderSize + 0x1800, bload.begin() + kBloadHeaderSize + 0x1800 + 768),
+            names);
+  EXPECT_EQ(ReadBytes(Path("w.rom")).size(), std::size_t{16384});
+  const Bytes text = ReadBytes(Path("w.asm"));
+  EXPECT_NE(std::string(text.begin(), text.end()).find("w_names_width: equ 32"), std::string::npos);
+
+  // A drawn map of 48 x 40 cells, its layers the screen's repeated, in three banks.
+  DrawnMap map = DrawnMaps().back();
+  ASSERT_EQ(map.name, "layers.tmx");
+  for (DrawnLayer& layer : map.layers) {
+    std::vector<std::uint32_t> gids;
+    gids.reserve(std::size_t{48} * 40);
+    for (int cell = 0; cell < 48 * 40; ++cell) {
+      gids.push_back(layer.gids[static_cast<std::size_t>(cell / 48 % 24 * 32 + cell % 48 % 32)]);
+    }
+    layer.gids = gids;
+  }
+  map.width = 48;
+  map.height = 40;
+  WriteDrawnMap(map, dir_);
+  const RunOutcome drawn = RunMap(
+      {"--window", "16,16", "--banks", "3", "--tiles", Path("d.sc4"), Path("layers.tmx"), Path("d.nam")});
+  ASSERT_EQ(drawn.status, 0) << drawn.err;
+  EXPECT_EQ(ReadBytes(Path("d.nam")), NamesOfDrawing(CutCells(ExpectedDrawing(map), 16, 16, 32, 24), 8));
+
+  // A map of a tile set's numbers: gid - 1 of each cell.
+  std::string csv;
+  for (const int name : NamesOf(48, 40, LevelName)) {
+    csv += (csv.empty() ? "" : ",") + std::to_string(name + 1);
+  }
+  Write("numbers.tmx",
+        Tmx(TmxTileset() + TmxLayer("l", csv, "csv", "", 48, 40),
+            R"(orientation="orthogonal" width="48" height="40" tilewidth="8" tileheight="8")"));
+  const RunOutcome numbers = RunMap({"--window", "3,2", Path("numbers.tmx"), Path("n.nam")});
+  ASSERT_EQ(numbers.status, 0) << numbers.err;
+  const std::vector<int> want = NamesOf(32, 24, [](int x, int y) { return LevelName(x + 3, y + 2); });
+  EXPECT_EQ(ReadBytes(Path("n.nam")), Bytes(want.begin(), want.end()));
+  // A window bigger than a screen, a level of its own.
+  const RunOutcome cut = RunMap({"--window", "5,7,40x30", Path("numbers.tmx"), Path("l.nam")});
+  ASSERT_EQ(cut.status, 0) << cut.err;
+  const std::vector<int> part = NamesOf(40, 30, [](int x, int y) { return LevelName(x + 5, y + 7); });
+  EXPECT_EQ(ReadBytes(Path("l.nam")), Bytes(part.begin(), part.end()));
+
+  WriteBytes(Path("small.png"), Png(DrawMap(bricks, 20, 10, [](int) { return 0; }).picture));
+  struct Case {
+    std::vector<std::string> args;
+    std::string reason;
+  };
+  const Case cases[] = {
+      {{"--window", "17,0", "--scale", "2", Path("level.png")},
+       "--window 17,0 passes the map's edge: the map is 48 x 40 cells, so a window of 32 x 24 cells starts "
+       "at "
+       "most at 16,16"},
+      {{"--window", "0,17", "--scale", "2", Path("level.png")}, "--window 0,17 passes the map's edge"},
+      {{"--window", "16,17", "--banks", "3", Path("layers.tmx")}, "--window 16,17 passes the map's edge"},
+      {{"--window", "17,16", Path("numbers.tmx")}, "--window 17,16 passes the map's edge"},
+      {{"--window", "0,0", Path("small.png")},
+       "--window 0,0: the map is 20 x 10 cells, smaller than the window of 32 x 24 cells"},
+      {{"--window", "3", Path("small.png")},
+       "--window takes COL,ROW, the cell the window of 32 x 24 cells starts at, or COL,ROW,WxH for a window "
+       "of W x H cells (at least 32 x 24), not '3'"},
+      {{"--window", "0,0,31x24", Path("small.png")}, "(at least 32 x 24), not '0,0,31x24'"},
+      {{"--window", "0,0,32x", Path("small.png")}, "(at least 32 x 24), not '0,0,32x'"},
+      {{"--window", "9,0,40x30", "--scale", "2", Path("level.png")},
+       "--window 9,0,40x30 passes the map's edge: the map is 48 x 40 cells, so a window of 40 x 30 cells "
+       "starts "
+       "at most at 8,10"},
+      {{"--window", "3,-1", Path("small.png")}, "--window takes COL,ROW"},
+      {{"--window", "a,b", Path("small.png")}, "--window takes COL,ROW"},
+      {{"--scale", "2", Path("level.png"), "--format", "bload"},
+       "at most 32 x 24 cells of 16 x 16 at --scale 2, a whole screen"},
+      {{Path("numbers.tmx"), "--format", "bload", "--base", Path("bricks.sc4")},
+       "the map is 48 x 40 cells; a bload screen is 32 x 24, which --window COL,ROW takes from a cell of a "
+       "bigger "
+       "map"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.reason);
+    std::vector<std::string> args = c.args;
+    args.insert(args.end(), {Path("out.nam"), "--tiles", Path("out.sc4")});
+    if (fs::path(args[args.size() - 4]).extension() == ".tmx" &&
+        std::find(args.begin(), args.end(), "--banks") == args.end()) {
+      args.resize(args.size() - 2);
+    }
+    const RunOutcome run = RunMap(args);
+    EXPECT_EQ(run.status, 1);
+    EXPECT_NE(run.err.find(c.reason), std::string::npos) << run.err;
+    EXPECT_FALSE(fs::exists(Path("out.nam")));
+    EXPECT_FALSE(fs::exists(Path("out.sc4")));
+  }
+}
+
+// A level bigger than a screen makes a cartridge that scrolls through it: its names stored whole
+// (played on the emulator in level_msx_test.cpp), as many as 16 KiB leave room for.
+TEST_F(MapCliTest, WritesACartridgeOfAWholeLevelWhereItFits) {
+  WriteBytes(Path("bricks.sc4"), ReadBytes(std::string(ZANDREL_EXAMPLES) + "/bricks.sc4"));
+  const Drawn level =
+      DrawMap(DistinctTiles(), 48, 40, [](int cell) { return LevelName(cell % 48, cell / 48); });
+  WriteBytes(Path("level.png"), Png(level.picture));
+  ASSERT_EQ(RunMap({"--tiles", Path("level.sc4"), Path("level.png"), Path("level.nam")}).status, 0);
+  const RunOutcome run = RunMap({Path("level.png"), Path("level.rom")});
+  ASSERT_EQ(run.status, 0) << run.err;
+  const Bytes rom = ReadBytes(Path("level.rom"));
+  const Bytes names = ReadBytes(Path("level.nam"));
+  ASSERT_EQ(rom.size(), std::size_t{16384});
+  EXPECT_NE(std::search(rom.begin(), rom.end(), names.begin(), names.end()), rom.end());
+  // As metatiles: their numbers and table, stored after the tiles.
+  ASSERT_EQ(RunMap({"--metatiles", "2x2", "--metatile-table", Path("level.mtt"), "--tiles", Path("level.sc4"),
+                    Path("level.png"), Path("metatiles.nam")})
+                .status,
+            0);
+  const RunOutcome metatiles = RunMap({"--metatiles", "2x2", Path("level.png"), Path("metatiles.rom")});
+  ASSERT_EQ(metatiles.status, 0) << metatiles.err;
+  Bytes stored = ReadBytes(Path("metatiles.nam"));
+  const Bytes table = ReadBytes(Path("level.mtt"));
+  stored.insert(stored.end(), table.begin(), table.end());
+  const Bytes metatileRom = ReadBytes(Path("metatiles.rom"));
+  EXPECT_NE(std::search(metatileRom.begin(), metatileRom.end(), stored.begin(), stored.end()),
+            metatileRom.end());
+  // 128 x 100 names do not fit.
+  std::string csv;
+  for (int cell = 0; cell < 128 * 100; ++cell) {
+    csv += (cell == 0 ? "" : ",") + std::to_string(cell % 40 + 1);
+  }
+  Write("big.tmx", Tmx(TmxTileset() + TmxLayer("l", csv, "csv", "", 128, 100),
+                       R"(orientation="orthogonal" width="128" height="100" tilewidth="8" tileheight="8")"));
+  const RunOutcome big = RunMap({"--base", Path("bricks.sc4"), Path("big.tmx"), Path("big.rom")});
+  EXPECT_EQ(big.status, 1);
+  EXPECT_NE(big.err.find("the cartridge would take "), std::string::npos) << big.err;
+  EXPECT_FALSE(fs::exists(Path("big.rom")));
+}
+
+// A level bigger than a screen is one name table, row by row, over one tile set that every
+// third of the screen shares; --palette auto and --max-tiles take the whole level.
+TEST_F(MapCliTest, WritesAWholeLevelOverOneTileSet) {
+  // 64 x 48 cells of 40 tiles, so the tiles of the first rows come back in every third.
+  const Drawn level =
+      DrawMap(DistinctTiles(), 64, 48, [](int cell) { return LevelName(cell % 64, cell / 64); });
+  WriteBytes(Path("level.png"), Png(level.picture));
+  const RunOutcome run = RunMap({Path("level.png"), Path("level.nam"), "--tiles", Path("level.sc4")});
+  ASSERT_EQ(run.status, 0) << run.err;
+  EXPECT_EQ(DrawnAgain("level.nam", {"level.sc4"}, 64, 48), IndicesOf(level.picture));
+  const Bytes names = ReadBytes(Path("level.nam"));
+  EXPECT_EQ(std::set<std::uint8_t>(names.begin(), names.end()).size(), 40U);
+  // Numbered as they first appear in the whole level: every cell of one tile shows one number.
+  std::array<int, 40> numbers{};
+  numbers.fill(-1);
+  int next = 0;
+  for (std::size_t cell = 0; cell < names.size(); ++cell) {
+    int& number = numbers[static_cast<std::size_t>(
+        LevelName(static_cast<int>(cell % 64), static_cast<int>(cell / 64)))];
+    number = number < 0 ? next++ : number;
+    ASSERT_EQ(names[cell], number) << "cell " << cell;
+  }
+  // 40 x 8 cells of noise repeated four times down: a level of 320 different tiles in every
+  // third, merged to 256 over all of it, on a palette of its own, alike wherever they repeat.
+  const Bytes noise = NoisePng(40, 8, 5);
+  DecodedImage band;
+  PngFault fault;
+  ASSERT_EQ(DecodePng(noise.data(), noise.size(), 320, 64, band, fault), PngResult::Done) << fault.reason;
+  RgbaImage repeated;
+  repeated.width = 320;
+  repeated.height = 256;
+  for (int copy = 0; copy < 4; ++copy) {
+    repeated.uRgba.insert(repeated.uRgba.end(), band.uPixels.begin(), band.uPixels.end());
+  }
+  Bytes png;
+  ASSERT_EQ(EncodePng(repeated, png, fault), PngResult::Done) << fault.reason;
+  WriteBytes(Path("noise.png"), png);
+  const RunOutcome merged = RunMap({"--palette", "auto", "--max-tiles", "256", "--tiles", Path("noise.sc4"),
+                                    Path("noise.png"), Path("noise.nam")});
+  ASSERT_EQ(merged.status, 0) << merged.err;
+  const Bytes mergedNames = ReadBytes(Path("noise.nam"));
+  ASSERT_EQ(mergedNames.size(), std::size_t{40} * 32);
+  EXPECT_EQ(std::set<std::uint8_t>(mergedNames.begin(), mergedNames.end()).size(), 256U);
+  constexpr std::ptrdiff_t kBand = std::ptrdiff_t{40} * 8;
+  for (std::ptrdiff_t copy = 1; copy < 4; ++copy) {
+    EXPECT_TRUE(
+        std::equal(mergedNames.begin(), mergedNames.begin() + kBand, mergedNames.begin() + copy * kBand))
+        << "copy " << copy;
+  }
+}
+
+// The names that metatiles and their table stand for, row by row.
+Bytes NamesOfMetatiles(const Bytes& numbers, const Bytes& table, int across, int blockWidth,
+                       int blockHeight) {
+  const int down = static_cast<int>(numbers.size()) / across;
+  const int width = across * blockWidth;
+  Bytes names(numbers.size() * static_cast<std::size_t>(blockWidth * blockHeight));
+  for (int y = 0; y < down * blockHeight; ++y) {
+    for (int x = 0; x < width; ++x) {
+      const int block = y / blockHeight * across + x / blockWidth;
+      const int metatile = numbers[static_cast<std::size_t>(block)];
+      const int cell = y * width + x;
+      const int tile = metatile * blockWidth * blockHeight + y % blockHeight * blockWidth + x % blockWidth;
+      names[static_cast<std::size_t>(cell)] = table[static_cast<std::size_t>(tile)];
+    }
+  }
+  return names;
+}
+
+// --metatiles WxH writes a metatile number a block and, with --metatile-table, each metatile's
+// tiles; source text names both; --pack packs both.
+TEST_F(MapCliTest, WritesALevelAsMetatilesAndTheirTable) {
+  const TileSet tiles = DistinctTiles();
+  // 48 x 40 cells whose 2 x 2 blocks are of 12 kinds.
+  const auto name = [](int cell) {
+    const int x = cell % 48;
+    const int y = cell / 48;
+    return ((x / 2 + y / 2 * 5) % 12) * 4 + y % 2 * 2 + x % 2;
+  };
+  WriteBytes(Path("level.png"), Png(DrawMap(tiles, 48, 40, name).picture));
+  ASSERT_EQ(RunMap({Path("level.png"), Path("plain.nam"), "--tiles", Path("plain.sc4")}).status, 0);
+  const Bytes plain = ReadBytes(Path("plain.nam"));
+  struct Case {
+    const char* blocks;
+    int blockWidth;
+    int blockHeight;
+    int count;
+  };
+  const Case cases[] = {{"2x2", 2, 2, 12}, {"2x1", 2, 1, 24}, {"4x4", 4, 4, 0}, {"1x2", 1, 2, 24}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.blocks);
+    const RunOutcome run = RunMap({"--metatiles", c.blocks, "--metatile-table", Path("m.bin"), "--tiles",
+                                   Path("m.sc4"), Path("level.png"), Path("m.nam")});
+    ASSERT_EQ(run.status, 0) << run.err;
+    const int across = 48 / c.blockWidth;
+    const Bytes numbers = ReadBytes(Path("m.nam"));
+    const Bytes table = ReadBytes(Path("m.bin"));
+    EXPECT_EQ(numbers.size(), static_cast<std::size_t>(across * (40 / c.blockHeight)));
+    if (c.count != 0) {
+      EXPECT_EQ(table.size(), static_cast<std::size_t>(c.count * c.blockWidth * c.blockHeight));
+    }
+    EXPECT_EQ(NamesOfMetatiles(numbers, table, across, c.blockWidth, c.blockHeight), plain);
+    EXPECT_EQ(ReadBytes(Path("m.sc4")), ReadBytes(Path("plain.sc4")));
+  }
+  // Packed, both unpack to what is written without --pack.
+  ASSERT_EQ(RunMap({"--metatiles", "2x2", "--metatile-table", Path("m.bin"), "--tiles", Path("m.sc4"),
+                    Path("level.png"), Path("m.nam")})
+                .status,
+            0);
+  ASSERT_EQ(RunMap({"--metatiles", "2x2", "--metatile-table", Path("p.bin"), "--pack", "zx0", "--tiles",
+                    Path("m.sc4"), Path("level.png"), Path("p.nam")})
+                .status,
+            0);
+  for (const auto& [packed, plainFile] : {std::pair{"p.nam", "m.nam"}, std::pair{"p.bin", "m.bin"}}) {
+    const Bytes stream = ReadBytes(Path(packed));
+    EXPECT_EQ(UnpackZx0(stream.data(), stream.size(), Zx0Version::Current, 65536).bytes,
+              ReadBytes(Path(plainFile)))
+        << packed;
+  }
+  // Source text names both tables and their measures, packed or not.
+  struct Text {
+    std::vector<std::string> options;
+    const char* output;
+    std::vector<std::string> lines;
+  };
+  const Text texts[] = {
+      {{},
+       "level.h",
+       {"level: an MSX screen 4 level of 24 x 20 metatiles of 2 x 2 tiles",
+        "#define level_metatiles_width 24", "#define level_metatiles_height 20",
+        "#define level_metatile_width 2", "#define level_metatile_height 2",
+        "#define level_metatile_count 12", "extern const unsigned char level_metatiles[480];",
+        "extern const unsigned char level_metatile_table[48];"}},
+      {{"--pack", "zx0"},
+       "level.asm",
+       {"level_metatiles_zx0:\n", "level_metatile_table_zx0:\n", "level_metatiles_size: equ 480"}},
+  };
+  for (const Text& t : texts) {
+    SCOPED_TRACE(t.output);
+    std::vector<std::string> args = {"--metatiles",     "2x2",         "--tiles", Path("t.sc4"),
+                                     Path("level.png"), Path(t.output)};
+    args.insert(args.end(), t.options.begin(), t.options.end());
+    const RunOutcome run = RunMap(args);
+    ASSERT_EQ(run.status, 0) << run.err;
+    const Bytes bytes = ReadBytes(Path(t.output));
+    const std::string text(bytes.begin(), bytes.end());
+    for (const std::string& line : t.lines) {
+      EXPECT_NE(text.find(line), std::string::npos) << line << " in\n" << text;
+    }
+  }
+}
+
+TEST_F(MapCliTest, RefusesMetatilesThatDoNotFitTheLevelWritingNothing) {
+  const TileSet tiles = DistinctTiles();
+  // 48 x 40 cells whose 2 x 1 blocks are nearly all different: 40 tiles in no order.
+  const auto name = [](int cell) { return (cell * cell * 13 + cell * 7 + cell / 48) % 40; };
+  WriteBytes(Path("level.png"), Png(DrawMap(tiles, 48, 40, name).picture));
+  std::set<std::pair<int, int>> pairs;
+  for (int cell = 0; cell < 48 * 40; cell += 2) {
+    pairs.emplace(name(cell), name(cell + 1));
+  }
+  ASSERT_GT(pairs.size(), 256U);
+  Write("level.tmx", Tmx(TmxTileset() + TmxLayer("ground", "1,2,3,\n4,5,6")));
+  const std::string png = Path("level.png");
+  struct Case {
+    std::vector<std::string> args;
+    std::string reason;
+  };
+  const Case cases[] = {
+      {{"--metatiles", "2x1", "--metatile-table", Path("out.bin"), png},
+       "--metatiles 2x1: the map of 48 x 40 cells holds " + std::to_string(pairs.size()) +
+           " different metatiles of 2 x 1 tiles; a byte numbers at most 256; --max-tiles N, with fewer "
+           "tiles"},
+      {{"--metatiles", "2x2", "--metatile-table", Path("out.bin"), Path("level.tmx")},
+       "--metatiles 2x2: the map is 3 x 2 cells, no whole number of metatiles of 2 x 2 cells"},
+      {{"--metatiles", "5x4", "--metatile-table", Path("out.bin"), png},
+       "--metatiles 5x4: the map is 48 x 40 cells, no whole number of metatiles of 5 x 4 cells"},
+      {{"--metatiles", "2x2", "--window", "0,0", "--metatile-table", Path("out.bin"), "--palette", "auto",
+        png},
+       ""},
+      {{"--metatiles", "2x2", png}, "--metatiles for a .nam output needs --metatile-table FILE"},
+      {{"--metatiles", "2x2", "--metatile-table", Path("out.bin"), "--format", "bload", png},
+       "--metatiles is for a level's names (nam, asm, sdas, c, h or rom)"},
+      {{"--metatiles", "2x1", "--format", "rom", png},
+       "--metatiles for a cartridge takes 2x2, the metatiles it scrolls through, not '2x1'"},
+      {{"--metatiles", "2x2", "--metatile-table", Path("out.bin"), "--banks", "3", png},
+       "--metatiles is for one bank"},
+      {{"--metatile-table", Path("out.bin"), png}, "--metatile-table needs --metatiles WxH"},
+      {{"--metatiles", "2x0", png},
+       "--metatiles takes WxH, a block of W x H cells, each from 1 to 16, not '2x0'"},
+      {{"--metatiles", "17x1", png}, "--metatiles takes WxH"},
+      {{"--metatiles", "2", png}, "--metatiles takes WxH"},
+      {{"--metatiles", "2x2", "--metatile-table", Path("out.nam"), png},
+       "the table of --metatile-table would replace the output"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.reason);
+    std::vector<std::string> args = c.args;
+    args.insert(args.end(), {Path("out.nam"), "--tiles", Path("out.sc4")});
+    if (c.args.back() == Path("level.tmx")) {
+      args.resize(args.size() - 2);
+    }
+    const RunOutcome run = RunMap(args);
+    if (c.reason.empty()) {
+      // A window of the same level is 16 x 12 metatiles, far fewer.
+      EXPECT_EQ(run.status, 0) << run.err;
+      EXPECT_EQ(ReadBytes(Path("out.nam")).size(), std::size_t{16} * 12);
+      fs::remove(Path("out.nam"));
+      fs::remove(Path("out.bin"));
+      fs::remove(Path("out.sc4"));
+      continue;
+    }
+    EXPECT_EQ(run.status, 1);
+    EXPECT_NE(run.err.find(c.reason), std::string::npos) << run.err;
+    for (const char* output : {"out.nam", "out.sc4", "out.bin"}) {
+      EXPECT_FALSE(fs::exists(Path(output))) << output;
+    }
+  }
 }
 
 TEST_F(MapCliTest, RefusesADrawnMapWhoseTilesetsOrPicturesCannotBeRead) {
@@ -913,7 +1377,8 @@ TEST_F(MapCliTest, DrawsTheRowsOffTheMsx2sPaletteOfAPictureOfTooManyColours) {
     SetPixel(noise, x, 3, {255, 255, 255, 255}); // the MSX2's white, line 3 of cell (0, 0)
   }
   WriteBytes(Path("noise.png"), Png(noise));
-  const RunOutcome run = RunMap({Path("noise.png"), Path("out.nam"), "--show-clashes", Path("shown.png")});
+  const RunOutcome run = RunMap(
+      {Path("noise.png"), Path("out.nam"), "--show-clashes", Path("shown.png"), "--tiles", Path("out.sc4")});
   EXPECT_EQ(run.status, 1);
   EXPECT_NE(run.err.find("colours at the MSX2's levels"), std::string::npos) << run.err;
   EXPECT_FALSE(fs::exists(Path("out.nam")));
@@ -968,7 +1433,7 @@ TEST_F(MapCliTest, ToldWhatIsWrongWithTheInputBeforeTheOptions) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.args[0] + " " + c.args[1]);
-    std::vector<std::string> args = {Path(c.args[0]), Path("out.nam")};
+    std::vector<std::string> args = {Path(c.args[0]), Path("out.nam"), "--tiles", Path("out.sc4")};
     for (std::size_t i = 1; i < c.args.size(); ++i) {
       args.push_back(c.args[i] == "shown.png" ? Path(c.args[i]) : c.args[i]);
     }
@@ -994,7 +1459,8 @@ TEST_F(MapCliTest, FindsTheScaleOfAWholeScreen) {
   EXPECT_EQ(rom.status, 0) << rom.err;
   const RunOutcome bload = RunMap({Path("screen.png"), Path("screen.bin"), "--format", "bload"});
   EXPECT_EQ(bload.status, 0) << bload.err;
-  const RunOutcome third = RunMap({Path("screen.png"), Path("third.nam"), "--banks", "3"});
+  const RunOutcome third =
+      RunMap({Path("screen.png"), Path("third.nam"), "--banks", "3", "--tiles", Path("third.sc4")});
   EXPECT_EQ(third.status, 0) << third.err;
   // Noise of 2 x 2 squares, which at scale 1 is refused.
   const Bytes noise = NoisePng(32, 24, 7);
@@ -1013,17 +1479,18 @@ TEST_F(MapCliTest, FindsTheScaleOfAWholeScreen) {
   WriteBytes(Path("noise.png"), Png(doubled));
   const std::string hint =
       "zandrel-map: " + Path("noise.png") + ": at --scale 2 it is a whole screen of 32 x 24 cells" + kNewline;
-  const RunOutcome map = RunMap({Path("noise.png"), Path("out.nam")});
+  const RunOutcome map = RunMap({Path("noise.png"), Path("out.nam"), "--tiles", Path("out.sc4")});
   EXPECT_EQ(map.status, 1);
   EXPECT_NE(map.err.find(hint), std::string::npos) << map.err;
-  const RunOutcome fitted = RunMap({Path("noise.png"), Path("out.nam"), "--fit"});
+  const RunOutcome fitted = RunMap({Path("noise.png"), Path("out.nam"), "--fit", "--tiles", Path("out.sc4")});
   EXPECT_EQ(fitted.status, 1);
   EXPECT_NE(fitted.err.find("needs 3072 tiles; there is room for 256; --max-tiles N merges the closest tiles "
                             "until N are left" +
                             kNewline + hint),
             std::string::npos)
       << fitted.err;
-  const RunOutcome scaled = RunMap({Path("noise.png"), Path("out.nam"), "--scale", "2"});
+  const RunOutcome scaled =
+      RunMap({Path("noise.png"), Path("out.nam"), "--scale", "2", "--tiles", Path("out.sc4")});
   EXPECT_EQ(scaled.status, 1);
   EXPECT_EQ(scaled.err.find("--scale 2 it is"), std::string::npos) << scaled.err;
   // A screen is read at the scale found, so it is not told to take it.
@@ -1033,7 +1500,7 @@ TEST_F(MapCliTest, FindsTheScaleOfAWholeScreen) {
   EXPECT_EQ(found.err.find("--scale 2 it is"), std::string::npos) << found.err;
   // A map too large at scale 1 is told the least scale it fits at, from its header alone.
   WriteBytes(Path("wide.png"), HugeFile(4096, 2048));
-  const RunOutcome wide = RunMap({Path("wide.png"), Path("out.nam")});
+  const RunOutcome wide = RunMap({Path("wide.png"), Path("out.nam"), "--tiles", Path("out.sc4")});
   EXPECT_EQ(wide.status, 1);
   EXPECT_NE(wide.err.find("at most 256 x 256 cells of 8 x 8 at --scale 1" + kNewline + "zandrel-map: " +
                           Path("wide.png") + ": at --scale 2 it is a map of 256 x 128 cells" + kNewline),
@@ -1071,7 +1538,8 @@ TEST_F(MapCliTest, NamesTheCellLayerAndTileOfADrawnMap) {
   for (const DrawnTileset& tileset : map.tilesets) {
     firstGid = tileset.firstGid <= gid ? std::max(firstGid, tileset.firstGid) : firstGid;
   }
-  const RunOutcome off = RunMap({Path(map.name), Path("out.nam"), "--palette", Path("black.sc4")});
+  const RunOutcome off =
+      RunMap({Path(map.name), Path("out.nam"), "--palette", Path("black.sc4"), "--tiles", Path("out.sc4")});
   EXPECT_EQ(off.status, 1);
   const std::string place = "the map's pixel (" + std::to_string(x) + ", " + std::to_string(y) +
                             ") in its cell (" + std::to_string(x / map.tileWidth) + ", " +
@@ -1081,7 +1549,8 @@ TEST_F(MapCliTest, NamesTheCellLayerAndTileOfADrawnMap) {
       << off.err;
   EXPECT_NE(off.err.find("has the colour #"), std::string::npos) << off.err;
   // Its palette, its own, and its tiles merged are the map's.
-  const RunOutcome own = RunMap({Path(map.name), Path("out.nam"), "--max-tiles", "4"});
+  const RunOutcome own =
+      RunMap({Path(map.name), Path("out.nam"), "--max-tiles", "4", "--tiles", Path("out.sc4")});
   EXPECT_EQ(own.status, 0) << own.err;
   EXPECT_NE(own.err.find(": the map's colours are not all the MSX2's, so the palette is its own: "),
             std::string::npos)
@@ -1097,12 +1566,14 @@ TEST_F(MapCliTest, NamesTheCellLayerAndTileOfADrawnMap) {
     cut.gids.resize(static_cast<std::size_t>(small.width) * static_cast<std::size_t>(small.height));
   }
   WriteDrawnMap(small, dir_);
-  const RunOutcome half = RunMap({Path("small.tmx"), Path("out.nam"), "--max-tiles", "4", "--banks", "3"});
+  const RunOutcome half = RunMap(
+      {Path("small.tmx"), Path("out.nam"), "--max-tiles", "4", "--banks", "3", "--tiles", Path("out.sc4")});
   EXPECT_EQ(half.status, 1);
   EXPECT_NE(half.err.find(": the map is 256 x 96 pixels; --banks 3 is for a whole screen of 256 x 192"),
             std::string::npos)
       << half.err;
-  const RunOutcome thirds = RunMap({Path(map.name), Path("out.nam"), "--max-tiles", "4", "--banks", "3"});
+  const RunOutcome thirds = RunMap(
+      {Path(map.name), Path("out.nam"), "--max-tiles", "4", "--banks", "3", "--tiles", Path("out.sc4")});
   EXPECT_EQ(thirds.status, 0) << thirds.err;
   EXPECT_NE(thirds.err.find(": --max-tiles 4: third 2 (pixel rows 64 to 127) used "), std::string::npos)
       << thirds.err;

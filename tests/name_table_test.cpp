@@ -1,4 +1,6 @@
+#include "names/metatiles.h"
 #include "names/name_table.h"
+#include "names/window.h"
 
 #include <gtest/gtest.h>
 
@@ -156,6 +158,164 @@ TEST(NameTableTest, RefusesThreeBanksForAnotherSize) {
   NamesFault fault;
   EXPECT_EQ(MakeNameTable(SolidMap(32, 23, std::vector<int>(Cell(0, 23), 0)), std::nullopt, 3, table, fault),
             NamesResult::NotAScreen);
+}
+
+TEST(NameTableTest, NumbersAWholeLevelOverOneTileSetForEveryThird) {
+  // 40 x 30 cells: solid 5 in the first row, in the middle and in the last, solid 9 below the
+  // second third; one bank numbers them over the whole level, so each is one tile everywhere.
+  std::vector<int> indices(std::size_t{40} * 30, 0);
+  indices[0] = 5;
+  indices[std::size_t{40} * 12 + 20] = 5;
+  indices[std::size_t{40} * 20] = 9;
+  indices[std::size_t{40} * 29 + 39] = 5;
+  NameTable table;
+  NamesFault fault;
+  ASSERT_EQ(MakeNameTable(SolidMap(40, 30, indices), std::nullopt, 1, table, fault), NamesResult::Made);
+  ASSERT_EQ(table.uNames.size(), std::size_t{40} * 30);
+  EXPECT_EQ(table.uNames[0], 0);
+  EXPECT_EQ(table.uNames[1], 1);
+  EXPECT_EQ(table.uNames[std::size_t{40} * 12 + 20], 0);
+  EXPECT_EQ(table.uNames[std::size_t{40} * 20], 2);
+  EXPECT_EQ(table.uNames[std::size_t{40} * 29 + 39], 0);
+  EXPECT_EQ(table.tileCounts[0], 3);
+}
+
+// A level of 6 x 4 cells, each name its own number in a 2 x 2 pattern: 0 1 | 0 1 | 2 3 ...
+std::vector<std::uint8_t> BlockNames() {
+  return {0, 1, 0, 1, 4, 4, //
+          2, 3, 2, 3, 4, 4, //
+          4, 4, 0, 1, 0, 1, //
+          4, 4, 2, 3, 2, 3};
+}
+
+TEST(MetatilesTest, NumbersBlocksAsTheyFirstAppearWithTheirTilesRowByRow) {
+  struct Case {
+    int blockWidth;
+    int blockHeight;
+    std::vector<int> numbers;
+    std::vector<int> table;
+  };
+  const Case cases[] = {
+      {2, 2, {0, 0, 1, 1, 0, 0}, {0, 1, 2, 3, 4, 4, 4, 4}},
+      {2, 1, {0, 0, 1, 2, 2, 1, 1, 0, 0, 1, 2, 2}, {0, 1, 4, 4, 2, 3}},
+      {1, 1, {0, 1, 0, 1, 2, 2, 3, 4, 3, 4, 2, 2, 2, 2, 0, 1, 0, 1, 2, 2, 3, 4, 3, 4}, {0, 1, 4, 2, 3}},
+      {6, 4, {0}, {0, 1, 0, 1, 4, 4, 2, 3, 2, 3, 4, 4, 4, 4, 0, 1, 0, 1, 4, 4, 2, 3, 2, 3}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::to_string(c.blockWidth) + "x" + std::to_string(c.blockHeight));
+    Metatiles metatiles;
+    int count = 0;
+    ASSERT_EQ(MakeMetatiles(BlockNames(), 6, 4, c.blockWidth, c.blockHeight, metatiles, count),
+              MetatilesResult::Made);
+    EXPECT_EQ(metatiles.width, 6 / c.blockWidth);
+    EXPECT_EQ(metatiles.height, 4 / c.blockHeight);
+    EXPECT_EQ(std::vector<int>(metatiles.uNumbers.begin(), metatiles.uNumbers.end()), c.numbers);
+    EXPECT_EQ(std::vector<int>(metatiles.uTable.begin(), metatiles.uTable.end()), c.table);
+    EXPECT_EQ(metatiles.count * c.blockWidth * c.blockHeight, static_cast<int>(c.table.size()));
+  }
+}
+
+TEST(MetatilesTest, RefusesAMapOfPartBlocksOrOfMoreThan256Metatiles) {
+  // 2 x 1 blocks of every pair of names from (0, 0) on: 257 different ones, then 256.
+  std::vector<std::uint8_t> uPairs;
+  for (int block = 0; block < 257; ++block) {
+    uPairs.push_back(static_cast<std::uint8_t>(block % 256));
+    uPairs.push_back(static_cast<std::uint8_t>(block / 256));
+  }
+  struct Case {
+    const char* what;
+    std::vector<std::uint8_t> uNames;
+    int width;
+    int height;
+    int blockWidth;
+    int blockHeight;
+    MetatilesResult result;
+    int count;
+  };
+  const Case cases[] = {
+      {"3 across", BlockNames(), 6, 4, 4, 2, MetatilesResult::NotWhole, 0},
+      {"3 down", BlockNames(), 6, 4, 2, 3, MetatilesResult::NotWhole, 0},
+      {"257 pairs", uPairs, 514, 1, 2, 1, MetatilesResult::TooMany, 257},
+      {"256 pairs", {uPairs.begin(), uPairs.end() - 2}, 512, 1, 2, 1, MetatilesResult::Made, 0},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    Metatiles metatiles;
+    metatiles.width = -1;
+    int count = 0;
+    EXPECT_EQ(MakeMetatiles(c.uNames, c.width, c.height, c.blockWidth, c.blockHeight, metatiles, count),
+              c.result);
+    EXPECT_EQ(count, c.count);
+    EXPECT_EQ(metatiles.width == -1, c.result != MetatilesResult::Made);
+  }
+}
+
+TEST(WindowTest, FitsOnlyWithinTheMap) {
+  struct Case {
+    Window window;
+    int width;
+    int height;
+    bool fits;
+  };
+  const Case cases[] = {
+      {{0, 0}, 32, 24, true},  {{1, 0}, 32, 24, false}, {{0, 1}, 32, 24, false}, {{8, 6}, 40, 30, true},
+      {{9, 6}, 40, 30, false}, {{8, 7}, 40, 30, false}, {{0, 0}, 31, 24, false}, {{-1, 0}, 64, 64, false},
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(WindowFits(c.window, c.width, c.height), c.fits)
+        << c.window.column << "," << c.window.row << " of " << c.width << " x " << c.height;
+  }
+}
+
+TEST(WindowTest, CutsTheWindowsNamesAndPixels) {
+  // Names that tell their cell apart from its neighbours.
+  const int width = 40;
+  const int height = 30;
+  std::vector<std::uint8_t> uNames;
+  uNames.reserve(std::size_t{width} * height);
+  for (int cell = 0; cell < width * height; ++cell) {
+    uNames.push_back(static_cast<std::uint8_t>((cell % width) * 3 + (cell / width) * 7));
+  }
+  const Window window{5, 4};
+  const std::vector<std::uint8_t> uCut = WindowOfNames(uNames, width, window);
+  ASSERT_EQ(uCut.size(), std::size_t{32} * 24);
+  for (int y = 0; y < 24; ++y) {
+    for (int x = 0; x < 32; ++x) {
+      ASSERT_EQ(uCut[static_cast<std::size_t>(y * 32 + x)],
+                static_cast<std::uint8_t>((x + 5) * 3 + (y + 4) * 7))
+          << x << ", " << y;
+    }
+  }
+  // Pixels, indexed (a byte each) and RGBA (four), of cells 2 pixels square.
+  for (const bool indexed : {true, false}) {
+    SCOPED_TRACE(indexed ? "indexed" : "RGBA");
+    const std::size_t pixelBytes = indexed ? 1 : 4;
+    DecodedImage picture;
+    picture.width = width * 2;
+    picture.height = height * 2;
+    picture.indexed = indexed;
+    for (int y = 0; y < picture.height; ++y) {
+      for (int x = 0; x < picture.width; ++x) {
+        for (std::size_t byte = 0; byte < pixelBytes; ++byte) {
+          picture.uPixels.push_back(static_cast<std::uint8_t>(x + y * 5 + static_cast<int>(byte)));
+        }
+      }
+    }
+    const DecodedImage cut = WindowOfPicture(picture, 2, window);
+    ASSERT_EQ(cut.width, 64);
+    ASSERT_EQ(cut.height, 48);
+    EXPECT_EQ(cut.indexed, indexed);
+    ASSERT_EQ(cut.uPixels.size(), std::size_t{64} * 48 * pixelBytes);
+    for (int y = 0; y < cut.height; ++y) {
+      for (int x = 0; x < cut.width; ++x) {
+        for (std::size_t byte = 0; byte < pixelBytes; ++byte) {
+          ASSERT_EQ(cut.uPixels[(static_cast<std::size_t>(y * cut.width + x)) * pixelBytes + byte],
+                    static_cast<std::uint8_t>(x + 10 + (y + 8) * 5 + static_cast<int>(byte)))
+              << x << ", " << y;
+        }
+      }
+    }
+  }
 }
 
 } // namespace

@@ -150,6 +150,14 @@ int main(int argc, char** argv) {
           DataLines("font_palette", PackZx0(font.data(), 32));
   steps += CallStep("zandrel_show_tiles", true, "font_patterns", "font_colours", "font_palette", "1");
   steps += CallStep("zandrel_show_tiles", true, "font_sc4+32", "font_sc4+2080", "font_sc4", "0");
+  // A window of a level of 40 x 30 names, from cell (5, 4), and of 20 x 15 metatiles of 2 x 2.
+  data += DataLines("level", Bytes(std::size_t{40} * 30, 0x21));
+  steps += CallStep("zandrel_show_window", true, "level", "40", std::to_string(5 * 256 + 4));
+  steps += CallStep("zandrel_show_window", false, "level", "40", std::to_string(5 * 256 + 4));
+  data +=
+      DataLines("metatiles", Bytes(std::size_t{20} * 15, 3)) + DataLines("metatile_table", Bytes(16, 0x22));
+  steps += CallStep("zandrel_show_metatile_window", true, "metatiles", "metatile_table",
+                    std::to_string(5 * 256 + 4), "20");
   const CartridgeRun run = RunCartridge(steps, data, "pasmo", work);
   if (!run.fault.empty()) {
     std::fprintf(stderr, "z80_bench: %s\n", run.fault.c_str());
@@ -201,5 +209,15 @@ int main(int argc, char** argv) {
               "at 60 Hz\n",
               packedScreen, packedScreen / frame);
   std::printf("The same from raw tables: %.0f cycles, %.1f frames at 60 Hz\n", rawScreen, rawScreen / frame);
+  const double window = cycles(step++);
+  const double windowAlone = cycles(step++);
+  std::printf("A window of 32 x 24 names of a level (zandrel_show_window): %.0f cycles, %.2f frames at 60 Hz "
+              "(the aim: 20000, a third of a frame); %.0f with interrupts off\n",
+              window, window / frame, windowAlone);
+  const double metatileWindow = cycles(step++);
+  std::printf(
+      "The same from 2 x 2 metatiles (zandrel_show_metatile_window): %.0f cycles, %.2f frames at 60 Hz "
+      "(the aim: 30000)\n",
+      metatileWindow, metatileWindow / frame);
   return 0;
 }

@@ -50,6 +50,7 @@ int shown(void) {
   zandrel_zx0_classic_ram(table, ram);
   zandrel_dos_ports();
   zandrel_show_tiles(table, table, table, 1);
+  zandrel_show_window(table, 64, 2, 3);
   return 0;
 }
 C
@@ -62,4 +63,8 @@ cp uses.c uses.cpp
 bash "$z80/cartridge_code.sh" >cartridge_code.cpp 2>cartridge_code.log || fail "cartridge_code.sh: $(cat cartridge_code.log)"
 diff -u cartridge_code.cpp "$source_dir/src/cartridge/cartridge_code.cpp" >code.diff ||
   fail "src/cartridge/cartridge_code.cpp is not z80/cartridge.asm (run z80/cartridge_code.sh): $(cat code.diff)"
+bash "$z80/level_cartridge_code.sh" >level_cartridge_code.cpp 2>level_cartridge_code.log ||
+  fail "level_cartridge_code.sh: $(cat level_cartridge_code.log)"
+diff -u level_cartridge_code.cpp "$source_dir/src/cartridge/level_cartridge_code.cpp" >level_code.diff ||
+  fail "src/cartridge/level_cartridge_code.cpp is not z80/level_cartridge.asm (run z80/level_cartridge_code.sh): $(cat level_code.diff)"
 echo "the runtime: $(wc -c <pasmo.bin) bytes"

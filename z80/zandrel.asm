@@ -57,8 +57,12 @@ zandrel_write_port: equ zandrel_ports+1 ; the next port sets addresses and regis
 ; zandrel_vram_write: copies BC bytes (1-16384) from HL to video memory at DE.
 ; Changes AF, BC, DE, HL.
 zandrel_vram_write:
+        ld a,c                          ; fewer than 8 bytes: an outi loop, the length tested
+        and 0F8h                        ; before C takes the port, which saves its push
+        or b
+        jr nz,zandrel_vram_write_long
+        ld b,c
         ld a,(zandrel_write_port)
-        push bc                         ; the length
         ld c,a
         inc c                           ; C: the control port
         ld a,i                          ; the address set here, as zandrel_address sets it,
@@ -74,7 +78,11 @@ zandrel_vram_write:
         and 3Fh
         or 40h
         out (c),a
-        jp zandrel_vram_write_set
+        dec c
+zandrel_vram_write_loop:
+        outi                            ; jr: the last byte, which falls through, costs less
+        jr nz,zandrel_vram_write_loop
+        ret
 zandrel_vram_write_on:
         di
         xor a
@@ -87,20 +95,15 @@ zandrel_vram_write_on:
         or 40h
         out (c),a
         ei
-zandrel_vram_write_set:
         dec c
-        pop de
-        ld a,d                          ; fewer than 8 bytes: an outi loop
-        or a
-        jr nz,zandrel_send
-        ld a,e
-        cp 8
-        jr nc,zandrel_send
-        ld b,e
-zandrel_vram_write_loop:
+zandrel_vram_write_on_loop:
         outi
-        jp nz,zandrel_vram_write_loop
+        jr nz,zandrel_vram_write_on_loop
         ret
+zandrel_vram_write_long:
+        push bc                         ; the length
+        call zandrel_set_write
+        pop de
 ; DE bytes (1-32767) from HL to the data port C: the remainder of 128 through the OUTI block
 ; entered part-way, then the block whole, one byte every 18 cycles. Changes AF, B, DE, HL.
 zandrel_send:
@@ -724,8 +727,8 @@ zandrel_zx0_short_copy:
         and 3Fh
         out (c),a
         ld c,(iy+zandrel_zx0_read)
-        push iy
-        pop hl
+        ld hl,4                         ; the buffer, under the return address and HL
+        add hl,sp
         ld a,b
 zandrel_zx0_short_in:
         ini
@@ -739,7 +742,7 @@ zandrel_zx0_short_in:
         out (c),e
         or 40h
         out (c),a
-        ld c,(iy+zandrel_zx0_write)
+        dec c                           ; the data port, the one before the control port
         bit 0,(iy+zandrel_zx0_flags)
         jr z,zandrel_zx0_short_off
         ei
@@ -750,8 +753,8 @@ zandrel_zx0_short_off:
         jr nc,zandrel_zx0_short_moved
         inc d
 zandrel_zx0_short_moved:
-        push iy
-        pop hl
+        ld hl,4
+        add hl,sp
 zandrel_zx0_short_out:
         outi
         jp nz,zandrel_zx0_short_out
@@ -877,7 +880,7 @@ zandrel_zx0_write_address:
         out (c),e
         or 40h
         out (c),a
-        ld c,(iy+zandrel_zx0_write)
+        dec c                           ; the data port, the one before the control port
         bit 0,(iy+zandrel_zx0_flags)
         ret z
         ei
@@ -923,7 +926,8 @@ zandrel_zx0_ram_literals_copy:
         jr z,zandrel_zx0_ram_after_literals_load
 zandrel_zx0_ram_after_literals:
         jr c,zandrel_zx0_ram_new_offset
-        ld bc,1                         ; a copy from the last offset
+        inc c                           ; a copy from the last offset: BC 1, as ldir left
+                                        ; it 0
         add a,a
         jr z,zandrel_zx0_ram_repeat_first_load
 zandrel_zx0_ram_repeat_first:
@@ -943,9 +947,8 @@ zandrel_zx0_ram_copy:
         push ix
         pop hl
         add hl,de
-        inc b
-        dec b
-        jp nz,zandrel_zx0_ram_long      ; 256 bytes or more: by ldi, 16 at a time
+        inc b                           ; 256 bytes or more: by ldi (B kept, djnz
+        djnz zandrel_zx0_ram_long       ; jumps where it was not 0)
         ldir
 zandrel_zx0_ram_long_done:
         pop hl
@@ -956,6 +959,25 @@ zandrel_zx0_ram_after_copy:
         jp nc,zandrel_zx0_ram_literals
 zandrel_zx0_ram_new_offset:
         jp (iy)
+; A long copy: by 32 ldi in a row, 18 cycles a byte where ldir takes 23, entered part-way for
+; the remainder of 32 as zandrel_send_block enters the OUTI block; each pass's last ldi leaves
+; P/V set where bytes remain.
+zandrel_zx0_ram_long:
+        ex af,af'
+        ld a,c
+        and 31
+        jp z,zandrel_zx0_ram_ldi_block
+        add a,a
+        push hl                         ; the source
+        ld hl,zandrel_zx0_ram_ldi_end
+        neg
+        add a,l
+        ld l,a
+        jr c,zandrel_zx0_ram_long_entry
+        dec h
+zandrel_zx0_ram_long_entry:
+        ex (sp),hl                      ; the entry on the stack; HL: the source
+        ret
 ; The next byte of control bits where a bit above found none left.
 zandrel_zx0_ram_literals_first_load:
         ld a,(hl)
@@ -1038,7 +1060,15 @@ zandrel_zx0_ram_offset:
         push bc
         pop ix
         jr c,zandrel_zx0_ram_two        ; a length of 2: its code's first bit is the stop
-        ld bc,1
+        add a,a                         ; the length's next bit into C alone, as B is 0
+        jr z,zandrel_zx0_ram_offset_first_load
+zandrel_zx0_ram_offset_first:
+        ld bc,1                         ; (ld keeps the carry)
+        rl c
+        add a,a
+        jr z,zandrel_zx0_ram_offset_second_load
+zandrel_zx0_ram_offset_second:
+        jr c,zandrel_zx0_ram_offset_done
 zandrel_zx0_ram_offset_data:
         add a,a
         jr z,zandrel_zx0_ram_offset_bit_load
@@ -1049,6 +1079,7 @@ zandrel_zx0_ram_offset_bit:
         jr z,zandrel_zx0_ram_offset_more_load
 zandrel_zx0_ram_offset_more:
         jr nc,zandrel_zx0_ram_offset_data
+zandrel_zx0_ram_offset_done:
         inc bc
         jp zandrel_zx0_ram_copy
 ; The commonest copy, of 2 bytes, by two ldi, which cost less than an ldir.
@@ -1066,22 +1097,32 @@ zandrel_zx0_ram_inverted_stop_load:
         ld a,(hl)
         inc hl
         rla
-        jp zandrel_zx0_ram_inverted_stop
+        jr zandrel_zx0_ram_inverted_stop
 zandrel_zx0_ram_inverted_bit_load:
         ld a,(hl)
         inc hl
         rla
-        jp zandrel_zx0_ram_inverted_bit
+        jr zandrel_zx0_ram_inverted_bit
 zandrel_zx0_ram_plain_stop_load:
         ld a,(hl)
         inc hl
         rla
-        jp zandrel_zx0_ram_plain_stop
+        jr zandrel_zx0_ram_plain_stop
 zandrel_zx0_ram_plain_bit_load:
         ld a,(hl)
         inc hl
         rla
-        jp zandrel_zx0_ram_plain_bit
+        jr zandrel_zx0_ram_plain_bit
+zandrel_zx0_ram_offset_first_load:
+        ld a,(hl)
+        inc hl
+        rla
+        jp zandrel_zx0_ram_offset_first
+zandrel_zx0_ram_offset_second_load:
+        ld a,(hl)
+        inc hl
+        rla
+        jp zandrel_zx0_ram_offset_second
 zandrel_zx0_ram_offset_bit_load:
         ld a,(hl)
         inc hl
@@ -1091,23 +1132,8 @@ zandrel_zx0_ram_offset_more_load:
         ld a,(hl)
         inc hl
         rla
-        jp zandrel_zx0_ram_offset_more
-; A long copy: what passes a multiple of 16 by ldir, the rest by 16 ldi in a row, 18 cycles
-; a byte where ldir takes 23.
-zandrel_zx0_ram_long:
-        ex af,af'
-        ld a,c
-        and 15
-        jr z,zandrel_zx0_ram_sixteens
-        push bc
-        ld c,a
-        ld b,0
-        ldir
-        pop bc
-        ld a,c
-        and 0F0h
-        ld c,a
-zandrel_zx0_ram_sixteens:
+        jr zandrel_zx0_ram_offset_more
+zandrel_zx0_ram_ldi_block:
         ldi
         ldi
         ldi
@@ -1124,7 +1150,24 @@ zandrel_zx0_ram_sixteens:
         ldi
         ldi
         ldi
-        jp pe,zandrel_zx0_ram_sixteens
+        ldi
+        ldi
+        ldi
+        ldi
+        ldi
+        ldi
+        ldi
+        ldi
+        ldi
+        ldi
+        ldi
+        ldi
+        ldi
+        ldi
+        ldi
+        ldi
+zandrel_zx0_ram_ldi_end:
+        jp pe,zandrel_zx0_ram_ldi_block
         ex af,af'
         jp zandrel_zx0_ram_long_done
 
@@ -1381,4 +1424,139 @@ zandrel_control_on:
         out (c),e
         out (c),a
         ei
+        ret
+
+; A window of a level: routines for a game whose level is bigger than a screen. Each sets the
+; name table's address once and sends the window's 24 rows after it, the name table's rows
+; following one another in video memory.
+
+; zandrel_show_window: the 32 x 24 names from cell (B, C) of a level's name table at HL, DE
+; cells across (32 to 65535), row by row as zandrel-map writes a level, into the name table at
+; 1800h; the window lies within the level. Changes AF, BC, DE, HL.
+zandrel_show_window:
+        push de                         ; the width, for each row
+        push hl
+        ld l,b                          ; HL: B + C x DE, the window's first cell
+        ld h,0
+        ld a,c
+        ld b,8
+zandrel_show_window_times:
+        rra
+        jr nc,zandrel_show_window_double
+        add hl,de
+zandrel_show_window_double:
+        ex de,hl
+        add hl,hl
+        ex de,hl
+        djnz zandrel_show_window_times
+        pop de
+        add hl,de
+        ld de,1800h
+        call zandrel_set_write          ; C: the data port
+        pop de
+        ld a,24
+zandrel_show_window_row:
+        push hl
+        call zandrel_outi_end-64        ; 32 bytes through the OUTI block, which keeps A, C, DE
+        pop hl
+        add hl,de                       ; the level's next row
+        dec a
+        jr nz,zandrel_show_window_row
+        ret
+
+; zandrel_show_metatile_window: the same from a level of 2 x 2 metatiles, as zandrel-map
+; --metatiles 2x2 writes them: their numbers at HL, A metatiles across (16 to 255), and at DE
+; their table, 4 tile numbers a metatile (top left, top right, bottom left, bottom right); B
+; and C the window's first cell, in cells (either may be odd). Each row's 17 metatiles are
+; looked up into a buffer on the stack (44 bytes of it) and the row sent from there; the 17th
+; may be one past the level's row, read but not shown. Changes AF, BC, DE, HL, IY.
+zandrel_show_metatile_window:
+        ld iy,0-44                      ; IY: the width, the column, the row, the numbers,
+        add iy,sp                       ; the table, the row of the screen, a count, the
+        ld sp,iy                        ; buffer, then the data port
+        ld (iy+0),a
+        ld (iy+1),b
+        ld (iy+2),c
+        ld (iy+3),l
+        ld (iy+4),h
+        ld (iy+5),e
+        ld (iy+6),d
+        ld (iy+7),0
+        ld de,1800h
+        call zandrel_set_write
+        ld (iy+43),c                    ; the data port
+zandrel_show_metatile_window_row:
+        ld a,(iy+2)                     ; HL: the numbers of the row's metatiles, from the column's
+        srl a
+        ld e,(iy+0)
+        ld d,0
+        ld hl,0
+        ld b,8
+zandrel_show_metatile_window_times:
+        add hl,hl
+        rla
+        jr nc,zandrel_show_metatile_window_next
+        add hl,de
+zandrel_show_metatile_window_next:
+        djnz zandrel_show_metatile_window_times
+        ld a,(iy+1)
+        srl a
+        ld e,a
+        add hl,de
+        ld e,(iy+3)
+        ld d,(iy+4)
+        add hl,de
+        ld a,(iy+2)                     ; BC: the table, from the row's half of a metatile
+        and 1
+        add a,a
+        add a,(iy+5)
+        ld c,a
+        ld a,(iy+6)
+        adc a,0
+        ld b,a
+        push iy                         ; DE: the buffer
+        pop de
+        ld a,e
+        add a,9
+        ld e,a
+        adc a,d
+        sub e
+        ld d,a
+        ld (iy+8),17
+zandrel_show_metatile_window_metatile:
+        push hl
+        ld l,(hl)
+        ld h,0
+        add hl,hl
+        add hl,hl
+        add hl,bc
+        ld a,(hl)
+        ld (de),a
+        inc hl
+        inc de
+        ld a,(hl)
+        ld (de),a
+        inc de
+        pop hl
+        inc hl
+        dec (iy+8)
+        jr nz,zandrel_show_metatile_window_metatile
+        ld a,(iy+1)                     ; HL: the buffer, from the column's half of a metatile
+        and 1
+        add a,9
+        ld c,a
+        ld b,0
+        push iy
+        pop hl
+        add hl,bc
+        ld c,(iy+43)
+        call zandrel_outi_end-64        ; 32 bytes through the OUTI block
+        inc (iy+2)
+        inc (iy+7)
+        ld a,(iy+7)
+        cp 24
+        jp nz,zandrel_show_metatile_window_row
+        ld hl,44
+        add hl,sp
+        ld sp,hl
         ret

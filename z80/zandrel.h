@@ -49,6 +49,12 @@ void zandrel_dos_ports(void) ZANDREL_CALL;
 void zandrel_show_tiles(const void *patterns, const void *colours, const void *palette,
                         unsigned char packed) ZANDREL_CALL;
 
+/* The 32 x 24 names from cell (`column`, `row`) of a level's name table of `width` cells across
+ * (32 to 65535, row by row as zandrel-map writes a level) into the name table at 0x1800; the
+ * window lies within the level. */
+void zandrel_show_window(const void *names, unsigned int width, unsigned char column,
+                         unsigned char row) ZANDREL_CALL;
+
 #ifdef __cplusplus
 }
 #endif

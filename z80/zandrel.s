@@ -62,8 +62,12 @@ zandrel_write_port = zandrel_ports+1 ; the next port sets addresses and register
 ; zandrel_vram_write: copies BC bytes (1-16384) from HL to video memory at DE.
 ; Changes AF, BC, DE, HL.
 zandrel_vram_write::
+        ld a,c ; fewer than 8 bytes: an outi loop, the length tested
+        and #0x0F8 ; before C takes the port, which saves its push
+        or b
+        jr nz,zandrel_vram_write_long
+        ld b,c
         ld a,(zandrel_write_port)
-        push bc ; the length
         ld c,a
         inc c ; C: the control port
         ld a,i ; the address set here, as zandrel_address sets it,
@@ -79,7 +83,11 @@ zandrel_vram_write::
         and #0x3F
         or #0x40
         out (c),a
-        jp zandrel_vram_write_set
+        dec c
+zandrel_vram_write_loop:
+        outi ; jr: the last byte, which falls through, costs less
+        jr nz,zandrel_vram_write_loop
+        ret
 zandrel_vram_write_on:
         di
         xor a
@@ -92,20 +100,15 @@ zandrel_vram_write_on:
         or #0x40
         out (c),a
         ei
-zandrel_vram_write_set:
         dec c
-        pop de
-        ld a,d ; fewer than 8 bytes: an outi loop
-        or a
-        jr nz,zandrel_send
-        ld a,e
-        cp #8
-        jr nc,zandrel_send
-        ld b,e
-zandrel_vram_write_loop:
+zandrel_vram_write_on_loop:
         outi
-        jp nz,zandrel_vram_write_loop
+        jr nz,zandrel_vram_write_on_loop
         ret
+zandrel_vram_write_long:
+        push bc ; the length
+        call zandrel_set_write
+        pop de
 ; DE bytes (1-32767) from HL to the data port C: the remainder of 128 through the OUTI block
 ; entered part-way, then the block whole, one byte every 18 cycles. Changes AF, B, DE, HL.
 zandrel_send::
@@ -729,8 +732,8 @@ zandrel_zx0_short_copy:
         and #0x3F
         out (c),a
         ld c,zandrel_zx0_read(iy)
-        push iy
-        pop hl
+        ld hl,#4 ; the buffer, under the return address and HL
+        add hl,sp
         ld a,b
 zandrel_zx0_short_in:
         ini
@@ -744,7 +747,7 @@ zandrel_zx0_short_in:
         out (c),e
         or #0x40
         out (c),a
-        ld c,zandrel_zx0_write(iy)
+        dec c ; the data port, the one before the control port
         bit 0,zandrel_zx0_flags(iy)
         jr z,zandrel_zx0_short_off
         ei
@@ -755,8 +758,8 @@ zandrel_zx0_short_off:
         jr nc,zandrel_zx0_short_moved
         inc d
 zandrel_zx0_short_moved:
-        push iy
-        pop hl
+        ld hl,#4
+        add hl,sp
 zandrel_zx0_short_out:
         outi
         jp nz,zandrel_zx0_short_out
@@ -882,7 +885,7 @@ zandrel_zx0_write_address:
         out (c),e
         or #0x40
         out (c),a
-        ld c,zandrel_zx0_write(iy)
+        dec c ; the data port, the one before the control port
         bit 0,zandrel_zx0_flags(iy)
         ret z
         ei
@@ -928,7 +931,8 @@ zandrel_zx0_ram_literals_copy:
         jr z,zandrel_zx0_ram_after_literals_load
 zandrel_zx0_ram_after_literals:
         jr c,zandrel_zx0_ram_new_offset
-        ld bc,#1 ; a copy from the last offset
+        inc c ; a copy from the last offset: BC 1, as ldir left
+                                        ; it 0
         add a,a
         jr z,zandrel_zx0_ram_repeat_first_load
 zandrel_zx0_ram_repeat_first:
@@ -948,9 +952,8 @@ zandrel_zx0_ram_copy:
         push ix
         pop hl
         add hl,de
-        inc b
-        dec b
-        jp nz,zandrel_zx0_ram_long ; 256 bytes or more: by ldi, 16 at a time
+        inc b ; 256 bytes or more: by ldi (B kept, djnz
+        djnz zandrel_zx0_ram_long ; jumps where it was not 0)
         ldir
 zandrel_zx0_ram_long_done:
         pop hl
@@ -961,6 +964,25 @@ zandrel_zx0_ram_after_copy:
         jp nc,zandrel_zx0_ram_literals
 zandrel_zx0_ram_new_offset:
         jp (iy)
+; A long copy: by 32 ldi in a row, 18 cycles a byte where ldir takes 23, entered part-way for
+; the remainder of 32 as zandrel_send_block enters the OUTI block; each pass's last ldi leaves
+; P/V set where bytes remain.
+zandrel_zx0_ram_long:
+        ex af,af'
+        ld a,c
+        and #31
+        jp z,zandrel_zx0_ram_ldi_block
+        add a,a
+        push hl ; the source
+        ld hl,#zandrel_zx0_ram_ldi_end
+        neg
+        add a,l
+        ld l,a
+        jr c,zandrel_zx0_ram_long_entry
+        dec h
+zandrel_zx0_ram_long_entry:
+        ex (sp),hl ; the entry on the stack; HL: the source
+        ret
 ; The next byte of control bits where a bit above found none left.
 zandrel_zx0_ram_literals_first_load:
         ld a,(hl)
@@ -1043,7 +1065,15 @@ zandrel_zx0_ram_offset:
         push bc
         pop ix
         jr c,zandrel_zx0_ram_two ; a length of 2: its code's first bit is the stop
-        ld bc,#1
+        add a,a ; the length's next bit into C alone, as B is 0
+        jr z,zandrel_zx0_ram_offset_first_load
+zandrel_zx0_ram_offset_first:
+        ld bc,#1 ; (ld keeps the carry)
+        rl c
+        add a,a
+        jr z,zandrel_zx0_ram_offset_second_load
+zandrel_zx0_ram_offset_second:
+        jr c,zandrel_zx0_ram_offset_done
 zandrel_zx0_ram_offset_data:
         add a,a
         jr z,zandrel_zx0_ram_offset_bit_load
@@ -1054,6 +1084,7 @@ zandrel_zx0_ram_offset_bit:
         jr z,zandrel_zx0_ram_offset_more_load
 zandrel_zx0_ram_offset_more:
         jr nc,zandrel_zx0_ram_offset_data
+zandrel_zx0_ram_offset_done:
         inc bc
         jp zandrel_zx0_ram_copy
 ; The commonest copy, of 2 bytes, by two ldi, which cost less than an ldir.
@@ -1071,22 +1102,32 @@ zandrel_zx0_ram_inverted_stop_load:
         ld a,(hl)
         inc hl
         rla
-        jp zandrel_zx0_ram_inverted_stop
+        jr zandrel_zx0_ram_inverted_stop
 zandrel_zx0_ram_inverted_bit_load:
         ld a,(hl)
         inc hl
         rla
-        jp zandrel_zx0_ram_inverted_bit
+        jr zandrel_zx0_ram_inverted_bit
 zandrel_zx0_ram_plain_stop_load:
         ld a,(hl)
         inc hl
         rla
-        jp zandrel_zx0_ram_plain_stop
+        jr zandrel_zx0_ram_plain_stop
 zandrel_zx0_ram_plain_bit_load:
         ld a,(hl)
         inc hl
         rla
-        jp zandrel_zx0_ram_plain_bit
+        jr zandrel_zx0_ram_plain_bit
+zandrel_zx0_ram_offset_first_load:
+        ld a,(hl)
+        inc hl
+        rla
+        jp zandrel_zx0_ram_offset_first
+zandrel_zx0_ram_offset_second_load:
+        ld a,(hl)
+        inc hl
+        rla
+        jp zandrel_zx0_ram_offset_second
 zandrel_zx0_ram_offset_bit_load:
         ld a,(hl)
         inc hl
@@ -1096,23 +1137,8 @@ zandrel_zx0_ram_offset_more_load:
         ld a,(hl)
         inc hl
         rla
-        jp zandrel_zx0_ram_offset_more
-; A long copy: what passes a multiple of 16 by ldir, the rest by 16 ldi in a row, 18 cycles
-; a byte where ldir takes 23.
-zandrel_zx0_ram_long:
-        ex af,af'
-        ld a,c
-        and #15
-        jr z,zandrel_zx0_ram_sixteens
-        push bc
-        ld c,a
-        ld b,#0
-        ldir
-        pop bc
-        ld a,c
-        and #0x0F0
-        ld c,a
-zandrel_zx0_ram_sixteens:
+        jr zandrel_zx0_ram_offset_more
+zandrel_zx0_ram_ldi_block:
         ldi
         ldi
         ldi
@@ -1129,7 +1155,24 @@ zandrel_zx0_ram_sixteens:
         ldi
         ldi
         ldi
-        jp pe,zandrel_zx0_ram_sixteens
+        ldi
+        ldi
+        ldi
+        ldi
+        ldi
+        ldi
+        ldi
+        ldi
+        ldi
+        ldi
+        ldi
+        ldi
+        ldi
+        ldi
+        ldi
+        ldi
+zandrel_zx0_ram_ldi_end:
+        jp pe,zandrel_zx0_ram_ldi_block
         ex af,af'
         jp zandrel_zx0_ram_long_done
 
@@ -1387,6 +1430,141 @@ zandrel_control_on:
         out (c),a
         ei
         ret
+
+; A window of a level: routines for a game whose level is bigger than a screen. Each sets the
+; name table's address once and sends the window's 24 rows after it, the name table's rows
+; following one another in video memory.
+
+; zandrel_show_window: the 32 x 24 names from cell (B, C) of a level's name table at HL, DE
+; cells across (32 to 65535), row by row as zandrel-map writes a level, into the name table at
+; 1800h; the window lies within the level. Changes AF, BC, DE, HL.
+zandrel_show_window::
+        push de ; the width, for each row
+        push hl
+        ld l,b ; HL: B + C x DE, the window's first cell
+        ld h,#0
+        ld a,c
+        ld b,#8
+zandrel_show_window_times:
+        rra
+        jr nc,zandrel_show_window_double
+        add hl,de
+zandrel_show_window_double:
+        ex de,hl
+        add hl,hl
+        ex de,hl
+        djnz zandrel_show_window_times
+        pop de
+        add hl,de
+        ld de,#0x1800
+        call zandrel_set_write ; C: the data port
+        pop de
+        ld a,#24
+zandrel_show_window_row:
+        push hl
+        call zandrel_outi_end-64 ; 32 bytes through the OUTI block, which keeps A, C, DE
+        pop hl
+        add hl,de ; the level's next row
+        dec a
+        jr nz,zandrel_show_window_row
+        ret
+
+; zandrel_show_metatile_window: the same from a level of 2 x 2 metatiles, as zandrel-map
+; --metatiles 2x2 writes them: their numbers at HL, A metatiles across (16 to 255), and at DE
+; their table, 4 tile numbers a metatile (top left, top right, bottom left, bottom right); B
+; and C the window's first cell, in cells (either may be odd). Each row's 17 metatiles are
+; looked up into a buffer on the stack (44 bytes of it) and the row sent from there; the 17th
+; may be one past the level's row, read but not shown. Changes AF, BC, DE, HL, IY.
+zandrel_show_metatile_window::
+        ld iy,#0-44 ; IY: the width, the column, the row, the numbers,
+        add iy,sp ; the table, the row of the screen, a count, the
+        ld sp,iy ; buffer, then the data port
+        ld 0(iy),a
+        ld 1(iy),b
+        ld 2(iy),c
+        ld 3(iy),l
+        ld 4(iy),h
+        ld 5(iy),e
+        ld 6(iy),d
+        ld 7(iy),#0
+        ld de,#0x1800
+        call zandrel_set_write
+        ld 43(iy),c ; the data port
+zandrel_show_metatile_window_row:
+        ld a,2(iy) ; HL: the numbers of the row's metatiles, from the column's
+        srl a
+        ld e,0(iy)
+        ld d,#0
+        ld hl,#0
+        ld b,#8
+zandrel_show_metatile_window_times:
+        add hl,hl
+        rla
+        jr nc,zandrel_show_metatile_window_next
+        add hl,de
+zandrel_show_metatile_window_next:
+        djnz zandrel_show_metatile_window_times
+        ld a,1(iy)
+        srl a
+        ld e,a
+        add hl,de
+        ld e,3(iy)
+        ld d,4(iy)
+        add hl,de
+        ld a,2(iy) ; BC: the table, from the row's half of a metatile
+        and #1
+        add a,a
+        add a,5(iy)
+        ld c,a
+        ld a,6(iy)
+        adc a,#0
+        ld b,a
+        push iy ; DE: the buffer
+        pop de
+        ld a,e
+        add a,#9
+        ld e,a
+        adc a,d
+        sub e
+        ld d,a
+        ld 8(iy),#17
+zandrel_show_metatile_window_metatile:
+        push hl
+        ld l,(hl)
+        ld h,#0
+        add hl,hl
+        add hl,hl
+        add hl,bc
+        ld a,(hl)
+        ld (de),a
+        inc hl
+        inc de
+        ld a,(hl)
+        ld (de),a
+        inc de
+        pop hl
+        inc hl
+        dec 8(iy)
+        jr nz,zandrel_show_metatile_window_metatile
+        ld a,1(iy) ; HL: the buffer, from the column's half of a metatile
+        and #1
+        add a,#9
+        ld c,a
+        ld b,#0
+        push iy
+        pop hl
+        add hl,bc
+        ld c,43(iy)
+        call zandrel_outi_end-64 ; 32 bytes through the OUTI block
+        inc 2(iy)
+        inc 7(iy)
+        ld a,7(iy)
+        cp #24
+        jp nz,zandrel_show_metatile_window_row
+        ld hl,#44
+        add hl,sp
+        ld sp,hl
+        ret
 ; The C functions. The ones of more than two arguments remove those passed on the stack.
 _zandrel_vram_write::
         pop af                          ; the return address
@@ -1427,6 +1605,28 @@ _zandrel_show_tiles::
         ld b,1(iy)
         ld a,2(iy)                      ; packed
         call zandrel_show_tiles
+        pop ix
+        pop hl                          ; the return address
+        pop af
+        inc sp
+        jp (hl)
+_zandrel_show_window::
+        ld iy,#2
+        add iy,sp
+        ld b,0(iy)                      ; the window's column
+        ld c,1(iy)                      ; and row
+        call zandrel_show_window
+        pop hl                          ; the return address
+        pop af
+        jp (hl)
+_zandrel_show_metatile_window::
+        push ix
+        ld iy,#4
+        add iy,sp
+        ld a,0(iy)                      ; the metatiles across
+        ld b,1(iy)                      ; the window's column
+        ld c,2(iy)                      ; and row
+        call zandrel_show_metatile_window
         pop ix
         pop hl                          ; the return address
         pop af

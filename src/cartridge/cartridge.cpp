@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "cartridge/cartridge_code.h"
+#include "cartridge/level_cartridge_code.h"
 #include "zx0/zx0_pack.h"
 
 namespace {
@@ -29,7 +30,25 @@ void PutWord(std::vector<std::uint8_t>& bytes, std::size_t value) {
 
 } // namespace
 
-Cartridge TablesCartridge(const std::vector<CartridgeTable>& tables, std::optional<Zx0Version> pack) {
+namespace {
+
+// What comes between a cartridge's code and its list: a level's record, which names the
+// level's names stored after the tables.
+struct LevelPart {
+  const std::vector<std::uint8_t>* names = nullptr; // or the metatiles' numbers, row by row
+  std::size_t width = 0;                            // in cells, or in metatiles
+  std::size_t lastColumn = 0;                       // in cells
+  std::size_t lastRow = 0;
+  const std::vector<std::uint8_t>* table = nullptr; // the metatiles' table, where there is one
+};
+
+constexpr std::size_t kLevelRecordSize = 8; // names, width, last column, last row, table
+
+// `code` of `codeSize` bytes, then the level's record where there is a level, the list of
+// `tables`, the tables, and the level's names.
+Cartridge BuildCartridge(const std::uint8_t* code, std::size_t codeSize,
+                         const std::vector<CartridgeTable>& tables, std::optional<Zx0Version> pack,
+                         const LevelPart* level) {
   // Each distinct table once, as it is stored, and which one each entry loads.
   std::vector<const std::vector<std::uint8_t>*> raws;
   std::vector<std::vector<std::uint8_t>> stored;
@@ -46,19 +65,34 @@ Cartridge TablesCartridge(const std::vector<CartridgeTable>& tables, std::option
                                             : table.bytes);
     raws.push_back(&table.bytes);
   }
-  const std::size_t listAt = kCartridgeAt + kCartridgeCodeSize;
+  const std::size_t listAt = kCartridgeAt + codeSize + (level != nullptr ? kLevelRecordSize : 0);
   std::size_t tableAt = listAt + tables.size() * kEntrySize + 1;
   std::vector<std::size_t> addresses;
   for (const std::vector<std::uint8_t>& table : stored) {
     addresses.push_back(tableAt);
     tableAt += table.size();
   }
+  const std::size_t namesAt = tableAt;
+  if (level != nullptr) {
+    tableAt += level->names->size();
+  }
+  const std::size_t metatilesAt = tableAt;
+  if (level != nullptr && level->table != nullptr) {
+    tableAt += level->table->size();
+  }
   Cartridge cartridge;
   cartridge.needed = tableAt - kCartridgeAt;
   if (cartridge.needed > kCartridgeSize) {
     return cartridge;
   }
-  std::vector<std::uint8_t> bytes(kCartridgeCode, kCartridgeCode + kCartridgeCodeSize);
+  std::vector<std::uint8_t> bytes(code, code + codeSize);
+  if (level != nullptr) {
+    PutWord(bytes, namesAt);
+    PutWord(bytes, level->width);
+    bytes.push_back(static_cast<std::uint8_t>(level->lastColumn));
+    bytes.push_back(static_cast<std::uint8_t>(level->lastRow));
+    PutWord(bytes, level->table != nullptr ? metatilesAt : 0);
+  }
   const Load packed = pack == Zx0Version::Classic ? Load::Zx0Classic : Load::Zx0;
   for (std::size_t i = 0; i < tables.size(); ++i) {
     const Load kind = tables[i].palette ? Load::Palette : pack ? packed : Load::Raw;
@@ -71,6 +105,12 @@ Cartridge TablesCartridge(const std::vector<CartridgeTable>& tables, std::option
   for (const std::vector<std::uint8_t>& table : stored) {
     bytes.insert(bytes.end(), table.begin(), table.end());
   }
+  if (level != nullptr) {
+    bytes.insert(bytes.end(), level->names->begin(), level->names->end());
+    if (level->table != nullptr) {
+      bytes.insert(bytes.end(), level->table->begin(), level->table->end());
+    }
+  }
   // What no table takes reads as an empty ROM does.
   bytes.resize(kCartridgeSize, 0xFF);
   cartridge.rom = FileBytesOfSize(kCartridgeSize);
@@ -78,9 +118,8 @@ Cartridge TablesCartridge(const std::vector<CartridgeTable>& tables, std::option
   return cartridge;
 }
 
-// The screen's tables in the order they are loaded: the patterns, the names, the colours, then
-// the palette.
-Cartridge ScreenCartridge(const std::uint8_t* vram, std::optional<Zx0Version> pack) {
+// The tables of a screen's tiles and palette, each third's the same where `names` is null.
+std::vector<CartridgeTable> ScreenTables(const std::uint8_t* vram, bool names) {
   std::vector<CartridgeTable> tables;
   const auto add = [&](std::size_t at, std::size_t size, bool palette) {
     tables.push_back({at, std::vector<std::uint8_t>(vram + at, vram + at + size), palette});
@@ -88,12 +127,50 @@ Cartridge ScreenCartridge(const std::uint8_t* vram, std::optional<Zx0Version> pa
   for (std::size_t third = 0; third < 3; ++third) {
     add(kPatternsAt + third * kThirdSize, kThirdSize, false);
   }
-  add(kNamesAt, kNamesSize, false);
+  if (names) {
+    add(kNamesAt, kNamesSize, false);
+  }
   for (std::size_t third = 0; third < 3; ++third) {
     add(kColoursAt + third * kThirdSize, kThirdSize, false);
   }
   add(kPaletteAt, kPaletteSize, true);
-  return TablesCartridge(tables, pack);
+  return tables;
+}
+
+} // namespace
+
+Cartridge TablesCartridge(const std::vector<CartridgeTable>& tables, std::optional<Zx0Version> pack) {
+  return BuildCartridge(kCartridgeCode, kCartridgeCodeSize, tables, pack, nullptr);
+}
+
+// The screen's tables in the order they are loaded: the patterns, the names, the colours, then
+// the palette.
+Cartridge ScreenCartridge(const std::uint8_t* vram, std::optional<Zx0Version> pack) {
+  return TablesCartridge(ScreenTables(vram, true), pack);
+}
+
+Cartridge LevelCartridge(const std::uint8_t* vram, const std::vector<std::uint8_t>& uNames, int width,
+                         int height, std::optional<Zx0Version> pack) {
+  LevelPart level;
+  level.names = &uNames;
+  level.width = static_cast<std::size_t>(width);
+  level.lastColumn = static_cast<std::size_t>(width) - 32;
+  level.lastRow = static_cast<std::size_t>(height) - 24;
+  return BuildCartridge(kLevelCartridgeCode, kLevelCartridgeCodeSize, ScreenTables(vram, false), pack,
+                        &level);
+}
+
+Cartridge MetatileLevelCartridge(const std::uint8_t* vram, const std::vector<std::uint8_t>& uNumbers,
+                                 const std::vector<std::uint8_t>& uTable, int width, int height,
+                                 std::optional<Zx0Version> pack) {
+  LevelPart level;
+  level.names = &uNumbers;
+  level.width = static_cast<std::size_t>(width);
+  level.lastColumn = static_cast<std::size_t>(width) * 2 - 32;
+  level.lastRow = static_cast<std::size_t>(height) * 2 - 24;
+  level.table = &uTable;
+  return BuildCartridge(kLevelCartridgeCode, kLevelCartridgeCodeSize, ScreenTables(vram, false), pack,
+                        &level);
 }
 
 std::string CartridgeTooLarge(std::size_t needed) {

@@ -39,6 +39,20 @@ Cartridge TablesCartridge(const std::vector<CartridgeTable>& tables, std::option
 // at 1B80h, the tables packed with `pack` where given. A table held twice is stored once.
 Cartridge ScreenCartridge(const std::uint8_t* vram, std::optional<Zx0Version> pack);
 
+// The cartridge of a level bigger than a screen (z80/level_cartridge.asm): the tiles and the
+// palette of the screen whose video memory `vram` holds, as ScreenCartridge takes them, then
+// the level's `width` x `height` names (32 x 24 to 256 x 256), of which it shows the window at
+// cell (0, 0) and moves it a cell for each press of a cursor key or the joystick. The names are
+// stored raw, for the window to be read from them; the tables are packed with `pack` where given.
+Cartridge LevelCartridge(const std::uint8_t* vram, const std::vector<std::uint8_t>& uNames, int width,
+                         int height, std::optional<Zx0Version> pack);
+
+// The same for a level of `width` x `height` metatiles of 2 x 2 cells (16 x 12 to 128 x 128):
+// their numbers, row by row, and their table of 4 tile numbers each, stored raw.
+Cartridge MetatileLevelCartridge(const std::uint8_t* vram, const std::vector<std::uint8_t>& uNumbers,
+                                 const std::vector<std::uint8_t>& uTable, int width, int height,
+                                 std::optional<Zx0Version> pack);
+
 // The cartridge that shows `tiles` as their BLOAD image does, its tables packed with `pack`
 // where given.
 Cartridge TileSetCartridge(const TileSet& tiles, std::optional<Zx0Version> pack);

@@ -6,6 +6,7 @@
 #include "command_line/pack_option.h"
 #include "command_line/program.h"
 #include "command_line/tile_set_names.h"
+#include "names/metatiles.h"
 #include "names/name_table.h"
 #include "tables/export_formats.h"
 #include "tables/identifier.h"
@@ -18,6 +19,9 @@ constexpr char kScaleNeeds[] = "a whole number from 1 to 16";
 constexpr char kEmptyNeeds[] = "a tile number from 0 to 255";
 constexpr char kBanksNeeds[] = "1 or 3";
 constexpr char kMaxTilesNeeds[] = "a number of tiles from 1 to 256";
+constexpr char kWindowNeeds[] =
+    "COL,ROW, the cell the window of 32 x 24 cells starts at, or COL,ROW,WxH for a window of W x H cells";
+constexpr char kMetatilesNeeds[] = "WxH, a block of W x H cells, each from 1 to 16";
 
 // Whether --tileset is asked for before any "--", which makes TILES the only path.
 bool AsksForTileset(int argc, char* argv[]) {
@@ -106,6 +110,64 @@ void ReadPictureOptions(const CommandLine& line, Arguments& arguments) {
   }
 }
 
+// "A,B" (or "AxB") as two numbers from 0 (from 1 where `least` says so) to `most`.
+bool ReadPair(const char* text, char between, int least, int most, int& first, int& second) {
+  const char* split = std::strchr(text, between);
+  if (split == nullptr) {
+    return false;
+  }
+  const std::string before(text, split);
+  return ReadNumber(before.c_str(), least, most, first) && ReadNumber(split + 1, least, most, second);
+}
+
+// --window, --metatiles and --metatile-table.
+void ReadLevelOptions(const CommandLine& line, Arguments& arguments) {
+  if (const char* text = line["--window"]) {
+    // COL,ROW then, where given, ,WxH: at least a screen, at most the largest map.
+    Window window;
+    const char* size =
+        std::strchr(text, ',') != nullptr ? std::strchr(std::strchr(text, ',') + 1, ',') : nullptr;
+    const std::string place = size != nullptr ? std::string(text, size) : std::string(text);
+    if (!ReadPair(place.c_str(), ',', 0, kMaxMapSide, window.column, window.row) ||
+        (size != nullptr && (!ReadPair(size + 1, 'x', 1, kMaxMapSide, window.width, window.height) ||
+                             window.width < kScreenWidth || window.height < kScreenHeight))) {
+      FailUsage((std::string("--window takes ") + kWindowNeeds + " (at least 32 x 24), not").c_str(), text);
+    }
+    arguments.window = window;
+  }
+  arguments.metatileTable = line["--metatile-table"];
+  const char* text = line["--metatiles"];
+  if (text == nullptr) {
+    if (arguments.metatileTable != nullptr) {
+      FailUsage("--metatile-table needs --metatiles WxH, the blocks it tells the tiles of, for",
+                arguments.metatileTable);
+    }
+    return;
+  }
+  if (!ReadPair(text, 'x', 1, kMaxMetatileSide, arguments.metatileWidth, arguments.metatileHeight)) {
+    FailUsage((std::string("--metatiles takes ") + kMetatilesNeeds + ", not").c_str(), text);
+  }
+  if (arguments.format == NamesFormat::Bload) {
+    FailUsage(
+        "--metatiles is for a level's names (nam, asm, sdas, c, h or rom), as a screen shows tiles, not",
+        arguments.output);
+  }
+  if (arguments.format == NamesFormat::Rom &&
+      (arguments.metatileWidth != 2 || arguments.metatileHeight != 2)) {
+    FailUsage("--metatiles for a cartridge takes 2x2, the metatiles it scrolls through, not", text);
+  }
+  if (arguments.banks != 1) {
+    FailUsage(
+        "--metatiles is for one bank, whose tile numbers are the same tiles in every third, not --banks",
+        "3");
+  }
+  if (arguments.format == NamesFormat::Nam && arguments.metatileTable == nullptr) {
+    FailUsage("--metatiles for a .nam output needs --metatile-table FILE, where the metatiles' tiles are "
+              "saved, for",
+              arguments.output);
+  }
+}
+
 } // namespace
 
 Arguments ParseArguments(int argc, char* argv[]) {
@@ -127,7 +189,10 @@ Arguments ParseArguments(int argc, char* argv[]) {
                                             {"--palette", "auto or a tile set"},
                                             {"--sprites", "a sprite sheet", true},
                                             {"--max-tiles", kMaxTilesNeeds},
-                                            {"--pack", kPackNeeds}},
+                                            {"--pack", kPackNeeds},
+                                            {"--window", kWindowNeeds},
+                                            {"--metatiles", kMetatilesNeeds},
+                                            {"--metatile-table", "a file name"}},
                                            paths);
   Arguments arguments;
   arguments.input = line.paths[0];
@@ -138,7 +203,8 @@ Arguments ParseArguments(int argc, char* argv[]) {
       FailUsage("--tileset takes a name ending in .tsx, not", arguments.tileset);
     }
     for (const char* other : {"--base", "--tiles", "--banks", "--empty", "--format", "--name", "--layer",
-                              "--fit", "--show-clashes", "--palette", "--sprites", "--max-tiles", "--pack"}) {
+                              "--fit", "--show-clashes", "--palette", "--sprites", "--max-tiles", "--pack",
+                              "--window", "--metatiles", "--metatile-table"}) {
       if (line[other] != nullptr) {
         const std::string problem = std::string(other) + " is for a name table, not --tileset";
         FailUsage(problem.c_str(), nullptr);
@@ -167,6 +233,7 @@ Arguments ParseArguments(int argc, char* argv[]) {
   }
   ReadFormat(line, arguments);
   ReadPictureOptions(line, arguments);
+  ReadLevelOptions(line, arguments);
   if (const char* name = line["--name"]) {
     if (!IsIdentifier(name)) {
       FailUsage("--name takes a C name (letters, digits and _, not first a digit), not", name);

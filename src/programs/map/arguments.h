@@ -4,6 +4,7 @@
 #include <string>
 #include <vector>
 
+#include "names/window.h"
 #include "tileset/tile_set.h"
 #include "zx0/zx0_version.h"
 
@@ -34,6 +35,10 @@ struct Arguments {
   std::vector<const char*> sprites; // every --sprites SHEET.png, whose colours --palette auto keeps
   int maxTiles = 0;                 // --max-tiles N; 0 where not given
   std::optional<Zx0Version> pack;   // --pack zx0|zx0-classic: a cartridge's tables, or the name table
+  std::optional<Window> window;     // --window COL,ROW
+  int metatileWidth = 0;            // --metatiles WxH; 0 where not given
+  int metatileHeight = 0;
+  const char* metatileTable = nullptr; // --metatile-table FILE
 };
 
 // Reads the command line, as command_line/options.h reads every program's: [options] INPUT

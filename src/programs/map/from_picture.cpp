@@ -5,6 +5,7 @@
 #include "command_line/tile_set_input.h"
 #include "names/name_table.h"
 #include "names/tile_merge.h"
+#include "names/window.h"
 #include "picture/clash_picture.h"
 #include "picture/map_picture.h"
 #include "picture/tile_picture.h"
@@ -22,6 +23,12 @@ namespace {
 bool WholeScreen(const Arguments& arguments) {
   return arguments.banks != 1 || arguments.format == NamesFormat::Bload ||
          arguments.format == NamesFormat::Rom;
+}
+
+// Whether the output is one screen and can be nothing larger: three banks and a BLOAD image are,
+// but a cartridge may scroll through a level, and a window is cut from a map of any size.
+bool ScreenOnly(const Arguments& arguments) {
+  return (arguments.banks != 1 || arguments.format == NamesFormat::Bload) && !arguments.window;
 }
 
 // The scale at which a picture of `width` x `height` pixels is a whole screen, or 0.
@@ -127,7 +134,10 @@ int ScaleOf(const Arguments& arguments, const std::vector<std::uint8_t>& png) {
 void RefuseAnotherScreenSize(const Arguments& arguments, const MapSource& source, const DecodedImage& image,
                              int scale) {
   const int side = kTileSide * scale;
-  if (!WholeScreen(arguments) || image.width % side != 0 || image.height % side != 0) {
+  // A cartridge of one bank scrolls through a level of at least a screen.
+  const bool level = arguments.format == NamesFormat::Rom && arguments.banks == 1 &&
+                     image.width >= kScreenWidth * side && image.height >= kScreenHeight * side;
+  if (!WholeScreen(arguments) || level || image.width % side != 0 || image.height % side != 0) {
     return;
   }
   NameTable table;
@@ -144,7 +154,7 @@ void RefuseAnotherScreenSize(const Arguments& arguments, const MapSource& source
 // The largest picture the options allow, from its header alone: a whole screen where the output
 // is one, else the largest map, each cell 8 x 8 at the scale.
 DecodedImage DecodedPicture(const Arguments& arguments, int scale, const std::vector<std::uint8_t>& png) {
-  const bool screen = WholeScreen(arguments);
+  const bool screen = ScreenOnly(arguments);
   const int across = screen ? kScreenWidth : kMaxMapSide;
   const int down = screen ? kScreenHeight : kMaxMapSide;
   const int side = kTileSide * scale;
@@ -181,20 +191,69 @@ std::vector<std::uint8_t> ClashPng(const Arguments& arguments, const DecodedImag
   return png;
 }
 
-// A tile the base lacks is saved nowhere unless the tiles are written, or the screen holds them.
+// The tiles of a picture are saved only where --tiles writes them or the output is a whole
+// screen, which holds its tiles; else a base must hold every one, so the name table numbers
+// tiles the user already has.
+bool TilesSaved(const Arguments& arguments) {
+  return arguments.tiles != nullptr || arguments.format == NamesFormat::Bload ||
+         arguments.format == NamesFormat::Rom;
+}
+
+// Without a base every tile is new, so this is known before the picture is read.
+void RefuseUnsavedTiles(const Arguments& arguments) {
+  if (TilesSaved(arguments) || arguments.base != nullptr) {
+    return;
+  }
+  Fail(arguments.input, "its tiles would be saved nowhere, as a name table holds only their numbers; give "
+                        "--tiles OUT.sc4 (or .tvk) to write them, or --base TILES holding every one");
+}
+
 void RefuseUnsavedTile(const Arguments& arguments, const NameTable& table) {
-  if (arguments.base == nullptr || arguments.tiles != nullptr || arguments.format == NamesFormat::Bload ||
-      table.firstNewCell < 0) {
+  if (TilesSaved(arguments) || table.firstNewCell < 0) {
     return;
   }
   const std::string cell = "cell (" + std::to_string(table.firstNewCell % table.width) + ", " +
                            std::to_string(table.firstNewCell / table.width) + ")";
-  Fail(arguments.input, (cell + " shows a tile the base lacks, which only --tiles OUT_TILES would save; give "
-                                "--tiles, or draw the cell with a tile of the base")
-                            .c_str());
+  Fail(arguments.input,
+       (cell + " shows a tile the base lacks, which would be saved nowhere; give --tiles "
+               "OUT.sc4 (or .tvk) to write the tiles, or draw the cell with a tile of the base")
+           .c_str());
+}
+
+// A picture's window, where one is asked for; a picture that is no grid of cells is left whole
+// for the import to refuse as it refuses any.
+std::optional<DecodedImage> WindowOf(const Arguments& arguments, const DecodedImage& image, int scale) {
+  const int side = kTileSide * scale;
+  if (!arguments.window || image.width % side != 0 || image.height % side != 0) {
+    return std::nullopt;
+  }
+  RefuseWindowPastTheEdge(arguments, image.width / side, image.height / side);
+  return WindowOfPicture(image, side, *arguments.window);
 }
 
 } // namespace
+
+void RefuseWindowPastTheEdge(const Arguments& arguments, int width, int height) {
+  if (!arguments.window || WindowFits(*arguments.window, width, height)) {
+    return;
+  }
+  const Window& window = *arguments.window;
+  const std::string cells = std::to_string(width) + " x " + std::to_string(height) + " cells";
+  const std::string size = std::to_string(window.width) + " x " + std::to_string(window.height) + " cells";
+  std::string given = std::to_string(window.column) + "," + std::to_string(window.row);
+  if (window.width != kScreenWidth || window.height != kScreenHeight) {
+    given += "," + std::to_string(window.width) + "x" + std::to_string(window.height);
+  }
+  if (width < window.width || height < window.height) {
+    Fail(arguments.input, ("--window " + given + ": the map is " + cells + ", smaller than the window of " +
+                           size + "; leave --window out for the whole map")
+                              .c_str());
+  }
+  Fail(arguments.input, ("--window " + given + " passes the map's edge: the map is " + cells +
+                         ", so a window of " + size + " starts at most at " +
+                         std::to_string(width - window.width) + "," + std::to_string(height - window.height))
+                            .c_str());
+}
 
 std::optional<TileSet> BaseOf(const Arguments& arguments) {
   if (arguments.base == nullptr) {
@@ -239,8 +298,15 @@ std::vector<Levels> SpriteColours(const std::vector<const char*>& sheets) {
   return kept;
 }
 
-// A map picture, drawn or decoded, into its name table and tiles.
-Made FromImage(const Arguments& arguments, const MapSource& source, const DecodedImage& image, int scale) {
+// A map picture, drawn or decoded, into its name table and tiles; of its window where one is
+// asked for.
+Made FromImage(const Arguments& arguments, const MapSource& source, const DecodedImage& whole, int scale) {
+  RefuseUnsavedTiles(arguments);
+  const std::optional<DecodedImage> window = WindowOf(arguments, whole, scale);
+  const DecodedImage& image = window ? *window : whole;
+  if (const int side = kTileSide * scale; image.width % side == 0 && image.height % side == 0) {
+    RefuseBrokenMetatiles(arguments, image.width / side, image.height / side);
+  }
   RefuseAnotherScreenSize(arguments, source, image, scale);
   ImportOptions options;
   options.fit = arguments.fit;

@@ -11,8 +11,11 @@
 
 std::optional<TileSet> BaseOf(const Arguments& arguments);
 
-// A map picture, drawn or decoded, into its name table and tiles; `source` says which, for the
-// messages.
-Made FromImage(const Arguments& arguments, const MapSource& source, const DecodedImage& image, int scale);
+// --window COL,ROW must lie within the map of `width` x `height` cells, or the run is refused.
+void RefuseWindowPastTheEdge(const Arguments& arguments, int width, int height);
+
+// A map picture, drawn or decoded, into its name table and tiles, of its window where one is
+// asked for; `source` says which, for the messages.
+Made FromImage(const Arguments& arguments, const MapSource& source, const DecodedImage& whole, int scale);
 
 Made FromPicture(const Arguments& arguments, const std::vector<std::uint8_t>& png);

@@ -5,6 +5,7 @@
 #include "command_line/program.h"
 #include "map_render/map_render.h"
 #include "names/name_table.h"
+#include "names/window.h"
 #include "picture/tile_picture.h"
 #include "png/png_software.h"
 #include "programs/map/from_picture.h"
@@ -72,6 +73,12 @@ NameTable FromTiled(const Arguments& arguments, TiledSyntax syntax, const std::v
   }
   if (const std::string tileset = CheckTileset(arguments.input, map); !tileset.empty()) {
     RefuseToReplaceRead(written, tileset.c_str(), false);
+  }
+  if (arguments.window) {
+    RefuseWindowPastTheEdge(arguments, map.width, map.height);
+    map.names = WindowOfNames(map.names, map.width, *arguments.window);
+    map.width = arguments.window->width;
+    map.height = arguments.window->height;
   }
   if (arguments.banks != 1 && (map.width != kScreenWidth || map.height != kScreenHeight)) {
     Fail(arguments.input,

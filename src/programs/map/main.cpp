@@ -24,6 +24,7 @@ const Program kProgram = {
     "usage: zandrel-map [--base TILES] [--tiles OUT_TILES] [--banks 1|3] [--empty N] [--scale S]\n"
     "                   [--fit] [--show-clashes PICTURE.png] [--palette auto|FILE] [--sprites SHEET.png]\n"
     "                   [--max-tiles N] [--layer NAME] [--format F] [--name NAME] [--pack P]\n"
+    "                   [--window COL,ROW[,WxH]] [--metatiles WxH] [--metatile-table FILE]\n"
     "                   INPUT OUTPUT\n"
     "       zandrel-map --tileset OUT.tsx [--scale S] TILES\n",
     "Reads INPUT, a PNG picture of a screen or a map (8 x S pixels a tile) or a Tiled map\n"
@@ -32,7 +33,8 @@ const Program kProgram = {
     "read as a picture), and writes its name table as OUTPUT: one byte a cell, row by\n"
     "row (.nam), as source text (.asm, .z80, .s, .c, .h), or with --format bload the\n"
     "whole 32 x 24 screen as MSX-BASIC BLOADs it, or with .rom a 16 KiB MSX2 cartridge\n"
-    "that shows the screen. Cells of the same pixels are one tile,\n"
+    "that shows the screen (or scrolls through a bigger level with the cursor keys).\n"
+    "Cells of the same pixels are one tile,\n"
     "numbered as they first appear.\n"
     "On success only the rows --fit changed are told (status 0); on a failure what failed\n"
     "and why (status 1), and nothing is written.\n"
@@ -40,7 +42,8 @@ const Program kProgram = {
     "  --base TILES       keep the numbers of this tile set's tiles; new tiles take its\n"
     "                     free ones (the tiles of a map of --tileset's tileset); a\n"
     "                     picture's tile the base lacks needs --tiles\n"
-    "  --tiles OUT_TILES  write the tiles too (.sc4 or .tvk); it may be the base\n"
+    "  --tiles OUT_TILES  write the tiles too (.sc4 or .tvk); it may be the base; a\n"
+    "                     picture needs it, but for bload, rom or a base of all its tiles\n"
     "  --banks 1|3        3: each third of a 32 x 24 screen has its own 256 tiles\n"
     "  --empty N          the tile of an empty cell of a Tiled map (default 0)\n"
     "  --scale S          each pixel of the picture is S x S (1 to 16, default 1; for\n"
@@ -62,6 +65,12 @@ const Program kProgram = {
     "  --pack P           the name table, or a cartridge's tables, as ZX0 streams: P is\n"
     "                     zx0 or zx0-classic; source outputs name it NAME_names_zx0; not\n"
     "                     for bload\n"
+    "  --window COL,ROW   only the 32 x 24 cells from cell COL,ROW of a bigger map;\n"
+    "                     COL,ROW,WxH: W x H cells, a level of its own\n"
+    "  --metatiles WxH    write blocks of W x H cells as metatile numbers, one byte\n"
+    "                     each, at most 256 metatiles (not for bload; 2x2 for rom)\n"
+    "  --metatile-table FILE  each metatile's W x H tile numbers, row by row; source\n"
+    "                     outputs name it NAME_metatile_table beside NAME_metatiles\n"
     "  --tileset OUT.tsx  write a Tiled tileset of TILES, its picture as OUT.png beside it\n"
     "                     (where no file is, or over an OUT.png --tileset wrote)\n"
     "  -h, --help         print this help\n"
@@ -87,10 +96,14 @@ void MakeNames(const Arguments& arguments) {
     Fail(arguments.input, "is neither a PNG picture (no PNG signature) nor a Tiled map (.tmx, .tmj, .json)");
   }
   RefuseAnotherScreen(arguments, made.table, picture);
+  const std::optional<Metatiles> metatiles = MetatilesOf(arguments, made.table, made.drawn);
   std::vector<RunOutput> outputs = OutputsOf(written);
-  outputs[0].bytes = OutputBytes(arguments, made.table);
+  outputs[0].bytes = OutputBytes(arguments, made.table, metatiles);
   for (std::size_t bank = 0; bank < tilesPaths.size(); ++bank) {
     outputs[1 + bank].bytes = TileSetBytes(arguments.tilesKind, made.table.tiles[bank]);
+  }
+  if (metatiles && arguments.metatileTable != nullptr) {
+    outputs[1 + tilesPaths.size()].bytes = MetatileTableBytes(arguments, *metatiles);
   }
   if (arguments.clashPicture != nullptr) {
     if (made.clashPng.empty()) {

@@ -42,6 +42,10 @@ std::vector<Written> WrittenFiles(const Arguments& arguments, const std::vector<
     written.push_back({tiles, "the tiles", true, tilesKind,
                        arguments.tilesKind == TileKind::Sc4 ? "an SC4 tile set" : "a TVK tile set"});
   }
+  if (arguments.metatileTable != nullptr) {
+    written.push_back({arguments.metatileTable, "the table of --metatile-table", false,
+                       Writes{FileKind::Data}, "a metatile table"});
+  }
   if (arguments.clashPicture != nullptr) {
     written.push_back({arguments.clashPicture, "the picture of --show-clashes", false, Writes{FileKind::Png},
                        "a PNG picture"});
