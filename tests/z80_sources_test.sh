@@ -39,6 +39,7 @@ cat >uses.c <<'C'
 
 static const unsigned char table[3] = {1, 2, 3};
 static unsigned char ram[3];
+static const zandrel_sprite_set sprites = {table, table, table};
 
 int shown(void) {
   zandrel_screen4(2);
@@ -50,7 +51,8 @@ int shown(void) {
   zandrel_zx0_classic_ram(table, ram);
   zandrel_dos_ports();
   zandrel_show_tiles(table, table, table, 1);
-  return 0;
+  zandrel_sprite_patterns(table, 3, 0);
+  return zandrel_put_frame(&sprites, 0, 10, 20, 0, 1) - 4;
 }
 C
 sdcc -mz80 -I"$z80" -c uses.c -o uses.rel >sdcc.log 2>&1 || fail "sdcc: $(cat sdcc.log)"
