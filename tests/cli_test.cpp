@@ -261,6 +261,30 @@ TEST_F(CliTest, RefusesToReplaceAnotherSc4File) {
   EXPECT_EQ(ReadBytes(Path("hard.sc4")), ExpectedTvk(SampleSc4()));
 }
 
+// Nor is any other file of a kind told by its content, whatever its name says.
+TEST_F(CliTest, RefusesToReplaceAFileOfAnotherKind) {
+  const std::string png = "\x89PNG\r\n\x1a\n and the rest of a picture";
+  const std::string map = "<?xml version=\"1.0\"?>\n<map version=\"1.10\">\n</map>\n";
+  const struct {
+    const char* name;
+    std::string bytes;
+    const char* kind;
+  } cases[] = {
+      {"picture.tvk", png, "a PNG picture"},
+      {"level.tvk", map, "a Tiled map"},
+      {"notes.tvk", "what the tiles are for\n", "a text file that none of these programs wrote"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    const Bytes before(c.bytes.begin(), c.bytes.end());
+    WriteBytes(Path(c.name), before);
+    ExpectFailure(RunZandrel({Path("in.sc4"), Path(c.name)}), "Unable to create TVK file " + Path(c.name),
+                  Path(c.name),
+                  std::string("is ") + c.kind + ", not a TVK file; remove it first to replace it");
+    EXPECT_EQ(ReadBytes(Path(c.name)), before);
+  }
+}
+
 // The other way round is the import's.
 TEST_F(CliTest, SaysWhatMakesAnSc4FileOfATvkFile) {
   ASSERT_EQ(RunZandrel({Path("in.sc4"), Path("in.tvk")}).status, 0);

@@ -3,6 +3,7 @@
 #include <zlib.h>
 
 #include <algorithm>
+#include <cstdio>
 
 #include "picture/colour_levels.h"
 #include "png/png_codec.h"
@@ -90,13 +91,22 @@ std::string PictureName(const DrawnMap& map, std::size_t index) {
   return map.name.substr(0, map.name.size() - 4) + "-" + std::to_string(index) + ".png";
 }
 
+// Colour 5 of the palette as rrggbb.
+std::string TransparentHex() {
+  const Rgba colour = ColourOf(5);
+  char hex[7];
+  std::snprintf(hex, sizeof hex, "%02x%02x%02x", colour.red, colour.green, colour.blue);
+  return hex;
+}
+
 std::string TsxBody(const DrawnTileset& t, const std::string& picture) {
   const std::string counts =
       t.old ? ""
             : " tilecount=\"" + std::to_string(t.count) + "\" columns=\"" + std::to_string(t.columns) + "\"";
   return R"(name="t" tilewidth=")" + std::to_string(t.tileWidth) + R"(" tileheight=")" +
          std::to_string(t.tileHeight) + "\" spacing=\"" + std::to_string(t.spacing) + "\" margin=\"" +
-         std::to_string(t.margin) + "\"" + counts + ">\n<image source=\"" + picture + "\" width=\"" +
+         std::to_string(t.margin) + "\"" + counts + ">\n<image source=\"" + picture + "\"" +
+         (t.transparent ? " trans=\"" + TransparentHex() + "\"" : "") + " width=\"" +
          std::to_string(PictureWidth(t)) + "\" height=\"" + std::to_string(PictureHeight(t)) +
          "\"/>\n</tileset>\n";
 }
@@ -105,8 +115,36 @@ std::string TsjBody(const DrawnTileset& t, const std::string& picture) {
   return R"("name":"t", "tilewidth":)" + std::to_string(t.tileWidth) +
          ", \"tileheight\":" + std::to_string(t.tileHeight) + ", \"spacing\":" + std::to_string(t.spacing) +
          ", \"margin\":" + std::to_string(t.margin) + ", \"tilecount\":" + std::to_string(t.count) +
-         ", \"columns\":" + std::to_string(t.columns) + R"(, "image":")" + picture + R"(", "imagewidth":)" +
-         std::to_string(PictureWidth(t)) + ", \"imageheight\":" + std::to_string(PictureHeight(t));
+         ", \"columns\":" + std::to_string(t.columns) + R"(, "image":")" + picture + "\"" +
+         (t.transparent ? R"(, "transparentcolor":"#)" + TransparentHex() + "\"" : "") +
+         R"(, "imagewidth":)" + std::to_string(PictureWidth(t)) +
+         ", \"imageheight\":" + std::to_string(PictureHeight(t));
+}
+
+// A layer's or a group's opacity and offset as XML attributes, where they are not Tiled's own
+// defaults.
+std::string Look(double opacity, int offsetX, int offsetY) {
+  std::string text;
+  if (opacity != 1) {
+    char number[32];
+    std::snprintf(number, sizeof number, " opacity=\"%g\"", opacity);
+    text += number;
+  }
+  if (offsetX != 0) {
+    text += " offsetx=\"" + std::to_string(offsetX) + "\"";
+  }
+  if (offsetY != 0) {
+    text += " offsety=\"" + std::to_string(offsetY) + "\"";
+  }
+  return text;
+}
+
+// The same as JSON members, each after a comma.
+std::string JsonLook(double opacity, int offsetX, int offsetY) {
+  char number[32];
+  std::snprintf(number, sizeof number, "%g", opacity);
+  return std::string(", \"opacity\":") + number + ", \"offsetx\":" + std::to_string(offsetX) +
+         ", \"offsety\":" + std::to_string(offsetY);
 }
 
 std::string TmxOf(const DrawnMap& map) {
@@ -120,9 +158,15 @@ std::string TmxOf(const DrawnMap& map) {
   int id = 1;
   for (const DrawnLayer& layer : map.layers) {
     const std::string data = std::string(layer.data);
+    for (const DrawnGroup& group : layer.groups) {
+      body += "<group id=\"" + std::to_string(id++) + R"(" name="g")" +
+              (group.visible ? "" : " visible=\"0\"") + Look(group.opacity, group.offsetX, group.offsetY) +
+              ">\n";
+    }
     const std::string visible = layer.visible ? "" : " visible=\"0\"";
     body += "<layer id=\"" + std::to_string(id++) + "\" name=\"" + layer.name + "\" width=\"" +
-            std::to_string(map.width) + "\" height=\"" + std::to_string(map.height) + "\"" + visible + ">\n";
+            std::to_string(map.width) + "\" height=\"" + std::to_string(map.height) + "\"" + visible +
+            Look(layer.opacity, layer.offsetX, layer.offsetY) + ">\n";
     if (data == "csv") {
       body += "<data encoding=\"csv\">\n" + Csv(layer.gids) + "\n</data>\n";
     } else if (data == "base64") {
@@ -132,6 +176,9 @@ std::string TmxOf(const DrawnMap& map) {
               Base64Bytes(Deflated(GidBytes(layer.gids))) + "\n</data>\n";
     }
     body += "</layer>\n";
+    for (std::size_t i = 0; i < layer.groups.size(); ++i) {
+      body += "</group>\n";
+    }
   }
   return Tmx(body, R"(orientation="orthogonal" renderorder="right-down" width=")" +
                        std::to_string(map.width) + "\" height=\"" + std::to_string(map.height) +
@@ -151,10 +198,20 @@ std::string TmjOf(const DrawnMap& map) {
   std::string layers;
   int id = 1;
   for (const DrawnLayer& layer : map.layers) {
-    layers += std::string(id == 1 ? "" : ", ") + R"({"type":"tilelayer", "id":)" + std::to_string(id) +
-              R"(, "name":")" + layer.name + R"(", "x":0, "y":0, "opacity":1, "visible":)" +
-              (layer.visible ? "true" : "false") + ", \"width\":" + std::to_string(map.width) +
-              ", \"height\":" + std::to_string(map.height) + ", \"data\":[" + Csv(layer.gids) + "]}";
+    layers += std::string(id == 1 ? "" : ", ");
+    for (const DrawnGroup& group : layer.groups) {
+      layers += R"({"type":"group", "id":)" + std::to_string(id++) + R"(, "name":"g", "visible":)" +
+                (group.visible ? "true" : "false") + JsonLook(group.opacity, group.offsetX, group.offsetY) +
+                R"(, "layers":[)";
+    }
+    layers += R"({"type":"tilelayer", "id":)" + std::to_string(id) + R"(, "name":")" + layer.name +
+              R"(", "x":0, "y":0)" + JsonLook(layer.opacity, layer.offsetX, layer.offsetY) +
+              R"(, "visible":)" + (layer.visible ? "true" : "false") +
+              ", \"width\":" + std::to_string(map.width) + ", \"height\":" + std::to_string(map.height) +
+              ", \"data\":[" + Csv(layer.gids) + "]}";
+    for (std::size_t i = 0; i < layer.groups.size(); ++i) {
+      layers += "]}";
+    }
     ++id;
   }
   return "{\"type\":\"map\", \"version\":\"1.8\", \"orientation\":\"orthogonal\", "
@@ -245,6 +302,9 @@ std::vector<DrawnMap> DrawnMaps() {
   maps.push_back({"flips.tmx", 16, 12, 16, 16, {square}, {}});
   const DrawnTileset wide = {1, 16, 8, 30, 6, 0, 0, nullptr, false, false};
   maps.push_back({"wide.tmx", 16, 24, 16, 8, {wide}, {}});
+  // A tile sheet of a tile set's shape, 256 tiles in 16 columns, that --tileset did not write.
+  const DrawnTileset sheet = {1, 8, 8, 256, 16, 0, 0, "sheet.tsx", false, false};
+  maps.push_back({"sheet.tmx", 32, 24, 8, 8, {sheet}, {}});
   const DrawnTileset ground = {1, 8, 8, 64, 8, 0, 0, nullptr, false, false};
   const DrawnTileset over = {65, 8, 8, 64, 8, 0, 0, "over.tsx", false, true};
   maps.push_back({"layers.tmx", 32, 24, 8, 8, {ground, over}, {}});
@@ -266,6 +326,57 @@ std::vector<DrawnMap> DrawnMaps() {
                                                            : 0;
       map.layers.push_back({"Ground", true, Gids(cells, seed, map.tilesets, flips, 0), "csv"});
     }
+  }
+  return maps;
+}
+
+std::vector<DrawnMap> LookMaps() {
+  const DrawnTileset ground = {1, 8, 8, 64, 8, 0, 0, nullptr, false, false};
+  DrawnTileset holed = {65, 8, 8, 64, 8, 0, 0, "holed.tsx", false, true};
+  holed.transparent = true;
+  DrawnTileset holedJson = holed;
+  holedJson.file = "holed.tsj";
+  const int cells = 32 * 24;
+  const std::vector<DrawnTileset> below = {ground};
+  const std::vector<DrawnTileset> above = {holed};
+  std::vector<DrawnMap> maps;
+  // The picture's transparent colour over the ground, and over nothing where the ground is
+  // empty; the layer moved by whole cells, each way, some of it off the map.
+  maps.push_back({"trans.tmx",
+                  32,
+                  24,
+                  8,
+                  8,
+                  {ground, holed},
+                  {{"Ground", true, Gids(cells, 1, below, 0, 4), "csv"},
+                   {"Over", true, Gids(cells, 2, above, kAcross | kTurn, 3), "csv", 1, 16, -8}}});
+  // Layers at an opacity: over opaque pixels, over nothing, over another layer at an opacity.
+  maps.push_back({"opacity.tmx",
+                  32,
+                  24,
+                  8,
+                  8,
+                  {ground, holed},
+                  {{"Ground", true, Gids(cells, 3, below, 0, 3), "csv"},
+                   {"Half", true, Gids(cells, 4, above, 0, 2), "csv", 0.49},
+                   {"Faint", true, Gids(cells, 5, below, kDown, 2), "base64", 0.1}}});
+  // Groups: one hidden, whose layer is not drawn; one at an opacity and moved, holding a layer
+  // at an opacity and moved, and a group inside it.
+  const DrawnGroup hidden = {false, 1, 0, 0};
+  const DrawnGroup faded = {true, 0.5, 8, 8};
+  const DrawnGroup inner = {true, 0.8, -16, 0};
+  for (const char* name : {"groups.tmx", "groups.tmj"}) {
+    const bool json = std::string(name) == "groups.tmj";
+    maps.push_back({name,
+                    32,
+                    24,
+                    8,
+                    8,
+                    {ground, json ? holedJson : holed},
+                    {{"Ground", true, Gids(cells, 6, below, 0, 5), "csv"},
+                     {"InHidden", true, Gids(cells, 7, below, 0, 0), "csv", 1, 0, 0, {hidden}},
+                     {"InFaded", true, Gids(cells, 8, above, 0, 2), "csv", 0.75, 0, 16, {faded}},
+                     {"Inner", true, Gids(cells, 9, below, 0, 3), "csv", 1, 8, 0, {faded, inner}}}});
   }
   return maps;
 }

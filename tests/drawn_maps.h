@@ -24,6 +24,17 @@ struct DrawnTileset {
   const char* file; // a .tsx or .tsj the map names, or null for a tileset the map holds
   bool old;         // gives no tilecount and columns, as TMX 1.0 wrote it
   bool seeThrough;  // some blocks of its tiles wholly transparent
+  // Whether its picture names a colour that Tiled shows as transparent: the tiles' colour 5, so
+  // that it cuts holes into them.
+  bool transparent = false;
+};
+
+// A group layer a tile layer is in, as Tiled gives one.
+struct DrawnGroup {
+  bool visible;
+  double opacity;
+  int offsetX;
+  int offsetY;
 };
 
 struct DrawnLayer {
@@ -31,6 +42,10 @@ struct DrawnLayer {
   bool visible;
   std::vector<std::uint32_t> gids; // flip bits kept
   const char* data;                // "csv", "base64" or "zlib"
+  double opacity = 1;
+  int offsetX = 0; // in pixels
+  int offsetY = 0;
+  std::vector<DrawnGroup> groups = {}; // the outermost first
 };
 
 struct DrawnMap {
@@ -44,9 +59,14 @@ struct DrawnMap {
 };
 
 // Each shape as a whole screen of 256 x 192 pixels: an old tileset, tiles of 16 x 16, two
-// tilesets, flips of square tiles and of tiles of 16 x 8, three layers and a hidden one, a
-// zlib layer.
+// tilesets, flips of square tiles and of tiles of 16 x 8, one tileset of a tile set's shape
+// whose picture --tileset did not write, three layers and a hidden one, a zlib layer.
 std::vector<DrawnMap> DrawnMaps();
+
+// Maps of how Tiled shows a layer, for its own drawing to be compared with: a tileset's
+// transparent colour, layers at an opacity over others and over nothing, groups hidden, at an
+// opacity and moved, layers moved by whole cells. Their blends are of colours off any palette.
+std::vector<DrawnMap> LookMaps();
 
 // 16 colours that all differ, the palette of the pictures.
 TileSet DrawnPalette();

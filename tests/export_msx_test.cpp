@@ -229,10 +229,10 @@ TEST_F(ExportMsxTest, ShowsTheTileSetThroughTheLoadersOfExportMd) {
   for (const char* output : {"bricks.asm", "tiles.c", "tiles.h"}) {
     ASSERT_EQ(RunZandrel({"--pack", "zx0", Path("bricks.sc4"), Path(output)}, exportRun).status, 0);
   }
-  const std::string z80 = ZANDREL_SOURCE_DIR "/z80";
+  // The runtime as the page has it written, beside the tables.
+  ASSERT_EQ(RunZandrel({"--runtime", dir_}, exportRun).status, 0);
   {
     SCOPED_TRACE("assembler");
-    WriteBytes(Path("zandrel.asm"), ReadBytes(z80 + "/zandrel.asm"));
     WriteText(Path("bricks_rom.asm"), BlockOfExportMd("bricks_rom.asm"));
     Build(ZANDREL_PASMO, {"-I", dir_, Path("bricks_rom.asm"), Path("bricks.rom")});
     ExpectThePreview(ShownByCartridge(Path("bricks.rom"), sc4, dir_), Path("bricks.sc4"));
@@ -242,8 +242,8 @@ TEST_F(ExportMsxTest, ShowsTheTileSetThroughTheLoadersOfExportMd) {
     WriteText(Path("main.c"), BlockOfExportMd("main.c"));
     WriteText(Path("crt0.s"), BlockOfExportMd("crt0.s"));
     Build(ZANDREL_SDASZ80, {"-o", Path("crt0.rel"), Path("crt0.s")});
-    Build(ZANDREL_SDASZ80, {"-o", Path("zandrel.rel"), z80 + "/zandrel.s"});
-    Build(ZANDREL_SDCC, {"-mz80", "-I" + z80, "-I" + dir_, "-c", Path("main.c"), "-o", Path("main.rel")});
+    Build(ZANDREL_SDASZ80, {"-o", Path("zandrel.rel"), Path("zandrel.s")});
+    Build(ZANDREL_SDCC, {"-mz80", "-I" + dir_, "-c", Path("main.c"), "-o", Path("main.rel")});
     Build(ZANDREL_SDCC, {"-mz80", "-c", Path("tiles.c"), "-o", Path("tiles.rel")});
     Build(ZANDREL_SDLDZ80, {"-n", "-i", "-b", "_CODE=0x4000", "-b", "_DATA=0xC000", Path("tiles.ihx"),
                             Path("crt0.rel"), Path("main.rel"), Path("tiles.rel"), Path("zandrel.rel")});

@@ -1,5 +1,6 @@
 // zandrel-export, run as users run it.
 
+#include <algorithm>
 #include <filesystem>
 #include <random>
 #include <regex>
@@ -16,7 +17,12 @@ namespace {
 namespace fs = std::filesystem;
 
 const std::string kUsage =
-    "usage: zandrel-export [--format F] [--name NAME] [--pack P] [--order O] INPUT OUTPUT" + kNewline;
+    "usage: zandrel-export [--format F] [--name NAME] [--pack P] [--order O] INPUT OUTPUT" + kNewline +
+    "       zandrel-export --runtime DIR" + kNewline;
+
+// The runtime's files as the sources hold them, which --runtime writes.
+const char* const kRuntimeFiles[] = {"zandrel.asm", "zandrel.s", "zandrel.h"};
+Bytes RuntimeFile(const std::string& name) { return ReadBytes(ZANDREL_Z80_DIR "/" + name); }
 
 Bytes Part(const Bytes& bytes, std::size_t at, std::size_t size) {
   return {bytes.begin() + static_cast<std::ptrdiff_t>(at),
@@ -200,43 +206,58 @@ TEST_F(ExportTest, PacksEveryFormatButBloadInEitherVersion) {
   }
 }
 
+// The tile sets the pack order is tried on, each a test of its own, as each takes a second or
+// more of searching.
+class ExportPackOrderTest : public ExportTest, public testing::WithParamInterface<const char*> {};
+
+Bytes PackOrderInput(const std::string& name, const Bytes& sample) {
+  Bytes font = ReadBytes(ZANDREL_EXAMPLES "/font.sc4");
+  if (name == "font") {
+    return font;
+  }
+  if (name == "turned") {
+    return Turned(font, 25);
+  }
+  if (name == "bricks") {
+    return ReadBytes(ZANDREL_EXAMPLES "/bricks.sc4");
+  }
+  return name == "sample" ? sample : RandomSc4(24);
+}
+
 // --order pack writes other bytes of the same pixels, drawn alike by the preview, whose packed
 // patterns and colours are never larger than the tile set's own; --order own is the default.
-TEST_F(ExportTest, KeepsEveryPixelInThePackOrderAndNeverPacksLarger) {
-  const Bytes font = ReadBytes(ZANDREL_EXAMPLES "/font.sc4");
-  const std::pair<const char*, Bytes> inputs[] = {
-      {"font.sc4", font},
-      {"turned.sc4", Turned(font, 25)},
-      {"bricks.sc4", ReadBytes(ZANDREL_EXAMPLES "/bricks.sc4")},
-      {"sample.sc4", sc4_},
-      {"random.sc4", RandomSc4(24)},
-  };
+TEST_P(ExportPackOrderTest, KeepsEveryPixelAndNeverPacksLarger) {
+  const std::string name = std::string(GetParam()) + ".sc4";
+  const Bytes sc4 = PackOrderInput(GetParam(), sc4_);
   RunOptions preview;
   preview.executable = ZANDREL_PREVIEW_EXE;
-  for (const auto& [name, sc4] : inputs) {
-    SCOPED_TRACE(name);
-    const std::string in = Path(name);
-    WriteBytes(in, sc4);
-    ExpectSuccess(RunExport({"--order", "own", in, Path("own.chr")}));
-    EXPECT_EQ(ReadBytes(Path("own.chr")), Part(sc4, kSc4PatternsAt, 2048));
-    ExpectSuccess(RunExport({"--order=pack", "--format", "bload", in, Path("PACK.SC4")}));
-    ASSERT_EQ(RunZandrel({in, Path("own.png")}, preview).status, 0);
-    ASSERT_EQ(RunZandrel({Path("PACK.SC4"), Path("pack.png")}, preview).status, 0);
-    EXPECT_EQ(ReadBytes(Path("pack.png")), ReadBytes(Path("own.png")));
-    std::size_t own = 0;
-    std::size_t packed = 0;
-    for (const char* table : {"t.chr", "t.clr"}) {
-      ExpectSuccess(RunExport({"--pack", "zx0", in, Path(table)}));
-      own += ReadBytes(Path(table)).size();
-      ExpectSuccess(RunExport({"--pack", "zx0", "--order", "pack", in, Path(table)}));
-      packed += ReadBytes(Path(table)).size();
-    }
-    EXPECT_LE(packed, own);
-    if (std::string(name) == "turned.sc4") {
-      EXPECT_LT(packed * 2, own);
-    }
+  const std::string in = Path(name);
+  WriteBytes(in, sc4);
+  ExpectSuccess(RunExport({"--order", "own", in, Path("own.chr")}));
+  EXPECT_EQ(ReadBytes(Path("own.chr")), Part(sc4, kSc4PatternsAt, 2048));
+  ExpectSuccess(RunExport({"--order=pack", "--format", "bload", in, Path("PACK.SC4")}));
+  ASSERT_EQ(RunZandrel({in, Path("own.png")}, preview).status, 0);
+  ASSERT_EQ(RunZandrel({Path("PACK.SC4"), Path("pack.png")}, preview).status, 0);
+  EXPECT_EQ(ReadBytes(Path("pack.png")), ReadBytes(Path("own.png")));
+  std::size_t own = 0;
+  std::size_t packed = 0;
+  for (const char* table : {"t.chr", "t.clr"}) {
+    ExpectSuccess(RunExport({"--pack", "zx0", in, Path(table)}));
+    own += ReadBytes(Path(table)).size();
+    ExpectSuccess(RunExport({"--pack", "zx0", "--order", "pack", in, Path(table)}));
+    packed += ReadBytes(Path(table)).size();
+  }
+  EXPECT_LE(packed, own);
+  if (name == "turned.sc4") {
+    EXPECT_LT(packed * 2, own);
   }
 }
+
+INSTANTIATE_TEST_SUITE_P(TileSets, ExportPackOrderTest,
+                         testing::Values("font", "turned", "bricks", "sample", "random"),
+                         [](const testing::TestParamInfo<const char*>& tried) {
+                           return std::string(tried.param);
+                         });
 
 TEST_F(ExportTest, ChoosesTheFormatByOptionOrEndingAndTheNameByOptionOrFileName) {
   ExpectSuccess(RunExport({Path("in.sc4"), Path("TILES.PAL")}));
@@ -402,6 +423,92 @@ TEST_F(ExportTest, ReportsAFailedWriteAndKeepsWhatWasThere) {
   EXPECT_EQ(run.status, 1);
   EXPECT_EQ(ReadBytes(Path("out.c")), old_);
   EXPECT_EQ(NamesIn(dir_), (std::vector<std::string>{"in.sc4", "out.c"}));
+}
+
+// The runtime's sources, wherever the program is, into a directory given any way, over the
+// copies an earlier run or release left there.
+TEST_F(ExportTest, WritesTheRuntimesSourcesOverEarlierCopiesOfThem) {
+  ASSERT_TRUE(fs::create_directory(Path("z80")));
+  ExpectSuccess(RunExport({"--runtime", Path("z80")}));
+  for (const char* name : kRuntimeFiles) {
+    EXPECT_EQ(ReadBytes(Path("z80/") + name), RuntimeFile(name)) << name;
+  }
+  EXPECT_EQ(NamesIn(Path("z80")), (std::vector<std::string>{"zandrel.asm", "zandrel.h", "zandrel.s"}));
+  // An older release's: the same first line, other routines.
+  for (const char* name : kRuntimeFiles) {
+    const Bytes file = RuntimeFile(name);
+    Bytes older(file.begin(), std::find(file.begin(), file.end(), std::uint8_t{'\n'}) + 1);
+    older.insert(older.end(), old_.begin(), old_.end());
+    WriteBytes(Path("z80/") + name, older);
+  }
+  ExpectSuccess(RunExport({"--runtime=" + Path("z80/")}));
+  for (const char* name : kRuntimeFiles) {
+    EXPECT_EQ(ReadBytes(Path("z80/") + name), RuntimeFile(name)) << name;
+  }
+  EXPECT_EQ(NamesIn(dir_), (std::vector<std::string>{"in.sc4", "z80"}));
+}
+
+// A file of the runtime's name but not the runtime's, or one that cannot be replaced: none of the
+// three is written.
+TEST_F(ExportTest, RefusesToReplaceAnotherFileWithTheRuntimeAndWritesNone) {
+  const Bytes ownHeader = {'/', '*', ' ', 'm', 'y', ' ', 'g', 'a', 'm', 'e', ' ', '*', '/', '\n'};
+  const Bytes runtimeLater = [] {
+    Bytes bytes = {';', '\n'};
+    const Bytes asm_ = RuntimeFile("zandrel.asm");
+    bytes.insert(bytes.end(), asm_.begin(), asm_.end());
+    return bytes;
+  }();
+  struct Case {
+    const char* name;
+    Bytes held;
+    const char* line;
+  };
+  const Case cases[] = {
+      {"zandrel.h", ownHeader, "is not a file of zandrel's runtime; remove it first to replace it"},
+      {"zandrel.asm", runtimeLater, "is not a file of zandrel's runtime; remove it first to replace it"},
+      {"zandrel.s", {}, "is not a file of zandrel's runtime; remove it first to replace it"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    fs::remove_all(Path("z80"));
+    ASSERT_TRUE(fs::create_directory(Path("z80")));
+    WriteBytes(Path("z80/") + c.name, c.held);
+    const RunOutcome run = RunExport({"--runtime", Path("z80")});
+    EXPECT_EQ(run.err, "zandrel-export: " + Path("z80/") + c.name + ": " + c.line + kNewline);
+    EXPECT_EQ(run.status, 1);
+    EXPECT_EQ(ReadBytes(Path("z80/") + c.name), c.held);
+    EXPECT_EQ(NamesIn(Path("z80")), std::vector<std::string>{c.name});
+  }
+  // The last of the three in the way as a directory: the first two are not written either.
+  fs::remove_all(Path("z80"));
+  ASSERT_TRUE(fs::create_directories(Path("z80/zandrel.h")));
+  const RunOutcome run = RunExport({"--runtime", Path("z80")});
+  EXPECT_EQ(run.err.substr(0, std::string("zandrel-export: ").size() + Path("z80/zandrel.h: ").size()),
+            "zandrel-export: " + Path("z80/zandrel.h: "));
+  EXPECT_EQ(run.status, 1);
+  EXPECT_EQ(NamesIn(Path("z80")), std::vector<std::string>{"zandrel.h"});
+  // Nowhere to write.
+  const RunOutcome missing = RunExport({"--runtime", Path("missing")});
+  EXPECT_EQ(missing.err,
+            "zandrel-export: " + Path("missing/zandrel.asm") + ": No such file or directory" + kNewline);
+  EXPECT_EQ(missing.status, 1);
+}
+
+// --runtime asks for nothing else.
+TEST_F(ExportTest, RefusesARuntimeAskedForWithATileSetsOptionsOrPaths) {
+  const std::pair<std::vector<std::string>, std::string> cases[] = {
+      {{"--runtime", dir_, Path("in.sc4")}, "one path too many: '" + Path("in.sc4") + "'"},
+      {{Path("in.sc4"), "--runtime", dir_}, "one path too many: '" + Path("in.sc4") + "'"},
+      {{"--pack", "zx0", "--runtime", dir_}, "--pack is for a tile set's tables, not --runtime"},
+      {{"--runtime", dir_, "--format=c"}, "--format is for a tile set's tables, not --runtime"},
+      {{"--runtime="}, "--runtime needs a directory"},
+  };
+  for (const auto& [args, line] : cases) {
+    const RunOutcome run = RunExport(args);
+    EXPECT_EQ(run.err, "zandrel-export: " + line + kNewline + kUsage);
+    EXPECT_EQ(run.status, 1);
+  }
+  EXPECT_EQ(NamesIn(dir_), std::vector<std::string>{"in.sc4"});
 }
 
 // What an MSX drew and saved with BSAVE comes back as the tile set, through the import and the

@@ -3,6 +3,8 @@
 #include <csignal>
 #include <cstdio>
 #include <filesystem>
+#include <fstream>
+#include <iterator>
 #include <thread>
 
 #include "posix_host.h"
@@ -326,6 +328,37 @@ TEST_F(WriteFilesTogetherTest, WritesNoneWhereOneCannotBeWritten) {
   }
 }
 
+// A FIFO's reader may act on what it gets at once, so every file renamed into place is there
+// before the first byte goes into the FIFO.
+TEST_F(WriteFilesTogetherTest, RenamesEveryNewFileBeforeWritingAFifo) {
+  SKIP_WITHOUT_POSIX("FIFOs");
+  ASSERT_TRUE(MakeFifo(Path("pipe")));
+  WriteBytes(Path("old.sc4"), Bytes(100, 0xEE));
+  // More than a pipe holds, so the write waits for the reader, which looks at old.sc4 first.
+  const Bytes large(std::size_t{1} << 20u, 0x5A);
+  Bytes seen;
+  Bytes received;
+  std::thread reader([&] {
+    std::ifstream in(Path("pipe"), std::ios::binary);
+    const int first = in.get();
+    seen = ReadBytes(Path("old.sc4"));
+    received.push_back(static_cast<std::uint8_t>(first));
+    received.insert(received.end(), std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+  });
+  const std::string pipe = Path("pipe");
+  const std::string old = Path("old.sc4");
+  const OutputFile outputs[] = {{pipe.c_str(), large.data(), large.size()},
+                                {old.c_str(), bytes_.data(), bytes_.size()}};
+  std::size_t failed = 9;
+
+  const WriteResult result = WriteFilesTogether(outputs, 2, failed, fault_);
+  reader.join();
+
+  EXPECT_EQ(result, WriteResult::Written);
+  EXPECT_EQ(seen, bytes_);
+  EXPECT_EQ(received, large);
+}
+
 TEST_F(WriteFilesTogetherTest, RefusesMoreOutputsThanItHolds) {
   std::vector<std::string> paths;
   for (std::size_t i = 0; i <= kMaxOutputsAtOnce; ++i) {
@@ -336,6 +369,61 @@ TEST_F(WriteFilesTogetherTest, RefusesMoreOutputsThanItHolds) {
   EXPECT_EQ(WriteAll(paths, failed), WriteResult::CannotCreate);
 
   EXPECT_TRUE(NamesIn(dir_).empty());
+}
+
+// Only a regular file that a new one would take the place of is looked at for its kind; what
+// is written where it stands, or through a descriptor, is not.
+TEST_F(WriteFileSafelyTest, TellsWhatWouldBeReplaced) {
+  WriteBytes(Path("there.png"), old_);
+  ASSERT_TRUE(fs::create_directory(Path("sub")));
+  std::vector<std::pair<std::string, bool>> cases = {
+      {Path("there.png"), true}, {Path("missing.png"), false}, {Path("sub"), false}, {kNullDevice, false}};
+#ifndef _WIN32
+  ASSERT_TRUE(MakeFifo(Path("pipe")));
+  fs::create_symlink("there.png", Path("link.png"));
+  cases.insert(cases.end(), {{Path("pipe"), false}, {Path("link.png"), true}, {"/dev/fd/0", false}});
+#endif
+  for (const auto& [path, replaced] : cases) {
+    SCOPED_TRACE(path);
+    EXPECT_EQ(ReplacesAFile(path.c_str()), replaced);
+  }
+}
+
+// Two outputs are one file where one name in one directory is reached either way, whether the
+// file is there yet or not.
+TEST_F(WriteFileSafelyTest, TellsTwoSpellingsOfOneOutput) {
+  ASSERT_TRUE(fs::create_directory(Path("sub")));
+  WriteBytes(Path("there.png"), old_);
+  struct Case {
+    std::string first;
+    std::string second;
+    bool one;
+  };
+  std::vector<Case> cases = {
+      {Path("x.png"), dir_ + "/./x.png", true},
+      {Path("x.png"), Path("sub/../x.png"), true},
+      {Path("there.png"), dir_ + "/./there.png", true},
+      {Path("x.png"), Path("y.png"), false},
+      {Path("x.png"), Path("sub/x.png"), false},
+      {Path("x.png"), Path("nodir/x.png"), false},
+#ifdef _WIN32
+      {Path("x.png"), Path("X.PNG"), true}, // one name to the system in any case
+      {Path("x.png"), dir_ + "\\x.png", true},
+#else
+      {Path("x.png"), Path("X.PNG"), false},
+#endif
+  };
+#ifndef _WIN32
+  fs::create_directory_symlink("sub", Path("linked"));
+  fs::create_symlink("there.png", Path("link.png"));
+  cases.push_back({Path("linked/x.png"), Path("sub/x.png"), true});
+  cases.push_back({Path("link.png"), Path("there.png"), true});
+#endif
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.first + " " + c.second);
+    EXPECT_EQ(AreOneOutput(c.first.c_str(), c.second.c_str()), c.one);
+    EXPECT_EQ(AreOneOutput(c.second.c_str(), c.first.c_str()), c.one);
+  }
 }
 
 } // namespace

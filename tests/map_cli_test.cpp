@@ -270,7 +270,9 @@ TEST_F(MapCliTest, WritesNoOutputOverAFileItReads) {
     const char* reason;
   };
   const Case cases[] = {
-      {{"--format", "nam", Path("map.tmx"), Path("t.tsx")}, "the output would replace a file the run reads"},
+      // Its kind is told before the map is read.
+      {{"--format", "nam", Path("map.tmx"), Path("t.tsx")},
+       "is a Tiled tileset, not a name table; remove it first to replace it"},
       {{Path("map.png"), Path("out.nam"), "--show-clashes", Path("map.png")},
        "the picture of --show-clashes would replace a file the run reads"},
       {{Path("map.png"), Path("out.nam"), "--show-clashes", Path("out.nam")},
@@ -423,6 +425,28 @@ TEST_F(MapCliTest, RefusesBadInputWritingNothing) {
   Write("cut.tmj",
         Tmj(TmjTileset() + R"(, "layers":[)" + TmjLayer("l", "[1,1,1,1,1,1]") + "]").substr(0, 90));
   Write("csv.tmx", Tmx(TmxTileset() + TmxLayer("l", "1,1,1,1,1,1")));
+  // Too costly to draw: 65 layers of 256 x 256 cells (their data empty, never read), and two
+  // tileset files of 4.5 MiB each.
+  std::string layers;
+  for (int i = 0; i < 65; ++i) {
+    layers += R"(<layer name="l" width="256" height="256"><data encoding="csv"/></layer>)"
+              "\n";
+  }
+  Write("deep.tmx", Tmx(TmxTileset() + layers, R"(orientation="orthogonal" width="256" height="256" )"
+                                               R"(tilewidth="8" tileheight="8")"));
+  const std::string padded = "<?xml version=\"1.0\"?>\n<!--" + std::string(std::size_t{9} << 19u, '-') +
+                             R"(-->)"
+                             "\n"
+                             R"(<tileset name="t" tilewidth="8" tileheight="8" tilecount="4" )"
+                             R"(columns="2"><image source="t.png" width="16" height="16"/></tileset>)"
+                             "\n";
+  Write("a.tsx", padded);
+  Write("b.tsx", padded);
+  Write("padded.tmx", Tmx(R"(<tileset firstgid="1" source="a.tsx"/>)"
+                          "\n"
+                          R"(<tileset firstgid="5" source="b.tsx"/>)"
+                          "\n" +
+                          TmxLayer("l", "1,1,1,5,5,5")));
   std::string ones = "1";
   for (int cell = 1; cell < 32 * 24; ++cell) {
     ones += ",1";
@@ -469,6 +493,9 @@ TEST_F(MapCliTest, RefusesBadInputWritingNothing) {
       {{"screen.tmx", "--format", "rom"}, "a cartridge's screen of a Tiled map needs --base TILES"},
       {{"small.png", "--format", "rom", "--pack", "zx7"}, "--pack takes zx0 or zx0-classic, not 'zx7'"},
       {{"csv.tmx", "--tiles", "t.sc4"}, "--tiles for a Tiled map needs --base TILES"},
+      {{"deep.tmx"}, "hold 4259840 cells; a map drawn from its tilesets holds at most 4194304 in all"},
+      {{"padded.tmx"},
+       "with the other tileset files the map names, holds 9437504 bytes; they may hold at most 8 MiB"},
   };
   for (const Case& c : cases) {
     std::vector<std::string> args;
@@ -488,6 +515,24 @@ TEST_F(MapCliTest, RefusesBadInputWritingNothing) {
     fs::remove(Path("out.nam"));
     fs::remove(Path("out.sc4"));
   }
+}
+
+// A tileset file that many tilesets of a map name is read once: two of 4.5 MiB would be refused.
+TEST_F(MapCliTest, ReadsATilesetFileThatTilesetsShareOnce) {
+  WriteBytes(Path("bricks.sc4"), ReadBytes(std::string(ZANDREL_EXAMPLES) + "/bricks.sc4"));
+  WriteBytes(Path("t.png"), Png(DrawMap(Bricks(), 2, 2, [](int cell) { return cell; }).picture));
+  Write("a.tsx", "<?xml version=\"1.0\"?>\n<!--" + std::string(std::size_t{9} << 19u, '-') + "-->\n" +
+                     R"(<tileset name="t" tilewidth="8" tileheight="8" tilecount="4" columns="2">)"
+                     R"(<image source="t.png" width="16" height="16"/></tileset>)"
+                     "\n");
+  Write("shared.tmx", Tmx(R"(<tileset firstgid="1" source="a.tsx"/>)"
+                          "\n"
+                          R"(<tileset firstgid="5" source="a.tsx"/>)"
+                          "\n" +
+                          TmxLayer("l", "1,2,3,5,6,8")));
+  const RunOutcome run = RunMap({"--palette", Path("bricks.sc4"), Path("shared.tmx"), Path("shared.nam")});
+  ASSERT_EQ(run.status, 0) << run.err;
+  EXPECT_EQ(ReadBytes(Path("shared.nam")), (Bytes{0, 1, 2, 0, 1, 3}));
 }
 
 // A picture of `width` x `height` cells, each pixel a random opaque colour.

@@ -52,8 +52,11 @@ set glow 0
 set noise 0.0
 set deinterlace on
 set maxframeskip 0
+# The start at full speed; the screen is drawn only at the emulator's own pace.
+set throttle off
 # Long enough for the system to start and settle.
 after time 1 {
   show_image
+  set ::throttle on
   take_shots $env(ZANDREL_BORDERS)
 }

@@ -297,14 +297,21 @@ TEST_F(PreviewTest, ReportsAShortReadAndLeavesTheOutputAlone) {
                     "dynamically";
   }
   ASSERT_EQ(RunZandrel({Path("in.sc4"), Path("in.tvk")}).status, 0);
-  // Each loader reads its file in one piece.
+  // Each loader reads its file in one piece, after an old output is read to tell its kind.
+  WriteBytes(Path("out.png"), old_);
+  const std::pair<const char*, const char*> outputs[] = {{"out.png", "2"}, {"new.png", "1"}};
   for (const char* input : {"in.sc4", "in.tvk"}) {
-    SCOPED_TRACE(input);
-    RunOptions options;
-    options.environment = {std::string("LD_PRELOAD=") + SHORT_READ_SHIM, "ZANDREL_SHORT_READ_AT=1",
-                           "ASAN_OPTIONS=verify_asan_link_order=0"};
-    ExpectRefusal({}, Path(input), "the file ended early", options);
+    for (const auto& [output, at] : outputs) {
+      SCOPED_TRACE(std::string(input) + " " + output);
+      RunOptions options;
+      options.environment = {std::string("LD_PRELOAD=") + SHORT_READ_SHIM,
+                             std::string("ZANDREL_SHORT_READ_AT=") + at,
+                             "ASAN_OPTIONS=verify_asan_link_order=0"};
+      ExpectFailure(RunPreview({Path(input), Path(output)}, options), Path(input), "the file ended early");
+    }
   }
+  EXPECT_EQ(ReadBytes(Path("out.png")), old_);
+  EXPECT_FALSE(fs::exists(Path("new.png")));
 }
 
 TEST_F(PreviewTest, ReportsAnOutputThatCannotBeCreated) {

@@ -27,6 +27,11 @@ namespace fs = std::filesystem;
 
 bool IsNewFile(const std::string& name) { return name.rfind(".zandrel-", 0) == 0; }
 
+// Refuses the new file where the old output is traced besides its directory: the first call
+// that names either reads the old file to tell its kind, the second opens the directory, and
+// the third creates the new file.
+constexpr char kRefuseTheNewFileBesideTheOld[] = "inject=openat:error=EACCES:when=3";
+
 // The process strace started, found through the kernel's list of its children.
 int TracedChild(int strace) {
   std::ifstream children("/proc/" + std::to_string(strace) + "/task/" + std::to_string(strace) + "/children");
@@ -230,7 +235,7 @@ TEST_F(ReplaceTest, ReportsAFailedFlushInPlace) {
   const RunOutcome run =
       RunZandrel({Path("in.sc4"), Path("out.tvk")},
                  Traced({"-P", dir_, "-P", Path("out.tvk"), "-e", "trace=openat,fsync,ftruncate", "-e",
-                         "inject=openat:error=EACCES:when=2", "-e", "inject=fsync:error=EIO"}));
+                         kRefuseTheNewFileBesideTheOld, "-e", "inject=fsync:error=EIO"}));
   EXPECT_EQ(run.out, kBanner + "Unable to write TVK file " + Path("out.tvk") + kNewline);
   EXPECT_EQ(run.err, "zandrel: " + Path("out.tvk") + ": Input/output error" + kNewline);
   EXPECT_EQ(run.status, 1);
@@ -434,7 +439,7 @@ TEST_F(ReplaceTest, SignalsIgnoredAtTheStartStayIgnored) {
   const std::vector<std::string> inPlace = {"-P", dir_,
                                             "-P", Path("out.tvk"),
                                             "-e", "trace=openat,write",
-                                            "-e", "inject=openat:error=EACCES:when=2",
+                                            "-e", kRefuseTheNewFileBesideTheOld,
                                             "-e", "inject=write:delay_enter=1s:when=1"};
   for (const bool newFile : {true, false}) {
     SCOPED_TRACE(newFile ? "through a new file" : "in place");
@@ -468,7 +473,7 @@ TEST_F(ReplaceTest, SignalsDuringTheWriteInPlaceLeaveTheOldOutput) {
     return std::vector<std::string>{"-P", dir,
                                     "-P", dir + "/out.tvk",
                                     "-e", "trace=openat,write",
-                                    "-e", "inject=openat:error=EACCES:when=2",
+                                    "-e", kRefuseTheNewFileBesideTheOld,
                                     "-e", "inject=write:delay_enter=1s:when=1"};
   });
   SignalOnceHeld(runs, [](const SignalRun& /*run*/, int child) { return HeldInTheWriteInPlace(child); });
@@ -526,7 +531,7 @@ TEST_F(ReplaceTest, KeepsAnOldFileThatShrankBeforeItWasRead) {
   StartedRun started =
       StartZandrel({Path("in.sc4"), Path("out.tvk")},
                    Traced({"-P", dir_, "-P", Path("out.tvk"), "-e", "trace=openat,pread64", "-e",
-                           "inject=openat:error=EACCES:when=2", "-e", "inject=pread64:delay_enter=300ms"}));
+                           kRefuseTheNewFileBesideTheOld, "-e", "inject=pread64:delay_enter=300ms"}));
   EXPECT_GT(AwaitHeld(started, HeldInTheReadOfTheOldBytes), 0);
   fs::resize_file(Path("out.tvk"), 50);
   const RunOutcome run = FinishZandrel(started);
@@ -642,11 +647,20 @@ TEST_F(ReplaceTest, ReplacesAnOutputWhosePathIsNearTheLongestThereIs) {
   EXPECT_EQ(NamesIn(deep).size(), 1u);
 }
 
-TEST_F(ReplaceTest, NeverOpensTheOldFileToLearnWhetherItMayBeWritten) {
+// The old file is read to tell its kind, but never opened for writing, which file watchers
+// would take for a write.
+TEST_F(ReplaceTest, NeverOpensTheOldFileForWritingToLearnWhetherItMayBeWritten) {
   SKIP_WITHOUT_STRACE();
   ASSERT_EQ(RunZandrel({Path("in.sc4"), Path("out.tvk")}, Traced({"-e", "trace=open,openat,creat"})).status,
             0);
-  EXPECT_EQ(FirstLineWith("out.tvk"), -1);
+  std::size_t opened = 0;
+  for (const std::string& line : LogLines()) {
+    if (line.find("/out.tvk\"") != std::string::npos) {
+      ++opened;
+      EXPECT_NE(line.find("O_RDONLY"), std::string::npos) << line;
+    }
+  }
+  EXPECT_EQ(opened, 1u);
 }
 
 // Where the directory takes no new file, each run writes the old file in place, holding it

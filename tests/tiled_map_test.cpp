@@ -552,3 +552,121 @@ INSTANTIATE_TEST_SUITE_P(
     [](const ::testing::TestParamInfo<BadMap>& param) { return TestName(param.param.what); });
 
 } // namespace
+
+namespace {
+
+MapResult ReadScene(TiledSyntax syntax, const std::string& text, TiledScene& scene, MapFault& fault) {
+  return ReadTiledScene(reinterpret_cast<const std::uint8_t*>(text.data()), text.size(), syntax, scene,
+                        fault);
+}
+
+// What a drawn map's layer takes of its groups, and a tileset's transparent colour, alike in
+// XML and JSON: a hidden group hides its layers, opacities multiply, offsets add.
+TEST(TiledSceneTest, ReadsEachLayersLookWithinItsGroupsAndTheTransparentColour) {
+  const std::string xml = Tmx(
+      "<tileset firstgid=\"1\" name=\"t\" tilewidth=\"8\" tileheight=\"8\" tilecount=\"4\" columns=\"2\">\n"
+      "<image source=\"t.png\" trans=\"FF00a0\" width=\"16\" height=\"16\"/>\n</tileset>\n" +
+      Replaced(TmxLayer("top", "1,1,1,1,1,1"), "<layer",
+               R"(<layer opacity="0.5" offsetx="-8" tintcolor="#FFFFFF")") +
+      R"(<group name="g" opacity="0.5" offsetx="16" offsety="8.5" tintcolor="#80ff8000">)"
+      "\n" +
+      Replaced(TmxLayer("in", "1,1,1,1,1,1"), "<layer", R"(<layer opacity="0.25" offsety="-0.5")") +
+      "<group name=\"hidden\" visible=\"0\">\n" + TmxLayer("deep", "1,1,1,1,1,1") + "</group>\n</group>\n");
+  const std::string json = Tmj(
+      R"("tilesets":[{"firstgid":1, "name":"t", "tilewidth":8, "tileheight":8, "tilecount":4, "columns":2, )"
+      R"("image":"t.png", "transparentcolor":"#ff00A0", "imagewidth":16, "imageheight":16}],)"
+      "\n\"layers\":[" +
+      TmjLayer("top", "[1,1,1,1,1,1]", R"(, "opacity":0.5, "offsetx":-8, "tintcolor":"#ffffff")") +
+      R"(, {"type":"group", "name":"g", "opacity":0.5, "offsetx":16, "offsety":8.5, "tintcolor":"#80ff8000", "layers":[)" +
+      TmjLayer("in", "[1,1,1,1,1,1]", R"(, "opacity":0.25, "offsety":-0.5)") +
+      R"(, {"type":"group", "name":"hidden", "visible":false, "layers":[)" +
+      TmjLayer("deep", "[1,1,1,1,1,1]") + "]}]}]");
+  for (const auto& [syntax, text] : {std::pair{TiledSyntax::Xml, xml}, std::pair{TiledSyntax::Json, json}}) {
+    SCOPED_TRACE(syntax == TiledSyntax::Xml ? "XML" : "JSON");
+    TiledScene scene;
+    MapFault fault;
+    ASSERT_EQ(ReadScene(syntax, text, scene, fault), MapResult::Read) << fault.reason;
+    ASSERT_EQ(scene.tilesets.size(), 1u);
+    EXPECT_EQ(scene.tilesets[0].transparent, 0xFF00A0);
+    ASSERT_EQ(scene.layers.size(), 3u);
+    const struct {
+      bool visible;
+      double opacity;
+      double offsetX;
+      double offsetY;
+      const char* tint; // white tints nothing
+    } want[] = {
+        {true, 0.5, -8, 0, ""}, {true, 0.125, 16, 8, "#80ff8000"}, {false, 0.5, 16, 8.5, "#80ff8000"}};
+    for (std::size_t i = 0; i < 3; ++i) {
+      SCOPED_TRACE(scene.layers[i].name);
+      EXPECT_EQ(scene.layers[i].visible, want[i].visible);
+      EXPECT_DOUBLE_EQ(scene.layers[i].opacity, want[i].opacity);
+      EXPECT_DOUBLE_EQ(scene.layers[i].offsetX, want[i].offsetX);
+      EXPECT_DOUBLE_EQ(scene.layers[i].offsetY, want[i].offsetY);
+      EXPECT_EQ(scene.layers[i].tint, want[i].tint);
+    }
+  }
+}
+
+TEST(TiledSceneTest, RefusesALookOrAColourItCannotShowAndMoreCellsThanItDraws) {
+  struct Case {
+    const char* what;
+    TiledSyntax syntax;
+    std::string text;
+    MapResult result;
+    const char* reason;
+  };
+  const std::string size256 =
+      R"(orientation="orthogonal" width="256" height="256" tilewidth="8" tileheight="8")";
+  // Layers of no cells at all: the count is refused before any data is read.
+  const std::string empty256 =
+      "<layer name=\"l\" width=\"256\" height=\"256\"><data encoding=\"csv\"/></layer>\n";
+  std::string json256;
+  for (int i = 0; i < 65; ++i) {
+    json256 += std::string(i == 0 ? "" : ",") + TmjLayer("l", "[]", "", 256, 256);
+  }
+  const std::string holed =
+      "<tileset firstgid=\"1\" name=\"t\" tilewidth=\"8\" tileheight=\"8\" tilecount=\"4\" columns=\"2\">\n"
+      "<image source=\"t.png\" trans=\"ff00f\" width=\"16\" height=\"16\"/>\n</tileset>\n";
+  const std::vector<Case> cases = {
+      {"65 layers of 256 x 256 in XML", TiledSyntax::Xml, Tmx(TmxTileset() + Repeated(65, empty256), size256),
+       MapResult::TooLarge,
+       "the map's 65 tile layers of 256 x 256 cells hold 4259840 cells; a map drawn from its tilesets holds "
+       "at "
+       "most 4194304 in all (64 layers of 256 x 256)"},
+      {"65 layers of 256 x 256 in JSON", TiledSyntax::Json,
+       Tmj(Layers(json256),
+           R"("orientation":"orthogonal", "width":256, "height":256, "tilewidth":8, "tileheight":8)"),
+       MapResult::TooLarge, "the map's 65 tile layers of 256 x 256 cells hold 4259840 cells"},
+      {"opacity past 1", TiledSyntax::Xml,
+       Tmx(TmxTileset() + Replaced(TmxLayer("a", kCsv), "<layer", "<layer opacity=\"1.5\"")),
+       MapResult::Malformed, "layer \"a\" at line 4 has an opacity of 1.5, not from 0 to 1"},
+      {"opacity not a number", TiledSyntax::Xml,
+       Tmx(TmxTileset() + "<group opacity=\"half\">\n" + TmxLayer("a", kCsv) + "</group>\n"),
+       MapResult::Malformed, R"(the group "" at line 4: its opacity "half" is not a number)"},
+      {"tint of five digits", TiledSyntax::Xml,
+       Tmx(TmxTileset() + Replaced(TmxLayer("a", kCsv), "<layer", R"(<layer tintcolor="#12345")")),
+       MapResult::Malformed, R"(layer "a" at line 4: its tint colour "#12345" is not #rrggbb or #aarrggbb)"},
+      {"JSON offset not a number", TiledSyntax::Json,
+       Tmj(Layers(TmjLayer("a", "[1,2,0,4,5,256]", R"(, "offsetx":"8")"))), MapResult::Malformed,
+       "layers[0].offsetx is not a number"},
+      {"offset off any map", TiledSyntax::Json,
+       Tmj(Layers(TmjLayer("a", "[1,2,0,4,5,256]", R"(, "offsety":1e300)"))), MapResult::Malformed,
+       "layers[0] is offset by 0, 1e+300 pixels, off any map"},
+      {"transparent colour of many digits", TiledSyntax::Xml,
+       Tmx(Replaced(holed, "ff00f", "ff00f" + std::string(40, 'a')) + TmxLayer("a", kCsv)),
+       MapResult::Malformed, "the tileset at line 3: its picture's transparent colour \"ff00faaaaa"},
+      {"transparent colour of five digits", TiledSyntax::Xml, Tmx(holed + TmxLayer("a", kCsv)),
+       MapResult::Malformed,
+       "the tileset at line 3: its picture's transparent colour \"ff00f\" is not six hex digits, as rrggbb"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    TiledScene scene;
+    MapFault fault;
+    EXPECT_EQ(ReadScene(c.syntax, c.text, scene, fault), c.result);
+    EXPECT_EQ(std::string(fault.reason).substr(0, std::string(c.reason).size()), c.reason) << fault.reason;
+  }
+}
+
+} // namespace

@@ -5,7 +5,6 @@
 
 #include "tileset/bload_format.h"
 #include "tileset/sc4_format.h"
-#include "tileset/tile_set_loader.h"
 #include "tileset/tvk_format.h"
 
 const char* ReasonOf(const FileFault& fault) {
@@ -45,18 +44,5 @@ Reason WrongFormatReason(const FileFault& fault, TileFormats formats) {
                   "its size cannot be measured (%s); an SC4 file has exactly %zu bytes%s",
                   std::strerror(fault.error), kSc4FileSize, tvkToo);
   }
-  return reason;
-}
-
-std::optional<Reason> TileSetInTheWay(const char* path, std::optional<TileKind> writing, const char* what) {
-  const std::optional<TileKind> found = TileSetKindAt(path);
-  if (!found || found == writing) {
-    return std::nullopt;
-  }
-  Reason reason{};
-  const char* kind = *found == TileKind::Sc4   ? "an SC4 tile set"
-                     : *found == TileKind::Tvk ? "a TVK tile set"
-                                               : "a screen-4 BLOAD image of a tile set";
-  std::snprintf(reason.text, sizeof reason.text, "is %s, not %s; remove it first to replace it", kind, what);
   return reason;
 }

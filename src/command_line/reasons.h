@@ -1,7 +1,5 @@
 #pragma once
 
-#include <optional>
-
 #include "platform/file_fault.h"
 #include "tileset/tile_set.h"
 
@@ -24,11 +22,6 @@ struct Reason {
 // "4392 bytes but no TVK header", "16391 bytes but no BLOAD header (FE 00 00 FF 3F 00 00)".
 // Where PNG pictures are taken too, a size found is followed by " and no PNG signature".
 Reason WrongFormatReason(const FileFault& fault, TileFormats formats);
-
-// Why a run that writes `what` (of the tile set kind `writing`, or none) may not write it to
-// `path`: a tile set of another kind is there, "is an SC4 tile set, not a TVK file; remove it
-// first to replace it". Nothing where nothing is in the way.
-std::optional<Reason> TileSetInTheWay(const char* path, std::optional<TileKind> writing, const char* what);
 
 // Where the system's split of the command line and the C runtime's do not agree (Windows).
 inline constexpr char kArgumentFallback[] =

@@ -242,6 +242,13 @@ Output* FindOutput(std::size_t slot, const char* path, OutputKind& kind, int& er
 
 void ReleaseOutput(Output& /*output*/) {}
 
+// Finding the output opens nothing here.
+bool ReplacesAFile(const char* path) {
+  OutputKind kind = OutputKind::Missing;
+  int error = 0;
+  return FindOutput(0, path, kind, error) != nullptr && kind == OutputKind::Regular;
+}
+
 void GuardWrite(bool on) { SetConsoleCtrlHandler(RemoveNewFileAndEnd, on ? TRUE : FALSE); }
 
 void HoldEndingSignals(bool hold) {

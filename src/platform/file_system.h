@@ -73,3 +73,13 @@ WriteResult WriteFilesTogether(const OutputFile* outputs, std::size_t count, std
 // Whether both paths name one existing file, whatever the names: the same device and inode,
 // or on Windows the same volume and file ID. False where either cannot be looked at.
 bool AreSameFile(const char* first, const char* second);
+
+// Whether writing `path` would put new bytes in the place of an existing regular file, rather
+// than make a new one or write a device, a FIFO or a descriptor's file where it stands. Nothing
+// is opened for that.
+bool ReplacesAFile(const char* path);
+
+// Whether two outputs are one file, so that writing both would lose one: the same existing
+// file (AreSameFile), or one name in one directory, however each path reaches it ("x.png" and
+// "./x.png"; on Windows in any case). False where either directory cannot be looked at.
+bool AreOneOutput(const char* first, const char* second);

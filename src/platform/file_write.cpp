@@ -216,8 +216,9 @@ WriteResult WriteFound(Output& output, OutputKind kind, const std::uint8_t* byte
 struct Together {
   Output* output = nullptr;
   OutputKind kind = OutputKind::Missing;
-  bool staged = false; // its new file is written, flushed and closed, waiting to be renamed
-  bool open = false;   // a device or FIFO opened, waiting to be written
+  bool staged = false;  // its new file is written, flushed and closed, waiting to be renamed
+  bool open = false;    // a device or FIFO opened, waiting to be written
+  bool renamed = false; // its new file took the output's name
 };
 
 // Finds the output and writes its new file; one that can only be written where it stands is
@@ -255,35 +256,52 @@ WriteResult Stage(std::size_t slot, const OutputFile& file, Together& together, 
   return WriteResult::Written;
 }
 
-WriteResult PutInPlace(const OutputFile& file, Together& together, FileFault& fault) {
+// Renames the new file over the output; where the directory refuses that for lack of
+// permission, the new file is gone and the old one is left to be written in place.
+WriteResult Rename(Together& together, FileFault& fault) {
   int error = 0;
-  if (together.open) {
-    together.open = false;
-    return WriteOpenFile(*together.output, file.bytes, file.size, Finish::AsItIs, error)
-               ? WriteResult::Written
-               : Fail(WriteResult::CannotWrite, error, fault);
-  }
-  if (!together.staged) {
-    return WriteInPlace(*together.output, file.bytes, file.size, fault);
-  }
   together.staged = false;
-  if (RenameNewFile(*together.output, error) != Step::Done || !FlushDirectory(*together.output, error)) {
+  const Step renamed = RenameNewFile(*together.output, error);
+  if (renamed == Step::Refused && together.kind == OutputKind::Regular) {
+    return WriteResult::Written;
+  }
+  if (renamed != Step::Done || !FlushDirectory(*together.output, error)) {
     return Fail(WriteResult::CannotWrite, error, fault);
   }
+  together.renamed = true;
   return WriteResult::Written;
+}
+
+// A device or a FIFO opened before, or an old file in place.
+WriteResult PutWhereItStands(const OutputFile& file, Together& together, FileFault& fault) {
+  if (!together.open) {
+    return WriteInPlace(*together.output, file.bytes, file.size, fault);
+  }
+  together.open = false;
+  int error = 0;
+  return WriteOpenFile(*together.output, file.bytes, file.size, Finish::AsItIs, error)
+             ? WriteResult::Written
+             : Fail(WriteResult::CannotWrite, error, fault);
 }
 
 // Every new file is renamed before any output is written where it stands.
 WriteResult PutAllInPlace(const OutputFile* outputs, Together* together, std::size_t count,
                           std::size_t& failed, FileFault& fault) {
-  for (const bool staged : {true, false}) {
-    for (std::size_t i = 0; i < count; ++i) {
-      if (together[i].staged != staged) {
-        continue;
-      }
-      if (PutInPlace(outputs[i], together[i], fault) != WriteResult::Written) {
+  for (std::size_t i = 0; i < count; ++i) {
+    if (together[i].staged) {
+      const WriteResult result = Rename(together[i], fault);
+      if (result != WriteResult::Written) {
         failed = i;
-        return WriteResult::CannotWrite;
+        return result;
+      }
+    }
+  }
+  for (std::size_t i = 0; i < count; ++i) {
+    if (!together[i].renamed) {
+      const WriteResult result = PutWhereItStands(outputs[i], together[i], fault);
+      if (result != WriteResult::Written) {
+        failed = i;
+        return result;
       }
     }
   }

@@ -3,6 +3,7 @@
 #include <cstring>
 #include <fcntl.h>
 #include <initializer_list>
+#include <string>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -196,4 +197,35 @@ void ReleaseOutput(Output& output) {
     close(output.directory);
     output.directory = -1;
   }
+}
+
+// As FindOutput would find it, but without opening anything, not even the directories: the
+// links are read by name, and a name in this process's list of descriptors leads no further.
+bool ReplacesAFile(const char* path) {
+  struct stat status {};
+  if (stat(path, &status) != 0 || !S_ISREG(status.st_mode)) {
+    return false;
+  }
+  std::string at = path;
+  for (int hop = 0; hop <= kMaxLinkHops; ++hop) {
+    const std::size_t slash = at.rfind('/');
+    const std::string directory = slash == std::string::npos ? "." : slash == 0 ? "/" : at.substr(0, slash);
+    struct stat in {};
+    if (stat(directory.c_str(), &in) == 0) {
+      for (const char* own : {"/proc/self/fd", "/proc/thread-self/fd"}) {
+        struct stat list {};
+        if (stat(own, &list) == 0 && list.st_dev == in.st_dev && list.st_ino == in.st_ino) {
+          return false;
+        }
+      }
+    }
+    char linked[PATH_MAX];
+    const ssize_t length = readlink(at.c_str(), linked, sizeof linked - 1);
+    if (length < 0) {
+      return true;
+    }
+    linked[length] = '\0';
+    at = linked[0] == '/' ? std::string(linked) : directory + "/" + linked;
+  }
+  return true;
 }

@@ -1,5 +1,6 @@
 #include "png/png_software.h"
 
+#include <algorithm>
 #include <cstring>
 
 #include "png/png_rules.h"
@@ -22,9 +23,14 @@ void Append32(std::vector<std::uint8_t>& bytes, std::uint32_t value) {
 }
 
 // The chunk's data as tEXt holds it: the keyword, a NUL, the text.
+// Sized once and filled, rather than grown by an insert after the keyword, whose inlined copy
+// GCC 12's optimiser takes for a read past the keyword's array.
 std::vector<std::uint8_t> TextData(const char* software) {
-  std::vector<std::uint8_t> data(kKeyword, kKeyword + sizeof kKeyword);
-  data.insert(data.end(), software, software + std::strlen(software));
+  const std::size_t length = std::strlen(software);
+  std::vector<std::uint8_t> data(sizeof kKeyword + length);
+  const auto text = data.begin() + static_cast<std::ptrdiff_t>(sizeof kKeyword);
+  std::copy(kKeyword, kKeyword + sizeof kKeyword, data.begin());
+  std::copy(software, software + length, text);
   return data;
 }
 

@@ -192,7 +192,11 @@ MapResult SceneLayer(LayerData& data, const LayerEntry& entry, const TiledScene&
     return result;
   }
   layer.name = entry.name;
-  layer.visible = entry.visible;
+  layer.visible = entry.look.visible;
+  layer.opacity = entry.look.opacity;
+  layer.offsetX = entry.look.offsetX;
+  layer.offsetY = entry.look.offsetY;
+  layer.tint = entry.look.tint;
   layer.place = entry.place;
   layer.gids = std::move(data.gids);
   return MapResult::Read;

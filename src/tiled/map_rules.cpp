@@ -1,7 +1,9 @@
 #include "tiled/map_rules.h"
 
 #include <algorithm>
+#include <cmath>
 #include <cstdio>
+#include <cstdlib>
 
 std::string ShownName(const std::string& name) {
   std::string shown = "\"";
@@ -33,6 +35,80 @@ bool ParseWhole(const std::string& text, long long& value) {
   }
   value = text[0] == '-' ? -magnitude : magnitude;
   return true;
+}
+
+bool ParseNumber(const std::string& text, double& value) {
+  std::size_t at = !text.empty() && text[0] == '-' ? 1 : 0;
+  const auto digits = [&] {
+    const std::size_t start = at;
+    while (at < text.size() && text[at] >= '0' && text[at] <= '9') {
+      ++at;
+    }
+    return at - start;
+  };
+  std::size_t whole = digits();
+  if (at < text.size() && text[at] == '.') {
+    ++at;
+    whole += digits();
+  }
+  if (whole == 0) {
+    return false;
+  }
+  if (at < text.size() && (text[at] == 'e' || text[at] == 'E')) {
+    ++at;
+    at += at < text.size() && (text[at] == '-' || text[at] == '+') ? 1 : 0;
+    if (digits() == 0) {
+      return false;
+    }
+  }
+  if (at != text.size()) {
+    return false;
+  }
+  value = std::strtod(text.c_str(), nullptr);
+  return true;
+}
+
+namespace {
+
+// An offset past this, in pixels, moves a layer off any map, whose picture is at most 2048
+// pixels a side.
+constexpr double kMaxOffset = 1e6;
+
+} // namespace
+
+bool Tints(const std::string& colour) {
+  std::string lower;
+  for (const char c : colour) {
+    lower += c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c;
+  }
+  return !lower.empty() && lower != "#ffffff" && lower != "#ffffffff" && lower != "ffffff" &&
+         lower != "ffffffff";
+}
+
+MapResult LookWithin(const LayerLook& outer, const LayerLook& own, const std::string& place, LayerLook& look,
+                     MapFault& fault) {
+  if (!(own.opacity >= 0 && own.opacity <= 1)) {
+    return Refuse(MapResult::Malformed, fault, "%s has an opacity of %g, not from 0 to 1", place.c_str(),
+                  own.opacity);
+  }
+  if (!(std::fabs(own.offsetX) <= kMaxOffset && std::fabs(own.offsetY) <= kMaxOffset)) {
+    return Refuse(MapResult::Malformed, fault, "%s is offset by %g, %g pixels, off any map", place.c_str(),
+                  own.offsetX, own.offsetY);
+  }
+  const std::string& tint = own.tint;
+  const std::size_t digits = !tint.empty() && tint[0] == '#' ? tint.size() - 1 : tint.size();
+  if (!tint.empty() &&
+      ((digits != 6 && digits != 8) ||
+       tint.find_first_not_of("0123456789abcdefABCDEF", tint.size() - digits) != std::string::npos)) {
+    return Refuse(MapResult::Malformed, fault, "%s: its tint colour %s is not #rrggbb or #aarrggbb",
+                  place.c_str(), ShownName(tint).c_str());
+  }
+  look.visible = outer.visible && own.visible;
+  look.tint = Tints(own.tint) ? own.tint : outer.tint;
+  look.opacity = outer.opacity * own.opacity;
+  look.offsetX = outer.offsetX + own.offsetX;
+  look.offsetY = outer.offsetY + own.offsetY;
+  return MapResult::Read;
 }
 
 namespace {
@@ -222,6 +298,34 @@ MapResult CheckSceneHeader(const MapHeader& header, TiledScene& scene, MapFault&
   return MapResult::Read;
 }
 
+namespace {
+
+// The colour a tileset's picture shows as transparent: six hex digits, a # before them or not,
+// as Tiled writes it in XML and in JSON.
+MapResult TransparentOf(const TilesetEntry& tileset, long& colour, MapFault& fault) {
+  colour = -1;
+  const std::string& text = tileset.transparent;
+  if (text.empty()) {
+    return MapResult::Read;
+  }
+  const std::size_t start = text[0] == '#' ? 1 : 0;
+  if (text.size() - start != 6 ||
+      text.find_first_not_of("0123456789abcdefABCDEF", start) != std::string::npos) {
+    return Refuse(MapResult::Malformed, fault,
+                  "%s: its picture's transparent colour %s is not six hex digits, as rrggbb",
+                  tileset.place.c_str(), ShownName(text).c_str());
+  }
+  long value = 0;
+  for (std::size_t at = start; at < text.size(); ++at) {
+    const char c = text[at];
+    value = value * 16 + (c <= '9' ? c - '0' : (c | 0x20) - 'a' + 10);
+  }
+  colour = value;
+  return MapResult::Read;
+}
+
+} // namespace
+
 MapResult TilesetInfoOf(const TilesetEntry& tileset, TiledTilesetInfo& info, MapFault& fault) {
   const char* place = tileset.place.c_str();
   if (!tileset.tileWidth.given || !tileset.tileHeight.given) {
@@ -258,7 +362,7 @@ MapResult TilesetInfoOf(const TilesetEntry& tileset, TiledTilesetInfo& info, Map
   };
   info.imageWidth = side(tileset.imageWidth);
   info.imageHeight = side(tileset.imageHeight);
-  return MapResult::Read;
+  return TransparentOf(tileset, info.transparent, fault);
 }
 
 MapResult SceneTilesets(const std::vector<TilesetEntry>& tilesets, TiledScene& scene, MapFault& fault) {
@@ -280,6 +384,19 @@ MapResult SceneTilesets(const std::vector<TilesetEntry>& tilesets, TiledScene& s
       }
     }
     scene.tilesets.push_back(std::move(info));
+  }
+  return MapResult::Read;
+}
+
+MapResult CheckSceneCells(const std::vector<LayerEntry>& layers, const TiledScene& scene, MapFault& fault) {
+  const long long cells = static_cast<long long>(scene.width) * scene.height;
+  const long long all = cells * static_cast<long long>(layers.size());
+  if (all > kMaxSceneCells) {
+    return Refuse(MapResult::TooLarge, fault,
+                  "the map's %llu tile layers of %d x %d cells hold %lld cells; a map drawn from its "
+                  "tilesets holds at most %lld in all (%lld layers of %d x %d)",
+                  static_cast<unsigned long long>(layers.size()), scene.width, scene.height, all,
+                  kMaxSceneCells, kMaxSceneCells / cells, scene.width, scene.height);
   }
   return MapResult::Read;
 }

@@ -46,13 +46,25 @@ struct TilesetEntry {
   Count spacing;
   Count imageWidth;
   Count imageHeight;
-  std::string image; // the picture's file, empty where none is named
+  std::string image;       // the picture's file, empty where none is named
+  std::string transparent; // its colour shown as transparent, as the file gives it; or empty
   std::string place;
+};
+
+// What a layer takes of the group layers it is in: it is hidden where one of them is, its
+// opacity is theirs times its own, its offset theirs plus its own.
+struct LayerLook {
+  bool visible = true;
+  std::string tint; // a tint colour other than white, as the file gives it; or empty
+  double opacity = 1;
+  double offsetX = 0;
+  double offsetY = 0;
 };
 
 struct LayerEntry {
   std::string name;
   bool visible = true;
+  LayerLook look; // with its groups', for a drawn map
   Count width;
   Count height;
   std::string place;
@@ -73,6 +85,18 @@ std::string ShownName(const std::string& name);
 // A whole number of an XML attribute: digits, with a minus before them.
 bool ParseWhole(const std::string& text, long long& value);
 
+// A number of an XML attribute as Tiled writes an opacity or an offset: digits, a minus before
+// them, a point and digits after it, or an exponent.
+bool ParseNumber(const std::string& text, double& value);
+
+// Whether a layer's or a group's tint colour tints: any but white, #ffffff or #ffffffff.
+bool Tints(const std::string& colour);
+
+// A layer's `own` look within its groups' `outer`, or a refusal naming `place` where its opacity is not from
+// 0 to 1 or its offset too far for any map.
+MapResult LookWithin(const LayerLook& outer, const LayerLook& own, const std::string& place, LayerLook& look,
+                     MapFault& fault);
+
 // The map's orientation, size and tile size; sets `map`'s width, height and scale.
 MapResult CheckHeader(const MapHeader& header, TiledMap& map, MapFault& fault);
 
@@ -91,6 +115,9 @@ MapResult TilesetInfoOf(const TilesetEntry& tileset, TiledTilesetInfo& info, Map
 
 // The map's tilesets into the scene: each a first gid, those the map holds their shape.
 MapResult SceneTilesets(const std::vector<TilesetEntry>& tilesets, TiledScene& scene, MapFault& fault);
+
+// Tile layers of more than kMaxSceneCells cells in all, refused before any data is read.
+MapResult CheckSceneCells(const std::vector<LayerEntry>& layers, const TiledScene& scene, MapFault& fault);
 
 // A layer's gids, width * height of them, into `layer`.
 MapResult SceneLayer(LayerData& data, const LayerEntry& entry, const TiledScene& scene, TiledLayer& layer,

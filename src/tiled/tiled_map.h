@@ -31,8 +31,8 @@ std::optional<TiledSyntax> TiledSyntaxOfName(const char* name);
 //                  mistyped value, data that is not CSV or base64
 //   NotOrthogonal  another orientation than orthogonal
 //   Infinite       an infinite map, whose layers are chunks of no fixed size
-//   TooLarge       a map over 256 x 256 cells, a file over kMaxMapBytes, or one of more parts
-//                  than any map has
+//   TooLarge       a map over 256 x 256 cells, a file over kMaxMapBytes, one of more parts
+//                  than any map has, or tile layers of more than kMaxSceneCells cells in all
 //   NoLayer        no tile layer, or none of the name asked for
 //   TwoLayers      more than one tile layer and no name asked for, or two of the name asked for
 //   BadTileset     no tileset, more than one, or one that is not 256 square tiles of 8 * S
@@ -92,15 +92,29 @@ struct TiledTilesetInfo {
   std::string image;
   int imageWidth = 0; // as the tileset gives it; 0 where it does not
   int imageHeight = 0;
+  // The colour of the picture that Tiled shows as transparent, 0xRRGGBB; -1 where it names none.
+  long transparent = -1;
   std::string place;
 };
 
 struct TiledLayer {
   std::string name;
+  // As Tiled shows it: hidden where it or a group it is in is hidden, its opacity the product
+  // of its own and its groups', its offset in pixels the sum of its own and its groups'.
   bool visible = true;
+  double opacity = 1;
+  double offsetX = 0;
+  double offsetY = 0;
+  // A tint colour of it or of a group it is in, as the file gives it, which Tiled multiplies its
+  // pixels by; empty where none tints.
+  std::string tint;
   std::vector<std::uint32_t> gids; // width * height, row by row, flip bits kept
   std::string place;
 };
+
+// The cells of all the tile layers of a map drawn from its tilesets, at most: 64 layers of
+// 256 x 256, whose gids take 16 MiB.
+constexpr long long kMaxSceneCells = 1LL << 22;
 
 struct TiledScene {
   int width = 0;     // in cells, 1 to 256

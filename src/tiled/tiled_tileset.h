@@ -5,6 +5,11 @@
 // The Tiled tileset of a tile set's picture: 256 tiles of 8 * scale pixels square in 16 columns,
 // tile i (gid 1 + i in a map that takes it first) standing for name i.
 
+// The Software text (png/png_software.h) of the picture of such a tileset: the mark by which a
+// later run knows the tile sheet for one it wrote, which it may replace, and a map laid out with
+// it for one whose gids are a tile set's numbers.
+constexpr char kTilesetSoftware[] = "zandrel-map --tileset";
+
 // The tile size the tilesets are drawn at where no scale is asked for.
 constexpr int kTilesetScale = 4;
 

@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cstdio>
 #include <initializer_list>
+#include <utility>
 
 #include <nlohmann/json.hpp>
 
@@ -71,6 +72,10 @@ MapResult ReadCounts(const Json& object, const std::string& path, std::initializ
 MapResult ReadTilesetShape(const Json& object, const std::string& path, TilesetEntry& tileset,
                            MapFault& fault) {
   if (const MapResult result = ReadText(object, "image", path, tileset.image, fault);
+      result != MapResult::Read) {
+    return result;
+  }
+  if (const MapResult result = ReadText(object, "transparentcolor", path, tileset.transparent, fault);
       result != MapResult::Read) {
     return result;
   }
@@ -145,14 +150,43 @@ struct Layers {
   std::vector<std::string> paths;
 };
 
-MapResult ReadLayer(const Json& layer, const std::string& layerPath, int depth, Layers& layers,
-                    MapFault& fault);
+MapResult ReadLayer(const Json& layer, const std::string& layerPath, int depth, const LayerLook& outer,
+                    Layers& layers, MapFault& fault);
+
+// A layer's or a group's look within the groups it is in.
+MapResult ReadLook(const Json& layer, const std::string& path, const LayerLook& outer, LayerLook& look,
+                   MapFault& fault) {
+  LayerLook own;
+  if (const auto visible = layer.find("visible"); visible != layer.end()) {
+    if (!visible->is_boolean()) {
+      return Refuse(MapResult::Malformed, fault, "%s.visible is not true or false", path.c_str());
+    }
+    own.visible = visible->get<bool>();
+  }
+  if (const MapResult result = ReadText(layer, "tintcolor", path, own.tint, fault);
+      result != MapResult::Read) {
+    return result;
+  }
+  for (const auto& [key, number] : {std::pair<const char*, double*>{"opacity", &own.opacity},
+                                    {"offsetx", &own.offsetX},
+                                    {"offsety", &own.offsetY}}) {
+    const auto found = layer.find(key);
+    if (found == layer.end()) {
+      continue;
+    }
+    if (!found->is_number()) {
+      return Refuse(MapResult::Malformed, fault, "%s.%s is not a number", path.c_str(), key);
+    }
+    *number = found->get<double>();
+  }
+  return LookWithin(outer, own, path, look, fault);
+}
 
 // The tile layers of `object`'s layers, those of its group layers too, in the order of the file;
 // the recursion stops at kMaxNesting group layers.
 // NOLINTNEXTLINE(misc-no-recursion)
-MapResult ReadLayers(const Json& object, const std::string& path, int depth, Layers& layers,
-                     MapFault& fault) {
+MapResult ReadLayers(const Json& object, const std::string& path, int depth, const LayerLook& outer,
+                     Layers& layers, MapFault& fault) {
   const auto found = object.find("layers");
   if (found == object.end()) {
     return MapResult::Read;
@@ -168,7 +202,7 @@ MapResult ReadLayers(const Json& object, const std::string& path, int depth, Lay
   for (std::size_t i = 0; i < found->size(); ++i) {
     const Json& layer = (*found)[i];
     const std::string layerPath = arrayPath + "[" + std::to_string(i) + "]";
-    if (const MapResult result = ReadLayer(layer, layerPath, depth, layers, fault);
+    if (const MapResult result = ReadLayer(layer, layerPath, depth, outer, layers, fault);
         result != MapResult::Read) {
       return result;
     }
@@ -178,8 +212,8 @@ MapResult ReadLayers(const Json& object, const std::string& path, int depth, Lay
 
 // One layer of a layers array: a group's layers, a tile layer, or another kind, left out.
 // NOLINTNEXTLINE(misc-no-recursion)
-MapResult ReadLayer(const Json& layer, const std::string& layerPath, int depth, Layers& layers,
-                    MapFault& fault) {
+MapResult ReadLayer(const Json& layer, const std::string& layerPath, int depth, const LayerLook& outer,
+                    Layers& layers, MapFault& fault) {
   if (!layer.is_object()) {
     return Refuse(MapResult::Malformed, fault, "%s is not an object", layerPath.c_str());
   }
@@ -188,7 +222,11 @@ MapResult ReadLayer(const Json& layer, const std::string& layerPath, int depth, 
     return result;
   }
   if (type == "group") {
-    return ReadLayers(layer, layerPath, depth + 1, layers, fault);
+    LayerLook look;
+    if (const MapResult result = ReadLook(layer, layerPath, outer, look, fault); result != MapResult::Read) {
+      return result;
+    }
+    return ReadLayers(layer, layerPath, depth + 1, look, layers, fault);
   }
   if (type != "tilelayer") {
     return MapResult::Read;
@@ -204,10 +242,11 @@ MapResult ReadLayer(const Json& layer, const std::string& layerPath, int depth, 
       result != MapResult::Read) {
     return result;
   }
+  if (const MapResult result = ReadLook(layer, layerPath, outer, entry.look, fault);
+      result != MapResult::Read) {
+    return result;
+  }
   if (const auto visible = layer.find("visible"); visible != layer.end()) {
-    if (!visible->is_boolean()) {
-      return Refuse(MapResult::Malformed, fault, "%s.visible is not true or false", layerPath.c_str());
-    }
     entry.visible = visible->get<bool>();
   }
   layers.entries.push_back(std::move(entry));
@@ -384,7 +423,8 @@ MapResult ReadTmj(const std::uint8_t* bytes, std::size_t size, const char* layer
     return result;
   }
   Layers layers;
-  if (const MapResult result = ReadLayers(root, "", 1, layers, fault); result != MapResult::Read) {
+  if (const MapResult result = ReadLayers(root, "", 1, LayerLook{}, layers, fault);
+      result != MapResult::Read) {
     return result;
   }
   std::size_t picked = 0;
@@ -433,7 +473,11 @@ MapResult ReadTmjScene(const std::uint8_t* bytes, std::size_t size, TiledScene& 
     return result;
   }
   Layers layers;
-  if (const MapResult result = ReadLayers(root, "", 1, layers, fault); result != MapResult::Read) {
+  if (const MapResult result = ReadLayers(root, "", 1, LayerLook{}, layers, fault);
+      result != MapResult::Read) {
+    return result;
+  }
+  if (const MapResult result = CheckSceneCells(layers.entries, scene, fault); result != MapResult::Read) {
     return result;
   }
   for (std::size_t i = 0; i < layers.entries.size(); ++i) {

@@ -1,6 +1,7 @@
 // Maps and tilesets in Tiled's XML, from the tree of xml_document.h.
 #include <cstdio>
 #include <initializer_list>
+#include <utility>
 
 #include "tiled/map_rules.h"
 #include "tiled/xml_document.h"
@@ -89,6 +90,7 @@ MapResult ReadTilesetShape(const XmlDocument& document, const XmlElement& elemen
     const XmlElement& image = document.elements[child];
     if (image.name == "image") {
       tileset.image = TextOf(image, "source");
+      tileset.transparent = TextOf(image, "trans");
       return ReadCounts(image, PlaceOf("the tileset's image", image),
                         {{"width", &tileset.imageWidth}, {"height", &tileset.imageHeight}}, fault);
     }
@@ -115,12 +117,47 @@ struct MapParts {
   std::vector<std::size_t> layerElements;
 };
 
+MapResult ReadNumber(const XmlElement& element, const char* name, const std::string& place, double& number,
+                     MapFault& fault) {
+  const std::string* value = FindAttribute(element, name);
+  if (value != nullptr && !ParseNumber(*value, number)) {
+    return Refuse(MapResult::Malformed, fault, "%s: its %s %s is not a number", place.c_str(), name,
+                  ShownName(*value).c_str());
+  }
+  return MapResult::Read;
+}
+
+// A layer's or a group's look within the groups it is in.
+MapResult ReadLook(const XmlElement& element, const std::string& place, const LayerLook& outer,
+                   LayerLook& look, MapFault& fault) {
+  LayerLook own;
+  own.visible = TextOf(element, "visible") != "0";
+  own.tint = TextOf(element, "tintcolor");
+  for (const auto& [name, number] : {std::pair<const char*, double*>{"opacity", &own.opacity},
+                                     {"offsetx", &own.offsetX},
+                                     {"offsety", &own.offsetY}}) {
+    if (const MapResult result = ReadNumber(element, name, place, *number, fault);
+        result != MapResult::Read) {
+      return result;
+    }
+  }
+  return LookWithin(outer, own, place, look, fault);
+}
+
 // The tilesets and the tile layers, those in group layers too, in the order of the file.
 MapResult ReadParts(const XmlDocument& document, MapParts& parts, MapFault& fault) {
-  std::vector<std::size_t> pending(document.elements[0].children.rbegin(),
-                                   document.elements[0].children.rend());
+  struct Pending {
+    std::size_t index;
+    LayerLook look; // of the groups it is in
+  };
+  std::vector<Pending> pending;
+  for (auto child = document.elements[0].children.rbegin(); child != document.elements[0].children.rend();
+       ++child) {
+    pending.push_back({*child, {}});
+  }
   while (!pending.empty()) {
-    const std::size_t index = pending.back();
+    const Pending next = pending.back();
+    const std::size_t index = next.index;
     pending.pop_back();
     const XmlElement& element = document.elements[index];
     if (element.name == "tileset") {
@@ -147,10 +184,23 @@ MapResult ReadParts(const XmlDocument& document, MapParts& parts, MapFault& faul
           result != MapResult::Read) {
         return result;
       }
+      if (const MapResult result = ReadLook(element, layer.place, next.look, layer.look, fault);
+          result != MapResult::Read) {
+        return result;
+      }
       parts.layers.push_back(std::move(layer));
       parts.layerElements.push_back(index);
     } else if (element.name == "group") {
-      pending.insert(pending.end(), element.children.rbegin(), element.children.rend());
+      LayerLook look;
+      const std::string place =
+          "the group " + ShownName(TextOf(element, "name")) + " at line " + std::to_string(element.line);
+      if (const MapResult result = ReadLook(element, place, next.look, look, fault);
+          result != MapResult::Read) {
+        return result;
+      }
+      for (auto child = element.children.rbegin(); child != element.children.rend(); ++child) {
+        pending.push_back({*child, look});
+      }
     }
   }
   return MapResult::Read;
@@ -249,6 +299,9 @@ MapResult ReadTmxScene(const std::uint8_t* bytes, std::size_t size, TiledScene& 
     return result;
   }
   if (const MapResult result = SceneTilesets(parts.tilesets, scene, fault); result != MapResult::Read) {
+    return result;
+  }
+  if (const MapResult result = CheckSceneCells(parts.layers, scene, fault); result != MapResult::Read) {
     return result;
   }
   for (std::size_t i = 0; i < parts.layers.size(); ++i) {

@@ -1,7 +1,7 @@
 // Any bytes as a Tiled map in XML, drawn: the first byte picks the layers asked for and the
 // size of the pictures given for its tilesets, which stand in for the files a map names. A map
-// drawn must be a picture of its cells, every pixel transparent or one of its tilesets'; every
-// refusal must give a reason.
+// drawn must be a picture of its cells (and of those its layers' offsets move to), every pixel
+// transparent or one of its tilesets' at some opacity; every refusal must give a reason.
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
@@ -46,7 +46,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     }
   }
   const int side = 8 << (data[0] & 3u);
-  const std::vector<RgbaImage> pictures(scene.tilesets.size(), Picture(side));
+  ScenePictures pictures;
+  pictures.pictures.push_back(Picture(side));
+  pictures.ofTileset.assign(scene.tilesets.size(), 0);
   std::vector<std::string> layers;
   if ((data[0] & 4u) != 0 && !scene.layers.empty()) {
     layers.push_back(scene.layers[0].name);
@@ -59,17 +61,20 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     }
     return 0;
   }
-  const bool whole = !drawn.indexed && drawn.width == scene.width * scene.tileWidth &&
-                     drawn.height == scene.height * scene.tileHeight &&
+  // The map's cells, and more where a layer's offset moves it past them.
+  const bool whole = !drawn.indexed && drawn.width >= scene.width * scene.tileWidth &&
+                     drawn.height >= scene.height * scene.tileHeight && drawn.width % scene.tileWidth == 0 &&
+                     drawn.height % scene.tileHeight == 0 &&
                      drawn.uPixels.size() ==
                          static_cast<std::size_t>(drawn.width) * static_cast<std::size_t>(drawn.height) * 4;
   if (!whole) {
     std::abort();
   }
   for (std::size_t at = 0; at < drawn.uPixels.size(); at += 4) {
+    // Red at any opacity, or nothing.
     const bool clear = drawn.uPixels[at] == 0 && drawn.uPixels[at + 3] == 0;
-    const bool red = drawn.uPixels[at] == 255 && drawn.uPixels[at + 3] == 255;
-    if (!clear && !red) {
+    const bool red = drawn.uPixels[at] != 0 && drawn.uPixels[at + 3] != 0;
+    if ((!clear && !red) || drawn.uPixels[at + 1] != 0 || drawn.uPixels[at + 2] != 0) {
       std::abort();
     }
   }

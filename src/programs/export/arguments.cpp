@@ -2,6 +2,8 @@
 
 #include <cstring>
 #include <optional>
+#include <string>
+#include <vector>
 
 #include "command_line/options.h"
 #include "command_line/order_option.h"
@@ -28,14 +30,41 @@ ExportFormat FormatOf(const char* given, const char* output) {
             output);
 }
 
+// Whether --runtime is asked for before any "--", which leaves no INPUT and OUTPUT to take.
+bool AsksForRuntime(int argc, char* argv[]) {
+  for (int i = 1; i < argc; ++i) {
+    if (std::strcmp(argv[i], "--") == 0) {
+      return false;
+    }
+    if (std::strcmp(argv[i], "--runtime") == 0 || std::strncmp(argv[i], "--runtime=", 10) == 0) {
+      return true;
+    }
+  }
+  return false;
+}
+
 } // namespace
 
 Arguments ParseArguments(int argc, char* argv[]) {
-  const CommandLine line = ReadCommandLine(
-      argc, argv,
-      {{"--format", kFormatNeeds}, {"--name", kNameNeeds}, {"--pack", kPackNeeds}, {"--order", kOrderNeeds}},
-      {"INPUT", "OUTPUT"});
+  const bool runtime = AsksForRuntime(argc, argv);
+  const CommandLine line =
+      ReadCommandLine(argc, argv,
+                      {{"--format", kFormatNeeds},
+                       {"--name", kNameNeeds},
+                       {"--pack", kPackNeeds},
+                       {"--order", kOrderNeeds},
+                       {"--runtime", "a directory"}},
+                      runtime ? std::vector<const char*>{} : std::vector<const char*>{"INPUT", "OUTPUT"});
   Arguments arguments;
+  if (runtime) {
+    for (const char* other : {"--format", "--name", "--pack", "--order"}) {
+      if (line[other] != nullptr) {
+        FailUsage((std::string(other) + " is for a tile set's tables, not --runtime").c_str(), nullptr);
+      }
+    }
+    arguments.runtime = line["--runtime"];
+    return arguments;
+  }
   arguments.input = line.paths[0];
   arguments.output = line.paths[1];
   arguments.format = FormatOf(line["--format"], arguments.output);

@@ -1,22 +1,30 @@
+#include <cstdint>
 #include <cstdlib>
+#include <string>
 
 #include "arguments.h"
 #include "cartridge/cartridge.h"
+#include "cartridge/runtime_files.h"
 #include "command_line/program.h"
 #include "command_line/reasons.h"
 #include "command_line/tile_set_input.h"
 #include "pack_order/pack_order.h"
+#include "platform/file_start.h"
 #include "platform/file_system.h"
+#include "platform/regular_file.h"
+#include "run_files/run_files.h"
 #include "tables/export_formats.h"
 #include "tileset/tile_set_loader.h"
 
 // zandrel-export writes a tile set as an MSX program takes it: raw tables, a BLOAD image, or
 // assembler or C source. It reads its arguments, loads the tile set, makes the whole output in
-// memory, writes it, and reports a failure.
+// memory, writes it, and reports a failure. Or it writes the Z80 runtime's sources, which the
+// program holds, so that they are at hand wherever it runs.
 
 const Program kProgram = {
     "zandrel-export",
-    "usage: zandrel-export [--format F] [--name NAME] [--pack P] [--order O] INPUT OUTPUT\n",
+    "usage: zandrel-export [--format F] [--name NAME] [--pack P] [--order O] INPUT OUTPUT\n"
+    "       zandrel-export --runtime DIR\n",
     "Writes the MSX screen 4 tile set in INPUT (an SC4 file, a TVK file or a screen-4 BLOAD\n"
     "image) as OUTPUT, in the format F, or the one OUTPUT's ending names:\n"
     "  chr    .chr        the 2048 pattern bytes as video memory holds them\n"
@@ -28,10 +36,13 @@ const Program kProgram = {
     "  c      .c          C definitions of NAME_patterns, NAME_colours, NAME_palette\n"
     "  h      .h          the matching C declarations\n"
     "  rom    .rom        a 16 KiB MSX2 cartridge that shows the tile set as the bload\n"
-    "                     image does, through the Z80 runtime (share/zandrel/z80)\n"
+    "                     image does, through the Z80 runtime\n"
     "Nothing is printed on success (status 0); on a failure one line says what failed\n"
     "and why, followed by the usage line where the command line was wrong (status 1),\n"
     "and OUTPUT is left as it was.\n"
+    "With --runtime DIR it writes instead, all or none, the Z80 runtime's sources into\n"
+    "the directory DIR: zandrel.asm (pasmo, z80asm), zandrel.s (sdasz80) and zandrel.h\n"
+    "(SDCC), replacing no file of those names but an earlier copy of the runtime's.\n"
     "\n"
     "  --format F     the format, whatever OUTPUT's ending\n"
     "  --name NAME    what the tables' names start with (default: OUTPUT's file name\n"
@@ -43,37 +54,74 @@ const Program kProgram = {
     "                 the cartridge unpacks; not for bload\n"
     "  --order O      own: the tile set's bytes as they are (the default); pack: each\n"
     "                 row's bytes, of the same pixels, chosen to pack smallest\n"
+    "  --runtime DIR  the runtime's sources into DIR, and nothing else\n"
     "  -h, --help     print this help\n"
     "      --version  print the version\n",
 };
 
 namespace {
 
-// The output must never take the place of the only copy of the tiles, nor of a tile set of
-// another kind.
-void RefuseToReplaceATileSet(const Arguments& arguments) {
+// The output must never take the place of the only copy of the tiles, nor of a file of another
+// kind.
+std::vector<RunOutput> PlannedOutput(const Arguments& arguments) {
   if (AreSameFile(arguments.input, arguments.output)) {
     Fail(arguments.output, "is the input file; the output would replace the tile set");
   }
-  const std::optional<TileKind> writing =
-      arguments.format == ExportFormat::Bload ? std::optional<TileKind>(TileKind::Bload) : std::nullopt;
-  if (const auto reason = TileSetInTheWay(arguments.output, writing, NameOf(arguments.format).what)) {
-    Fail(arguments.output, reason->text);
+  const FileKind bytes = arguments.format == ExportFormat::Bload ? FileKind::ScreenBload
+                         : arguments.format == ExportFormat::Rom ? FileKind::Cartridge
+                                                                 : FileKind::Data;
+  std::vector<RunOutput> outputs = {{arguments.output,
+                                     "the output",
+                                     NameOf(arguments.format).what,
+                                     WritesFormat("zandrel-export", TextStyleOf(arguments.format), bytes),
+                                     {}}};
+  RefuseOutputsInTheWay(outputs);
+  return outputs;
+}
+
+void Write(std::vector<RunOutput>& outputs, const FileBytes& bytes) {
+  outputs[0].bytes.assign(bytes.data.get(), bytes.data.get() + bytes.size);
+  WriteOutputs(outputs);
+}
+
+// A program's own zandrel.h, say, must not give way to the runtime's.
+void RefuseToReplaceAnotherFile(const EmbeddedFile& file, const char* path) {
+  if (RegularFileSize(path) < 0) {
+    return;
+  }
+  std::uint8_t start[kRuntimeOpeningMost];
+  if (!OpensAsRuntimeFile(file, start, ReadFileStart(path, start, sizeof start))) {
+    Fail(path, "is not a file of zandrel's runtime; remove it first to replace it");
   }
 }
 
-void Write(const char* path, const FileBytes& bytes) {
-  FileFault fault;
-  if (WriteFileSafely(path, bytes.data.get(), bytes.size, fault) != WriteResult::Written) {
-    Fail(path, ReasonOf(fault));
+// The runtime's files into the directory `dir`, all or none.
+[[noreturn]] void WriteRuntime(const std::string& dir) {
+  // "/" parts the names on every system; one given at the end is not doubled.
+  const bool separated = dir.back() == '/';
+  std::string paths[kRuntimeFileCount];
+  OutputFile outputs[kRuntimeFileCount];
+  for (std::size_t i = 0; i < kRuntimeFileCount; ++i) {
+    paths[i] = dir + (separated ? "" : "/") + kRuntimeFiles[i].name;
+    RefuseToReplaceAnotherFile(kRuntimeFiles[i], paths[i].c_str());
+    outputs[i] = {paths[i].c_str(), kRuntimeFiles[i].bytes, kRuntimeFiles[i].size};
   }
+  std::size_t failed = 0;
+  FileFault fault;
+  if (WriteFilesTogether(outputs, kRuntimeFileCount, failed, fault) != WriteResult::Written) {
+    Fail(outputs[failed].path, ReasonOf(fault));
+  }
+  End(EXIT_SUCCESS);
 }
 
 } // namespace
 
 int main(int argc, char* argv[]) {
   const Arguments arguments = ParseArguments(argc, TakeArguments(argc, argv));
-  RefuseToReplaceATileSet(arguments);
+  if (arguments.runtime != nullptr) {
+    WriteRuntime(arguments.runtime);
+  }
+  std::vector<RunOutput> outputs = PlannedOutput(arguments);
   TileSet tiles = LoadTileSetOrFail(arguments.input);
   if (arguments.packOrder) {
     tiles = PackOrderOf(tiles);
@@ -83,9 +131,9 @@ int main(int argc, char* argv[]) {
     if (cartridge.rom.data == nullptr) {
       Fail(arguments.output, CartridgeTooLarge(cartridge.needed).c_str());
     }
-    Write(arguments.output, cartridge.rom);
+    Write(outputs, cartridge.rom);
   } else {
-    Write(arguments.output, ExportBytes(arguments.format, tiles, arguments.name, arguments.pack));
+    Write(outputs, ExportBytes(arguments.format, tiles, arguments.name, arguments.pack));
   }
   End(EXIT_SUCCESS);
 }

@@ -15,12 +15,11 @@
 #include "platform/file_system.h"
 #include "png/png_codec.h"
 #include "programs/import/picture_messages.h"
-#include "tileset/sc4_writer.h"
-#include "tileset/tvk_writer.h"
+#include "run_files/run_files.h"
 
 // zandrel-import brings a picture of tiles, or a tile set, back as an SC4 or a TVK file: it
-// reads its arguments and every file it is given, makes the tile set, writes the clash picture
-// where it is asked for, writes the output, and reports a failure.
+// reads its arguments and every file it is given, makes the tile set, writes the output and the
+// clash picture where it is asked for, both or neither, and reports a failure.
 
 const Program kProgram = {
     "zandrel-import",
@@ -119,20 +118,39 @@ DecodedImage Decoded(const char* path, const std::vector<std::uint8_t>& png) {
   return image;
 }
 
-void WriteClashes(const char* path, const DecodedImage& image, const ImportReport& report) {
+// The tile set, and the picture of --show-clashes where it is asked for, their bytes still to be
+// made; none may take the place of a file of another kind, nor the other.
+std::vector<RunOutput> PlannedOutputs(const Arguments& arguments) {
+  std::vector<RunOutput> outputs = {{arguments.output,
+                                     "the output",
+                                     arguments.format == TileKind::Sc4 ? "an SC4 tile set" : "a TVK tile set",
+                                     WritesTileSet(arguments.format),
+                                     {}}};
+  if (arguments.clashPicture != nullptr) {
+    outputs.push_back({arguments.clashPicture,
+                       "the picture of --show-clashes",
+                       "a PNG picture",
+                       Writes{FileKind::Png},
+                       {}});
+  }
+  RefuseOutputsInTheWay(outputs);
+  return outputs;
+}
+
+std::vector<std::uint8_t> ClashesPng(const char* path, const DecodedImage& image,
+                                     const ImportReport& report) {
   std::vector<std::uint8_t> png;
   PngFault pngFault;
   if (EncodePng(DrawClashes(image, report), png, pngFault) != PngResult::Done) {
     Fail(path, pngFault.reason);
   }
-  FileFault fault;
-  if (WriteFileSafely(path, png.data(), png.size(), fault) != WriteResult::Written) {
-    Fail(path, ReasonOf(fault));
-  }
+  return png;
 }
 
-// Makes `tiles` of the picture; answers what to say once the output is written.
-std::string Import(const Arguments& arguments, const std::vector<std::uint8_t>& png, TileSet& tiles) {
+// Makes `tiles` of the picture, and the clash picture where it is asked for as the last of
+// `outputs`; answers what to say once the outputs are written.
+std::string Import(const Arguments& arguments, const std::vector<std::uint8_t>& png, TileSet& tiles,
+                   std::vector<RunOutput>& outputs) {
   const ImportOptions options = OptionsOf(arguments);
   const DecodedImage image = Decoded(arguments.input, png);
   ImportReport report;
@@ -142,26 +160,20 @@ std::string Import(const Arguments& arguments, const std::vector<std::uint8_t>& 
     // Said first, so that a clash picture that cannot be written leaves the clashes told.
     Tell(RefusalMessage(arguments.input, result, report));
     if (drawClashes) {
-      WriteClashes(arguments.clashPicture, image, report);
+      outputs.back().bytes = ClashesPng(arguments.clashPicture, image, report);
+      WriteOutputs({outputs.back()});
     }
     End(EXIT_FAILURE);
   }
   if (drawClashes) {
-    WriteClashes(arguments.clashPicture, image, report);
+    outputs.back().bytes = ClashesPng(arguments.clashPicture, image, report);
+  } else if (arguments.clashPicture != nullptr) {
+    outputs.pop_back(); // no row was looked at, so there is nothing to draw
   }
   // --palette auto fits every row, --fit or not, so the rows it changed are its own.
   const char* fitter = arguments.autoPalette ? "--palette auto" : "--fit";
   return NoteMessage(arguments.input, report, fitter) +
          (arguments.autoPalette ? DistanceMessage(arguments.input, report) : std::string());
-}
-
-void WriteOutput(const Arguments& arguments, const TileSet& tiles) {
-  FileFault fault;
-  const WriteResult result = arguments.format == TileKind::Sc4 ? WriteSc4File(arguments.output, tiles, fault)
-                                                               : WriteTvkFile(arguments.output, tiles, fault);
-  if (result != WriteResult::Written) {
-    Fail(arguments.output, ReasonOf(fault));
-  }
 }
 
 } // namespace
@@ -173,16 +185,18 @@ int main(int argc, char* argv[]) {
     RefusePictureOptions(arguments);
   }
   RefuseToReplaceWhatIsRead(arguments);
+  std::vector<RunOutput> outputs = PlannedOutputs(arguments);
   std::string done;
   if (input.picture) {
-    done = Import(arguments, input.png, input.tiles);
+    done = Import(arguments, input.png, input.tiles, outputs);
   } else if (arguments.palette != nullptr) {
     input.tiles.uPalette = ReadTileSetFile(arguments.palette, "--palette").uPalette;
   }
   if (arguments.packOrder) {
     input.tiles = PackOrderOf(input.tiles);
   }
-  WriteOutput(arguments, input.tiles);
+  outputs[0].bytes = TileSetBytes(arguments.format, input.tiles);
+  WriteOutputs(outputs);
   Tell(done);
   End(EXIT_SUCCESS);
 }

@@ -102,7 +102,8 @@ Made FromImage(const Arguments& arguments, const DecodedImage& image, int scale)
     // Told first, so that a clash picture that cannot be written leaves the clashes told.
     Tell(MapPictureRefusal(arguments.input, scale, result, report));
     if (drawClashes && report.rowsExamined) {
-      WriteBytes(arguments.clashPicture, ClashPng(arguments, image, scale, uMarkedRows));
+      WriteOutputs({{arguments.clashPicture, "the picture of --show-clashes", "a PNG picture",
+                     Writes{FileKind::Png}, ClashPng(arguments, image, scale, uMarkedRows)}});
     }
     End(EXIT_FAILURE);
   }

@@ -1,9 +1,12 @@
 #include "programs/map/from_tiled.h"
 
+#include <algorithm>
+
 #include "command_line/program.h"
 #include "map_render/map_render.h"
 #include "names/name_table.h"
 #include "picture/tile_picture.h"
+#include "png/png_software.h"
 #include "programs/map/from_picture.h"
 #include "programs/map/map_messages.h"
 #include "programs/map/run_files.h"
@@ -12,8 +15,6 @@
 
 namespace {
 
-// The tiles of a tile set, which a tileset that --tileset writes holds.
-constexpr int kTileSetTiles = 256;
 constexpr char kNoTilesetName[] =
     "is no Tiled tileset the map can name: a tileset ends in .tsx, .tsj or .json";
 
@@ -98,15 +99,29 @@ std::vector<std::uint8_t> ReadNamedFile(const std::string& path, const std::vect
 
 // Each tileset the map names by its file read into the scene, beside the map; answers each
 // tileset's file, the map's own where the map holds it. False where a tileset file cannot be
-// read, which the reading of a tile set's tileset then tells.
+// read, which the reading of a tile set's tileset then tells. Each file is read once, however
+// many tilesets name it, and all of them hold at most kMaxMapBytes, as one map would.
 bool ReadSceneTilesets(const Arguments& arguments, const std::vector<Written>& written, TiledScene& scene,
                        std::vector<std::string>& files) {
+  std::vector<std::size_t> first; // the tilesets whose file is read, one a file
+  std::size_t total = 0;
   for (TiledTilesetInfo& tileset : scene.tilesets) {
     if (tileset.source.empty()) {
       files.emplace_back(arguments.input);
       continue;
     }
     std::string path = BesideMap(arguments.input, tileset.source);
+    const auto known =
+        std::find_if(first.begin(), first.end(), [&](std::size_t i) { return files[i] == path; });
+    if (known != first.end()) {
+      TiledTilesetInfo shape = scene.tilesets[*known];
+      shape.firstGid = tileset.firstGid;
+      shape.source = tileset.source;
+      shape.place = tileset.place;
+      tileset = std::move(shape);
+      files.push_back(std::move(path));
+      continue;
+    }
     const auto syntax = TiledSyntaxOfName(path.c_str());
     if (!syntax && scene.tilesets.size() == 1) {
       return false;
@@ -115,6 +130,13 @@ bool ReadSceneTilesets(const Arguments& arguments, const std::vector<Written>& w
       Fail(path.c_str(), kNoTilesetName);
     }
     const std::vector<std::uint8_t> bytes = ReadNamedFile(path, written);
+    total += bytes.size();
+    if (total > kMaxMapBytes) {
+      Fail(path.c_str(),
+           ("with the other tileset files the map names, holds " + std::to_string(total) +
+            " bytes; they may hold at most " + std::to_string(kMaxMapBytes >> 20u) + " MiB in all")
+               .c_str());
+    }
     MapFault fault;
     if (ReadTiledTilesetFile(bytes.data(), bytes.size(), *syntax, tileset, fault) != MapResult::Read) {
       if (scene.tilesets.size() == 1) {
@@ -122,28 +144,32 @@ bool ReadSceneTilesets(const Arguments& arguments, const std::vector<Written>& w
       }
       Fail(path.c_str(), fault.reason);
     }
+    first.push_back(files.size());
     files.push_back(std::move(path));
   }
   return true;
 }
 
-// A map of one tileset that names no picture, or of 256 tiles in 16 columns as --tileset writes
-// it, is laid out with a tile set's tiles: its gids are their numbers.
-bool NumbersTiles(const TiledScene& scene) {
+// A map of one tileset that names no picture, or whose picture --tileset wrote, as its mark
+// tells, is laid out with a tile set's tiles: its gids are their numbers. Any other is drawn,
+// a tile sheet of 256 tiles in 16 columns too.
+bool NumbersTiles(const TiledScene& scene, const std::vector<std::string>& files,
+                  const std::vector<Written>& written) {
   if (scene.tilesets.size() != 1) {
     return false;
   }
   const TiledTilesetInfo& tileset = scene.tilesets[0];
-  return tileset.image.empty() ||
-         (tileset.count == kTileSetTiles && tileset.columns == kTilesAcross &&
-          tileset.tileWidth == tileset.tileHeight && scene.tileWidth == scene.tileHeight &&
-          tileset.tileWidth == scene.tileWidth);
+  if (tileset.image.empty()) {
+    return true;
+  }
+  const std::vector<std::uint8_t> png = ReadNamedFile(BesideMap(files[0].c_str(), tileset.image), written);
+  return HasSoftwareText(png.data(), png.size(), kTilesetSoftware);
 }
 
 // A map drawn from its tilesets' pictures, read then as a map picture of scale 1.
 Made FromScene(const Arguments& arguments, const TiledScene& scene, const std::vector<std::string>& files,
                const std::vector<Written>& written) {
-  std::vector<RgbaImage> pictures;
+  ScenePictures pictures;
   for (std::size_t i = 0; i < scene.tilesets.size(); ++i) {
     const TiledTilesetInfo& tileset = scene.tilesets[i];
     if (tileset.image.empty()) {
@@ -151,13 +177,14 @@ Made FromScene(const Arguments& arguments, const TiledScene& scene, const std::v
            (tileset.place + " names no picture; only a tileset of one picture is drawn").c_str());
     }
     const std::string path = BesideMap(files[i].c_str(), tileset.image);
+    if (ReuseTilesetPicture(pictures, path, tileset)) {
+      continue;
+    }
     const std::vector<std::uint8_t> png = ReadNamedFile(path, written);
-    RgbaImage picture;
     RenderFault fault;
-    if (DecodeTilesetPicture(png.data(), png.size(), tileset, picture, fault) != RenderResult::Drawn) {
+    if (AddTilesetPicture(pictures, path, png.data(), png.size(), tileset, fault) != RenderResult::Drawn) {
       Fail(path.c_str(), fault.reason);
     }
-    pictures.push_back(std::move(picture));
   }
   std::vector<std::string> layers(arguments.layers.begin(), arguments.layers.end());
   DecodedImage image;
@@ -174,9 +201,14 @@ Made FromTiledMap(const Arguments& arguments, TiledSyntax syntax, const std::vec
                   const std::vector<Written>& written) {
   TiledScene scene;
   MapFault sceneFault;
-  const bool read = ReadTiledScene(bytes.data(), bytes.size(), syntax, scene, sceneFault) == MapResult::Read;
+  const MapResult sceneResult = ReadTiledScene(bytes.data(), bytes.size(), syntax, scene, sceneFault);
+  // Too large to draw is too large to read as numbers.
+  if (sceneResult == MapResult::TooLarge) {
+    Fail(arguments.input, sceneFault.reason);
+  }
+  const bool read = sceneResult == MapResult::Read;
   std::vector<std::string> files;
-  if (read && ReadSceneTilesets(arguments, written, scene, files) && !NumbersTiles(scene)) {
+  if (read && ReadSceneTilesets(arguments, written, scene, files) && !NumbersTiles(scene, files, written)) {
     return FromScene(arguments, scene, files, written);
   }
   if (arguments.layers.size() > 1) {

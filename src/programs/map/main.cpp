@@ -85,17 +85,19 @@ void MakeNames(const Arguments& arguments) {
     Fail(arguments.input, "is neither a PNG picture (no PNG signature) nor a Tiled map (.tmx, .tmj, .json)");
   }
   RefuseAnotherScreen(arguments, made.table, picture);
-  std::vector<std::string> paths = {arguments.output};
-  std::vector<std::vector<std::uint8_t>> contents = {OutputBytes(arguments, made.table)};
+  std::vector<RunOutput> outputs = OutputsOf(written);
+  outputs[0].bytes = OutputBytes(arguments, made.table);
   for (std::size_t bank = 0; bank < tilesPaths.size(); ++bank) {
-    paths.push_back(tilesPaths[bank]);
-    contents.push_back(TilesBytes(arguments.tilesKind, made.table.tiles[bank]));
+    outputs[1 + bank].bytes = TileSetBytes(arguments.tilesKind, made.table.tiles[bank]);
   }
-  if (arguments.clashPicture != nullptr && !made.clashPng.empty()) {
-    paths.emplace_back(arguments.clashPicture);
-    contents.push_back(made.clashPng);
+  if (arguments.clashPicture != nullptr) {
+    if (made.clashPng.empty()) {
+      outputs.pop_back();
+    } else {
+      outputs.back().bytes = made.clashPng;
+    }
   }
-  WriteAll(paths, contents);
+  WriteOutputs(outputs);
   Tell(made.note);
 }
 

@@ -2,34 +2,16 @@
 
 #include "cartridge/cartridge.h"
 #include "command_line/program.h"
+#include "run_files/run_files.h"
 #include "tables/table.h"
 #include "tables/text_tables.h"
 #include "tileset/bload_format.h"
-#include "tileset/sc4_format.h"
-#include "tileset/tvk_format.h"
 #include "zx0/zx0_pack.h"
 #include <algorithm>
 #include <array>
 #include <string>
 
 namespace {
-
-TextStyle StyleOf(NamesFormat format) {
-  switch (format) {
-  case NamesFormat::Asm:
-    return TextStyle::Asm;
-  case NamesFormat::Sdas:
-    return TextStyle::Sdas;
-  case NamesFormat::C:
-    return TextStyle::C;
-  case NamesFormat::Nam:
-  case NamesFormat::Bload:
-  case NamesFormat::Rom:
-  case NamesFormat::H:
-    break;
-  }
-  return TextStyle::H;
-}
 
 // The whole screen: the name table, each third's tiles (the same tiles in every third where
 // there is one bank).
@@ -44,15 +26,6 @@ std::vector<std::uint8_t> ScreenBytes(const NameTable& table) {
 }
 
 } // namespace
-
-std::vector<std::uint8_t> TilesBytes(TileKind kind, const TileSet& tiles) {
-  if (kind == TileKind::Sc4) {
-    const Sc4Bytes sc4 = Sc4BytesOf(tiles);
-    return {sc4.begin(), sc4.end()};
-  }
-  const TvkBytes tvk = TvkBytesOf(tiles);
-  return {tvk.begin(), tvk.end()};
-}
 
 std::vector<std::uint8_t> OutputBytes(const Arguments& arguments, const NameTable& table) {
   if (arguments.format == NamesFormat::Nam) {
@@ -79,7 +52,7 @@ std::vector<std::uint8_t> OutputBytes(const Arguments& arguments, const NameTabl
                     {"names_height", static_cast<std::size_t>(table.height)}};
   const std::vector<Table> tables =
       arguments.pack ? PackedTables({names}, *arguments.pack) : std::vector{names};
-  const FileBytes text = TablesText(StyleOf(arguments.format), arguments.name, tables, about);
+  const FileBytes text = TablesText(*TextStyleOf(arguments.format), arguments.name, tables, about);
   std::vector<std::uint8_t> bytes(text.size);
   std::copy_n(text.data.get(), text.size, bytes.begin());
   return bytes;

@@ -6,8 +6,6 @@
 #include <cstdint>
 #include <vector>
 
-std::vector<std::uint8_t> TilesBytes(TileKind kind, const TileSet& tiles);
-
 std::vector<std::uint8_t> OutputBytes(const Arguments& arguments, const NameTable& table);
 
 // A BLOAD screen or a cartridge's is the whole screen, and shows the picture's tiles only where

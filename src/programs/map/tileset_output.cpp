@@ -1,7 +1,6 @@
 #include "programs/map/tileset_output.h"
 
 #include "command_line/program.h"
-#include "command_line/reasons.h"
 #include "command_line/tile_set_input.h"
 #include "picture/tile_picture.h"
 #include "platform/file_system.h"
@@ -14,9 +13,6 @@
 #include <vector>
 
 namespace {
-
-// The Software text of a tile sheet that --tileset wrote, which a later one may replace.
-constexpr char kTilesetSoftware[] = "zandrel-map --tileset";
 
 // OUT.png is not named on the command line, so it may take the place only of a tile sheet that
 // an earlier --tileset wrote, never of a picture of the user's.
@@ -51,10 +47,11 @@ void MakeTileset(const Arguments& arguments) {
     if (AreSameFile(path, arguments.input)) {
       Fail(path, "would replace the tile set");
     }
-    if (const auto reason = TileSetInTheWay(path, std::nullopt, "a Tiled tileset")) {
-      Fail(path, reason->text);
-    }
   }
+  std::vector<RunOutput> outputs = {
+      {picturePath, "the tileset's picture", "the picture of a Tiled tileset", Writes{FileKind::Png}, {}},
+      {arguments.tileset, "the tileset", "a Tiled tileset", Writes{FileKind::TiledTileset}, {}}};
+  RefuseOutputsInTheWay(outputs);
   RefuseToReplaceAPicture(picturePath);
   std::vector<std::uint8_t> png;
   PngFault pngFault;
@@ -64,5 +61,7 @@ void MakeTileset(const Arguments& arguments) {
   if (!AddSoftwareText(png, kTilesetSoftware)) {
     Fail(picturePath.c_str(), "the PNG library wrote no header");
   }
-  WriteAll({picturePath, arguments.tileset}, {png, std::vector<std::uint8_t>(text.begin(), text.end())});
+  outputs[0].bytes = png;
+  outputs[1].bytes.assign(text.begin(), text.end());
+  WriteOutputs(outputs);
 }

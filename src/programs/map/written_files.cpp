@@ -1,10 +1,8 @@
 #include "programs/map/written_files.h"
 
 #include "command_line/program.h"
-#include "command_line/reasons.h"
 #include "names/name_table.h"
 #include "platform/file_system.h"
-#include <optional>
 
 namespace {
 
@@ -33,12 +31,20 @@ std::vector<std::string> TilesPaths(const Arguments& arguments) {
 }
 
 std::vector<Written> WrittenFiles(const Arguments& arguments, const std::vector<std::string>& tilesPaths) {
-  std::vector<Written> written = {{arguments.output, "the output", false}};
+  const FileKind bytes = arguments.format == NamesFormat::Bload ? FileKind::ScreenBload
+                         : arguments.format == NamesFormat::Rom ? FileKind::Cartridge
+                                                                : FileKind::Data;
+  std::vector<Written> written = {{arguments.output, "the output", false,
+                                   WritesFormat("zandrel-map", TextStyleOf(arguments.format), bytes),
+                                   "a name table"}};
+  const Writes tilesKind = WritesTileSet(arguments.tilesKind);
   for (const std::string& tiles : tilesPaths) {
-    written.push_back({tiles, "the tiles", true});
+    written.push_back({tiles, "the tiles", true, tilesKind,
+                       arguments.tilesKind == TileKind::Sc4 ? "an SC4 tile set" : "a TVK tile set"});
   }
   if (arguments.clashPicture != nullptr) {
-    written.push_back({arguments.clashPicture, "the picture of --show-clashes", false});
+    written.push_back({arguments.clashPicture, "the picture of --show-clashes", false, Writes{FileKind::Png},
+                       "a PNG picture"});
   }
   return written;
 }
@@ -63,23 +69,14 @@ void RefuseToReplaceWhatIsRead(const Arguments& arguments, const std::vector<Wri
   if (arguments.palette != nullptr) {
     RefuseToReplaceRead(written, arguments.palette, false);
   }
-  // A BLOAD screen may replace one; any other output no tile set.
-  const auto writing =
-      arguments.format == NamesFormat::Bload ? std::optional<TileKind>(TileKind::Bload) : std::nullopt;
-  if (const auto reason = TileSetInTheWay(arguments.output, writing, "a name table")) {
-    Fail(arguments.output, reason->text);
+  RefuseOutputsInTheWay(OutputsOf(written));
+}
+
+std::vector<RunOutput> OutputsOf(const std::vector<Written>& written) {
+  std::vector<RunOutput> outputs;
+  outputs.reserve(written.size());
+  for (const Written& file : written) {
+    outputs.push_back({file.path, file.what, file.kind, file.writes, {}});
   }
-  for (std::size_t i = 1; i < written.size(); ++i) {
-    const char* path = written[i].path.c_str();
-    for (std::size_t j = 0; j < i; ++j) {
-      if (written[j].path == written[i].path || AreSameFile(path, written[j].path.c_str())) {
-        Fail(path, (std::string(written[i].what) + " would replace " + written[j].what).c_str());
-      }
-    }
-    if (written[i].tiles) {
-      if (const auto reason = TileSetInTheWay(path, arguments.tilesKind, "the tiles")) {
-        Fail(path, reason->text);
-      }
-    }
-  }
+  return outputs;
 }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "programs/map/arguments.h"
+#include "run_files/run_files.h"
 #include <string>
 #include <vector>
 
@@ -9,6 +10,8 @@ struct Written {
   std::string path;
   const char* what;
   bool tiles;
+  Writes writes;    // what it is, for the rule of what it may replace
+  const char* kind; // what a file of another kind in its way is told it is
 };
 
 std::vector<std::string> TilesPaths(const Arguments& arguments);
@@ -19,6 +22,9 @@ std::vector<Written> WrittenFiles(const Arguments& arguments, const std::vector<
 // the tiles may be the base, which is read whole before anything is written.
 void RefuseToReplaceRead(const std::vector<Written>& written, const char* read, bool base);
 
-// No output may take the place of a file the run reads, nor of one another, nor of a tile set
-// where it writes no tiles.
+// No output may take the place of a file the run reads, nor of one another, nor of a file of
+// another kind.
 void RefuseToReplaceWhatIsRead(const Arguments& arguments, const std::vector<Written>& written);
+
+// The outputs to write, their bytes still to be given.
+std::vector<RunOutput> OutputsOf(const std::vector<Written>& written);

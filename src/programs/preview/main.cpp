@@ -4,11 +4,11 @@
 
 #include "arguments.h"
 #include "command_line/program.h"
-#include "command_line/reasons.h"
 #include "command_line/tile_set_input.h"
 #include "picture/tile_picture.h"
 #include "platform/file_system.h"
 #include "png/png_codec.h"
+#include "run_files/run_files.h"
 #include "tileset/tile_set_loader.h"
 
 // zandrel-preview draws the tile set of an SC4 file, a TVK file or a BLOAD image as a PNG
@@ -33,35 +33,32 @@ const Program kProgram = {
 namespace {
 
 // Whatever the names: the picture must never take the place of the only copy of the tiles,
-// nor of any other tile set.
-void RefuseToReplaceATileSet(const Arguments& arguments) {
+// nor of a file of another kind.
+std::vector<RunOutput> PlannedOutput(const Arguments& arguments) {
   if (AreSameFile(arguments.input, arguments.output)) {
     Fail(arguments.output, "is the input file; the picture would replace the tile set");
   }
-  if (const auto reason = TileSetInTheWay(arguments.output, std::nullopt, "a PNG picture")) {
-    Fail(arguments.output, reason->text);
-  }
+  std::vector<RunOutput> outputs = {
+      {arguments.output, "the picture", "a PNG picture", Writes{FileKind::Png}, {}}};
+  RefuseOutputsInTheWay(outputs);
+  return outputs;
 }
 
 // Encodes the whole picture before the output is touched, so a failure to encode leaves it as
 // it was.
-void Write(const char* path, const IndexedImage& picture) {
-  std::vector<std::uint8_t> png;
+void Write(std::vector<RunOutput>& outputs, const IndexedImage& picture) {
   PngFault pngFault;
-  if (EncodePng(picture, png, pngFault) != PngResult::Done) {
-    Fail(path, pngFault.reason);
+  if (EncodePng(picture, outputs[0].bytes, pngFault) != PngResult::Done) {
+    Fail(outputs[0].path.c_str(), pngFault.reason);
   }
-  FileFault fault;
-  if (WriteFileSafely(path, png.data(), png.size(), fault) != WriteResult::Written) {
-    Fail(path, ReasonOf(fault));
-  }
+  WriteOutputs(outputs);
 }
 
 } // namespace
 
 int main(int argc, char* argv[]) {
   const Arguments arguments = ParseArguments(argc, TakeArguments(argc, argv));
-  RefuseToReplaceATileSet(arguments);
-  Write(arguments.output, DrawTileSet(LoadTileSetOrFail(arguments.input), arguments.scale));
+  std::vector<RunOutput> outputs = PlannedOutput(arguments);
+  Write(outputs, DrawTileSet(LoadTileSetOrFail(arguments.input), arguments.scale));
   End(EXIT_SUCCESS);
 }

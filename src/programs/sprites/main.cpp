@@ -12,6 +12,7 @@
 #include "command_line/tile_set_names.h"
 #include "platform/file_system.h"
 #include "png/png_codec.h"
+#include "run_files/run_files.h"
 #include "sheet_messages.h"
 #include "sprite_set/palette_order.h"
 #include "sprite_set/sprite_preview.h"
@@ -20,8 +21,6 @@
 #include "sprite_set/sprite_tables.h"
 #include "tables/table.h"
 #include "tables/text_tables.h"
-#include "tileset/sc4_writer.h"
-#include "tileset/tvk_writer.h"
 
 // zandrel-sprites makes a sprite sheet into screen 4's sprites, each frame a stack of layers
 // whose colours OR where they overlap, in the fewest layers its lines allow; or orders a tile
@@ -57,17 +56,7 @@ const Program kProgram = {
 
 namespace {
 
-constexpr std::size_t kMaxInputBytes = std::size_t{64} << 20u;
 using Palette = std::array<Levels, kPaletteColours>;
-
-std::vector<std::uint8_t> ReadInputFile(const char* path) {
-  std::vector<std::uint8_t> bytes;
-  FileFault fault;
-  if (ReadWholeFile(path, kMaxInputBytes, bytes, fault) != ReadResult::Read) {
-    Fail(path, ReasonOf(fault));
-  }
-  return bytes;
-}
 
 DecodedImage ReadPicture(const char* path) {
   const std::vector<std::uint8_t> bytes = ReadInputFile(path);
@@ -121,39 +110,27 @@ SpriteSheet ReadSheet(const char* path, int size, const std::optional<Palette>& 
   return sheet;
 }
 
-void WriteBytes(const char* path, const std::vector<std::uint8_t>& bytes) {
-  FileFault fault;
-  if (WriteFileSafely(path, bytes.data(), bytes.size(), fault) != WriteResult::Written) {
-    Fail(path, ReasonOf(fault));
-  }
-}
-
-// No output may take the place of a file the run reads, nor of the other output, nor of a tile set.
-void RefuseToReplace(const char* output, const char* what, const std::vector<const char*>& read) {
+// No output may take the place of a file the run reads.
+void RefuseToReplaceRead(const char* output, const std::vector<const char*>& read) {
   for (const char* input : read) {
     if (input != nullptr && AreSameFile(output, input)) {
       Fail(output, "the output would replace a file the run reads");
     }
   }
-  if (const auto reason = TileSetInTheWay(output, std::nullopt, what)) {
-    Fail(output, reason->text);
-  }
 }
 
-TextStyle StyleOf(SpriteFormat format) {
-  switch (format) {
-  case SpriteFormat::Asm:
-    return TextStyle::Asm;
-  case SpriteFormat::Sdas:
-    return TextStyle::Sdas;
-  case SpriteFormat::C:
-    return TextStyle::C;
-  case SpriteFormat::Spr:
-  case SpriteFormat::Spc:
-  case SpriteFormat::H:
-    break;
+// The outputs of a sheet, their bytes still to be made.
+std::vector<RunOutput> SheetOutputs(const Arguments& arguments) {
+  const FileKind bytes = FileKind::Data;
+  std::vector<RunOutput> outputs = {{arguments.output,
+                                     "the output",
+                                     "sprite tables",
+                                     WritesFormat("zandrel-sprites", TextStyleOf(arguments.format), bytes),
+                                     {}}};
+  if (arguments.preview != nullptr) {
+    outputs.push_back({arguments.preview, "the preview", "a PNG picture", Writes{FileKind::Png}, {}});
   }
-  return TextStyle::H;
+  return outputs;
 }
 
 std::vector<std::uint8_t> OutputBytes(const Arguments& arguments, const SpriteSet& set) {
@@ -172,21 +149,19 @@ std::vector<std::uint8_t> OutputBytes(const Arguments& arguments, const SpriteSe
   about.what = "MSX screen 4 sprites of " + side + " x " + side + " pixels, a frame a stack of layers";
   about.maker = "zandrel-sprites";
   about.measures = {{"frame_count", set.frames.size()}, {"sprite_size", static_cast<std::size_t>(set.size)}};
-  const FileBytes text = TablesText(StyleOf(arguments.format), arguments.name, tables, about);
+  const FileBytes text = TablesText(*TextStyleOf(arguments.format), arguments.name, tables, about);
   std::vector<std::uint8_t> bytes(text.size);
   std::copy_n(text.data.get(), text.size, bytes.begin());
   return bytes;
 }
 
 void MakeSprites(const Arguments& arguments) {
-  const char* output = arguments.output;
-  RefuseToReplace(output, "sprite tables", {arguments.input, arguments.palette, arguments.preview});
+  RefuseToReplaceRead(arguments.output, {arguments.input, arguments.palette});
   if (arguments.preview != nullptr) {
-    RefuseToReplace(arguments.preview, "a picture", {arguments.input, arguments.palette});
-    if (std::string(arguments.preview) == output) {
-      Fail(arguments.preview, "the preview would replace the output");
-    }
+    RefuseToReplaceRead(arguments.preview, {arguments.input, arguments.palette});
   }
+  std::vector<RunOutput> outputs = SheetOutputs(arguments);
+  RefuseOutputsInTheWay(outputs);
   const SpriteSheet sheet = ReadSheet(arguments.input, arguments.size, GivenPalette(arguments.palette));
   SpriteSet set;
   SpriteFault fault;
@@ -194,17 +169,14 @@ void MakeSprites(const Arguments& arguments) {
       result != SpriteResult::Made) {
     Fail(arguments.input, SpriteRefusal(result, fault, sheet.size, arguments.maxLayers).c_str());
   }
-  std::vector<std::uint8_t> preview;
+  outputs[0].bytes = OutputBytes(arguments, set);
   if (arguments.preview != nullptr) {
     PngFault pngFault;
-    if (EncodePng(DrawSprites(set, sheet), preview, pngFault) != PngResult::Done) {
+    if (EncodePng(DrawSprites(set, sheet), outputs[1].bytes, pngFault) != PngResult::Done) {
       Fail(arguments.preview, pngFault.reason);
     }
   }
-  WriteBytes(output, OutputBytes(arguments, set));
-  if (arguments.preview != nullptr) {
-    WriteBytes(arguments.preview, preview);
-  }
+  WriteOutputs(outputs);
   Tell(std::string(kProgram.name) + ": " + Summary(set) + "\n");
 }
 
@@ -215,25 +187,16 @@ void OrderTilePalette(const Arguments& arguments) {
   if (!kind) {
     FailUsage("OUT of --order-palette is a tile set, ending in .sc4 or .tvk, not", out);
   }
-  for (const char* input : {arguments.input, arguments.orderPalette, arguments.palette}) {
-    if (input != nullptr && AreSameFile(out, input)) {
-      Fail(out, "the output would replace a file the run reads");
-    }
-  }
-  if (const auto reason = TileSetInTheWay(out, kind, "the reordered tile set")) {
-    Fail(out, reason->text);
-  }
+  RefuseToReplaceRead(out, {arguments.input, arguments.orderPalette, arguments.palette});
+  std::vector<RunOutput> outputs = {{out, "the output", "the reordered tile set", WritesTileSet(*kind), {}}};
+  RefuseOutputsInTheWay(outputs);
   const TileSet tiles = LoadTileSetOrFail(arguments.orderPalette);
   const std::optional<Palette> given = GivenPalette(arguments.palette);
   const SpriteSheet sheet = ReadSheet(arguments.input, arguments.size, given ? given : PaletteOfTiles(tiles));
   const Renumbering order = OrderPalette(sheet);
   const TileSet ordered = RenumberedTiles(tiles, order);
-  FileFault fault;
-  const WriteResult result =
-      *kind == TileKind::Tvk ? WriteTvkFile(out, ordered, fault) : WriteSc4File(out, ordered, fault);
-  if (result != WriteResult::Written) {
-    Fail(out, ReasonOf(fault));
-  }
+  outputs[0].bytes = TileSetBytes(*kind, ordered);
+  WriteOutputs(outputs);
   Tell(std::string(kProgram.name) + ": layers " + std::to_string(SheetLayers(sheet, KeptOrder())) +
        " before, " + std::to_string(SheetLayers(sheet, order)) + " after\n");
 }

@@ -7,10 +7,10 @@
 #include "command_line/reasons.h"
 #include "platform/console.h"
 #include "platform/file_system.h"
+#include "run_files/run_files.h"
 #include "tileset/sc4_loader.h"
 #include "tileset/tile_set_loader.h"
 #include "tileset/tvk_format.h"
-#include "tileset/tvk_writer.h"
 
 // Every message goes to standard output, as the second line after the banner; the reason
 // behind a failure follows on standard error as "zandrel: PATH: REASON", as cp and gzip
@@ -64,12 +64,12 @@ void Load(const char* path, TileSet& tiles) {
 }
 
 // A TVK file may replace a TVK file, and the input itself; never another SC4 file, as
-// `zandrel *.sc4` would do to the second of two.
+// `zandrel *.sc4` would do to the second of two, nor a file of another kind.
 void RefuseToReplaceAnotherSc4(const char* input, const char* output) {
   if (AreSameFile(input, output)) {
     return;
   }
-  if (const auto reason = TileSetInTheWay(output, TileKind::Tvk, "a TVK file")) {
+  if (const auto reason = InTheWay(output, WritesTileSet(TileKind::Tvk), "a TVK file")) {
     Print(stdout, "Unable to create TVK file %s\n", Quoted(output).c_str());
     Fail(output, reason->text);
   }
@@ -77,7 +77,10 @@ void RefuseToReplaceAnotherSc4(const char* input, const char* output) {
 
 void Write(const char* path, const TileSet& tiles) {
   FileFault fault;
-  switch (WriteTvkFile(path, tiles, fault)) {
+  std::size_t failed = 0;
+  switch (WriteOutputsOrFault(
+      {{path, "the output", "a TVK file", WritesTileSet(TileKind::Tvk), TileSetBytes(TileKind::Tvk, tiles)}},
+      failed, fault)) {
   case WriteResult::Written:
     return;
   case WriteResult::CannotCreate:

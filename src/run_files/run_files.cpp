@@ -1,0 +1,114 @@
+#include "run_files/run_files.h"
+
+#include <cstdio>
+
+#include "command_line/program.h"
+#include "tileset/sc4_format.h"
+#include "tileset/tvk_format.h"
+
+std::vector<std::uint8_t> ReadInputFile(const char* path) {
+  std::vector<std::uint8_t> bytes;
+  FileFault fault;
+  if (ReadWholeFile(path, kMaxInputBytes, bytes, fault) != ReadResult::Read) {
+    Fail(path, ReasonOf(fault));
+  }
+  return bytes;
+}
+
+Writes WritesTileSet(TileKind kind) {
+  Writes writes;
+  writes.kind = kind == TileKind::Sc4   ? FileKind::Sc4
+                : kind == TileKind::Tvk ? FileKind::Tvk
+                                        : FileKind::ScreenBload;
+  return writes;
+}
+
+Writes WritesFormat(const char* maker, std::optional<TextStyle> style, FileKind otherwise) {
+  Writes writes;
+  writes.kind = otherwise;
+  if (style) {
+    writes.kind = FileKind::OwnText;
+    writes.maker = maker;
+    writes.style = *style;
+  }
+  return writes;
+}
+
+bool MayReplace(const FoundKind& found, const Writes& writes) {
+  switch (found.kind) {
+  case FileKind::Nothing:
+  case FileKind::Data:
+    return true;
+  case FileKind::TiledMap:
+  case FileKind::OtherText:
+    return false;
+  case FileKind::OwnText:
+    return writes.kind == FileKind::OwnText && std::string(found.maker) == writes.maker &&
+           found.style == writes.style;
+  case FileKind::Png:
+  case FileKind::TiledTileset:
+  case FileKind::Sc4:
+  case FileKind::Tvk:
+  case FileKind::ScreenBload:
+  case FileKind::Bload:
+  case FileKind::Cartridge:
+    break;
+  }
+  return found.kind == writes.kind;
+}
+
+std::optional<Reason> InTheWay(const char* path, const Writes& writes, const char* what) {
+  if (!ReplacesAFile(path)) {
+    return std::nullopt; // nothing is in its way, or what is there is written as it stands
+  }
+  const FoundKind found = KindOfFile(path);
+  if (MayReplace(found, writes)) {
+    return std::nullopt;
+  }
+  Reason reason{};
+  std::snprintf(reason.text, sizeof reason.text, "is %s, not %s; remove it first to replace it",
+                NameOfKind(found).text, what);
+  return reason;
+}
+
+void RefuseOutputsInTheWay(const std::vector<RunOutput>& outputs) {
+  for (std::size_t i = 0; i < outputs.size(); ++i) {
+    const char* path = outputs[i].path.c_str();
+    for (std::size_t j = 0; j < i; ++j) {
+      if (AreOneOutput(path, outputs[j].path.c_str())) {
+        Fail(path, (std::string(outputs[i].role) + " would replace " + outputs[j].role).c_str());
+      }
+    }
+    if (const auto reason = InTheWay(path, outputs[i].writes, outputs[i].what)) {
+      Fail(path, reason->text);
+    }
+  }
+}
+
+WriteResult WriteOutputsOrFault(const std::vector<RunOutput>& outputs, std::size_t& failed,
+                                FileFault& fault) {
+  std::vector<OutputFile> files;
+  files.reserve(outputs.size());
+  for (const RunOutput& output : outputs) {
+    files.push_back({output.path.c_str(), output.bytes.data(), output.bytes.size()});
+  }
+  return WriteFilesTogether(files.data(), files.size(), failed, fault);
+}
+
+void WriteOutputs(const std::vector<RunOutput>& outputs) {
+  RefuseOutputsInTheWay(outputs);
+  std::size_t failed = 0;
+  FileFault fault;
+  if (WriteOutputsOrFault(outputs, failed, fault) != WriteResult::Written) {
+    Fail(outputs[failed].path.c_str(), ReasonOf(fault));
+  }
+}
+
+std::vector<std::uint8_t> TileSetBytes(TileKind kind, const TileSet& tiles) {
+  if (kind == TileKind::Sc4) {
+    const Sc4Bytes sc4 = Sc4BytesOf(tiles);
+    return {sc4.begin(), sc4.end()};
+  }
+  const TvkBytes tvk = TvkBytesOf(tiles);
+  return {tvk.begin(), tvk.end()};
+}

@@ -1,0 +1,84 @@
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "command_line/reasons.h"
+#include "platform/file_system.h"
+#include "run_files/file_kind.h"
+#include "tables/text_tables.h"
+#include "tileset/tile_set.h"
+
+// The whole files of a run: every input read in one piece, and every output written by one
+// piece, all together or none, after the rule of what an output may replace (doc/output.md).
+// A failure ends the run with its reason, "PROGRAM: PATH: REASON".
+
+// The most bytes an input is read of.
+inline constexpr std::size_t kMaxInputBytes = std::size_t{64} << 20u;
+
+std::vector<std::uint8_t> ReadInputFile(const char* path);
+
+// The text style of a program's format, whose enumeration names its text formats Asm, Sdas,
+// C and H; none for a format of bytes.
+template <typename Format> std::optional<TextStyle> TextStyleOf(Format format) {
+  if (format == Format::Asm) {
+    return TextStyle::Asm;
+  }
+  if (format == Format::Sdas) {
+    return TextStyle::Sdas;
+  }
+  if (format == Format::C) {
+    return TextStyle::C;
+  }
+  if (format == Format::H) {
+    return TextStyle::H;
+  }
+  return std::nullopt;
+}
+
+// What an output is, of the kinds an existing file is told by.
+struct Writes {
+  FileKind kind = FileKind::Data;
+  const char* maker = nullptr; // for OwnText, the program
+  TextStyle style = TextStyle::H;
+};
+
+Writes WritesTileSet(TileKind kind);
+// Source text of `maker` where the format has a style, else `otherwise`.
+Writes WritesFormat(const char* maker, std::optional<TextStyle> style, FileKind otherwise);
+
+// Whether an output may take the place of the file found: of no kind told (nothing, an empty
+// file, bytes of no signature), or of the kind it writes itself, and text only where the same
+// program wrote it in the same style. No output replaces a Tiled map, nor text of the user's.
+bool MayReplace(const FoundKind& found, const Writes& writes);
+
+// Why the output `writes`, which a refusal calls `what` ("a name table"), may not go to `path`:
+// "is a PNG picture, not a name table; remove it first to replace it". Nothing where nothing
+// is in the way.
+std::optional<Reason> InTheWay(const char* path, const Writes& writes, const char* what);
+
+// One file a run writes.
+struct RunOutput {
+  std::string path;
+  const char* role; // what it is among the run's outputs: "the output", "the preview"
+  const char* what; // what it is to a file in its way: "a PNG picture"
+  Writes writes;
+  std::vector<std::uint8_t> bytes;
+};
+
+// Fails the run where an output may not be written: a file of another kind is in its way, or
+// two are one file, however they are spelled ("the preview would replace the output").
+void RefuseOutputsInTheWay(const std::vector<RunOutput>& outputs);
+
+// Writes every output or none, after RefuseOutputsInTheWay: the one way every output is written.
+void WriteOutputs(const std::vector<RunOutput>& outputs);
+
+// As WriteOutputs, but answers the outcome rather than fail the run, for a program that says
+// more of a failure; `failed` is the index of the output that failed. No refusal is made here.
+WriteResult WriteOutputsOrFault(const std::vector<RunOutput>& outputs, std::size_t& failed, FileFault& fault);
+
+// The bytes of a tile set file of `kind`.
+std::vector<std::uint8_t> TileSetBytes(TileKind kind, const TileSet& tiles);
