@@ -2,11 +2,16 @@
 // (msx_screen.tcl), the tiles of a tile set behind, every frame of the sample sheets put on
 // the screen as its layers at one place, at most 8 sprites on a line; each pixel of the screen
 // must have the colour index of the sheet's pixel where the frame has one, else the tiles'.
+// And the cartridge of --format rom (msx_cartridge.tcl), every page of it shot: every frame
+// on one page, no line of more than 8 sprites, each pixel the sheet's or colour 0.
 
+#include <algorithm>
+#include <array>
 #include <cstdlib>
 #include <regex>
 #include <string>
 
+#include "cartridge/sprite_cartridge_code.h"
 #include "msx_shots.h"
 #include "png/png_codec.h"
 #include "run_zandrel.h"
@@ -15,6 +20,15 @@
 #include "tileset/tile_set_loader.h"
 
 namespace {
+
+// The first 32 bytes of `sc4` to the palette of `picture`, at the MSX2's 8 levels.
+void SetPalette(Bytes& sc4, const IndexedImage& picture) {
+  for (std::size_t i = 0; i < 16; ++i) {
+    sc4[2 * i] = static_cast<std::uint8_t>((picture.palette[i].red * 7 + 127) / 255 << 4 |
+                                           (picture.palette[i].blue * 7 + 127) / 255);
+    sc4[2 * i + 1] = static_cast<std::uint8_t>((picture.palette[i].green * 7 + 127) / 255);
+  }
+}
 
 constexpr std::size_t kVram = 7; // the BLOAD header
 constexpr std::size_t kSpriteColoursAt = 0x1C00;
@@ -59,6 +73,19 @@ struct Placed {
 
 class SpritesMsxTest : public FileTest {
 protected:
+  void NeedEmulator() {
+    if (!std::string(ZANDREL_EMULATOR_MISSING).empty()) {
+      GTEST_SKIP() << ZANDREL_EMULATOR_MISSING;
+    }
+    if (std::string(ZANDREL_OPENMSX).empty() || std::string(ZANDREL_XVFB_RUN).empty()) {
+      const char* ci = std::getenv("CI");
+      if (ci != nullptr && std::string(ci) == "true") {
+        FAIL() << "openMSX or xvfb-run is missing (scripts/setup tests installs them)";
+      }
+      GTEST_SKIP() << "openMSX or xvfb-run is missing (scripts/setup tests installs them)";
+    }
+  }
+
   Tables Made(const SampleSheet& sheet) {
     std::vector<std::uint8_t> png;
     PngFault fault;
@@ -137,24 +164,13 @@ protected:
 };
 
 TEST_F(SpritesMsxTest, ShowsEveryFrameOfTheSampleSheetsAsDrawnOverTheTiles) {
-  if (!std::string(ZANDREL_EMULATOR_MISSING).empty()) {
-    GTEST_SKIP() << ZANDREL_EMULATOR_MISSING;
-  }
-  if (std::string(ZANDREL_OPENMSX).empty() || std::string(ZANDREL_XVFB_RUN).empty()) {
-    const char* ci = std::getenv("CI");
-    if (ci != nullptr && std::string(ci) == "true") {
-      FAIL() << "openMSX or xvfb-run is missing (scripts/setup tests installs them)";
-    }
-    GTEST_SKIP() << "openMSX or xvfb-run is missing (scripts/setup tests installs them)";
+  NeedEmulator();
+  if (IsSkipped() || HasFatalFailure()) {
+    return;
   }
   // The tiles behind, in the sheets' palette, so that each colour of a shot names one index.
   Bytes sc4 = ReadBytes(ZANDREL_EXAMPLES "/bricks.sc4");
-  const IndexedImage palette = SampleSpriteSheets()[0].picture;
-  for (std::size_t i = 0; i < 16; ++i) {
-    sc4[2 * i] = static_cast<std::uint8_t>((palette.palette[i].red * 7 + 127) / 255 << 4 |
-                                           (palette.palette[i].blue * 7 + 127) / 255);
-    sc4[2 * i + 1] = static_cast<std::uint8_t>((palette.palette[i].green * 7 + 127) / 255);
-  }
+  SetPalette(sc4, SampleSpriteSheets()[0].picture);
   WriteBytes(Path("in.sc4"), sc4);
   TileSet tiles{};
   ASSERT_TRUE(TileSetOfBytes(sc4.data(), sc4.size(), tiles));
@@ -194,6 +210,103 @@ TEST_F(SpritesMsxTest, ShowsEveryFrameOfTheSampleSheetsAsDrawnOverTheTiles) {
     }
     Compare(sheet, tables, placed, sc4, tiles);
   }
+}
+
+// The cartridge's pages as it holds them after its code: a count of frames, then frame, X and Y
+// each; a count of 0 ends them.
+std::vector<std::vector<Placed>> CartridgePages(const Bytes& rom) {
+  std::vector<std::vector<Placed>> pages;
+  std::size_t at = kSpriteCartridgeCodeSize + 13;
+  while (at < rom.size() && rom[at] != 0) {
+    std::vector<Placed> page;
+    const std::size_t count = rom[at++];
+    for (std::size_t i = 0; i < count && at + 2 < rom.size(); ++i, at += 3) {
+      page.push_back({rom[at], rom[at + 1], rom[at + 2]});
+    }
+    pages.push_back(page);
+  }
+  return pages;
+}
+
+// The sample sheets, one of 16 frames of several layers, which takes pages, and one of 256 empty
+// frames.
+TEST_F(SpritesMsxTest, ACartridgeShowsEveryFrameOfASheetPageAfterPage) {
+  NeedEmulator();
+  if (IsSkipped() || HasFatalFailure()) {
+    return;
+  }
+  std::vector<SampleSheet> sheets = SampleSpriteSheets();
+  sheets.push_back({"sixteen frames", 16, RandomFewColourSheet(16, 5)});
+  // 256 empty frames: no pattern, and more frames than a page counts.
+  IndexedImage empty = SampleSpriteSheets()[2].picture;
+  empty.width = 256 * 8;
+  empty.height = 8;
+  empty.uRows.assign(std::size_t{256} * 4 * 8, 0);
+  sheets.push_back({"256 empty frames", 8, empty});
+  bool paged = false;
+  for (const SampleSheet& sheet : sheets) {
+    SCOPED_TRACE(sheet.name);
+    const Tables tables = Made(sheet);
+    RunOptions run;
+    run.executable = ZANDREL_SPRITES_EXE;
+    const RunOutcome outcome =
+        RunZandrel({"--size", std::to_string(sheet.size), Path("sheet.png"), Path("s.rom")}, run);
+    ASSERT_EQ(outcome.status, 0) << outcome.err;
+    const Bytes rom = ReadBytes(Path("s.rom"));
+    ASSERT_EQ(rom.size(), std::size_t{16384});
+    const std::vector<std::vector<Placed>> pages = CartridgePages(rom);
+    paged = paged || pages.size() > 1;
+    // Every frame once, in order; no more sprites on a page than slots, nor on a line than 8.
+    const int frameCount = static_cast<int>(tables.frames.size() / 2);
+    int next = 0;
+    std::vector<std::vector<int>> expected;
+    for (const std::vector<Placed>& page : pages) {
+      std::vector<int> screen(std::size_t{256} * 192, 0);
+      std::vector<bool> drawn(screen.size(), false);
+      std::array<int, 192> onLine{};
+      int sprites = 0;
+      for (const Placed& frame : page) {
+        ASSERT_EQ(frame.frame, next++);
+        ASSERT_LE(frame.x + sheet.size, 256);
+        ASSERT_LE(frame.y + sheet.size, 192);
+        const int layers = tables.frames[2 * static_cast<std::size_t>(frame.frame) + 1];
+        sprites += layers;
+        const int across = sheet.picture.width / sheet.size;
+        for (int y = 0; y < sheet.size; ++y) {
+          onLine[static_cast<std::size_t>(frame.y + y)] += layers;
+          for (int x = 0; x < sheet.size; ++x) {
+            const std::size_t at =
+                static_cast<std::size_t>(frame.y + y) * 256 + static_cast<std::size_t>(frame.x + x);
+            ASSERT_FALSE(drawn[at]) << "frames overlap at (" << frame.x + x << ", " << frame.y + y << ")";
+            drawn[at] = true;
+            screen[at] = IndexAt(sheet.picture, frame.frame % across * sheet.size + x,
+                                 frame.frame / across * sheet.size + y);
+          }
+        }
+      }
+      EXPECT_LE(sprites, kAttributes);
+      EXPECT_LE(*std::max_element(onLine.begin(), onLine.end()), kSpritesOnALine);
+      expected.push_back(screen);
+    }
+    ASSERT_EQ(next, frameCount);
+    Bytes sc4(32);
+    SetPalette(sc4, sheet.picture);
+    const std::vector<std::vector<int>> shown = ShownByCartridgePages(Path("s.rom"), sc4, dir_, pages.size());
+    ASSERT_EQ(shown.size(), pages.size());
+    for (std::size_t page = 0; page < pages.size(); ++page) {
+      SCOPED_TRACE("page " + std::to_string(page + 1));
+      ASSERT_EQ(shown[page].size(), expected[page].size());
+      int differ = 0;
+      for (std::size_t i = 0; i < shown[page].size(); ++i) {
+        if (shown[page][i] != expected[page][i] && differ++ < 5) {
+          ADD_FAILURE() << "pixel (" << i % 256 << ", " << i / 256 << ") shows " << shown[page][i]
+                        << ", the sheet " << expected[page][i];
+        }
+      }
+      EXPECT_EQ(differ, 0) << "pixels differ";
+    }
+  }
+  EXPECT_TRUE(paged) << "no sheet took more than one page";
 }
 
 } // namespace

@@ -10,6 +10,7 @@
 ;   sprites_data+7   the set's record for zandrel_put_frame (frames, colours, pattern numbers)
 ;   sprites_data+13  the pages: each a count of frames (1-255) and that many frame, X, Y
 ;                    (the top left pixel), then a count of 0
+; tests/msx_cartridge.tcl tells a new page by the count of halts in B, which goes up only there.
 ; src/cartridge/sprite_cartridge_code.cpp holds these bytes as z80/cartridge_code.sh makes them,
 ; and the tests check that they stay so.
         org 4000h

@@ -14,6 +14,7 @@ constexpr int kMargin = 8;
 constexpr int kGap = 4;
 constexpr int kSpritesOnALine = 8;
 constexpr int kSlots = 32;
+constexpr std::size_t kPageFrames = 255;  // the cartridge counts a page's frames in a byte
 constexpr std::uint8_t kLargeSprites = 2; // register 1's bit 1
 constexpr std::size_t kEmptyPattern = 8;
 
@@ -38,7 +39,7 @@ std::vector<SpritePage> SpritePages(const std::vector<std::uint8_t>& frames, int
       y += size + kGap;
       onRow = 0;
     }
-    if (onPage + layers > kSlots || y + size > kScreenHeight - kMargin) {
+    if (onPage + layers > kSlots || y + size > kScreenHeight - kMargin || page.size() == kPageFrames) {
       pages.push_back(page);
       page.clear();
       x = kMargin;

@@ -23,7 +23,7 @@ inline constexpr int kCartridgeFrames = 256; // zandrel_put_frame numbers a fram
 // The frames of `frames` (two bytes a frame, its first sprite and its layers) in their order,
 // along rows from the top left: a row holds at most 8 sprites, as the VDP shows no more on a
 // line, and rows stand 4 lines apart; a page holds at most the 32 sprites of the attribute
-// table, and as many rows as the screen's 192 lines take.
+// table, as many rows as the screen's 192 lines take, and at most 255 frames.
 std::vector<SpritePage> SpritePages(const std::vector<std::uint8_t>& frames, int size);
 
 struct SpriteCartridgeTables {
