@@ -8,7 +8,8 @@
 # best of three; the goal is under 2). The pictures ship with Debian: the photographs of
 # python3-skimage and the pixel art of freedroid-data. Then, for the same screens in their own
 # palettes in one bank, what --max-tiles 256 merged: the tiles before and after, the mean
-# distance it added a pixel (as zandrel-map prints them) and the seconds of the whole run.
+# distance of the opaque pixels to the drawing before and after the merge (as zandrel-map
+# prints them) and the seconds of the whole run.
 # A benchmark, not a test: it fails only where a tool or a picture is missing or a run fails.
 set -euo pipefail
 cd "$(dirname "$0")/.."
@@ -63,12 +64,16 @@ done
 
 echo
 echo "zandrel-map --palette auto --max-tiles 256, one bank of 256 tiles for the whole screen:"
-printf '  %-26s %14s %14s %14s %10s\n' picture "tiles before" "tiles after" "mean added" seconds
+printf '  %-26s %14s %14s %16s %15s %10s\n' picture "tiles before" "tiles after" "distance before" \
+  "distance after" seconds
 for picture in astronaut coffee chelsea motorcycle_left classic-blocks lanzz-blocks para90-blocks; do
   said=$("$map" --palette auto --max-tiles 256 "$picture.png" merged.nam 2>&1 >/dev/null | grep -e '--max-tiles')
   took=$(seconds "$map" --palette auto --max-tiles 256 "$picture.png" merged.nam)
   before=$(sed -n 's/.* used \([0-9]*\) tiles.*/\1/p' <<<"$said")
-  after=$(sed -n 's/.* now \([0-9]*\),.*/\1/p' <<<"$said")
-  added=$(sed -n 's/.* distance of \([0-9.]*\) added.*/\1/p' <<<"$said")
-  printf '  %-26s %14s %14s %14s %10s\n' "$picture" "$before" "$after" "$added" "$took"
+  after=$(sed -n 's/.* now \([0-9]*\);.*/\1/p' <<<"$said")
+  from=$(sed -n 's/.* from \([0-9.]*\) to .*/\1/p' <<<"$said")
+  to=$(sed -n 's/.* to \([0-9.]*\)$/\1/p' <<<"$said")
+  # A screen that fits is left as it is.
+  if [[ -z $after ]]; then after=$before from=- to=-; fi
+  printf '  %-26s %14s %14s %16s %15s %10s\n' "$picture" "$before" "$after" "$from" "$to" "$took"
 done

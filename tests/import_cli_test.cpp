@@ -45,6 +45,19 @@ void ExpectSuccess(const RunOutcome& run) {
   EXPECT_EQ(run.status, 0);
 }
 
+// As ExpectSuccess, for a picture read by its colours without a palette given: where they are
+// not all the MSX2's, the one line that says the palette is the picture's own.
+void ExpectSuccessOnItsColours(const RunOutcome& run) {
+  EXPECT_EQ(run.out, "");
+  EXPECT_EQ(run.status, 0);
+  if (!run.err.empty()) {
+    EXPECT_NE(run.err.find(": the picture's colours are not all the MSX2's, so the palette is its own: "),
+              std::string::npos)
+        << run.err;
+    EXPECT_EQ(run.err.find('\n'), run.err.size() - 1) << run.err;
+  }
+}
+
 // A picture of `width` x `height` from the tests' own PNG writer: RGBA, or with `palette`
 // (red, green, blue each) one index a pixel, and a tRNS chunk of `alphas` where it has any.
 // `sample` gives each pixel's channels or index.
@@ -318,9 +331,12 @@ std::vector<BadInput> BadInputs() {
                       return Pixel{36 * (level % 8), 36 * (level / 8), 200, 255};
                     })),
        {"%/in.png"},
-       "%/in.png: the picture has 16 colours; without --base or --palette it may have at most 15, or only "
-       "those of "
-       "the MSX2 default palette (--fit takes the closest of these)"},
+       "%/in.png: the picture has 16 colours at the MSX2's levels (each channel taken as one of 8), and "
+       "pixel "
+       "(0, 0) in tile 0 (column 0, row 0) is the first of one the MSX2 default palette lacks, #0000C8; "
+       "without --base or --palette it may have at most 15, or only those of the MSX2 default palette (--fit "
+       "takes the closest of these, --palette auto chooses 15, --show-clashes PICTURE.png draws the rows of "
+       "the others)"},
       {"an index past the palette",
        file(PalettePng(5, 3)),
        {"%/in.png"},
@@ -331,7 +347,9 @@ std::vector<BadInput> BadInputs() {
          WriteBytes(dir + "/base.sc4", ReadBytes(ZANDREL_EXAMPLES "/font.sc4"));
        },
        {"--base", "%/base.sc4", "%/in.png"},
-       "%/in.png: pixel (5, 0) has the colour #FF8000, which is not in the palette; " + fitOrShow},
+       "%/in.png: pixel (5, 0) in tile 0 (column 0, row 0) has the colour #FF8000, which is not in the "
+       "palette; " +
+           fitOrShow},
       {"a clash",
        file(RgbaPng(256, 32,
                     [](int x, int y) {
@@ -451,7 +469,7 @@ TEST_P(ImportRoundTripTest, GivesBackTheTileSetAPictureWasDrawnFrom) {
   EXPECT_EQ(ReadBytes(Path("y.tvk")), tvk);
   // Without the base, only the colours are sure to come back, and colour 0 only in the
   // preview's own picture, which keeps it in its palette.
-  ExpectSuccess(RunImport({Path(picture), Path("z.sc4")}));
+  ExpectSuccessOnItsColours(RunImport({Path(picture), Path("z.sc4")}));
   Preview("z.sc4", scale, "z.png");
   ExpectSamePixels("z.png", "p.png", otherKind);
   if (!otherKind) {
@@ -514,7 +532,7 @@ TEST_F(ImportCliTest, TakesAPaletteOfMoreThan16EntriesByItsColours) {
     WriteBytes(Path("wide.png"), ResavedPng(Decoded(ReadBytes(Path("p.png"))), 100, true));
     ExpectSuccess(RunImport({"--base", Path("x.sc4"), Path("wide.png"), Path("y.sc4")}));
     EXPECT_EQ(ReadBytes(Path("y.sc4")), sc4);
-    ExpectSuccess(RunImport({Path("wide.png"), Path("z.sc4")}));
+    ExpectSuccessOnItsColours(RunImport({Path("wide.png"), Path("z.sc4")}));
     Preview("z.sc4", 2, "z.png");
     ExpectSamePixels("z.png", "p.png", true);
   }
@@ -677,6 +695,28 @@ Bytes ClashPng() {
   });
 }
 
+// A picture of too many colours still has its clash picture, read against the MSX2's colours:
+// the rows of the others as they are, the rest dimmed.
+TEST_F(ImportCliTest, DrawsTheRowsOffTheMsx2sColoursOfAPictureOfTooManyColours) {
+  WriteBytes(
+      Path("in.png"), RgbaPng(128, 8, [](int x, int y) {
+        const auto level = static_cast<unsigned>(x % 16);
+        return y == 0 ? Pixel{36 * (level % 8), 36 * (level / 8), 200, 255} : Pixel{255, 255, 255, 255};
+      }));
+  const RunOutcome run = RunImport({"--show-clashes", Path("clashes.png"), Path("in.png"), Path("out.sc4")});
+  EXPECT_EQ(run.status, 1);
+  EXPECT_NE(run.err.find("the picture has 17 colours at the MSX2's levels"), std::string::npos) << run.err;
+  EXPECT_FALSE(fs::exists(Path("out.sc4")));
+  const DecodedPng clashes = DecodeWithStb(ReadBytes(Path("clashes.png")));
+  const DecodedPng input = DecodeWithStb(ReadBytes(Path("in.png")));
+  ASSERT_EQ(clashes.width, 128);
+  ASSERT_EQ(clashes.height, 8);
+  for (std::size_t i = 0; i < clashes.rgba.size(); ++i) {
+    const bool kept = i / 4 < 128; // line 0 of every tile; white is the MSX2's, dimmed to 128
+    EXPECT_EQ(clashes.rgba[i], kept || i % 4 == 3 ? input.rgba[i] : 128) << "byte " << i;
+  }
+}
+
 TEST_F(ImportCliTest, DrawsTheClashesOfAFailingRunAndFitsThemOnRequest) {
   WriteBytes(Path("in.png"), ClashPng());
   const std::string clashLine =
@@ -706,7 +746,13 @@ TEST_F(ImportCliTest, DrawsTheClashesOfAFailingRunAndFitsThemOnRequest) {
   const RunOutcome fit =
       RunImport({"--fit", "--show-clashes", Path("clashes.png"), Path("in.png"), Path("out.sc4")});
   EXPECT_EQ(fit.out, "");
-  EXPECT_EQ(fit.err, Lines("zandrel-import: " + Path("in.png") + ": --fit changed 1 tile row\n"));
+  EXPECT_EQ(fit.err,
+            Lines("zandrel-import: " + Path("in.png") +
+                  ": the picture's colours are not all the MSX2's, so the palette is its own: the MSX2 "
+                  "default palette but entries 1, 2 and 3, which hold the colours it lacks (the first, "
+                  "#FF0000, at pixel (0, 0) in tile 0 (column 0, row 0))\n"
+                  "zandrel-import: " +
+                  Path("in.png") + ": --fit changed 1 tile row\n"));
   EXPECT_EQ(fit.status, 0);
   expectClashPicture();
   const Bytes sc4 = ReadBytes(Path("out.sc4"));

@@ -2,6 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <utility>
+#include <vector>
+
 #include "import_pictures.h"
 
 namespace {
@@ -17,6 +20,15 @@ PaletteBytes Filled(std::uint8_t uByte) {
   PaletteBytes uBytes{};
   uBytes.fill(uByte);
   return uBytes;
+}
+
+// The MSX2's palette with `entries` (entry, levels) set in it.
+PaletteBytes Msx2With(const std::vector<std::pair<std::size_t, Levels>>& entries) {
+  std::array<Levels, kPaletteColours> levels = kMsx2DefaultLevels;
+  for (const auto& [entry, colour] : entries) {
+    levels[entry] = colour;
+  }
+  return PaletteOfLevels(levels).uBytes;
 }
 
 PictureGrid GridOf(const DecodedImage& image, const ImportOptions& options) {
@@ -84,11 +96,8 @@ TEST(ChoosePaletteTest, TakesTheFirstPaletteThatApplies) {
   const Rgba yellow = Opaque(255, 250, 0); // levels 7, 7, 0: no MSX2 colour
   const Rgba grey = Opaque(146, 146, 146); // 4, 4, 4
   const Rgba black = Opaque(0, 0, 0);
-  PaletteBytes own{};
-  own[2] = 0x70; // yellow, the first seen
-  own[3] = 0x07;
-  own[6] = 0x44; // then black at 2, then grey
-  own[7] = 0x04;
+  // Black keeps the MSX2's entry 1; yellow, the first seen, and grey take the next free ones.
+  const PaletteBytes own = Msx2With({{2, PackLevels(7, 7, 0)}, {3, PackLevels(4, 4, 4)}});
 
   DecodedImage indexed = IndexedPicture(1, 1, {{255, 0, 255, 0}, Opaque(255, 0, 0), {36, 73, 109, 255}});
   PaletteBytes threeEntries{};
@@ -107,11 +116,15 @@ TEST(ChoosePaletteTest, TakesTheFirstPaletteThatApplies) {
   sixteenEntries[30] = 0x77;
   sixteenEntries[31] = 0x07;
 
-  PaletteBytes fifteen{};
-  for (std::size_t n = 0; n < 15; ++n) {
-    fifteen[2 * n + 2] = static_cast<std::uint8_t>((n % 8) << 4 | n / 8);
-    fifteen[2 * n + 3] = static_cast<std::uint8_t>(7 - n % 8);
+  // Colour 9 of ManyColours is the MSX2's colour 2 and keeps it; the rest fill entries 1 and 3
+  // to 15 in order.
+  std::vector<std::pair<std::size_t, Levels>> others;
+  for (int n = 0; n < 15; ++n) {
+    if (n != 9) {
+      others.emplace_back(others.empty() ? 1 : others.size() + 2, PackLevels(n % 8, 7 - n % 8, n / 8));
+    }
   }
+  const PaletteBytes fifteen = Msx2With(others);
 
   const PaletteCase cases[] = {
       {"--palette before the base's", ThreeColours(yellow, black, grey), withBoth, ImportResult::Imported,
@@ -186,6 +199,55 @@ TEST(ChoosePaletteTest, TakesTheFirstPaletteThatApplies) {
       EXPECT_EQ(palette.uBytes, c.uBytes) << c.what;
       EXPECT_EQ(palette.levels, PaletteOfBytes(c.uBytes).levels) << c.what;
     }
+  }
+}
+
+TEST(ChoosePaletteTest, NamesTheFirstPixelOfAColourTheMsx2Lacks) {
+  const Rgba yellow = Opaque(255, 250, 0);
+  const Rgba green = Opaque(36, 219, 36); // the MSX2's colour 2
+  DecodedImage large = RgbaPicture(2, 1); // at scale 2
+  PaintCell(large, 2, 7, 1, green);
+  PaintCell(large, 2, 3, 2, yellow);
+  struct Case {
+    const char* what;
+    DecodedImage image;
+    ImportResult result;
+    bool offMsx2;
+    PixelPlace first;
+    Rgba colour;
+    std::vector<std::uint8_t> ownEntries;
+  };
+  const Case cases[] = {
+      {"its own colours",
+       ThreeColours(yellow, Opaque(0, 0, 0), Opaque(146, 146, 146)),
+       ImportResult::Imported,
+       true,
+       {2, 0},
+       yellow,
+       {2, 3}},
+      {"after an MSX2 colour, at scale 2", large, ImportResult::Imported, true, {6, 4}, yellow, {1}},
+      {"16 colours", ManyColours(16), ImportResult::TooManyColours, true, {10, 3}, Opaque(0, 255, 0), {}},
+      {"the MSX2's colours",
+       ThreeColours(green, green, Opaque(255, 255, 255)),
+       ImportResult::Imported,
+       false,
+       {},
+       {},
+       {}},
+  };
+  for (const Case& c : cases) {
+    ImportPalette palette;
+    ImportReport report;
+    EXPECT_EQ(ChoosePalette(c.image, GridOf(c.image, {}), {}, palette, report), c.result) << c.what;
+    EXPECT_EQ(report.offMsx2, c.offMsx2) << c.what;
+    EXPECT_EQ(report.firstOffMsx2.x, c.first.x) << c.what;
+    EXPECT_EQ(report.firstOffMsx2.y, c.first.y) << c.what;
+    EXPECT_EQ(report.offMsx2Colour.red, c.colour.red) << c.what;
+    EXPECT_EQ(report.offMsx2Colour.green, c.colour.green) << c.what;
+    EXPECT_EQ(std::vector<std::uint8_t>(report.ownEntries.begin(),
+                                        report.ownEntries.begin() + report.ownEntryCount),
+              c.ownEntries)
+        << c.what;
   }
 }
 

@@ -5,6 +5,7 @@
 #include <filesystem>
 #include <functional>
 #include <random>
+#include <regex>
 #include <set>
 
 #include "drawn_maps.h"
@@ -434,7 +435,7 @@ TEST_F(MapCliTest, RefusesBadInputWritingNothing) {
   }
   Write("deep.tmx", Tmx(TmxTileset() + layers, R"(orientation="orthogonal" width="256" height="256" )"
                                                R"(tilewidth="8" tileheight="8")"));
-  const std::string padded = "<?xml version=\"1.0\"?>\n<!--" + std::string(std::size_t{9} << 19u, '-') +
+  const std::string padded = "<?xml version=\"1.0\"?>\n<!--" + std::string(std::size_t{9} << 19u, 'x') +
                              R"(-->)"
                              "\n"
                              R"(<tileset name="t" tilewidth="8" tileheight="8" tilecount="4" )"
@@ -521,7 +522,7 @@ TEST_F(MapCliTest, RefusesBadInputWritingNothing) {
 TEST_F(MapCliTest, ReadsATilesetFileThatTilesetsShareOnce) {
   WriteBytes(Path("bricks.sc4"), ReadBytes(std::string(ZANDREL_EXAMPLES) + "/bricks.sc4"));
   WriteBytes(Path("t.png"), Png(DrawMap(Bricks(), 2, 2, [](int cell) { return cell; }).picture));
-  Write("a.tsx", "<?xml version=\"1.0\"?>\n<!--" + std::string(std::size_t{9} << 19u, '-') + "-->\n" +
+  Write("a.tsx", "<?xml version=\"1.0\"?>\n<!--" + std::string(std::size_t{9} << 19u, 'x') + "-->\n" +
                      R"(<tileset name="t" tilewidth="8" tileheight="8" tilecount="4" columns="2">)"
                      R"(<image source="t.png" width="16" height="16"/></tileset>)"
                      "\n");
@@ -535,11 +536,11 @@ TEST_F(MapCliTest, ReadsATilesetFileThatTilesetsShareOnce) {
   EXPECT_EQ(ReadBytes(Path("shared.nam")), (Bytes{0, 1, 2, 0, 1, 3}));
 }
 
-// A picture of `width` x `height` cells, each pixel a random opaque colour.
-Bytes NoisePng(int width, int height, unsigned seed) {
+// A picture of `width` x `height` pixels, each a random opaque colour.
+RgbaImage NoiseImage(int width, int height, unsigned seed) {
   RgbaImage image;
-  image.width = width * 8;
-  image.height = height * 8;
+  image.width = width;
+  image.height = height;
   std::mt19937 random(seed);
   for (int i = 0; i < image.width * image.height; ++i) {
     for (int channel = 0; channel < 3; ++channel) {
@@ -547,9 +548,14 @@ Bytes NoisePng(int width, int height, unsigned seed) {
     }
     image.uRgba.push_back(255);
   }
+  return image;
+}
+
+// A picture of `width` x `height` cells, each pixel a random opaque colour.
+Bytes NoisePng(int width, int height, unsigned seed) {
   Bytes png;
   PngFault fault;
-  EXPECT_EQ(EncodePng(image, png, fault), PngResult::Done) << fault.reason;
+  EXPECT_EQ(EncodePng(NoiseImage(width * 8, height * 8, seed), png, fault), PngResult::Done) << fault.reason;
   return png;
 }
 
@@ -565,10 +571,20 @@ TEST_F(MapCliTest, ChoosesAPaletteAndMergesTilesSayingWhatEachDid) {
   // Every row is fitted to the chosen palette, which is told as its own doing, not --fit's.
   EXPECT_NE(run.err.find(prefix + "--palette auto changed "), std::string::npos) << run.err;
   EXPECT_EQ(run.err.find("--fit changed"), std::string::npos) << run.err;
-  EXPECT_NE(run.err.find(prefix + "--max-tiles 20: the picture used 128 tiles, now 20, a mean CIEDE2000 "
-                                  "distance of "),
-            std::string::npos)
+  // The merge is told against the drawing: it starts from the distance the palette left.
+  std::smatch palette;
+  ASSERT_TRUE(std::regex_search(run.err, palette, std::regex("a mean CIEDE2000 distance of ([0-9.]+) from")))
       << run.err;
+  std::smatch merge;
+  ASSERT_TRUE(std::regex_search(run.err, merge,
+                                std::regex("--max-tiles 20: the picture used 128 tiles, now 20; the mean "
+                                           "CIEDE2000 distance of its opaque pixels to the drawing rose by "
+                                           "([0-9.]+), from ([0-9.]+) to ([0-9.]+)" +
+                                           kNewline)))
+      << run.err;
+  EXPECT_EQ(merge[2].str(), palette[1].str());
+  EXPECT_NEAR(std::stod(merge[1].str()), std::stod(merge[3].str()) - std::stod(merge[2].str()), 0.011);
+  EXPECT_GT(std::stod(merge[1].str()), 0);
   const Bytes names = ReadBytes(Path("noise.nam"));
   EXPECT_EQ(std::set<std::uint8_t>(names.begin(), names.end()).size(), 20U);
   // A screen of more than 256 tiles in one bank is told both ways out.
@@ -642,8 +658,10 @@ TEST_F(MapCliTest, RefusesThePaletteTilesAndPackingOptionsWhereTheyDoNotApply) {
       {{"--max-tiles", "0", png}, "--max-tiles takes a number of tiles from 1 to 256, not '0'"},
       {{"--max-tiles", "257", png}, "--max-tiles takes a number of tiles from 1 to 256, not '257'"},
       {{"--palette", "auto", "--base", Path("bricks.sc4"), png}, "--palette is for a picture without --base"},
-      {{"--palette", "auto", tmx}, "--palette and --max-tiles are for a picture, not a Tiled map:"},
-      {{"--max-tiles", "4", tmx}, "--palette and --max-tiles are for a picture, not a Tiled map:"},
+      {{"--palette", "auto", tmx},
+       "--palette and --max-tiles are for a picture, not a Tiled map of a tile set's numbers:"},
+      {{"--max-tiles", "4", tmx},
+       "--palette and --max-tiles are for a picture, not a Tiled map of a tile set's numbers:"},
       {{"--tileset", Path("out.tsx"), "--pack", "zx0", Path("bricks.sc4")}, "--pack is for a name table"},
   };
   for (const Case& c : cases) {
@@ -784,6 +802,310 @@ TEST_F(MapCliTest, RefusesADrawnMapWhoseTilesetsOrPicturesCannotBeRead) {
     EXPECT_NE(run.err.find(c.reason), std::string::npos) << run.err;
     EXPECT_FALSE(fs::exists(Path("out.nam")));
   }
+}
+
+} // namespace
+
+namespace {
+
+// A picture of 4 x 2 cells on the MSX2's palette: line l of each cell in row r is all MSX2
+// colour 1 + (8r + l) mod 15, so that every colour but `without` (none where 0) is used and
+// no row clashes; colour `without` is drawn as the next one.
+RgbaImage Msx2Lines(int without) {
+  RgbaImage image;
+  image.width = 32;
+  image.height = 16;
+  for (int y = 0; y < image.height; ++y) {
+    int entry = 1 + y % 15;
+    entry = entry == without ? entry % 15 + 1 : entry;
+    const Rgba colour = DrawnColour(kMsx2DefaultLevels[static_cast<std::size_t>(entry)]);
+    for (int x = 0; x < image.width; ++x) {
+      image.uRgba.insert(image.uRgba.end(), {colour.red, colour.green, colour.blue, 255});
+    }
+  }
+  return image;
+}
+
+void SetPixel(RgbaImage& image, int x, int y, const Rgba& colour) {
+  std::uint8_t* pixel = image.uRgba.data() + (static_cast<std::size_t>(y * image.width + x)) * 4;
+  pixel[0] = colour.red;
+  pixel[1] = colour.green;
+  pixel[2] = colour.blue;
+  pixel[3] = colour.alpha;
+}
+
+Bytes Png(const RgbaImage& image) {
+  Bytes png;
+  PngFault fault;
+  EXPECT_EQ(EncodePng(image, png, fault), PngResult::Done) << fault.reason;
+  return png;
+}
+
+} // namespace
+
+namespace {
+
+TEST_F(MapCliTest, NamesThePixelOfTheColourThatLeavesTheMsx2sPalette) {
+  const Rgba stray = {250, 5, 5, 255};
+  RgbaImage sixteen = Msx2Lines(0);
+  SetPixel(sixteen, 19, 10, stray);
+  WriteBytes(Path("sixteen.png"), Png(sixteen));
+  // Without colour 8 (line 7), the stray colour takes entry 8 and the rest keep theirs.
+  RgbaImage fifteen = Msx2Lines(8);
+  SetPixel(fifteen, 19, 10, stray);
+  SetPixel(fifteen, 30, 12, stray);
+  WriteBytes(Path("fifteen.png"), Png(fifteen));
+  WriteBytes(Path("msx2.png"), Png(Msx2Lines(0)));
+  struct Case {
+    const char* picture;
+    std::vector<std::string> options;
+    int status;
+    std::string told; // empty where nothing is told
+  };
+  const Case cases[] = {
+      {"sixteen.png",
+       {},
+       1,
+       "the picture has 16 colours at the MSX2's levels (each channel taken as one of 8), and pixel (19, 10) "
+       "in cell (2, 1) is the first of one the MSX2 default palette lacks, #FA0505; without --base"},
+      {"fifteen.png",
+       {},
+       0,
+       "the picture's colours are not all the MSX2's, so the palette is its own: the MSX2 default palette "
+       "but "
+       "entry 8, which holds the colours it lacks (the first, #FA0505, at pixel (19, 10) in cell (2, 1))" +
+           kNewline},
+      {"msx2.png", {}, 0, ""},
+      // Black is all a palette of black holds: line 1, of the MSX2's colour 2, is off it.
+      {"msx2.png", {"--palette", "black.sc4"}, 1, "pixel (0, 1) in cell (0, 0) has the colour #24DB24"},
+  };
+  const Sc4Bytes black = Sc4BytesOf(TileSet{});
+  WriteBytes(Path("black.sc4"), Bytes(black.begin(), black.end()));
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.picture);
+    fs::remove(Path("out.sc4"));
+    std::vector<std::string> args = {Path(c.picture), Path("out.nam"), "--tiles", Path("out.sc4")};
+    for (const std::string& option : c.options) {
+      args.push_back(fs::exists(Path(option)) ? Path(option) : option);
+    }
+    const RunOutcome run = RunMap(args);
+    EXPECT_EQ(run.status, c.status) << run.err;
+    if (c.told.empty()) {
+      EXPECT_EQ(run.err, "");
+    } else {
+      EXPECT_NE(run.err.find(c.told), std::string::npos) << run.err;
+    }
+    if (c.status == 0) {
+      std::array<Levels, 16> expected = kMsx2DefaultLevels;
+      if (std::string(c.picture) == "fifteen.png") {
+        expected[8] = PackLevels(7, 0, 0);
+      }
+      EXPECT_EQ(LoadTiles(Path("out.sc4")).uPalette, PaletteOfLevels(expected).uBytes);
+    }
+  }
+}
+
+// A picture of too many colours still has its clash picture: the rows of a colour the MSX2
+// lacks as they are, the rest dimmed.
+TEST_F(MapCliTest, DrawsTheRowsOffTheMsx2sPaletteOfAPictureOfTooManyColours) {
+  RgbaImage noise = NoiseImage(16, 8, 5);
+  for (int x = 0; x < 8; ++x) {
+    SetPixel(noise, x, 3, {255, 255, 255, 255}); // the MSX2's white, line 3 of cell (0, 0)
+  }
+  WriteBytes(Path("noise.png"), Png(noise));
+  const RunOutcome run = RunMap({Path("noise.png"), Path("out.nam"), "--show-clashes", Path("shown.png")});
+  EXPECT_EQ(run.status, 1);
+  EXPECT_NE(run.err.find("colours at the MSX2's levels"), std::string::npos) << run.err;
+  EXPECT_FALSE(fs::exists(Path("out.nam")));
+  const Bytes png = ReadBytes(Path("shown.png"));
+  DecodedImage shown;
+  PngFault fault;
+  ASSERT_EQ(DecodePng(png.data(), png.size(), 64, 64, shown, fault), PngResult::Done) << fault.reason;
+  ASSERT_EQ(shown.width, 16);
+  ASSERT_EQ(shown.height, 8);
+  ASSERT_FALSE(shown.indexed);
+  for (int y = 0; y < 8; ++y) {
+    for (int x = 0; x < 16; ++x) {
+      const auto at = static_cast<std::size_t>(y * 16 + x) * 4;
+      const bool dimmed = y == 3 && x < 8;
+      const std::array<int, 3> expected =
+          dimmed ? std::array<int, 3>{128, 128, 128}
+                 : std::array<int, 3>{noise.uRgba[at], noise.uRgba[at + 1], noise.uRgba[at + 2]};
+      EXPECT_EQ((std::array<int, 3>{shown.uPixels[at], shown.uPixels[at + 1], shown.uPixels[at + 2]}),
+                expected)
+          << x << ", " << y;
+    }
+  }
+}
+
+// What is wrong with the input is told before an option it cannot take, or a search it needs
+// not make.
+TEST_F(MapCliTest, ToldWhatIsWrongWithTheInputBeforeTheOptions) {
+  const std::string cells = R"(width="3" height="2" tilewidth="8" tileheight="8")";
+  Write("hex.tmx",
+        Tmx(TmxTileset() + TmxLayer("l", "1,1,1,1,1,1"),
+            R"(orientation="hexagonal" hexsidelength="4" staggeraxis="y" staggerindex="odd" )" + cells));
+  Write("odd.tmx", Tmx(TmxTileset(1, 31) + TmxLayer("l", "1,1,1,1,1,1"),
+                       R"(orientation="orthogonal" width="3" height="2" tilewidth="31" tileheight="31")"));
+  Write("objects.tmx", Tmx(TmxTileset() + "<objectgroup id=\"2\" name=\"things\"/>\n"));
+  RgbaImage sixteen = Msx2Lines(0);
+  SetPixel(sixteen, 19, 10, {250, 5, 5, 255});
+  WriteBytes(Path("sixteen.png"), Png(sixteen));
+  struct Case {
+    std::vector<std::string> args;
+    const char* told;
+  };
+  const Case cases[] = {
+      {{"hex.tmx", "--palette", "auto"}, "orthogonal"},
+      {{"hex.tmx", "--show-clashes", "shown.png"}, "orthogonal"},
+      {{"odd.tmx", "--max-tiles", "4"}, "31"},
+      {{"objects.tmx", "--palette", "auto"}, "tile layer"},
+      {{"objects.tmx", "--show-clashes", "shown.png"}, "tile layer"},
+      {{"sixteen.png", "--format", "rom"}, "the map is 4 x 2 cells; a cartridge's screen is 32 x 24"},
+      {{"sixteen.png", "--format", "bload", "--palette", "auto"},
+       "the map is 4 x 2 cells; a bload screen is 32 x 24"},
+      {{"sixteen.png", "--banks", "3"}, "the map is 4 x 2 cells; --banks 3 is for a whole screen"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.args[0] + " " + c.args[1]);
+    std::vector<std::string> args = {Path(c.args[0]), Path("out.nam")};
+    for (std::size_t i = 1; i < c.args.size(); ++i) {
+      args.push_back(c.args[i] == "shown.png" ? Path(c.args[i]) : c.args[i]);
+    }
+    const RunOutcome run = RunMap(args);
+    EXPECT_EQ(run.status, 1);
+    EXPECT_NE(run.err.find(c.told), std::string::npos) << run.err;
+    EXPECT_EQ(run.err.find("for a picture"), std::string::npos) << run.err;
+    EXPECT_EQ(run.err.find("usage"), std::string::npos) << run.err;
+    EXPECT_EQ(run.err.find("colours"), std::string::npos) << run.err;
+    EXPECT_FALSE(fs::exists(Path("out.nam")));
+    EXPECT_FALSE(fs::exists(Path("shown.png")));
+  }
+}
+
+// A picture of a whole screen at scale 2 is read so where the output is a screen, and named
+// where the map it makes at scale 1 is refused.
+TEST_F(MapCliTest, FindsTheScaleOfAWholeScreen) {
+  const TileSet bricks = Bricks();
+  WriteBytes(Path("screen.png"), Png(DrawMap(
+                                         bricks, 32, 24, [](int cell) { return cell % 200; }, 2)
+                                         .picture));
+  const RunOutcome rom = RunMap({Path("screen.png"), Path("out.rom"), "--tiles", Path("out.sc4")});
+  EXPECT_EQ(rom.status, 0) << rom.err;
+  const RunOutcome bload = RunMap({Path("screen.png"), Path("screen.bin"), "--format", "bload"});
+  EXPECT_EQ(bload.status, 0) << bload.err;
+  const RunOutcome third = RunMap({Path("screen.png"), Path("third.nam"), "--banks", "3"});
+  EXPECT_EQ(third.status, 0) << third.err;
+  // Noise of 2 x 2 squares, which at scale 1 is refused.
+  const Bytes noise = NoisePng(32, 24, 7);
+  DecodedImage small;
+  PngFault fault;
+  ASSERT_EQ(DecodePng(noise.data(), noise.size(), 256, 192, small, fault), PngResult::Done) << fault.reason;
+  RgbaImage doubled;
+  doubled.width = 512;
+  doubled.height = 384;
+  for (int y = 0; y < 384; ++y) {
+    for (int x = 0; x < 512; ++x) {
+      const std::uint8_t* pixel = small.uPixels.data() + static_cast<std::size_t>((y / 2) * 256 + x / 2) * 4;
+      doubled.uRgba.insert(doubled.uRgba.end(), pixel, pixel + 4);
+    }
+  }
+  WriteBytes(Path("noise.png"), Png(doubled));
+  const std::string hint =
+      "zandrel-map: " + Path("noise.png") + ": at --scale 2 it is a whole screen of 32 x 24 cells" + kNewline;
+  const RunOutcome map = RunMap({Path("noise.png"), Path("out.nam")});
+  EXPECT_EQ(map.status, 1);
+  EXPECT_NE(map.err.find(hint), std::string::npos) << map.err;
+  const RunOutcome fitted = RunMap({Path("noise.png"), Path("out.nam"), "--fit"});
+  EXPECT_EQ(fitted.status, 1);
+  EXPECT_NE(fitted.err.find("needs 3072 tiles; there is room for 256; --max-tiles N merges the closest tiles "
+                            "until N are left" +
+                            kNewline + hint),
+            std::string::npos)
+      << fitted.err;
+  const RunOutcome scaled = RunMap({Path("noise.png"), Path("out.nam"), "--scale", "2"});
+  EXPECT_EQ(scaled.status, 1);
+  EXPECT_EQ(scaled.err.find("--scale 2 it is"), std::string::npos) << scaled.err;
+  // A screen is read at the scale found, so it is not told to take it.
+  const RunOutcome found = RunMap({Path("noise.png"), Path("out.rom")});
+  EXPECT_EQ(found.status, 1);
+  EXPECT_NE(found.err.find("512 colours"), std::string::npos) << found.err;
+  EXPECT_EQ(found.err.find("--scale 2 it is"), std::string::npos) << found.err;
+  // A map too large at scale 1 is told the least scale it fits at, from its header alone.
+  WriteBytes(Path("wide.png"), HugeFile(4096, 2048));
+  const RunOutcome wide = RunMap({Path("wide.png"), Path("out.nam")});
+  EXPECT_EQ(wide.status, 1);
+  EXPECT_NE(wide.err.find("at most 256 x 256 cells of 8 x 8 at --scale 1" + kNewline + "zandrel-map: " +
+                          Path("wide.png") + ": at --scale 2 it is a map of 256 x 128 cells" + kNewline),
+            std::string::npos)
+      << wide.err;
+}
+
+// A drawn map's messages name its own pixels, cells, layers and tiles.
+TEST_F(MapCliTest, NamesTheCellLayerAndTileOfADrawnMap) {
+  const DrawnMap map = DrawnMaps().back();
+  WriteDrawnMap(map, dir_);
+  TileSet black{};
+  const Sc4Bytes blackBytes = Sc4BytesOf(black);
+  WriteBytes(Path("black.sc4"), Bytes(blackBytes.begin(), blackBytes.end()));
+  // The first opaque pixel, and the top layer drawn with a tile in its cell.
+  const RgbaImage drawing = ExpectedDrawing(map);
+  int first = 0;
+  while (PixelOf(drawing, first % drawing.width, first / drawing.width).alpha == 0) {
+    ++first;
+  }
+  const int x = first % drawing.width;
+  const int y = first / drawing.width;
+  const std::size_t cell =
+      static_cast<std::size_t>(y / map.tileHeight) * static_cast<std::size_t>(map.width) +
+      static_cast<std::size_t>(x / map.tileWidth);
+  std::string layer;
+  std::uint32_t gid = 0;
+  for (const DrawnLayer& each : map.layers) {
+    if (each.visible && (each.gids[cell] & 0x0FFFFFFFu) != 0) {
+      layer = each.name;
+      gid = each.gids[cell] & 0x0FFFFFFFu;
+    }
+  }
+  std::uint32_t firstGid = 0;
+  for (const DrawnTileset& tileset : map.tilesets) {
+    firstGid = tileset.firstGid <= gid ? std::max(firstGid, tileset.firstGid) : firstGid;
+  }
+  const RunOutcome off = RunMap({Path(map.name), Path("out.nam"), "--palette", Path("black.sc4")});
+  EXPECT_EQ(off.status, 1);
+  const std::string place = "the map's pixel (" + std::to_string(x) + ", " + std::to_string(y) +
+                            ") in its cell (" + std::to_string(x / map.tileWidth) + ", " +
+                            std::to_string(y / map.tileHeight) + "), where layer \"" + layer + "\" at ";
+  EXPECT_NE(off.err.find(place), std::string::npos) << off.err;
+  EXPECT_NE(off.err.find(" shows tile " + std::to_string(gid - firstGid) + " of "), std::string::npos)
+      << off.err;
+  EXPECT_NE(off.err.find("has the colour #"), std::string::npos) << off.err;
+  // Its palette, its own, and its tiles merged are the map's.
+  const RunOutcome own = RunMap({Path(map.name), Path("out.nam"), "--max-tiles", "4"});
+  EXPECT_EQ(own.status, 0) << own.err;
+  EXPECT_NE(own.err.find(": the map's colours are not all the MSX2's, so the palette is its own: "),
+            std::string::npos)
+      << own.err;
+  EXPECT_NE(own.err.find(place), std::string::npos) << own.err;
+  EXPECT_NE(own.err.find(": --max-tiles 4: the map used "), std::string::npos) << own.err;
+  EXPECT_EQ(own.err.find("picture"), std::string::npos) << own.err;
+  // Its thirds are of its pixels' rows, not of 8 x 8 cells, and a screen is of pixels.
+  DrawnMap small = map;
+  small.name = "small.tmx";
+  small.height = map.height / 2;
+  for (DrawnLayer& cut : small.layers) {
+    cut.gids.resize(static_cast<std::size_t>(small.width) * static_cast<std::size_t>(small.height));
+  }
+  WriteDrawnMap(small, dir_);
+  const RunOutcome half = RunMap({Path("small.tmx"), Path("out.nam"), "--max-tiles", "4", "--banks", "3"});
+  EXPECT_EQ(half.status, 1);
+  EXPECT_NE(half.err.find(": the map is 256 x 96 pixels; --banks 3 is for a whole screen of 256 x 192"),
+            std::string::npos)
+      << half.err;
+  const RunOutcome thirds = RunMap({Path(map.name), Path("out.nam"), "--max-tiles", "4", "--banks", "3"});
+  EXPECT_EQ(thirds.status, 0) << thirds.err;
+  EXPECT_NE(thirds.err.find(": --max-tiles 4: third 2 (pixel rows 64 to 127) used "), std::string::npos)
+      << thirds.err;
 }
 
 } // namespace

@@ -175,7 +175,10 @@ TEST(ImportPictureTest, RefusesBeforeTouchingTheTiles) {
     ImportReport report;
     EXPECT_EQ(ImportPicture(c.image, {}, tiles, report), c.result) << c.what;
     EXPECT_TRUE(StillMarked(tiles)) << c.what;
-    EXPECT_EQ(report.rowsExamined, c.result == ImportResult::Clashes) << c.what;
+    // Too many colours still has its rows read against the MSX2's, for a clash picture.
+    EXPECT_EQ(report.rowsExamined,
+              c.result == ImportResult::Clashes || c.result == ImportResult::TooManyColours)
+        << c.what;
   }
 }
 

@@ -42,9 +42,11 @@ TEST(RefusalMessageTest, SaysWhatIsWrongAndWhere) {
   ImportReport screen = Sized(256, 192);
   screen.pixel = {5, 2};
   screen.square = {4, 0};
-  ImportReport many = Sized(128, 128);
+  ImportReport many = Sized(256, 256);
   many.colourCount = 16;
-  ImportReport off = AtPixel(20, 0);
+  many.firstOffMsx2 = {34, 18}; // at scale 2, in tile 18
+  many.offMsx2Colour = {250, 5, 5, 255};
+  ImportReport off = AtPixel(70, 40); // at scale 4, in tile 18
   off.colour = {255, 128, 0, 255};
   const MessageCase cases[] = {
       {ImportResult::Imported, Sized(128, 8), ""},
@@ -75,11 +77,14 @@ TEST(RefusalMessageTest, SaysWhatIsWrongAndWhere) {
        "scale 2, each 2 x 2 square one pixel of a tile; edit whole squares; a screen or a map, which is no "
        "sheet of 16 x 16 tiles, goes to zandrel-map\n"},
       {ImportResult::TooManyColours, many,
-       "zandrel-import: in.png: the picture has 16 colours; without --base or --palette it may have at most "
-       "15, "
-       "or only those of the MSX2 default palette (--fit takes the closest of these)\n"},
+       "zandrel-import: in.png: the picture has 16 colours at the MSX2's levels (each channel taken as one "
+       "of 8), and pixel (34, 18) in tile 18 (column 2, row 1) is the first of one the MSX2 default palette "
+       "lacks, #FA0505; without --base or --palette it may have at most 15, or only those of the MSX2 "
+       "default palette (--fit takes the closest of these, --palette auto chooses 15, --show-clashes "
+       "PICTURE.png draws the rows of the others)\n"},
       {ImportResult::OffPalette, off,
-       "zandrel-import: in.png: pixel (20, 0) has the colour #FF8000, which is not in the palette; --fit "
+       "zandrel-import: in.png: pixel (70, 40) in tile 18 (column 2, row 1) has the colour #FF8000, which is "
+       "not in the palette; --fit "
        "takes "
        "the closest, --show-clashes PICTURE.png draws the rows that hold it\n"},
   };
@@ -176,6 +181,25 @@ TEST(NoteMessageTest, SaysWhatTheImportDidThatWasNotAskedFor) {
        "zandrel-import: in.png: changed 2048 tile rows of the base (in tiles 1, 4, 7, 10, 13, 16, 19, 22, "
        "25, "
        "28 and 246 more)\n"},
+      {"one entry of its own palette",
+       [](ImportReport& r) {
+         r.ownEntryCount = 1;
+         r.ownEntries[0] = 2;
+         r.firstOffMsx2 = {9, 7};
+         r.offMsx2Colour = {250, 5, 5, 255};
+       },
+       "zandrel-import: in.png: the picture's colours are not all the MSX2's, so the palette is its own: the "
+       "MSX2 default palette but entry 2, which holds the colours it lacks (the first, #FA0505, at pixel "
+       "(9, 7) in tile 1 (column 1, row 0))\n"},
+      {"three entries of its own palette",
+       [](ImportReport& r) {
+         r.ownEntryCount = 3;
+         r.ownEntries = {1, 3, 15};
+         r.offMsx2Colour = {0, 0, 16, 255};
+       },
+       "zandrel-import: in.png: the picture's colours are not all the MSX2's, so the palette is its own: the "
+       "MSX2 default palette but entries 1, 3 and 15, which hold the colours it lacks (the first, #000010, "
+       "at pixel (0, 0) in tile 0 (column 0, row 0))\n"},
       {"all three, in order",
        [](ImportReport& r) {
          ChangeTiles(r, 2, 1);

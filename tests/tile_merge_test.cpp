@@ -58,7 +58,7 @@ TEST(TileMergeTest, LeavesAMapThatFitsAsItIs) {
   EXPECT_EQ(map.rows, before.rows);
   EXPECT_EQ(report.before[0], 3);
   EXPECT_EQ(report.after[0], 3);
-  EXPECT_EQ(report.meanAdded[0], 0);
+  EXPECT_EQ(report.meanBefore[0], report.meanAfter[0]);
 }
 
 TEST(TileMergeTest, MergesTheTwoTilesThatAddTheLeastDistance) {
@@ -73,7 +73,35 @@ TEST(TileMergeTest, MergesTheTwoTilesThatAddTheLeastDistance) {
   EXPECT_EQ(map.rows, expected.rows);
   EXPECT_EQ(report.before[0], 3);
   EXPECT_EQ(report.after[0], 2);
-  EXPECT_DOUBLE_EQ(report.meanAdded[0], Distance(before, 1, 2) / (4 * 64));
+  // Without a drawing the rows as they stood are the drawing.
+  EXPECT_EQ(report.meanBefore[0], 0);
+  EXPECT_DOUBLE_EQ(report.meanAfter[0], Distance(before, 1, 2) / (4 * 64));
+}
+
+// The colours of the map's rows as its drawing.
+std::vector<Rgba> DrawingOf(const MapPicture& map) {
+  std::vector<Rgba> drawn;
+  for (const RowIndices& row : map.rows) {
+    for (const std::uint8_t uIndex : row) {
+      drawn.push_back(uIndex == 0 ? Rgba{} : DrawnColour(map.palette.levels[uIndex]));
+    }
+  }
+  return drawn;
+}
+
+TEST(TileMergeTest, TellsHowFarTheMergeTookThePixelsFromTheDrawing) {
+  // The merge of the cheapest pair shows cell 2's odd pixel as 1, and it is drawn as 1: the
+  // merge brings the map back to its drawing, whatever the tiles' distance between them.
+  MapPicture map = MapOf(4, 1, {0, 0, 1, 5});
+  const MapPicture merged = MapOf(4, 1, {0, 0, 0, 5});
+  map.drawn = DrawingOf(merged);
+  map.drawn[2 * 64 + 8] = Rgba{}; // and a transparent pixel the rows show opaque
+  MergeReport report;
+  ASSERT_EQ(MergeTiles(map, 1, 2, report), MergeResult::Merged);
+  EXPECT_EQ(map.rows, merged.rows);
+  // 255 opaque pixels in the drawing; the transparent one costs 1000 before and after.
+  EXPECT_DOUBLE_EQ(report.meanBefore[0], (Distance(map, 1, 2) + 1000) / 255);
+  EXPECT_DOUBLE_EQ(report.meanAfter[0], 1000.0 / 255);
 }
 
 TEST(TileMergeTest, ShowsAMergedTileAsTheBestForAllItsCells) {
@@ -99,7 +127,7 @@ TEST(TileMergeTest, AddsWhatTheScreenChangesByAndMergesEachThirdOnItsOwn) {
   for (std::size_t bank = 0; bank < 3; ++bank) {
     EXPECT_EQ(report.before[bank], 9);
     EXPECT_EQ(report.after[bank], 4);
-    added += report.meanAdded[bank] * 256 * 64;
+    added += (report.meanAfter[bank] - report.meanBefore[bank]) * 256 * 64;
   }
   EXPECT_NEAR(added, DistanceBetween(before, map), 1e-9 * added);
   // Each third alone, as one bank of its own, merges alike.

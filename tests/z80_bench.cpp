@@ -74,7 +74,7 @@ Bytes Prose(const Bytes& text, std::size_t size) {
 } // namespace
 
 // One table of the bench: its bytes and where it belongs.
-struct Table {
+struct BenchTable {
   std::string what;
   Bytes bytes;
   bool example; // one of the examples' four tables, which the mean takes
@@ -103,7 +103,7 @@ int main(int argc, char** argv) {
   for (int i = 0; i < 768; ++i) {
     names.push_back(static_cast<std::uint8_t>(i));
   }
-  const Table tables[] = {
+  const BenchTable tables[] = {
       {"font patterns", Part(font, 32, 2048), true},
       {"font colours", Part(font, 2080, 2048), true},
       {"bricks patterns", Part(bricks, 32, 2048), true},
@@ -133,7 +133,7 @@ int main(int argc, char** argv) {
                               {Zx0Version::Classic, "zandrel_zx0_classic_vram", "zandrel_zx0_classic_ram"}};
   int n = 0;
   for (const Version& version : versions) {
-    for (const Table& table : tables) {
+    for (const BenchTable& table : tables) {
       const std::string label = "stream_" + std::to_string(n++);
       data += DataLines(label, PackZx0(table.bytes.data(), table.bytes.size(), version.version));
       steps += CallStep(version.vram, true, label, "0", "");
@@ -184,7 +184,7 @@ int main(int argc, char** argv) {
   for (const Version& version : versions) {
     double ratios = 0;
     int counted = 0;
-    for (const Table& table : tables) {
+    for (const BenchTable& table : tables) {
       const auto size = static_cast<double>(table.bytes.size());
       const double direct = cycles(step) / size;
       const double ram = cycles(step + 1) / size;

@@ -204,9 +204,63 @@ private:
   std::priority_queue<Candidate, std::vector<Candidate>, Later> queue_;
 };
 
+// How far the rows of the cells from `first` to `end` lie from the drawing: the summed distance
+// of each pixel to the colour it is drawn in (`drawn`, or where that is empty the pixel of
+// `before`), over the opaque pixels of the drawing.
+class DrawingDistance {
+public:
+  DrawingDistance(const ImportPalette& palette, const std::vector<Rgba>& drawn, const MapPicture& before)
+      : labs_(LabsOf(palette)), drawn_(drawn), before_(before), entryDistances_(DistancesOf(palette)) {}
+
+  double Mean(const std::vector<RowIndices>& rows, std::size_t first, std::size_t end) {
+    double sum = 0;
+    std::size_t opaque = 0;
+    for (std::size_t row = first * kSide; row < end * kSide; ++row) {
+      for (std::size_t x = 0; x < kSide; ++x) {
+        const std::size_t index = rows[row][x] & 0x0Fu;
+        if (drawn_.empty()) {
+          const std::size_t was = before_.rows[row][x] & 0x0Fu;
+          sum += entryDistances_[was][index];
+          opaque += was != 0 ? 1 : 0;
+          continue;
+        }
+        const Rgba& colour = drawn_[row * kSide + x];
+        if (colour.alpha == 0) {
+          sum += index == 0 ? 0 : kWrongTransparency;
+          continue;
+        }
+        ++opaque;
+        sum += index == 0 ? kWrongTransparency : DistancesTo(colour)[index];
+      }
+    }
+    return opaque == 0 ? 0 : sum / static_cast<double>(opaque);
+  }
+
+private:
+  // The distance of a colour to each entry, worked out once a colour.
+  const std::array<double, kEntries>& DistancesTo(const Rgba& colour) {
+    const auto key = static_cast<std::uint32_t>(colour.red << 16u | colour.green << 8u | colour.blue);
+    const auto found = known_.try_emplace(key);
+    if (found.second) {
+      const Lab lab = LabOf(colour);
+      for (std::size_t i = 1; i < kEntries; ++i) {
+        found.first->second[i] = Ciede2000(lab, labs_[i]);
+      }
+    }
+    return found.first->second;
+  }
+
+  PaletteLabs labs_;
+  const std::vector<Rgba>& drawn_;
+  const MapPicture& before_;
+  EntryDistances entryDistances_;
+  std::map<std::uint32_t, std::array<double, kEntries>> known_;
+};
+
 // Merges the tiles of the cells of rows `top` to `top + height`; false where there are too
 // many to start from.
-bool MergeBank(MapPicture& map, int top, int height, int maxTiles, std::size_t bank, MergeReport& report) {
+bool MergeBank(MapPicture& map, const MapPicture& before, int top, int height, int maxTiles, std::size_t bank,
+               MergeReport& report) {
   const EntryDistances distances = DistancesOf(map.palette);
   const std::vector<std::size_t> entries = DistinctEntries(map.palette);
   std::array<std::uint8_t, kEntries> uLowest{};
@@ -247,11 +301,12 @@ bool MergeBank(MapPicture& map, int top, int height, int maxTiles, std::size_t b
   if (groups.size() <= static_cast<std::size_t>(maxTiles)) {
     return true;
   }
+  DrawingDistance drawing(map.palette, before.drawn, before);
+  report.meanBefore[bank] = drawing.Mean(map.rows, first, end);
   // Cells of one tile cost nothing shown as it, which is one of the tiles of least cost.
   Merge merge(groups, entries);
-  double added = 0;
   for (std::size_t count = groups.size(); count > static_cast<std::size_t>(maxTiles); --count) {
-    added += merge.MergeBest();
+    static_cast<void>(merge.MergeBest());
   }
   for (const Group& group : groups) {
     if (group.alive && group.merged) {
@@ -266,7 +321,7 @@ bool MergeBank(MapPicture& map, int top, int height, int maxTiles, std::size_t b
     }
   }
   report.after[bank] = maxTiles;
-  report.meanAdded[bank] = added / static_cast<double>((end - first) * kPixels);
+  report.meanAfter[bank] = drawing.Mean(map.rows, first, end);
   return true;
 }
 
@@ -278,14 +333,20 @@ MergeResult MergeTiles(MapPicture& map, int bankCount, int maxTiles, MergeReport
   if (bankCount != 1 && (map.width != kScreenWidth || map.height != kScreenHeight)) {
     return MergeResult::NotAScreen;
   }
-  MapPicture merged = map;
+  // The drawing is the map's, and is not copied.
+  MapPicture merged;
+  merged.width = map.width;
+  merged.height = map.height;
+  merged.palette = map.palette;
+  merged.rows = map.rows;
+  const MapPicture& original = map;
   for (int bank = 0; bank < bankCount; ++bank) {
     const int top = bankCount == 1 ? 0 : bank * kBankHeight;
     const int height = bankCount == 1 ? map.height : kBankHeight;
-    if (!MergeBank(merged, top, height, maxTiles, static_cast<std::size_t>(bank), report)) {
+    if (!MergeBank(merged, original, top, height, maxTiles, static_cast<std::size_t>(bank), report)) {
       return MergeResult::TooManyTiles;
     }
   }
-  map = std::move(merged);
+  map.rows = std::move(merged.rows);
   return MergeResult::Merged;
 }

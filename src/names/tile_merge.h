@@ -10,16 +10,24 @@
 // the least CIEDE2000 distance are made one: every cell of either is shown as the one tile that
 // lies least far from all those cells' pixels, each row of it two colours of the palette, so the
 // distance counts every cell that uses them. A bank that fits is left as it is. The distance
-// is between the colours of the palette shown before and after, a transparent pixel shown
-// opaque or an opaque one transparent costing 1000.
+// that chooses the merges is between the colours of the palette shown before and after, a
+// transparent pixel shown opaque or an opaque one transparent costing 1000.
+//
+// What the merge did is told against the drawing (the map's `drawn` colours, or where it has
+// none its rows as they stood): the mean distance of the bank's pixels to the colours they are
+// drawn in, before and after, summed over every pixel (a transparent one shown opaque or an
+// opaque one transparent costing 1000) and shared among the opaque ones.
 
 constexpr int kMaxMergedTiles = 1024; // the tiles of a bank that a merge starts from
 
 struct MergeReport {
   int bankCount = 1;
-  std::array<int, kMaxBanks> before{};       // the tiles each bank's cells use
-  std::array<int, kMaxBanks> after{};        // and once merged
-  std::array<double, kMaxBanks> meanAdded{}; // the distance added, a pixel of the bank
+  std::array<int, kMaxBanks> before{}; // the tiles each bank's cells use
+  std::array<int, kMaxBanks> after{};  // and once merged
+  // The mean distance of a bank's opaque pixels to the drawing, before and after; the same
+  // where the bank is left as it is.
+  std::array<double, kMaxBanks> meanBefore{};
+  std::array<double, kMaxBanks> meanAfter{};
 };
 
 // clang-format off

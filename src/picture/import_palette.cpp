@@ -10,30 +10,66 @@ namespace {
 
 constexpr int kLevelColours = 512;
 
-// The opaque colours in the order they first appear, reading row by row.
+// The opaque colours in the order they first appear, reading row by row, and the first cell
+// of a colour the MSX2 default palette lacks.
 struct PictureColours {
   int count = 0;
   std::array<Levels, kLevelColours> inOrder{};
+  std::ptrdiff_t firstOffMsx2 = -1;
 };
+
+// The entry of the MSX2 default palette from 1 to 15 of these levels, or 0 where there is none.
+std::size_t Msx2EntryOf(Levels levels) {
+  const auto* found = std::find(kMsx2DefaultLevels.begin() + 1, kMsx2DefaultLevels.end(), levels);
+  return found == kMsx2DefaultLevels.end() ? 0 : static_cast<std::size_t>(found - kMsx2DefaultLevels.begin());
+}
 
 PictureColours ColoursOf(const PictureGrid& grid) {
   PictureColours colours;
   std::bitset<kLevelColours> seen;
-  for (const GridCell& cell : grid.cells) {
+  for (std::size_t i = 0; i < grid.cells.size(); ++i) {
+    const GridCell& cell = grid.cells[i];
     if (cell.colour.alpha != 0 && !seen[cell.levels]) {
       seen.set(cell.levels);
       colours.inOrder[static_cast<std::size_t>(colours.count++)] = cell.levels;
+      if (colours.firstOffMsx2 < 0 && Msx2EntryOf(cell.levels) == 0) {
+        colours.firstOffMsx2 = static_cast<std::ptrdiff_t>(i);
+      }
     }
   }
   return colours;
 }
 
-bool AllInMsx2Default(const PictureColours& colours) {
-  const auto* first = kMsx2DefaultLevels.begin() + 1;
-  return std::all_of(colours.inOrder.begin(), colours.inOrder.begin() + colours.count,
-                     [first](Levels levels) {
-                       return std::find(first, kMsx2DefaultLevels.end(), levels) != kMsx2DefaultLevels.end();
-                     });
+// The MSX2 default palette with the picture's colours it lacks in its lowest entries from 1
+// that no colour of the picture holds, in the order they first appear: a colour the MSX2
+// has keeps its entry, so that what shares that palette (a sprite sheet, a message's
+// indices) still agrees. There is room, as the picture has at most 15 colours.
+std::array<Levels, kPaletteColours> OwnLevels(const PictureColours& colours, ImportReport& report) {
+  std::array<Levels, kPaletteColours> levels = kMsx2DefaultLevels;
+  std::bitset<kPaletteColours> taken;
+  for (int i = 0; i < colours.count; ++i) {
+    taken.set(Msx2EntryOf(colours.inOrder[static_cast<std::size_t>(i)]));
+  }
+  std::size_t free = 1;
+  for (int i = 0; i < colours.count; ++i) {
+    const Levels colour = colours.inOrder[static_cast<std::size_t>(i)];
+    if (Msx2EntryOf(colour) != 0) {
+      continue;
+    }
+    while (taken[free]) {
+      ++free;
+    }
+    taken.set(free);
+    levels[free] = colour;
+    report.ownEntries[static_cast<std::size_t>(report.ownEntryCount++)] = static_cast<std::uint8_t>(free);
+  }
+  return levels;
+}
+
+// The place of the grid's cell `at` as the picture's top left pixel of it.
+PixelPlace PlaceOfCell(const PictureGrid& grid, std::size_t at) {
+  const auto width = static_cast<std::size_t>(grid.width);
+  return {static_cast<int>(at % width) * grid.scale, static_cast<int>(at / width) * grid.scale};
 }
 
 std::array<Levels, kPaletteColours> EntriesOf(const DecodedImage& image) {
@@ -70,20 +106,27 @@ ImportResult ChoosePalette(const DecodedImage& image, const PictureGrid& grid, c
                            ImportPalette& palette, ImportReport& report) {
   const PictureColours colours = ColoursOf(grid);
   report.colourCount = colours.count;
+  if (colours.firstOffMsx2 >= 0) {
+    const auto at = static_cast<std::size_t>(colours.firstOffMsx2);
+    report.offMsx2 = true;
+    report.firstOffMsx2 = PlaceOfCell(grid, at);
+    report.offMsx2Colour = grid.cells[at].colour;
+  }
   if (options.autoPalette) {
     palette = PaletteOfLevels(SearchPalette(grid).levels);
   } else if (options.palette || options.base) {
     palette = PaletteOfBytes(options.palette ? *options.palette : options.base->uPalette);
   } else if (grid.ownIndices) {
     palette = PaletteOfLevels(EntriesOf(image));
-  } else if (!AllInMsx2Default(colours) && colours.count < kPaletteColours) {
-    std::array<Levels, kPaletteColours> levels{};
-    std::copy_n(colours.inOrder.begin(), colours.count, levels.begin() + 1);
-    palette = PaletteOfLevels(levels);
+  } else if (colours.firstOffMsx2 >= 0 && colours.count < kPaletteColours) {
+    palette = PaletteOfLevels(OwnLevels(colours, report));
   } else if (colours.count < kPaletteColours || options.fit) {
     // The MSX2's colours are 15, so a picture of them alone has fewer than 16.
     palette = PaletteOfLevels(kMsx2DefaultLevels);
   } else {
+    // The rows are still read against the MSX2's colours, so that a clash picture can show
+    // where the others lie.
+    palette = PaletteOfLevels(kMsx2DefaultLevels);
     return ImportResult::TooManyColours;
   }
   return ImportResult::Imported;

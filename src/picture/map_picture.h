@@ -16,6 +16,10 @@ struct MapPicture {
   ImportPalette palette;
   // 8 rows a cell, cell by cell reading row by row: the indices each row is encoded from.
   std::vector<RowIndices> rows;
+  // The colour each of those pixels is drawn in (alpha 0 or 255), in the same order, 8 a row,
+  // so that what is made of the rows can be measured against the drawing; empty where the
+  // rows as they stand are the drawing.
+  std::vector<Rgba> drawn;
 };
 
 // `map` is written only where the result is Imported. WrongSize where the picture is not a

@@ -186,19 +186,30 @@ struct IndexedPicture {
   std::vector<std::uint8_t> uIndices;
 };
 
+// Too many colours leaves the picture indexed against the MSX2 default palette, as its rows
+// are still examined.
 ImportResult IndexPicture(const DecodedImage& image, const ImportOptions& options, IndexedPicture& picture,
                           ImportReport& report) {
   const ImportResult result = ChoosePalette(image, picture.grid, options, picture.palette, report);
-  if (result != ImportResult::Imported) {
+  if (result != ImportResult::Imported && result != ImportResult::TooManyColours) {
     return result;
   }
   picture.uIndices = IndexCells(picture.grid, picture.palette);
-  return ImportResult::Imported;
+  return result;
 }
 
-// After the rows are examined: the first off-palette colour, then the clashes.
-ImportResult RowsResult(const IndexedPicture& picture, const ImportOptions& options, ImportReport& report) {
+// Whether the rows are examined after `result`: where the picture is indexed.
+bool RowsFollow(ImportResult result) {
+  return result == ImportResult::Imported || result == ImportResult::TooManyColours;
+}
+
+// After the rows are examined: too many colours, the first off-palette colour, then the clashes.
+ImportResult RowsResult(const IndexedPicture& picture, const ImportOptions& options, ImportResult indexed,
+                        ImportReport& report) {
   report.rowsExamined = true;
+  if (indexed != ImportResult::Imported) {
+    return indexed;
+  }
   if (!options.fit &&
       std::find(picture.uIndices.begin(), picture.uIndices.end(), kOffPalette) != picture.uIndices.end()) {
     NoteFirstOffPalette(picture.grid, picture.uIndices, report);
@@ -242,9 +253,9 @@ ImportResult ImportPicture(const DecodedImage& image, const ImportOptions& given
   const ImportOptions options = OptionsOf(given);
   report = ImportReport{};
   IndexedPicture picture;
-  ImportResult result = ReadIndexed(image, options, 0, 0, picture, report);
-  if (result != ImportResult::Imported) {
-    return result;
+  const ImportResult indexed = ReadIndexed(image, options, 0, 0, picture, report);
+  if (!RowsFollow(indexed)) {
+    return indexed;
   }
   TileSet made{};
   if (options.base) {
@@ -252,7 +263,7 @@ ImportResult ImportPicture(const DecodedImage& image, const ImportOptions& given
   }
   made.uPalette = picture.palette.uBytes;
   EncodeRows(picture.grid, picture.uIndices, options, picture.palette, made, report);
-  result = RowsResult(picture, options, report);
+  const ImportResult result = RowsResult(picture, options, indexed, report);
   if (result == ImportResult::Imported) {
     tiles = made;
   }
@@ -264,9 +275,9 @@ ImportResult ImportMapPicture(const DecodedImage& image, const ImportOptions& gi
   const ImportOptions options = OptionsOf(given);
   report = ImportReport{};
   IndexedPicture picture;
-  ImportResult result = ReadIndexed(image, options, scale, maxTiles, picture, report);
-  if (result != ImportResult::Imported) {
-    return result;
+  const ImportResult indexed = ReadIndexed(image, options, scale, maxTiles, picture, report);
+  if (!RowsFollow(indexed)) {
+    return indexed;
   }
   const PaletteLabs labs = options.fit ? LabsOf(picture.palette) : PaletteLabs{};
   const std::size_t tileCount = TileCount(picture.grid);
@@ -284,12 +295,21 @@ ImportResult ImportMapPicture(const DecodedImage& image, const ImportOptions& gi
       }
     }
   }
-  result = RowsResult(picture, options, report);
+  const ImportResult result = RowsResult(picture, options, indexed, report);
   if (result == ImportResult::Imported) {
     map.width = picture.grid.width / kTileSide;
     map.height = picture.grid.height / kTileSide;
     map.palette = picture.palette;
     map.rows = std::move(rows);
+    map.drawn.reserve(map.rows.size() * kSide);
+    for (std::size_t tile = 0; tile < tileCount; ++tile) {
+      for (std::size_t line = 0; line < kSide; ++line) {
+        const GridCell* cells = picture.grid.cells.data() + TileRowAt(picture.grid, tile, line).cell;
+        for (std::size_t x = 0; x < kSide; ++x) {
+          map.drawn.push_back(cells[x].colour);
+        }
+      }
+    }
   }
   return result;
 }

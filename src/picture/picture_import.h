@@ -22,11 +22,12 @@
 //   index past the end of the picture's palette is refused.
 // - The palette P is `palette` where given, else the base's; else, where the indices count,
 //   the first 16 entries of the picture's own palette (missing ones black), entry 0 too; else
-//   the MSX2 default palette where every opaque colour is one of its colours 1 to 15; else the
-//   picture's own opaque colours where it has at most 15, as entries 1, 2, ... in the order
-//   they first appear reading row by row, the rest black; else with `fit` the MSX2 default
-//   palette, and without it the picture is refused. The palette bytes are the given 32 as they
-//   stand, else (R << 4) | B and G.
+//   the MSX2 default palette where every opaque colour is one of its colours 1 to 15; else,
+//   where the picture has at most 15 opaque colours, its own: the MSX2 default palette, each of
+//   its colours the picture has kept in its entry, and the picture's others in the lowest
+//   entries from 1 that none of its colours holds, in the order they first appear reading row
+//   by row; else with `fit` the MSX2 default palette, and without it the picture is refused.
+//   The palette bytes are the given 32 as they stand, else (R << 4) | B and G.
 // - A transparent pixel is index 0. An opaque one keeps its own index where the indices count
 //   and it is not 0; else it takes the lowest index from 1 to 15 whose colour is its own; else
 //   one of index 0 of an indexed picture (as in one saved without tRNS) keeps it, and is
@@ -67,7 +68,7 @@ enum class [[nodiscard]] ImportResult {
   IndexNotInPalette, // pixel, index and paletteEntries
   PartialAlpha,      // pixel and colour
   NotUniform,        // pixel and square
-  TooManyColours,    // colourCount
+  TooManyColours,    // colourCount, and firstOffMsx2 with its colour
   OffPalette,        // pixel and colour: the first one reading row by row
   Clashes            // clashCount and the first clashes
 };
@@ -101,9 +102,20 @@ struct ImportReport {
   Rgba colour;
   int index = 0;
   int paletteEntries = 0;
-  int colourCount = 0; // the picture's opaque colours, once counted
+  int colourCount = 0; // the picture's opaque colours at the MSX2's levels, once counted
+  // Once the colours are counted: the first pixel, reading row by row, of a colour that the
+  // MSX2 default palette lacks (the one that makes TooManyColours of a picture that would
+  // otherwise be read against that palette), and its colour.
+  bool offMsx2 = false;
+  PixelPlace firstOffMsx2;
+  Rgba offMsx2Colour;
+  // Where the palette is the picture's own: its entries that hold colours the MSX2 default
+  // palette lacks, rising; every other entry is the MSX2's.
+  int ownEntryCount = 0;
+  std::array<std::uint8_t, kPaletteSize / 2> ownEntries{};
   // Whether the tile rows were looked at, so that uMarkedRows means something: for Imported,
-  // OffPalette and Clashes.
+  // OffPalette, Clashes and TooManyColours (read against the MSX2 default palette, so that a
+  // clash picture shows the rows of its other colours).
   bool rowsExamined = false;
   // One byte a tile row (tile x 8 + line): 1 where it clashes or holds an off-palette colour,
   // which with `fit` are the rows changed.

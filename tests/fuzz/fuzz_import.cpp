@@ -126,8 +126,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     }
     return 0;
   }
-  const bool nothingToSay =
-      report.rowsChanged == 0 && report.baseRowsChanged == 0 && report.opaqueZeroPixels == 0;
+  const bool nothingToSay = report.rowsChanged == 0 && report.baseRowsChanged == 0 &&
+                            report.opaqueZeroPixels == 0 && report.ownEntryCount == 0;
   if (NoteMessage("picture.png", report, "--fit").empty() != nothingToSay ||
       (!options.fit && report.rowsChanged != 0) || (!options.base && report.baseRowsChanged != 0)) {
     std::abort();

@@ -109,7 +109,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     std::abort();
   }
   if (result != ImportResult::Imported) {
-    const std::string message = MapPictureRefusal("picture.png", choices.scale, result, report);
+    const std::string message =
+        MapPictureRefusal("picture.png", kPictureSource, choices.scale, result, report);
     if (message.empty() || message.back() != '\n') {
       std::abort();
     }
@@ -122,7 +123,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     MergeReport merged;
     const MergeResult mergeResult = MergeTiles(map, choices.banks, choices.maxTiles, merged);
     if (mergeResult != MergeResult::Merged) {
-      if (MergeRefusal(mergeResult, merged, map.width, map.height).empty()) {
+      if (MergeRefusal(kPictureSource, mergeResult, merged, map.width, map.height).empty()) {
         std::abort();
       }
       return 0;
@@ -132,7 +133,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   NamesFault namesFault;
   const NamesResult made = MakeNameTable(map, choices.options.base, choices.banks, table, namesFault);
   if (made != NamesResult::Made) {
-    if (NamesRefusal(made, namesFault, map.width, map.height).empty()) {
+    if (NamesRefusal(kPictureSource, made, namesFault, map.width, map.height).empty()) {
       std::abort();
     }
     return 0;

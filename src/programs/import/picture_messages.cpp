@@ -22,6 +22,15 @@ std::string Hex(const Rgba& colour) {
   return text;
 }
 
+// "pixel (12, 40) in tile 17 (column 1, row 1)", of a picture at the report's scale.
+std::string PixelInTile(const ImportReport& r, const PixelPlace& pixel) {
+  const int side = kTileSide * (r.scale < 1 ? 1 : r.scale);
+  const int column = pixel.x / side;
+  const int row = pixel.y / side;
+  return "pixel " + Place(pixel) + " in tile " + Number(row * kTilesAcross + column) + " (column " +
+         Number(column) + ", row " + Number(row) + ")";
+}
+
 std::string TileRows(int count) { return Number(count) + (count == 1 ? " tile row" : " tile rows"); }
 
 std::string Pixels(int count) { return Number(count) + (count == 1 ? " pixel" : " pixels"); }
@@ -107,11 +116,16 @@ std::string RefusalMessage(const char* path, ImportResult result, const ImportRe
                           Number(r.scale) + " x " + Number(r.scale) +
                           " square one pixel of a tile; edit whole squares" + (IsSheet(r) ? "" : kNoSheet));
   case ImportResult::TooManyColours:
-    return Line(path, "the picture has " + Number(r.colourCount) +
-                          " colours; without --base or --palette it may have at most 15, or only those of "
-                          "the MSX2 default palette (--fit takes the closest of these)");
+    return Line(path,
+                "the picture has " + Number(r.colourCount) +
+                    " colours at the MSX2's levels (each channel taken as one of 8), and " +
+                    PixelInTile(r, r.firstOffMsx2) + " is the first of one the MSX2 default palette lacks, " +
+                    Hex(r.offMsx2Colour) +
+                    "; without --base or --palette it may have at most 15, or only those of "
+                    "the MSX2 default palette (--fit takes the closest of these, --palette auto chooses "
+                    "15, --show-clashes PICTURE.png draws the rows of the others)");
   case ImportResult::OffPalette:
-    return Line(path, "pixel " + Place(r.pixel) + " has the colour " + Hex(r.colour) +
+    return Line(path, PixelInTile(r, r.pixel) + " has the colour " + Hex(r.colour) +
                           ", which is not in the palette; "
                           "--fit takes the closest, --show-clashes PICTURE.png draws the rows that hold it");
   case ImportResult::Clashes:
@@ -135,6 +149,19 @@ std::string NoteMessage(const char* path, const ImportReport& report, const char
                            " opaque but no index from 1 to 15 has that colour, so " +
                            (report.opaqueZeroPixels == 1 ? "it is" : "they are") +
                            " taken as transparent, as index 0 always is");
+  }
+  if (report.ownEntryCount > 0) {
+    std::string entries;
+    for (int i = 0; i < report.ownEntryCount; ++i) {
+      entries += i == 0 ? "" : (i + 1 == report.ownEntryCount ? " and " : ", ");
+      entries += Number(report.ownEntries[static_cast<std::size_t>(i)]);
+    }
+    const bool one = report.ownEntryCount == 1;
+    text +=
+        Line(path, std::string("the picture's colours are not all the MSX2's, so the palette is its own: ") +
+                       "the MSX2 default palette but " + (one ? "entry " : "entries ") + entries +
+                       (one ? ", which holds" : ", which hold") + " the colours it lacks (the first, " +
+                       Hex(report.offMsx2Colour) + ", at " + PixelInTile(report, report.firstOffMsx2) + ")");
   }
   if (report.rowsChanged > 0) {
     text += Line(path, std::string(fitter) + " changed " + TileRows(report.rowsChanged));

@@ -1,6 +1,7 @@
 #include "programs/map/from_picture.h"
 
 #include "command_line/program.h"
+#include "command_line/quoted.h"
 #include "command_line/tile_set_input.h"
 #include "names/name_table.h"
 #include "names/tile_merge.h"
@@ -9,29 +10,139 @@
 #include "picture/tile_picture.h"
 #include "png/png_codec.h"
 #include "programs/map/map_messages.h"
+#include "programs/map/names_output.h"
 #include "programs/map/run_files.h"
 #include <cstdlib>
 #include <string>
 
 namespace {
 
+bool WholeScreen(const Arguments& arguments) {
+  return arguments.banks != 1 || arguments.format == NamesFormat::Bload ||
+         arguments.format == NamesFormat::Rom;
+}
+
+// The scale at which a picture of `width` x `height` pixels is a whole screen, or 0.
+int ScreenScale(int width, int height) {
+  const int scale = width / (kScreenWidth * kTileSide);
+  const bool fits = scale >= kMinScale && scale <= kMaxScale && width == scale * kScreenWidth * kTileSide &&
+                    height == scale * kScreenHeight * kTileSide;
+  return fits ? scale : 0;
+}
+
+// The least scale from 2 at which a picture of `width` x `height` pixels is a map of at most
+// 256 x 256 cells, or 0.
+int MapScale(int width, int height) {
+  for (int scale = 2; scale <= kMaxScale; ++scale) {
+    const int side = kTileSide * scale;
+    if (width > 0 && height > 0 && width % side == 0 && height % side == 0 && width / side <= kMaxMapSide &&
+        height / side <= kMaxMapSide) {
+      return scale;
+    }
+  }
+  return 0;
+}
+
+// Where a picture read at scale 1, --scale not given, is a whole screen at another scale, or
+// (where it is too large at scale 1) a map, the line that says so, to follow a refusal. A
+// whole screen's scale is found, and a drawn map has none.
+std::string ScaleHint(const Arguments& arguments, const MapSource& source, int width, int height,
+                      bool tooLarge = false) {
+  if (arguments.scale != 0 || WholeScreen(arguments) || source.scene != nullptr) {
+    return "";
+  }
+  const std::string prefix = "zandrel-map: " + Quoted(arguments.input) + ": at --scale ";
+  if (const int scale = ScreenScale(width, height); scale > 1) {
+    return prefix + std::to_string(scale) + " it is a whole screen of 32 x 24 cells\n";
+  }
+  const int scale = tooLarge ? MapScale(width, height) : 0;
+  if (scale == 0) {
+    return "";
+  }
+  const int side = kTileSide * scale;
+  return prefix + std::to_string(scale) + " it is a map of " + std::to_string(width / side) + " x " +
+         std::to_string(height / side) + " cells\n";
+}
+
+// Tells the refusal and the scale that would read the picture as a screen, then ends the run.
+[[noreturn]] void FailWithHint(const Arguments& arguments, const MapSource& source,
+                               const std::string& refusal, int width, int height) {
+  Tell("zandrel-map: " + Quoted(arguments.input) + ": " + refusal + "\n" +
+       ScaleHint(arguments, source, width, height));
+  End(EXIT_FAILURE);
+}
+
 // --max-tiles: the picture's tiles merged down to the number, and what that did told.
-void MergeOrFail(const Arguments& arguments, MapPicture& map) {
+void MergeOrFail(const Arguments& arguments, const MapSource& source, MapPicture& map,
+                 const DecodedImage& image) {
   if (arguments.maxTiles == 0) {
     return;
   }
   MergeReport report;
   if (const MergeResult result = MergeTiles(map, arguments.banks, arguments.maxTiles, report);
       result != MergeResult::Merged) {
-    Fail(arguments.input, MergeRefusal(result, report, map.width, map.height).c_str());
+    FailWithHint(arguments, source, MergeRefusal(source, result, report, map.width, map.height), image.width,
+                 image.height);
   }
-  Tell(MergeNote(arguments.input, arguments.maxTiles, report));
+  Tell(MergeNote(arguments.input, source, arguments.maxTiles, report));
+}
+
+// The width and height a PNG file's header gives, where it has one.
+bool PngSize(const std::vector<std::uint8_t>& png, int& width, int& height) {
+  constexpr std::size_t kHeaderEnd = 24;
+  if (png.size() < kHeaderEnd || std::string(png.begin() + 12, png.begin() + 16) != "IHDR") {
+    return false;
+  }
+  const auto word = [&](std::size_t at) {
+    return static_cast<std::uint32_t>(png[at]) << 24u | static_cast<std::uint32_t>(png[at + 1]) << 16u |
+           static_cast<std::uint32_t>(png[at + 2]) << 8u | static_cast<std::uint32_t>(png[at + 3]);
+  };
+  if (word(16) > static_cast<std::uint32_t>(kMaxScale * kMaxMapSide * kTileSide) ||
+      word(20) > static_cast<std::uint32_t>(kMaxScale * kMaxMapSide * kTileSide)) {
+    return false;
+  }
+  width = static_cast<int>(word(16));
+  height = static_cast<int>(word(20));
+  return true;
+}
+
+// The scale the picture is read at: --scale's, else for a whole screen the one at which the
+// picture is 32 x 24 cells (as the import finds a tile set's from its width), else 1.
+int ScaleOf(const Arguments& arguments, const std::vector<std::uint8_t>& png) {
+  int width = 0;
+  int height = 0;
+  if (arguments.scale != 0) {
+    return arguments.scale;
+  }
+  if (WholeScreen(arguments) && PngSize(png, width, height) && ScreenScale(width, height) != 0) {
+    return ScreenScale(width, height);
+  }
+  return 1;
+}
+
+// A BLOAD screen or a cartridge's, or three banks, are 32 x 24 cells, told before the
+// picture's colours are read or a palette is searched for.
+void RefuseAnotherScreenSize(const Arguments& arguments, const MapSource& source, const DecodedImage& image,
+                             int scale) {
+  const int side = kTileSide * scale;
+  if (!WholeScreen(arguments) || image.width % side != 0 || image.height % side != 0) {
+    return;
+  }
+  NameTable table;
+  table.width = image.width / side;
+  table.height = image.height / side;
+  if (table.width == kScreenWidth && table.height == kScreenHeight) {
+    return;
+  }
+  RefuseAnotherScreen(arguments, table, true);
+  Fail(arguments.input,
+       NamesRefusal(source, NamesResult::NotAScreen, NamesFault{}, table.width, table.height).c_str());
 }
 
 // The largest picture the options allow, from its header alone: a whole screen where the output
 // is one, else the largest map, each cell 8 x 8 at the scale.
 DecodedImage DecodedPicture(const Arguments& arguments, int scale, const std::vector<std::uint8_t>& png) {
-  const bool screen = arguments.banks != 1 || arguments.format == NamesFormat::Bload;
+  const bool screen = WholeScreen(arguments);
   const int across = screen ? kScreenWidth : kMaxMapSide;
   const int down = screen ? kScreenHeight : kMaxMapSide;
   const int side = kTileSide * scale;
@@ -43,6 +154,13 @@ DecodedImage DecodedPicture(const Arguments& arguments, int scale, const std::ve
     const std::string reason = std::string(pngFault.reason) + ": at most " + cells + " of " +
                                std::to_string(side) + " x " + std::to_string(side) + " at --scale " +
                                std::to_string(scale) + (screen ? ", a whole screen" : "");
+    int width = 0;
+    int height = 0;
+    if (PngSize(png, width, height)) {
+      Tell("zandrel-map: " + Quoted(arguments.input) + ": " + reason + "\n" +
+           ScaleHint(arguments, kPictureSource, width, height, true));
+      End(EXIT_FAILURE);
+    }
     Fail(arguments.input, reason.c_str());
   }
   if (result != PngResult::Done) {
@@ -84,7 +202,8 @@ std::optional<TileSet> BaseOf(const Arguments& arguments) {
 }
 
 // A map picture, drawn or decoded, into its name table and tiles.
-Made FromImage(const Arguments& arguments, const DecodedImage& image, int scale) {
+Made FromImage(const Arguments& arguments, const MapSource& source, const DecodedImage& image, int scale) {
+  RefuseAnotherScreenSize(arguments, source, image, scale);
   ImportOptions options;
   options.fit = arguments.fit;
   options.autoPalette = arguments.autoPalette;
@@ -100,7 +219,8 @@ Made FromImage(const Arguments& arguments, const DecodedImage& image, int scale)
                                                    drawClashes ? &uMarkedRows : nullptr);
       result != ImportResult::Imported) {
     // Told first, so that a clash picture that cannot be written leaves the clashes told.
-    Tell(MapPictureRefusal(arguments.input, scale, result, report));
+    Tell(MapPictureRefusal(arguments.input, source, scale, result, report) +
+         ScaleHint(arguments, source, image.width, image.height));
     if (drawClashes && report.rowsExamined) {
       WriteOutputs({{arguments.clashPicture, "the picture of --show-clashes", "a PNG picture",
                      Writes{FileKind::Png}, ClashPng(arguments, image, scale, uMarkedRows)}});
@@ -110,15 +230,17 @@ Made FromImage(const Arguments& arguments, const DecodedImage& image, int scale)
   if (arguments.autoPalette) {
     Tell(PaletteNote(arguments.input, report));
   }
-  MergeOrFail(arguments, map);
+  MergeOrFail(arguments, source, map, image);
   Made made;
   NamesFault fault;
   if (const NamesResult result = MakeNameTable(map, options.base, arguments.banks, made.table, fault);
       result != NamesResult::Made) {
-    Fail(arguments.input, NamesRefusal(result, fault, map.width, map.height).c_str());
+    FailWithHint(arguments, source, NamesRefusal(source, result, fault, map.width, map.height), image.width,
+                 image.height);
   }
   RefuseUnsavedTile(arguments, made.table);
-  made.note = MapPictureNote(arguments.input, report, arguments.autoPalette ? "--palette auto" : "--fit");
+  made.note = MapPictureNote(arguments.input, source, scale, report,
+                             arguments.autoPalette ? "--palette auto" : "--fit");
   made.drawn = true;
   if (drawClashes) {
     made.clashPng = ClashPng(arguments, image, scale, uMarkedRows);
@@ -127,6 +249,6 @@ Made FromImage(const Arguments& arguments, const DecodedImage& image, int scale)
 }
 
 Made FromPicture(const Arguments& arguments, const std::vector<std::uint8_t>& png) {
-  const int scale = arguments.scale == 0 ? 1 : arguments.scale;
-  return FromImage(arguments, DecodedPicture(arguments, scale, png), scale);
+  const int scale = ScaleOf(arguments, png);
+  return FromImage(arguments, kPictureSource, DecodedPicture(arguments, scale, png), scale);
 }

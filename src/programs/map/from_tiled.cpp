@@ -48,12 +48,6 @@ std::string CheckTileset(const char* mapPath, const TiledMap& map) {
 
 NameTable FromTiled(const Arguments& arguments, TiledSyntax syntax, const std::vector<std::uint8_t>& bytes,
                     const std::vector<Written>& written, const MapFault* sceneFault) {
-  if (arguments.clashPicture != nullptr) {
-    FailUsage("--show-clashes is for a picture, not a Tiled map", arguments.input);
-  }
-  if (arguments.autoPalette || arguments.palette != nullptr || arguments.maxTiles != 0) {
-    FailUsage("--palette and --max-tiles are for a picture, not a Tiled map:", arguments.input);
-  }
   TiledMap map;
   MapFault fault;
   const MapResult result = ReadTiledMap(bytes.data(), bytes.size(), syntax, arguments.layer,
@@ -68,11 +62,21 @@ NameTable FromTiled(const Arguments& arguments, TiledSyntax syntax, const std::v
   if (result != MapResult::Read) {
     Fail(arguments.input, fault.reason);
   }
+  // Only once the map is read, so that what is wrong with it is told first.
+  if (arguments.clashPicture != nullptr) {
+    FailUsage("--show-clashes is for a picture, not a Tiled map of a tile set's numbers", arguments.input);
+  }
+  if (arguments.autoPalette || arguments.palette != nullptr || arguments.maxTiles != 0) {
+    FailUsage("--palette and --max-tiles are for a picture, not a Tiled map of a tile set's numbers:",
+              arguments.input);
+  }
   if (const std::string tileset = CheckTileset(arguments.input, map); !tileset.empty()) {
     RefuseToReplaceRead(written, tileset.c_str(), false);
   }
   if (arguments.banks != 1 && (map.width != kScreenWidth || map.height != kScreenHeight)) {
-    Fail(arguments.input, NamesRefusal(NamesResult::NotAScreen, NamesFault{}, map.width, map.height).c_str());
+    Fail(arguments.input,
+         NamesRefusal({nullptr, nullptr}, NamesResult::NotAScreen, NamesFault{}, map.width, map.height)
+             .c_str());
   }
   if (arguments.tiles != nullptr && arguments.base == nullptr) {
     FailUsage("--tiles for a Tiled map needs --base TILES, the tiles the map is laid out with", nullptr);
@@ -192,7 +196,7 @@ Made FromScene(const Arguments& arguments, const TiledScene& scene, const std::v
   if (RenderScene(scene, pictures, layers, image, fault) != RenderResult::Drawn) {
     Fail(arguments.input, fault.reason);
   }
-  return FromImage(arguments, image, 1);
+  return FromImage(arguments, {&scene, &layers}, image, 1);
 }
 
 } // namespace
