@@ -8,14 +8,18 @@
 #include <algorithm>
 #include <array>
 #include <cstdlib>
+#include <filesystem>
 #include <regex>
+#include <sstream>
 #include <string>
 
 #include "cartridge/sprite_cartridge_code.h"
 #include "msx_shots.h"
+#include "picture/colour_levels.h"
 #include "png/png_codec.h"
 #include "run_zandrel.h"
 #include "sample_sprite_sheets.h"
+#include "sprite_set/sprite_sheet.h"
 #include "test_files.h"
 #include "tileset/tile_set_loader.h"
 
@@ -55,6 +59,19 @@ Bytes ArrayOf(const std::string& text, const std::string& name) {
     bytes.push_back(static_cast<std::uint8_t>(std::stoi((*it)[1].str(), nullptr, 16)));
   }
   return bytes;
+}
+
+// The colour indices the tiles of `tiles` show, names 0-255 in each third, 256 x 192.
+std::vector<int> TilesShown(const TileSet& tiles) {
+  std::vector<int> shown(std::size_t{256} * 192);
+  for (std::size_t y = 0; y < 192; ++y) {
+    for (std::size_t x = 0; x < 256; ++x) {
+      const std::size_t row = ((y % 64 / 8) * 32 + x / 8) * 8 + y % 8;
+      const bool set = (tiles.uPatterns[row] >> (x % 8) & 1u) != 0;
+      shown[y * 256 + x] = set ? tiles.uColours[row] & 0x0F : tiles.uColours[row] >> 4;
+    }
+  }
+  return shown;
 }
 
 struct Tables {
@@ -109,14 +126,7 @@ protected:
     ASSERT_LE(tables.patterns.size(), std::size_t{2048});
     std::copy(tables.patterns.begin(), tables.patterns.end(), image.begin() + kVram + kSpritePatternsAt);
     std::size_t attribute = 0;
-    std::vector<int> expected(std::size_t{256} * 192);
-    for (std::size_t y = 0; y < 192; ++y) {
-      for (std::size_t x = 0; x < 256; ++x) {
-        const std::size_t row = ((y % 64 / 8) * 32 + x / 8) * 8 + y % 8;
-        const bool set = (tiles.uPatterns[row] >> (x % 8) & 1u) != 0;
-        expected[y * 256 + x] = set ? tiles.uColours[row] & 0x0F : tiles.uColours[row] >> 4;
-      }
-    }
+    std::vector<int> expected = TilesShown(tiles);
     for (const Placed& frame : placed) {
       const std::size_t first = tables.frames[2 * static_cast<std::size_t>(frame.frame)];
       const std::size_t layers = tables.frames[2 * static_cast<std::size_t>(frame.frame) + 1];
@@ -210,6 +220,47 @@ TEST_F(SpritesMsxTest, ShowsEveryFrameOfTheSampleSheetsAsDrawnOverTheTiles) {
     }
     Compare(sheet, tables, placed, sc4, tiles);
   }
+}
+
+// The section of doc/sprites.md that starts with `heading`: the files it shows whole (the
+// indented block after a line `NAME`:) and its commands (the other indented lines that start
+// with a program's name), as .ci/doc-commands takes them.
+struct PageSection {
+  std::vector<std::pair<std::string, std::string>> files;
+  std::vector<std::string> commands;
+};
+
+PageSection SectionOfSpritesMd(const std::string& heading) {
+  const Bytes page = ReadBytes(ZANDREL_SOURCE_DIR "/doc/sprites.md");
+  std::istringstream lines(std::string(page.begin(), page.end()));
+  const std::regex command("^(zandrel-[a-z]+|sdcc|sdasz80|sdldz80|makebin|pasmo|z80asm|dd)( .*)?$");
+  PageSection section;
+  std::string line;
+  bool in = false;
+  std::string file;
+  while (std::getline(lines, line)) {
+    if (line.rfind("## ", 0) == 0) {
+      in = line == heading;
+      continue;
+    }
+    if (!in) {
+      continue;
+    }
+    if (line.size() > 3 && line.front() == '`' && line.substr(line.size() - 2) == "`:") {
+      section.files.push_back({line.substr(1, line.size() - 3), ""});
+      file = "open";
+    } else if (!file.empty() && line.empty()) {
+      section.files.back().second += "\n";
+    } else if (!file.empty() && line.rfind("    ", 0) == 0) {
+      section.files.back().second += line.substr(4) + "\n";
+    } else {
+      file.clear();
+      if (line.rfind("    ", 0) == 0 && std::regex_match(line.substr(4), command)) {
+        section.commands.push_back(line.substr(4));
+      }
+    }
+  }
+  return section;
 }
 
 // The cartridge's pages as it holds them after its code: a count of frames, then frame, X and Y
@@ -307,6 +358,77 @@ TEST_F(SpritesMsxTest, ACartridgeShowsEveryFrameOfASheetPageAfterPage) {
     }
   }
   EXPECT_TRUE(paged) << "no sheet took more than one page";
+}
+
+// The loaders of doc/sprites.md, for assembler and for C, built by the page's own commands as
+// they stand there: the hero's frames 0 and 11 over the bricks' tiles.
+TEST_F(SpritesMsxTest, ShowsTheHeroThroughTheLoadersOfSpritesMd) {
+  NeedEmulator();
+  if (IsSkipped() || HasFatalFailure()) {
+    return;
+  }
+  RunOptions shell;
+  shell.executable = "/bin/bash";
+  const std::string programs = std::filesystem::path(ZANDREL_SPRITES_EXE).parent_path().string();
+  const char* path = std::getenv("PATH");
+  shell.environment = {"PATH=" + programs + ":" + (path != nullptr ? path : "/usr/bin:/bin")};
+  if (RunZandrel({"-c", "command -v pasmo sdcc sdasz80 sdldz80 makebin"}, shell).status != 0) {
+    const char* ci = std::getenv("CI");
+    if (ci != nullptr && std::string(ci) == "true") {
+      FAIL() << "pasmo or sdcc is missing (scripts/setup tests installs them)";
+    }
+    GTEST_SKIP() << "pasmo or sdcc is missing (scripts/setup tests installs them)";
+  }
+  std::filesystem::copy(ZANDREL_EXAMPLES, Path("examples"), std::filesystem::copy_options::recursive);
+  const PageSection section = SectionOfSpritesMd("## On the MSX");
+  ASSERT_FALSE(section.commands.empty());
+  for (const auto& [name, text] : section.files) {
+    WriteBytes(Path(name), Bytes(text.begin(), text.end()));
+  }
+  for (const std::string& command : section.commands) {
+    const RunOutcome run = RunZandrel({"-c", "cd '" + dir_ + "' && " + command}, shell);
+    ASSERT_EQ(run.status, 0) << command << "\n" << run.out << run.err;
+  }
+  // What the loaders show: the tiles, and the frames where the sheet has a pixel.
+  const Bytes bricks = ReadBytes(ZANDREL_EXAMPLES "/bricks.sc4");
+  TileSet tiles{};
+  ASSERT_TRUE(TileSetOfBytes(bricks.data(), bricks.size(), tiles));
+  std::array<Levels, kPaletteColours> palette{};
+  for (int i = 0; i < kPaletteColours; ++i) {
+    palette[static_cast<std::size_t>(i)] = LevelsOfEntry(tiles.uPalette, i);
+  }
+  const Bytes png = ReadBytes(ZANDREL_EXAMPLES "/hero.png");
+  DecodedImage image;
+  PngFault pngFault;
+  ASSERT_EQ(DecodePng(png.data(), png.size(), 4096, 4096, image, pngFault), PngResult::Done);
+  SpriteSheet sheet;
+  SheetFault sheetFault;
+  ASSERT_EQ(ReadSpriteSheet(image, 16, palette, sheet, sheetFault), SheetResult::Read);
+  std::vector<int> expected = TilesShown(tiles);
+  for (const Placed& frame : {Placed{0, 80, 88}, Placed{11, 112, 88}}) {
+    for (int y = 0; y < 16; ++y) {
+      for (int x = 0; x < 16; ++x) {
+        const int drawn = FrameLine(sheet, frame.frame, y)[x];
+        if (drawn != 0) {
+          expected[static_cast<std::size_t>(frame.y + y) * 256 + static_cast<std::size_t>(frame.x + x)] =
+              drawn;
+        }
+      }
+    }
+  }
+  for (const char* rom : {"hero.rom", "hero_c.rom"}) {
+    SCOPED_TRACE(rom);
+    const std::vector<int> shown = ShownByCartridge(Path(rom), bricks, dir_);
+    ASSERT_EQ(shown.size(), expected.size());
+    int differ = 0;
+    for (std::size_t i = 0; i < shown.size(); ++i) {
+      if (shown[i] != expected[i] && differ++ < 5) {
+        ADD_FAILURE() << "pixel (" << i % 256 << ", " << i / 256 << ") shows " << shown[i] << ", not "
+                      << expected[i];
+      }
+    }
+    EXPECT_EQ(differ, 0) << "pixels differ";
+  }
 }
 
 } // namespace
