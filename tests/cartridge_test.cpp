@@ -89,10 +89,10 @@ TEST(CartridgeTest, RefusesTablesThatDoNotFit) {
   EXPECT_EQ(CartridgeTooLarge(cartridge.needed), "the cartridge would take " +
                                                      std::to_string(cartridge.needed) +
                                                      " bytes, more than the 16384 of a 16 KiB ROM");
-  // Tables that fill the 16 KiB to the byte fit, one byte more does not.
+  // Tables that fill the 16 KiB to the byte fit, one byte more does not: one entry and table
+  // fewer, and the last table of what is left over.
   tables.pop_back();
-  const std::size_t fill =
-      kCartridgeSize - (kCartridgeCodeSize + std::size_t{7} * 7 + 1 + std::size_t{6} * 2048);
+  const std::size_t fill = kCartridgeSize + 7 + std::size_t{2} * 2048 - cartridge.needed;
   tables.back().bytes = RandomBytes(fill, 9);
   EXPECT_NE(TablesCartridge(tables, std::nullopt).rom.data, nullptr);
   tables.back().bytes.push_back(0);

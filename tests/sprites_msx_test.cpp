@@ -90,7 +90,7 @@ struct Placed {
 
 class SpritesMsxTest : public FileTest {
 protected:
-  void NeedEmulator() {
+  static void NeedEmulator() {
     if (!std::string(ZANDREL_EMULATOR_MISSING).empty()) {
       GTEST_SKIP() << ZANDREL_EMULATOR_MISSING;
     }
@@ -247,7 +247,7 @@ PageSection SectionOfSpritesMd(const std::string& heading) {
       continue;
     }
     if (line.size() > 3 && line.front() == '`' && line.substr(line.size() - 2) == "`:") {
-      section.files.push_back({line.substr(1, line.size() - 3), ""});
+      section.files.emplace_back(line.substr(1, line.size() - 3), "");
       file = "open";
     } else if (!file.empty() && line.empty()) {
       section.files.back().second += "\n";
@@ -324,7 +324,7 @@ TEST_F(SpritesMsxTest, ACartridgeShowsEveryFrameOfASheetPageAfterPage) {
         sprites += layers;
         const int across = sheet.picture.width / sheet.size;
         for (int y = 0; y < sheet.size; ++y) {
-          onLine[static_cast<std::size_t>(frame.y + y)] += layers;
+          onLine[static_cast<std::size_t>(frame.y) + static_cast<std::size_t>(y)] += layers;
           for (int x = 0; x < sheet.size; ++x) {
             const std::size_t at =
                 static_cast<std::size_t>(frame.y + y) * 256 + static_cast<std::size_t>(frame.x + x);

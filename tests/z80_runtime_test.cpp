@@ -276,7 +276,7 @@ TEST_F(Z80RuntimeTest, WritesVideoMemoryThePaletteAndScreenFour) {
 // the colour table, and up to slot 31, with and without the end mark after them; the slot that
 // comes back takes the next frame.
 TEST_F(Z80RuntimeTest, PutsASpriteSetsFramesIntoTheSpriteTables) {
-  const Bytes colours = Random(12 * 16, 15);
+  const Bytes colours = Random(std::size_t{12} * 16, 15);
   const Bytes numbers = Random(12, 16);
   const Bytes patterns = Random(2048, 17);
   const Bytes frames = {0, 4, 4, 0, 4, 8};
@@ -287,7 +287,7 @@ TEST_F(Z80RuntimeTest, PutsASpriteSetsFramesIntoTheSpriteTables) {
   const auto put = [](int frame, int x, int y, int slot, bool last, bool interrupts) {
     return std::string("        ld iy,sprite_set\n") +
            CallStep("zandrel_put_frame", interrupts, "", Address(std::size_t(y) << 8u | std::size_t(x)),
-                    Address(std::size_t{last} << 8u | std::size_t(slot)), std::to_string(frame));
+                    Address((last ? 0x100u : 0u) | std::size_t(slot)), std::to_string(frame));
   };
   // Frame 0 at slot 17 then, from the slot that comes back, frame 0 again with the end mark.
   const std::string twice = "        ei\n        ld iy,sprite_set\n        ld (0C000h),a\n"

@@ -161,7 +161,9 @@ std::vector<std::uint8_t> CartridgeBytes(const Arguments& arguments, const Sprit
   if (cartridge.rom.data == nullptr) {
     Fail(arguments.output, CartridgeTooLarge(cartridge.needed).c_str());
   }
-  return {cartridge.rom.data.get(), cartridge.rom.data.get() + cartridge.rom.size};
+  std::vector<std::uint8_t> bytes(cartridge.rom.size);
+  std::copy_n(cartridge.rom.data.get(), cartridge.rom.size, bytes.begin());
+  return bytes;
 }
 
 std::vector<std::uint8_t> OutputBytes(const Arguments& arguments, const SpriteSet& set,
