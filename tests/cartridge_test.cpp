@@ -92,8 +92,8 @@ TEST(CartridgeTest, RefusesTablesThatDoNotFit) {
   // Tables that fill the 16 KiB to the byte fit, one byte more does not: one entry and table
   // fewer, and the last table of what is left over.
   tables.pop_back();
-  const std::size_t fill = kCartridgeSize + 7 + std::size_t{2} * 2048 - cartridge.needed;
-  tables.back().bytes = RandomBytes(fill, 9);
+  const std::size_t leftOver = kCartridgeSize + 7 + std::size_t{2} * 2048 - cartridge.needed;
+  tables.back().bytes = RandomBytes(leftOver, 9);
   EXPECT_NE(TablesCartridge(tables, std::nullopt).rom.data, nullptr);
   tables.back().bytes.push_back(0);
   EXPECT_EQ(TablesCartridge(tables, std::nullopt).rom.data, nullptr);
