@@ -435,9 +435,8 @@ TEST_F(MapCliTest, RefusesBadInputWritingNothing) {
   }
   Write("deep.tmx", Tmx(TmxTileset() + layers, R"(orientation="orthogonal" width="256" height="256" )"
                                                R"(tilewidth="8" tileheight="8")"));
-  const std::string padded = "<?xml version=\"1.0\"?>\n<!--" + std::string(std::size_t{9} << 19u, 'x') +
-                             R"(-->)"
-                             "\n"
+  // Padded with white space rather than a comment, which wine's XmlLite cannot read at that length.
+  const std::string padded = "<?xml version=\"1.0\"?>\n" + std::string(std::size_t{9} << 19u, ' ') + "\n" +
                              R"(<tileset name="t" tilewidth="8" tileheight="8" tilecount="4" )"
                              R"(columns="2"><image source="t.png" width="16" height="16"/></tileset>)"
                              "\n";
@@ -496,7 +495,7 @@ TEST_F(MapCliTest, RefusesBadInputWritingNothing) {
       {{"csv.tmx", "--tiles", "t.sc4"}, "--tiles for a Tiled map needs --base TILES"},
       {{"deep.tmx"}, "hold 4259840 cells; a map drawn from its tilesets holds at most 4194304 in all"},
       {{"padded.tmx"},
-       "with the other tileset files the map names, holds 9437504 bytes; they may hold at most 8 MiB"},
+       "with the other tileset files the map names, holds 9437490 bytes; they may hold at most 8 MiB"},
   };
   for (const Case& c : cases) {
     std::vector<std::string> args;
@@ -522,7 +521,7 @@ TEST_F(MapCliTest, RefusesBadInputWritingNothing) {
 TEST_F(MapCliTest, ReadsATilesetFileThatTilesetsShareOnce) {
   WriteBytes(Path("bricks.sc4"), ReadBytes(std::string(ZANDREL_EXAMPLES) + "/bricks.sc4"));
   WriteBytes(Path("t.png"), Png(DrawMap(Bricks(), 2, 2, [](int cell) { return cell; }).picture));
-  Write("a.tsx", "<?xml version=\"1.0\"?>\n<!--" + std::string(std::size_t{9} << 19u, 'x') + "-->\n" +
+  Write("a.tsx", "<?xml version=\"1.0\"?>\n" + std::string(std::size_t{9} << 19u, ' ') + "\n" +
                      R"(<tileset name="t" tilewidth="8" tileheight="8" tilecount="4" columns="2">)"
                      R"(<image source="t.png" width="16" height="16"/></tileset>)"
                      "\n");

@@ -60,8 +60,12 @@ zandrel_write_port: equ zandrel_ports+1 ; the next port sets addresses and regis
 ; zandrel_vram_write: copies BC bytes (1-16384) from HL to video memory at DE.
 ; Changes AF, BC, DE, HL.
 zandrel_vram_write:
+        ld a,c                          ; fewer than 8 bytes: an outi loop, the length tested
+        and 0F8h                        ; before C takes the port, which saves its push
+        or b
+        jr nz,zandrel_vram_write_long
+        ld b,c
         ld a,(zandrel_write_port)
-        push bc                         ; the length
         ld c,a
         inc c                           ; C: the control port
         ld a,i                          ; the address set here, as zandrel_address sets it,
@@ -77,7 +81,11 @@ zandrel_vram_write:
         and 3Fh
         or 40h
         out (c),a
-        jp zandrel_vram_write_set
+        dec c
+zandrel_vram_write_loop:
+        outi                            ; jr: the last byte, which falls through, costs less
+        jr nz,zandrel_vram_write_loop
+        ret
 zandrel_vram_write_on:
         di
         xor a
@@ -90,20 +98,15 @@ zandrel_vram_write_on:
         or 40h
         out (c),a
         ei
-zandrel_vram_write_set:
         dec c
-        pop de
-        ld a,d                          ; fewer than 8 bytes: an outi loop
-        or a
-        jr nz,zandrel_send
-        ld a,e
-        cp 8
-        jr nc,zandrel_send
-        ld b,e
-zandrel_vram_write_loop:
+zandrel_vram_write_on_loop:
         outi
-        jp nz,zandrel_vram_write_loop
+        jr nz,zandrel_vram_write_on_loop
         ret
+zandrel_vram_write_long:
+        push bc                         ; the length
+        call zandrel_set_write
+        pop de
 ; DE bytes (1-32767) from HL to the data port C: the remainder of 128 through the OUTI block
 ; entered part-way, then the block whole, one byte every 18 cycles. Changes AF, B, DE, HL.
 zandrel_send:
@@ -727,8 +730,8 @@ zandrel_zx0_short_copy:
         and 3Fh
         out (c),a
         ld c,(iy+zandrel_zx0_read)
-        push iy
-        pop hl
+        ld hl,4                         ; the buffer, under the return address and HL
+        add hl,sp
         ld a,b
 zandrel_zx0_short_in:
         ini
@@ -742,7 +745,7 @@ zandrel_zx0_short_in:
         out (c),e
         or 40h
         out (c),a
-        ld c,(iy+zandrel_zx0_write)
+        dec c                           ; the data port, the one before the control port
         bit 0,(iy+zandrel_zx0_flags)
         jr z,zandrel_zx0_short_off
         ei
@@ -753,8 +756,8 @@ zandrel_zx0_short_off:
         jr nc,zandrel_zx0_short_moved
         inc d
 zandrel_zx0_short_moved:
-        push iy
-        pop hl
+        ld hl,4
+        add hl,sp
 zandrel_zx0_short_out:
         outi
         jp nz,zandrel_zx0_short_out
@@ -880,7 +883,7 @@ zandrel_zx0_write_address:
         out (c),e
         or 40h
         out (c),a
-        ld c,(iy+zandrel_zx0_write)
+        dec c                           ; the data port, the one before the control port
         bit 0,(iy+zandrel_zx0_flags)
         ret z
         ei
@@ -926,7 +929,8 @@ zandrel_zx0_ram_literals_copy:
         jr z,zandrel_zx0_ram_after_literals_load
 zandrel_zx0_ram_after_literals:
         jr c,zandrel_zx0_ram_new_offset
-        ld bc,1                         ; a copy from the last offset
+        inc c                           ; a copy from the last offset: BC 1, as ldir left
+                                        ; it 0
         add a,a
         jr z,zandrel_zx0_ram_repeat_first_load
 zandrel_zx0_ram_repeat_first:
@@ -946,9 +950,8 @@ zandrel_zx0_ram_copy:
         push ix
         pop hl
         add hl,de
-        inc b
-        dec b
-        jp nz,zandrel_zx0_ram_long      ; 256 bytes or more: by ldi, 16 at a time
+        inc b                           ; 256 bytes or more: by ldi (B kept, djnz
+        djnz zandrel_zx0_ram_long       ; jumps where it was not 0)
         ldir
 zandrel_zx0_ram_long_done:
         pop hl
@@ -959,6 +962,25 @@ zandrel_zx0_ram_after_copy:
         jp nc,zandrel_zx0_ram_literals
 zandrel_zx0_ram_new_offset:
         jp (iy)
+; A long copy: by 32 ldi in a row, 18 cycles a byte where ldir takes 23, entered part-way for
+; the remainder of 32 as zandrel_send_block enters the OUTI block; each pass's last ldi leaves
+; P/V set where bytes remain.
+zandrel_zx0_ram_long:
+        ex af,af'
+        ld a,c
+        and 31
+        jp z,zandrel_zx0_ram_ldi_block
+        add a,a
+        push hl                         ; the source
+        ld hl,zandrel_zx0_ram_ldi_end
+        neg
+        add a,l
+        ld l,a
+        jr c,zandrel_zx0_ram_long_entry
+        dec h
+zandrel_zx0_ram_long_entry:
+        ex (sp),hl                      ; the entry on the stack; HL: the source
+        ret
 ; The next byte of control bits where a bit above found none left.
 zandrel_zx0_ram_literals_first_load:
         ld a,(hl)
@@ -1041,7 +1063,15 @@ zandrel_zx0_ram_offset:
         push bc
         pop ix
         jr c,zandrel_zx0_ram_two        ; a length of 2: its code's first bit is the stop
-        ld bc,1
+        add a,a                         ; the length's next bit into C alone, as B is 0
+        jr z,zandrel_zx0_ram_offset_first_load
+zandrel_zx0_ram_offset_first:
+        ld bc,1                         ; (ld keeps the carry)
+        rl c
+        add a,a
+        jr z,zandrel_zx0_ram_offset_second_load
+zandrel_zx0_ram_offset_second:
+        jr c,zandrel_zx0_ram_offset_done
 zandrel_zx0_ram_offset_data:
         add a,a
         jr z,zandrel_zx0_ram_offset_bit_load
@@ -1052,6 +1082,7 @@ zandrel_zx0_ram_offset_bit:
         jr z,zandrel_zx0_ram_offset_more_load
 zandrel_zx0_ram_offset_more:
         jr nc,zandrel_zx0_ram_offset_data
+zandrel_zx0_ram_offset_done:
         inc bc
         jp zandrel_zx0_ram_copy
 ; The commonest copy, of 2 bytes, by two ldi, which cost less than an ldir.
@@ -1069,22 +1100,32 @@ zandrel_zx0_ram_inverted_stop_load:
         ld a,(hl)
         inc hl
         rla
-        jp zandrel_zx0_ram_inverted_stop
+        jr zandrel_zx0_ram_inverted_stop
 zandrel_zx0_ram_inverted_bit_load:
         ld a,(hl)
         inc hl
         rla
-        jp zandrel_zx0_ram_inverted_bit
+        jr zandrel_zx0_ram_inverted_bit
 zandrel_zx0_ram_plain_stop_load:
         ld a,(hl)
         inc hl
         rla
-        jp zandrel_zx0_ram_plain_stop
+        jr zandrel_zx0_ram_plain_stop
 zandrel_zx0_ram_plain_bit_load:
         ld a,(hl)
         inc hl
         rla
-        jp zandrel_zx0_ram_plain_bit
+        jr zandrel_zx0_ram_plain_bit
+zandrel_zx0_ram_offset_first_load:
+        ld a,(hl)
+        inc hl
+        rla
+        jp zandrel_zx0_ram_offset_first
+zandrel_zx0_ram_offset_second_load:
+        ld a,(hl)
+        inc hl
+        rla
+        jp zandrel_zx0_ram_offset_second
 zandrel_zx0_ram_offset_bit_load:
         ld a,(hl)
         inc hl
@@ -1094,23 +1135,8 @@ zandrel_zx0_ram_offset_more_load:
         ld a,(hl)
         inc hl
         rla
-        jp zandrel_zx0_ram_offset_more
-; A long copy: what passes a multiple of 16 by ldir, the rest by 16 ldi in a row, 18 cycles
-; a byte where ldir takes 23.
-zandrel_zx0_ram_long:
-        ex af,af'
-        ld a,c
-        and 15
-        jr z,zandrel_zx0_ram_sixteens
-        push bc
-        ld c,a
-        ld b,0
-        ldir
-        pop bc
-        ld a,c
-        and 0F0h
-        ld c,a
-zandrel_zx0_ram_sixteens:
+        jr zandrel_zx0_ram_offset_more
+zandrel_zx0_ram_ldi_block:
         ldi
         ldi
         ldi
@@ -1127,7 +1153,24 @@ zandrel_zx0_ram_sixteens:
         ldi
         ldi
         ldi
-        jp pe,zandrel_zx0_ram_sixteens
+        ldi
+        ldi
+        ldi
+        ldi
+        ldi
+        ldi
+        ldi
+        ldi
+        ldi
+        ldi
+        ldi
+        ldi
+        ldi
+        ldi
+        ldi
+        ldi
+zandrel_zx0_ram_ldi_end:
+        jp pe,zandrel_zx0_ram_ldi_block
         ex af,af'
         jp zandrel_zx0_ram_long_done
 
