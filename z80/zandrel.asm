@@ -1342,9 +1342,8 @@ zandrel_sprite_patterns:
 
 ; zandrel_put_frame: frame A of the sprite set whose record IY points at, its top left pixel at
 ; (E, D), into the attribute slots from C on, a slot a layer (C and the layers at most 32 in
-; all): the layer's Y (D - 1, as
-; the VDP shows a sprite from the line after its Y), X, pattern number and 0 (no early clock),
-; and its 16 colour lines. Where B is not 0, the slot after the last takes Y 216, so that no
+; all): the layer's Y (D - 1, as the VDP shows a sprite from the line after its Y), X, pattern
+; number and 0 (no early clock), and its 16 colour lines. Where B is not 0, the slot after the last takes Y 216, so that no
 ; slot from there on shows, unless the last is slot 31. A frame of no layers takes no slot. A
 ; comes back as the slot after the frame's last. The interrupts are off throughout (about 2,400
 ; cycles for 4 layers), and register 14 is set once for both addresses, which no write here
