@@ -9,6 +9,7 @@
 #include <array>
 #include <cstdlib>
 #include <filesystem>
+#include <optional>
 #include <regex>
 #include <sstream>
 #include <string>
@@ -279,7 +280,55 @@ std::vector<std::vector<Placed>> CartridgePages(const Bytes& rom) {
   return pages;
 }
 
-// The sample sheets, one of 16 frames of several layers, which takes pages, and one of 256 empty
+// An example sheet as zandrel-sprites reads it (`palette` from a tile set where given), drawn
+// again as a palette picture of those indices, its palette at the MSX2's levels.
+SampleSheet ExampleSheet(const std::string& file, int size, const std::string& tileSet) {
+  const Bytes png = ReadBytes(std::string(ZANDREL_EXAMPLES "/") + file);
+  DecodedImage image;
+  PngFault pngFault;
+  EXPECT_EQ(DecodePng(png.data(), png.size(), 4096, 4096, image, pngFault), PngResult::Done);
+  std::optional<std::array<Levels, kPaletteColours>> palette;
+  if (!tileSet.empty()) {
+    const Bytes sc4 = ReadBytes(std::string(ZANDREL_EXAMPLES "/") + tileSet);
+    palette.emplace();
+    for (int i = 0; i < kPaletteColours; ++i) {
+      (*palette)[static_cast<std::size_t>(i)] =
+          PackLevels(sc4[2 * static_cast<std::size_t>(i)] >> 4u, sc4[2 * static_cast<std::size_t>(i) + 1],
+                     sc4[2 * static_cast<std::size_t>(i)]);
+    }
+  }
+  SpriteSheet sheet;
+  SheetFault sheetFault;
+  EXPECT_EQ(ReadSpriteSheet(image, size, palette, sheet, sheetFault), SheetResult::Read);
+  SampleSheet drawn{file, size, {}};
+  drawn.picture.width = image.width;
+  drawn.picture.height = image.height;
+  drawn.picture.uRows.assign(
+      static_cast<std::size_t>(image.height) * static_cast<std::size_t>((image.width + 1) / 2), 0);
+  for (std::size_t i = 0; i < sheet.palette.size(); ++i) {
+    drawn.picture.palette[i] = DrawnColour(sheet.palette[i]);
+  }
+  const int across = image.width / size;
+  for (int frame = 0; frame < sheet.frameCount; ++frame) {
+    for (int y = 0; y < size; ++y) {
+      for (int x = 0; x < size; ++x) {
+        const int px = frame % across * size + x;
+        const int py = frame / across * size + y;
+        std::uint8_t& uByte =
+            drawn.picture
+                .uRows[static_cast<std::size_t>(py) * static_cast<std::size_t>((image.width + 1) / 2) +
+                       static_cast<std::size_t>(px / 2)];
+        const int index = FrameLine(sheet, frame, y)[x];
+        uByte = px % 2 == 0 ? static_cast<std::uint8_t>((uByte & 0x0F) | index << 4)
+                            : static_cast<std::uint8_t>((uByte & 0xF0) | index);
+      }
+    }
+  }
+  return drawn;
+}
+
+// The sample sheets, the examples' hero (in the bricks' palette, whose entries 0 and 1 are
+// both black) and bullets, one of 16 frames of several layers, which takes pages, and one of 256 empty
 // frames.
 TEST_F(SpritesMsxTest, ACartridgeShowsEveryFrameOfASheetPageAfterPage) {
   NeedEmulator();
@@ -287,6 +336,8 @@ TEST_F(SpritesMsxTest, ACartridgeShowsEveryFrameOfASheetPageAfterPage) {
     return;
   }
   std::vector<SampleSheet> sheets = SampleSpriteSheets();
+  sheets.push_back(ExampleSheet("hero.png", 16, "bricks.sc4"));
+  sheets.push_back(ExampleSheet("bullets.png", 8, ""));
   sheets.push_back({"sixteen frames", 16, RandomFewColourSheet(16, 5)});
   // 256 empty frames: no pattern, and more frames than a page counts.
   IndexedImage empty = SampleSpriteSheets()[2].picture;
