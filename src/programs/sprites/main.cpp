@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "arguments.h"
+#include "cartridge/sprite_cartridge.h"
 #include "command_line/program.h"
 #include "command_line/reasons.h"
 #include "command_line/tile_set_input.h"
@@ -44,7 +45,9 @@ const Program kProgram = {
     "                        sheet that is no palette picture (default the MSX2's)\n"
     "  --max-layers N        the most layers a frame may take, 1 to 8 (default 4)\n"
     "  --format F            spr (.spr, the patterns), spc (.spc, the colour table), asm\n"
-    "                        (.asm .z80), sdas (.s), c or h; else by OUTPUT's ending\n"
+    "                        (.asm .z80), sdas (.s), c or h; rom (.rom), a 16 KiB MSX2\n"
+    "                        cartridge that shows every frame, page after page every two\n"
+    "                        seconds; else by OUTPUT's ending\n"
     "  --name NAME           what the tables' names start with (default OUTPUT's)\n"
     "  --pack P              each table as one ZX0 stream: zx0 or zx0-classic\n"
     "  --preview PICTURE.png also draw every frame as the VDP shows it, beside its layers\n"
@@ -121,10 +124,11 @@ void RefuseToReplaceRead(const char* output, const std::vector<const char*>& rea
 
 // The outputs of a sheet, their bytes still to be made.
 std::vector<RunOutput> SheetOutputs(const Arguments& arguments) {
-  const FileKind bytes = FileKind::Data;
+  const bool rom = arguments.format == SpriteFormat::Rom;
+  const FileKind bytes = rom ? FileKind::Cartridge : FileKind::Data;
   std::vector<RunOutput> outputs = {{arguments.output,
                                      "the output",
-                                     "sprite tables",
+                                     rom ? "a cartridge" : "sprite tables",
                                      WritesFormat("zandrel-sprites", TextStyleOf(arguments.format), bytes),
                                      {}}};
   if (arguments.preview != nullptr) {
@@ -133,7 +137,40 @@ std::vector<RunOutput> SheetOutputs(const Arguments& arguments) {
   return outputs;
 }
 
-std::vector<std::uint8_t> OutputBytes(const Arguments& arguments, const SpriteSet& set) {
+// The cartridge that shows every frame, in the sheet's colours.
+std::vector<std::uint8_t> CartridgeBytes(const Arguments& arguments, const SpriteSet& set,
+                                         const SpriteSheet& sheet) {
+  if (set.frames.size() > kCartridgeFrames) {
+    Fail(arguments.input, ("has " + std::to_string(set.frames.size()) +
+                           " frames; a cartridge shows at most " + std::to_string(kCartridgeFrames))
+                              .c_str());
+  }
+  const std::vector<Table> tables = SpriteTables(set);
+  SpriteCartridgeTables shown;
+  shown.size = set.size;
+  shown.patterns = tables[0].bytes;
+  shown.colours = tables[1].bytes;
+  shown.numbers = tables[2].bytes;
+  shown.frames = tables[3].bytes;
+  for (std::size_t i = 0; i < sheet.palette.size(); ++i) {
+    const Levels levels = sheet.palette[i];
+    shown.palette[2 * i] = static_cast<std::uint8_t>(RedLevel(levels) << 4 | BlueLevel(levels));
+    shown.palette[2 * i + 1] = static_cast<std::uint8_t>(GreenLevel(levels));
+  }
+  const Cartridge cartridge = SpriteCartridge(shown);
+  if (cartridge.rom.data == nullptr) {
+    Fail(arguments.output, CartridgeTooLarge(cartridge.needed).c_str());
+  }
+  std::vector<std::uint8_t> bytes(cartridge.rom.size);
+  std::copy_n(cartridge.rom.data.get(), cartridge.rom.size, bytes.begin());
+  return bytes;
+}
+
+std::vector<std::uint8_t> OutputBytes(const Arguments& arguments, const SpriteSet& set,
+                                      const SpriteSheet& sheet) {
+  if (arguments.format == SpriteFormat::Rom) {
+    return CartridgeBytes(arguments, set, sheet);
+  }
   std::vector<Table> tables = SpriteTables(set);
   if (arguments.pack) {
     tables = PackedTables(tables, *arguments.pack);
@@ -169,7 +206,7 @@ void MakeSprites(const Arguments& arguments) {
       result != SpriteResult::Made) {
     Fail(arguments.input, SpriteRefusal(result, fault, sheet.size, arguments.maxLayers).c_str());
   }
-  outputs[0].bytes = OutputBytes(arguments, set);
+  outputs[0].bytes = OutputBytes(arguments, set, sheet);
   if (arguments.preview != nullptr) {
     PngFault pngFault;
     if (EncodePng(DrawSprites(set, sheet), outputs[1].bytes, pngFault) != PngResult::Done) {
