@@ -5,9 +5,11 @@
 # emulated Z80 cycles between the cartridge's marks just before and after each call, per byte
 # written: zandrel_vram_write beside an otir copy; each unpacker into video memory beside the
 # two-pass route, zandrel_zx0_ram into RAM then zandrel_vram_write, measured in the same run,
-# the examples' four tables apart from the others; then the frames a full screen takes and the
-# cycles a window of a level takes, and the bytes of each routine as pasmo assembles it. Fails where a tool is missing or a run fails, or
-# where zandrel_vram_write takes more than 19 cycles a byte.
+# the examples' four tables apart from the others; then the frames a full screen takes, the
+# cycles a window of a level takes, the cycles zandrel_put_frame takes for a frame of four
+# 16 x 16 layers, and the bytes of each routine as pasmo assembles it. Fails where a tool is
+# missing or a run fails, where zandrel_vram_write takes more than 19 cycles a byte, or
+# zandrel_put_frame more than 2500.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
@@ -26,6 +28,9 @@ build/default/tests/z80_bench "$work/cartridge" examples LICENSE | tee "$work/cy
 per_byte=$(sed -n 's/^  zandrel_vram_write  *\([0-9.]*\) .*/\1/p' "$work/cycles")
 awk -v cycles="$per_byte" 'BEGIN { exit !(cycles <= 19) }' ||
   { echo "zandrel_vram_write takes $per_byte cycles a byte, more than 19" >&2; exit 1; }
+put_frame=$(sed -n 's/^  zandrel_put_frame, 4 layers of 16 x 16  *\([0-9]*\) .*/\1/p' "$work/cycles")
+[[ -n $put_frame && $put_frame -le 2500 ]] ||
+  { echo "zandrel_put_frame takes ${put_frame:-no} cycles for 4 layers of 16 x 16, more than 2500" >&2; exit 1; }
 
 # Each routine's bytes: from its label to the next routine's, in the order of the source (each
 # pair of unpackers is one body with two entries); the helpers they share (the ports, the video
@@ -38,7 +43,7 @@ awk -v total="$(wc -c <"$work/runtime.bin")" '
     for (i = 1; i <= length(text); ++i) value = value * 16 + index("0123456789ABCDEF", substr(text, i, 1)) - 1
     return value
   }
-  $1 ~ /^zandrel_(vram_write|outi_block|ini_block|zx0_vram|zx0_ram|palette|screen4|show_tiles|dos_ports|show_window|show_metatile_window)$/ {
+  $1 ~ /^zandrel_(vram_write|outi_block|ini_block|zx0_vram|zx0_ram|palette|screen4|show_tiles|sprite_patterns|put_frame|dos_ports|show_window|show_metatile_window)$/ {
     sub(/H$/, "", $3); at[$1] = hex($3); names[++n] = $1
   }
   END {

@@ -91,8 +91,14 @@ TEST(CartridgeTest, RefusesTablesThatDoNotFit) {
   EXPECT_EQ(CartridgeTooLarge(cartridge.needed), "the cartridge would take " +
                                                      std::to_string(cartridge.needed) +
                                                      " bytes, more than the 16384 of a 16 KiB ROM");
+  // The last of 7 tables cut or grown to fill the 16 KiB to the byte fits; one byte more does not.
   tables.pop_back();
+  const std::size_t size =
+      tables.back().bytes.size() + kCartridgeSize - TablesCartridge(tables, std::nullopt).needed;
+  tables.back().bytes.resize(size, 0x5A);
   EXPECT_NE(TablesCartridge(tables, std::nullopt).rom.data, nullptr);
+  tables.back().bytes.push_back(0);
+  EXPECT_EQ(TablesCartridge(tables, std::nullopt).rom.data, nullptr);
 }
 
 } // namespace

@@ -9,7 +9,11 @@
 # C001h, and the interrupt flip-flops then. The shot of the screen may be asked for instead:
 # with ZANDREL_SHOT set, C002h takes raw screenshots as msx_screen.tcl does, one for each border
 # colour of ZANDREL_BORDERS; or, where ZANDREL_SHOT_HALTED is set, for a cartridge that marks
-# nothing, the first frame at which the CPU waits at a halt of the cartridge does. With
+# nothing, the first frame at which the CPU waits at a halt of the cartridge does; and where
+# ZANDREL_SHOT_PAGES is N as well, for a cartridge that shows pages one after another, waiting
+# at halts on each, the first N pages, each at its first halt, as SHOT-PAGE-COLOUR.png (PAGE
+# from 1), all within the 2 seconds the page is shown, each page 2 seconds after the one
+# before. With
 # ZANDREL_DUMP_HALTED set instead, that frame is dumped as step 0 and the emulator exits. Any
 # access to video memory sooner than the VDP takes it fails the run.
 
@@ -100,7 +104,50 @@ proc wait_for_halt {} {
     after frame wait_for_halt
   }
 }
-if {[info exists env(ZANDREL_SHOT_HALTED)] || [info exists env(ZANDREL_DUMP_HALTED)]} {
+# A new page: z80/sprites_cartridge.asm counts a page's halts down in B from 120, one each
+# frame, so B found higher at a halt than at the one before starts a page, which stays for B
+# more frames.
+set frames_a_second 60.0
+set halts_left -1
+set shot_page 0
+proc wait_for_page {} {
+  global env shot_page halts_left frames_a_second
+  set pc [reg pc]
+  if {$pc >= 0x4000 && $pc < 0x8000 && ([peek $pc] == 0x76 || [peek [expr {$pc - 1}]] == 0x76)} {
+    set before $halts_left
+    set halts_left [reg b]
+    if {$halts_left > $before} {
+      # Each page follows the one before after 2 seconds, to a frame or two.
+      set now [machine_info time]
+      if {$shot_page > 0 && abs($now - $::page_started - 2.0) > 0.05} {
+        fail "page [expr {$shot_page + 1}] came [expr {$now - $::page_started}] seconds after the one before"
+      }
+      set ::page_started $now
+      incr shot_page
+      set ::page_ends [expr {[machine_info time] + ($halts_left - 1) / $frames_a_second}]
+      set ::shot_base "$env(ZANDREL_SHOT)-$shot_page"
+      set ::shots_done page_shot
+      set ::throttle on
+      take_shots $env(ZANDREL_BORDERS)
+      return
+    }
+  }
+  after frame wait_for_page
+}
+proc page_shot {} {
+  global env shot_page
+  if {[machine_info time] >= $::page_ends} {
+    fail "page $shot_page was no longer shown when its shots were taken"
+  }
+  if {$shot_page >= $env(ZANDREL_SHOT_PAGES)} {
+    exit 0
+  }
+  set ::throttle off
+  after frame wait_for_page
+}
+if {[info exists env(ZANDREL_SHOT_PAGES)]} {
+  after frame wait_for_page
+} elseif {[info exists env(ZANDREL_SHOT_HALTED)] || [info exists env(ZANDREL_DUMP_HALTED)]} {
   after frame wait_for_halt
 }
 # A cartridge that never ends its steps fails rather than hangs.

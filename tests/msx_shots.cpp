@@ -25,13 +25,13 @@ std::map<std::uint32_t, int> IndexOfColour(const Bytes& sc4) {
   return indices;
 }
 
-// The colour indices of the shots openMSX took as DIR/shot-1.png and DIR/shot-2.png, or empty
-// where a shot holds a colour of no index.
-std::vector<int> ShotIndices(const Bytes& sc4, const std::string& dir) {
+// The colour indices of the shots openMSX took as BASE-1.png and BASE-2.png, or empty where a
+// shot holds a colour of no index.
+std::vector<int> ShotIndices(const Bytes& sc4, const std::string& base) {
   const std::map<std::uint32_t, int> indexOf = IndexOfColour(sc4);
   std::vector<int> shots[2];
   for (int shot = 0; shot < 2; ++shot) {
-    const DecodedPng png = DecodeWithStb(ReadBytes(dir + "/shot-" + std::to_string(kBorders[shot]) + ".png"));
+    const DecodedPng png = DecodeWithStb(ReadBytes(base + "-" + std::to_string(kBorders[shot]) + ".png"));
     if (static_cast<std::size_t>(png.width) != kShotWidth ||
         static_cast<std::size_t>(png.height) != kShotHeight) {
       ADD_FAILURE() << "shot " << shot << " is " << png.width << " x " << png.height;
@@ -80,7 +80,7 @@ std::vector<int> ShownOnMsx(const std::string& bload, const Bytes& sc4, const st
   const RunOutcome run = RunZandrel(
       {"-a", ZANDREL_OPENMSX, "-machine", "C-BIOS_MSX2", "-script", ZANDREL_MSX_SCREEN_TCL}, options);
   EXPECT_EQ(run.status, 0) << run.out << run.err;
-  return ShotIndices(sc4, dir);
+  return ShotIndices(sc4, dir + "/shot");
 }
 
 std::vector<int> ShownByCartridge(const std::string& rom, const Bytes& sc4, const std::string& dir) {
@@ -92,5 +92,23 @@ std::vector<int> ShownByCartridge(const std::string& rom, const Bytes& sc4, cons
       {"-a", ZANDREL_OPENMSX, "-machine", "C-BIOS_MSX2", "-cart", rom, "-script", ZANDREL_MSX_CARTRIDGE_TCL},
       options);
   EXPECT_EQ(run.status, 0) << run.out << run.err;
-  return ShotIndices(sc4, dir);
+  return ShotIndices(sc4, dir + "/shot");
+}
+
+std::vector<std::vector<int>> ShownByCartridgePages(const std::string& rom, const Bytes& sc4,
+                                                    const std::string& dir, std::size_t pages) {
+  RunOptions options;
+  options.executable = ZANDREL_XVFB_RUN;
+  options.environment = {"ZANDREL_DUMPS=" + dir + "/dump", "ZANDREL_SHOT=" + dir + "/shot",
+                         "ZANDREL_SHOT_PAGES=" + std::to_string(pages), "ZANDREL_BORDERS=1 2",
+                         "HOME=" + dir + "/home"};
+  const RunOutcome run = RunZandrel(
+      {"-a", ZANDREL_OPENMSX, "-machine", "C-BIOS_MSX2", "-cart", rom, "-script", ZANDREL_MSX_CARTRIDGE_TCL},
+      options);
+  EXPECT_EQ(run.status, 0) << run.out << run.err;
+  std::vector<std::vector<int>> shown;
+  for (std::size_t page = 1; page <= pages && run.status == 0; ++page) {
+    shown.push_back(ShotIndices(sc4, dir + "/shot-" + std::to_string(page)));
+  }
+  return shown;
 }

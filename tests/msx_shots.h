@@ -17,3 +17,8 @@ std::vector<int> ShownOnMsx(const std::string& bload, const Bytes& sc4, const st
 
 // The same for the cartridge at `rom` (16 KiB), shot once its CPU waits at a halt of its own.
 std::vector<int> ShownByCartridge(const std::string& rom, const Bytes& sc4, const std::string& dir);
+
+// The same for each of the first `pages` pages of a cartridge that shows them one after another,
+// each shot at its first halt; empty where the run failed.
+std::vector<std::vector<int>> ShownByCartridgePages(const std::string& rom, const Bytes& sc4,
+                                                    const std::string& dir, std::size_t pages);

@@ -1,5 +1,6 @@
 # The raw screenshots that msx_screen.tcl and msx_cartridge.tcl take of the screen set up: one
-# for each border colour given, as SHOT-COLOUR.png, after which the emulator exits.
+# for each border colour given, as SHOT-COLOUR.png, after which the emulator exits (or
+# shots_done runs).
 #
 # openMSX draws a frame only where it has the time to: even with maxframeskip 0 it leaves one
 # out whenever the host falls behind real time, and unthrottled it draws about ten a second. A
@@ -53,9 +54,17 @@ proc top_left_pixel {name} {
 # Frames shot before giving up: ten emulated seconds of them.
 set shots_at_most 200
 
+# What follows the last shot, and the start of the shots' names, which a script that shoots
+# several screens changes for each.
+set shots_done {exit 0}
+if {[info exists env(ZANDREL_SHOT)]} {
+  set shot_base $env(ZANDREL_SHOT)
+}
+
 proc take_shots {borders} {
   if {[llength $borders] == 0} {
-    exit 0
+    eval $::shots_done
+    return
   }
   set border [lindex $borders 0]
   vdpreg 7 $border
@@ -70,8 +79,8 @@ proc shoot_next_frame {border rest shots} {
 
 # The frame shot must begin with the border just set: its top left pixel shows it.
 proc shoot {border rest shots} {
-  global env shots_at_most
-  set name "$env(ZANDREL_SHOT)-$border.png"
+  global shot_base shots_at_most
+  set name "$shot_base-$border.png"
   screenshot -raw $name
   set shown [top_left_pixel $name]
   if {$shown eq [shown_colour $border]} {

@@ -92,6 +92,19 @@ TEST_F(SpritesCliTest, WritesEveryFormatAndSaysWhatItMade) {
   }
   ASSERT_EQ(RunSprites({"--format", "spc", "--name", "hero", Path("deep.png"), Path("out.bin")}).status, 0);
   EXPECT_EQ(ReadBytes(Path("out.bin")), ReadBytes(Path("deep.spc")));
+  // The cartridge: 16 KiB of ROM, its "AB" header first; 256 empty frames, of no pattern, still make one.
+  ASSERT_EQ(RunSprites({Path("deep.png"), Path("deep.rom")}).status, 0);
+  const Bytes rom = ReadBytes(Path("deep.rom"));
+  ASSERT_EQ(rom.size(), std::size_t{16384});
+  EXPECT_EQ(rom[0], 'A');
+  EXPECT_EQ(rom[1], 'B');
+  IndexedImage empty = SampleSpriteSheets()[2].picture;
+  empty.width = 256 * 8;
+  empty.height = 8;
+  empty.uRows.assign(std::size_t{256} * 4 * 8, 0);
+  WriteBytes(Path("empty.png"), Png(empty));
+  const RunOutcome emptyRom = RunSprites({"--size", "8", Path("empty.png"), Path("empty.rom")});
+  EXPECT_EQ(emptyRom.status, 0) << emptyRom.err;
 }
 
 TEST_F(SpritesCliTest, PacksEachTableAsOneStream) {
@@ -339,14 +352,20 @@ TEST_F(SpritesCliTest, RefusesBadInputsWithOneLineAndWritesNothing) {
     Bytes png;
     PngFault fault;
     ASSERT_EQ(EncodePng(many, png, fault), PngResult::Done);
-    WriteBytes(Path("many.png"), png);
+    WriteBytes(Path("colours16.png"), png);
   }
+  // 257 empty frames of 8 x 8: one more than a cartridge numbers.
+  IndexedImage many = SampleSpriteSheets()[2].picture;
+  many.width = 257 * 8;
+  many.height = 8;
+  many.uRows.assign(std::size_t{257} * 4 * 8, 0);
+  WriteBytes(Path("many.png"), Png(many));
   const struct {
     std::vector<std::string> args;
     std::string says;
   } cases[] = {
-      {{"--palette", "auto", Path("many.png"), Path("o.h")},
-       "many.png: has 16 colours at the MSX2's levels; --palette auto numbers at most 15, one an entry"},
+      {{"--palette", "auto", Path("colours16.png"), Path("o.h")},
+       "colours16.png: has 16 colours at the MSX2's levels; --palette auto numbers at most 15, one an entry"},
       {{Path("faint.png"), Path("o.spr")},
        "faint.png: frame 0, pixel (5, 3) has alpha 100; a pixel is transparent (alpha 0) or opaque (255)"},
       {{"--palette", "auto", Path("faint.png"), Path("o.h")},
@@ -380,7 +399,11 @@ TEST_F(SpritesCliTest, RefusesBadInputsWithOneLineAndWritesNothing) {
        "--max-layers takes a whole number from 1 to 8, not '9'"},
       {{"--size", "12", Path("deep.png"), Path("o.spr")}, "--size takes 8 or 16, not '12'"},
       {{"--format", "gif", Path("deep.png"), Path("o.spr")},
-       "--format takes spr, spc, asm, sdas, c or h, not 'gif'"},
+       "--format takes spr, spc, asm, sdas, c, h or rom, not 'gif'"},
+      {{"--pack", "zx0", Path("deep.png"), Path("o.rom")}, "--pack has no use with the rom format"},
+      {{"--name", "hero", Path("deep.png"), Path("o.rom")}, "--name has no use with the rom format"},
+      {{"--size", "8", Path("many.png"), Path("o.rom")},
+       "many.png: has 257 frames; a cartridge shows at most 256"},
       {{"--pack", "lz", Path("deep.png"), Path("o.spr")}, "--pack takes zx0 or zx0-classic, not 'lz'"},
       {{Path("deep.png"), Path("o.txt")}, "OUTPUT's ending names no format"},
       {{Path("deep.png"), Path("deep.png"), "--format", "spr"},
@@ -399,7 +422,8 @@ TEST_F(SpritesCliTest, RefusesBadInputsWithOneLineAndWritesNothing) {
     EXPECT_EQ(run.status, 1) << bad.says;
     EXPECT_NE(run.err.find(bad.says), std::string::npos) << run.err;
     EXPECT_EQ(run.err.find("zandrel-sprites: "), 0u) << run.err;
-    EXPECT_FALSE(fs::exists(Path("o.spr")) || fs::exists(Path("o.sc4")) || fs::exists(Path("o.h")))
+    EXPECT_FALSE(fs::exists(Path("o.spr")) || fs::exists(Path("o.sc4")) || fs::exists(Path("o.h")) ||
+                 fs::exists(Path("o.rom")))
         << bad.says;
     EXPECT_EQ(ReadBytes(Path("tiles.sc4")), tiles);
   }

@@ -5,16 +5,22 @@
 # C compiler build the C outputs without a warning, and a host program linked with them
 # compares the arrays with the raw tables and with the sizes. For the sample sheets as they
 # are and packed in ZX0, where source text holds a table packed only if that makes it smaller.
-#   sprites_consumers_test.sh ZANDREL_SPRITES SPRITE_BENCH_SHEETS WORK CC
+# And the raw tables with the runtime (zandrel-export --runtime): a
+# program that loads the patterns and puts a frame, which pasmo and z80asm assemble to the
+# same bytes, and its C, which sdcc compiles without a warning and sdldz80 links with the
+# runtime's zandrel.s, every name found.
+#   sprites_consumers_test.sh ZANDREL_SPRITES SPRITE_BENCH_SHEETS WORK CC ZANDREL_EXPORT
 # A missing tool skips the test (status 77), except where CI=true, which fails it instead.
 set -euo pipefail
-sprites_program=$1 sheets_program=$2 work=$3 cc=$4
+sprites_program=$1 sheets_program=$2 work=$3 cc=$4 export_program=$5
 
 source "$(dirname "$0")/consumers_common.sh"
 need_tools pasmo z80asm sdasz80 sdldz80 makebin sdcc "$cc"
 enter_fresh "$work"
 write_same_h
 "$sheets_program" .
+"$export_program" --runtime .
+sdasz80 -o zandrel.rel zandrel.s
 
 # The host program: the first two arrays equal to the raw tables, every size to its array's.
 cat >check.c <<'CHECK'
@@ -83,5 +89,43 @@ for run in "or-lines" "deep" "small" "random" "deep zx0" "small zx0-classic"; do
   "$cc" -std=c99 -Wall -Wextra -pedantic -Werror -o check check.c t.c ||
     fail "$cc does not build the C outputs of $run"
   ./check || fail "the C arrays of $run differ from the raw tables"
+
+  [[ -z $pack ]] || continue
+  cat >put.asm <<'ASM'
+        org 4000h
+        ld hl,t_sprite_patterns
+        ld bc,t_sprite_patterns_size
+        xor a
+        call zandrel_sprite_patterns
+        ld iy,sprites
+        ld a,0
+        ld de,2010h
+        ld bc,0100h
+        call zandrel_put_frame
+        ret
+sprites: dw t_frames,t_sprite_colours,t_sprite_pattern
+        include "zandrel.asm"
+        include "t.asm"
+ASM
+  pasmo put.asm put_pasmo.bin >pasmo.log 2>&1 || fail "pasmo, the runtime with $run: $(cat pasmo.log)"
+  z80asm -o put_z80asm.bin put.asm >z80asm.log 2>&1 || fail "z80asm, the runtime with $run: $(cat z80asm.log)"
+  [[ ! -s z80asm.log ]] || fail "z80asm warns: $(cat z80asm.log)"
+  cmp put_pasmo.bin put_z80asm.bin || fail "pasmo and z80asm assemble the runtime with $run differently"
+  cat >put.c <<'C'
+#include "t.h"
+#include "zandrel.h"
+
+static const zandrel_sprite_set set = {t_frames, t_sprite_colours, t_sprite_pattern};
+
+unsigned char put(void) {
+  zandrel_sprite_patterns(t_sprite_patterns, t_sprite_patterns_size, 0);
+  return zandrel_put_frame(&set, 0, 16, 32, 0, 1);
+}
+C
+  sdcc -mz80 -c put.c -o put.rel >sdcc.log 2>&1 || fail "sdcc put.c: $(cat sdcc.log)"
+  [[ ! -s sdcc.log ]] || fail "sdcc warns of put.c: $(cat sdcc.log)"
+  sdldz80 -n -w -m -i -b _CODE=0x4000 -b _DATA=0xC000 put.ihx put.rel t.sdcc.rel zandrel.rel >sdld.log 2>&1 ||
+    fail "sdldz80 put.c: $(cat sdld.log)"
+  ! grep -q -i "undefined" sdld.log put.map || fail "sdldz80 finds no $(grep -i undefined sdld.log put.map)"
 done
 echo "every consumer takes the outputs of every sample sheet"

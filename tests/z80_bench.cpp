@@ -5,6 +5,7 @@
 // screen takes (bench/z80.sh adds the bytes of each routine). TEXT gives the words of the text.
 //   z80_bench WORK EXAMPLES TEXT
 
+#include <algorithm>
 #include <cstdio>
 #include <random>
 #include <string>
@@ -158,6 +159,14 @@ int main(int argc, char** argv) {
       DataLines("metatiles", Bytes(std::size_t{20} * 15, 3)) + DataLines("metatile_table", Bytes(16, 0x22));
   steps += CallStep("zandrel_show_metatile_window", true, "metatiles", "metatile_table",
                     std::to_string(5 * 256 + 4), "20");
+  // A frame of four 16 x 16 layers put into slots 4-7 with the end mark after, three times: a
+  // frame interrupt may fall inside one.
+  data += DataLines("sprite_colours", Part(font, 32, 64)) + DataLines("sprite_numbers", {0, 4, 8, 12}) +
+          DataLines("sprite_frames", {0, 4}) +
+          "sprite_set:\n        dw sprite_frames,sprite_colours,sprite_numbers\n";
+  for (int i = 0; i < 3; ++i) {
+    steps += "        ld iy,sprite_set\n" + CallStep("zandrel_put_frame", true, "", "6040h", "0104h", "0");
+  }
   const CartridgeRun run = RunCartridge(steps, data, "pasmo", work);
   if (!run.fault.empty()) {
     std::fprintf(stderr, "z80_bench: %s\n", run.fault.c_str());
@@ -219,5 +228,8 @@ int main(int argc, char** argv) {
       "The same from 2 x 2 metatiles (zandrel_show_metatile_window): %.0f cycles, %.2f frames at 60 Hz "
       "(the aim: 30000)\n",
       metatileWindow, metatileWindow / frame);
+  const double putFrame = std::min({cycles(step), cycles(step + 1), cycles(step + 2)});
+  std::printf("  %-40s %8.0f cycles  (at most 2500; the least of 3 calls)\n",
+              "zandrel_put_frame, 4 layers of 16 x 16", putFrame);
   return 0;
 }

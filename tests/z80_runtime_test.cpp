@@ -271,6 +271,74 @@ TEST_F(Z80RuntimeTest, WritesVideoMemoryThePaletteAndScreenFour) {
   Check(steps, data, expected);
 }
 
+// A sprite set's patterns, and its frames put into the attribute and colour tables: frames of
+// 4 layers, of 8 (the OUTI block whole) and of none, from slot 0, from a slot past 1D00h in
+// the colour table, and up to slot 31, with and without the end mark after them; the slot that
+// comes back takes the next frame.
+TEST_F(Z80RuntimeTest, PutsASpriteSetsFramesIntoTheSpriteTables) {
+  const Bytes colours = Random(std::size_t{12} * 16, 15);
+  const Bytes numbers = Random(12, 16);
+  const Bytes patterns = Random(2048, 17);
+  const Bytes frames = {0, 4, 4, 0, 4, 8};
+  const std::string data = DataLines("colours", colours) + DataLines("numbers", numbers) +
+                           DataLines("frames", frames) + DataLines("patterns", patterns) +
+                           DataLines("patterns_zx0", PackZx0(patterns.data(), 100)) +
+                           "sprite_set:\n        dw frames,colours,numbers\n";
+  const auto put = [](int frame, int x, int y, int slot, bool last, bool interrupts) {
+    return std::string("        ld iy,sprite_set\n") +
+           CallStep("zandrel_put_frame", interrupts, "", Address(std::size_t(y) << 8u | std::size_t(x)),
+                    Address((last ? 0x100u : 0u) | std::size_t(slot)), std::to_string(frame));
+  };
+  // Frame 0 at slot 17 then, from the slot that comes back, frame 0 again with the end mark.
+  const std::string twice = "        ei\n        ld iy,sprite_set\n        ld (0C000h),a\n"
+                            "        ld a,0\n        ld de,0302h\n        ld bc,17\n"
+                            "        call zandrel_put_frame\n        ld c,a\n        ld b,1\n"
+                            "        ld a,0\n        ld de,0504h\n        call zandrel_put_frame\n"
+                            "        ld (0C001h),a\n";
+  const std::string steps = CallStep("zandrel_sprite_patterns", true, "patterns", "", "2048", "0") +
+                            CallStep("zandrel_sprite_patterns", false, "patterns_zx0", "", "", "1") +
+                            put(0, 10, 20, 0, true, true) + put(2, 0, 0, 24, true, false) +
+                            put(1, 99, 99, 5, true, true) + twice + put(1, 0, 0, 31, false, true);
+  const auto attributes = [&](int x, int y, std::size_t first, std::size_t layers) {
+    Bytes bytes;
+    for (std::size_t k = 0; k < layers; ++k) {
+      const Bytes entry = {static_cast<std::uint8_t>(y - 1), static_cast<std::uint8_t>(x), numbers[first + k],
+                           0};
+      bytes.insert(bytes.end(), entry.begin(), entry.end());
+    }
+    return bytes;
+  };
+  Bytes withEnd = attributes(10, 20, 0, 4);
+  withEnd.push_back(216);
+  Bytes secondWithEnd = attributes(4, 5, 0, 4);
+  secondWithEnd.push_back(216);
+  const std::vector<Expected> expected = {
+      {"the raw patterns", {{0x3800, patterns}}, {}, {}, false},
+      {"the packed patterns", {{0x3800, Part(patterns, 0, 100)}}, {}, {}, false},
+      {"4 layers from slot 0, the end mark after",
+       {{0x1C00, Part(colours, 0, 64)}, {0x1E00, withEnd}},
+       {},
+       {},
+       false},
+      {"8 layers up to slot 31, no end mark past it",
+       {{0x1C00 + 16 * 24, Part(colours, 64, 128)}, {0x1E00 + 4 * 24, attributes(0, 0, 4, 8)}},
+       {},
+       {},
+       false},
+      {"no layers: the end mark in the slot itself", {{0x1E00 + 4 * 5, {216}}}, {}, {}, false},
+      {"from slot 17, then from the slot that comes back",
+       {{0x1C00 + 16 * 17, Part(colours, 0, 64)},
+        {0x1C00 + 16 * 21, Part(colours, 0, 64)},
+        {0x1E00 + 4 * 17, attributes(2, 3, 0, 4)},
+        {0x1E00 + 4 * 21, secondWithEnd}},
+       {},
+       {},
+       false},
+      {"no layers, no end mark: nothing written", {}, {}, {}, false},
+  };
+  Check(steps, data, expected);
+}
+
 // The harness itself: writes closer together than the VDP takes them in screen 4 (out (98h),a
 // back to back, 12 cycles apart) fail the run, so that no test passes on writes the VDP lost.
 TEST_F(Z80RuntimeTest, FailsOnAnAccessSoonerThanTheVdpTakesIt) {

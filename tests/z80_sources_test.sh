@@ -3,8 +3,8 @@
 # pasmo and z80asm assemble the runtime without a word to the same bytes; z80/zandrel.s holds,
 # before its C functions, exactly what z80/sdas.awk makes of zandrel.asm, which sdasz80 assembles
 # without a word to those bytes too; zandrel.h compiles in sdcc and in the host's C and C++
-# compilers at their strictest; src/cartridge/cartridge_code.cpp holds what z80/cartridge_code.sh
-# makes of z80/cartridge.asm.
+# compilers at their strictest; src/cartridge/cartridge_code.cpp and sprite_cartridge_code.cpp hold
+# what z80/cartridge_code.sh makes of z80/cartridge.asm and z80/sprites_cartridge.asm.
 #   z80_sources_test.sh SOURCE_DIR WORK CC CXX
 # A missing tool skips the test (status 77), except where CI=true, which fails it instead.
 set -euo pipefail
@@ -39,6 +39,7 @@ cat >uses.c <<'C'
 
 static const unsigned char table[3] = {1, 2, 3};
 static unsigned char ram[3];
+static const zandrel_sprite_set sprites = {table, table, table};
 
 int shown(void) {
   zandrel_screen4(2);
@@ -51,7 +52,8 @@ int shown(void) {
   zandrel_dos_ports();
   zandrel_show_tiles(table, table, table, 1);
   zandrel_show_window(table, 64, 2, 3);
-  return 0;
+  zandrel_sprite_patterns(table, 3, 0);
+  return zandrel_put_frame(&sprites, 0, 10, 20, 0, 1) - 4;
 }
 C
 sdcc -mz80 -I"$z80" -c uses.c -o uses.rel >sdcc.log 2>&1 || fail "sdcc: $(cat sdcc.log)"
@@ -67,4 +69,8 @@ bash "$z80/level_cartridge_code.sh" >level_cartridge_code.cpp 2>level_cartridge_
   fail "level_cartridge_code.sh: $(cat level_cartridge_code.log)"
 diff -u level_cartridge_code.cpp "$source_dir/src/cartridge/level_cartridge_code.cpp" >level_code.diff ||
   fail "src/cartridge/level_cartridge_code.cpp is not z80/level_cartridge.asm (run z80/level_cartridge_code.sh): $(cat level_code.diff)"
+bash "$z80/cartridge_code.sh" sprites >sprite_cartridge_code.cpp 2>cartridge_code.log ||
+  fail "cartridge_code.sh sprites: $(cat cartridge_code.log)"
+diff -u sprite_cartridge_code.cpp "$source_dir/src/cartridge/sprite_cartridge_code.cpp" >code.diff ||
+  fail "src/cartridge/sprite_cartridge_code.cpp is not z80/sprites_cartridge.asm (run z80/cartridge_code.sh sprites): $(cat code.diff)"
 echo "the runtime: $(wc -c <pasmo.bin) bytes"

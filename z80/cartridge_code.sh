@@ -1,20 +1,26 @@
 #!/usr/bin/env bash
 # Prints src/cartridge/cartridge_code.cpp: z80/cartridge.asm, the runtime included, as pasmo
-# assembles it. The build takes the bytes from there, so that it needs no assembler; the tests
-# check that they are still these.
+# assembles it; or, given "sprites", src/cartridge/sprite_cartridge_code.cpp of
+# z80/sprites_cartridge.asm. The build takes the bytes from there, so that it needs no
+# assembler; the tests check that they are still these.
 #   z80/cartridge_code.sh >src/cartridge/cartridge_code.cpp
+#   z80/cartridge_code.sh sprites >src/cartridge/sprite_cartridge_code.cpp
 set -euo pipefail
 cd "$(dirname "$0")"
+source=cartridge.asm header=cartridge_code.h name=kCartridgeCode
+if [[ ${1:-} == sprites ]]; then
+  source=sprites_cartridge.asm header=sprite_cartridge_code.h name=kSpriteCartridgeCode
+fi
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
-pasmo cartridge.asm "$work/code.bin" >&2
-echo '// z80/cartridge.asm as pasmo assembles it, at 4000h, made by z80/cartridge_code.sh.'
-echo '#include "cartridge/cartridge_code.h"'
+pasmo "$source" "$work/code.bin" >&2
+echo "// z80/$source as pasmo assembles it, at 4000h, made by z80/cartridge_code.sh."
+echo "#include \"cartridge/$header\""
 echo
 echo '// clang-format off'
-echo "const std::size_t kCartridgeCodeSize = $(wc -c <"$work/code.bin");"
+echo "const std::size_t ${name}Size = $(wc -c <"$work/code.bin");"
 echo
-echo 'const std::uint8_t kCartridgeCode[] = {'
+echo "const std::uint8_t ${name}[] = {"
 od -An -v -tu1 -w16 "$work/code.bin" | sed 's/  */ /g; s/^ //; s/ $//; s/ /, /g; s/$/,/; s/^/    /'
 echo '};'
 echo '// clang-format on'

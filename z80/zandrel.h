@@ -39,6 +39,24 @@ void zandrel_palette(const void *palette) ZANDREL_CALL;
  * `sprites` gives: 0 for 8 x 8, 1 for 8 x 8 magnified, 2 for 16 x 16, 3 for 16 x 16 magnified. */
 void zandrel_screen4(unsigned char sprites) ZANDREL_CALL;
 
+/* A sprite set's tables as zandrel-sprites writes them (NAME_frames, NAME_sprite_colours,
+ * NAME_sprite_pattern), in ROM or RAM, for zandrel_put_frame. */
+typedef struct zandrel_sprite_set {
+  const unsigned char *frames;
+  const unsigned char *colours;
+  const unsigned char *patterns;
+} zandrel_sprite_set;
+
+/* The sprite patterns (NAME_sprite_patterns, `length` bytes, 1 to 2048) into the sprite pattern
+ * table at 0x3800: raw where `packed` is 0, else a ZX0 stream of the current version. */
+void zandrel_sprite_patterns(const void *patterns, unsigned int length, unsigned char packed) ZANDREL_CALL;
+
+/* Frame `frame` of `set`, its top left pixel at (x, y), into the attribute slots from `slot`
+ * (0 to 31) on, a slot a layer, with its colour lines; where `last` is not 0, the slot after
+ * it takes Y 216, so that no slot from there on shows. Returns the slot after the frame's last. */
+unsigned char zandrel_put_frame(const zandrel_sprite_set *set, unsigned char frame, unsigned char x,
+                                unsigned char y, unsigned char slot, unsigned char last) ZANDREL_CALL;
+
 /* Under MSX-DOS, where 0x0006 holds the BDOS's address: fills the two bytes of RAM that
  * zandrel_ports names in zandrel.s with the VDP's ports from the main ROM. Call it first. */
 void zandrel_dos_ports(void) ZANDREL_CALL;

@@ -18,6 +18,9 @@
 ;   zandrel_screen4            A the sprites: 0 8 x 8, 1 8 x 8 magnified, 2 16 x 16, 3 16 x 16
 ;                              magnified (register 1's bits 1 and 0)
 ;   zandrel_show_tiles         HL patterns, DE colours, BC palette, A 0 (raw) or not (ZX0)
+;   zandrel_sprite_patterns    HL patterns, BC length (1-2048), A 0 (raw) or not (ZX0)
+;   zandrel_put_frame          IY a sprite set's record, A frame, E x, D y, C first slot, B not
+;                              0 to end the shown slots after it; A comes back as the next slot
 ;   zandrel_dos_ports          none: fills zandrel_ports under MSX-DOS (see below)
 ; and the ones they are built from, which a program's own routines may call too:
 ;   zandrel_set_write          DE video address for writing; C comes back as the data port
@@ -1324,6 +1327,150 @@ zandrel_thirds_done:
         ret
 
 ; ---------------------------------------------------------------------------------------------
+; Sprites: a sprite set's patterns, and its frames on the screen.
+;
+; A sprite set as zandrel-sprites writes it: NAME_sprite_patterns, the sprite pattern table;
+; NAME_sprite_colours, 16 colour lines a sprite (the CC bit set in every layer's but the
+; first's); NAME_sprite_pattern, a pattern number a sprite; NAME_frames, two bytes a frame (its
+; first sprite, its layer count). zandrel_put_frame reads the last three, in ROM or RAM (a
+; packed one unpacked by zandrel_zx0_ram), through a record of their addresses:
+;   dw NAME_frames, NAME_sprite_colours, NAME_sprite_pattern
+
+; zandrel_sprite_patterns: the sprite patterns at HL, BC bytes (1-2048) where A is 0, else a ZX0
+; stream (current version), into the sprite pattern table at 3800h. Changes AF, BC, DE, HL, and
+; where packed IX, IY and AF' too.
+zandrel_sprite_patterns::
+        ld de,#0x3800
+        or a
+        jp z,zandrel_vram_write
+        jp zandrel_zx0_vram
+
+; zandrel_put_frame: frame A of the sprite set whose record IY points at, its top left pixel at
+; (E, D), into the attribute slots from C on, a slot a layer (C and the layers at most 32 in
+; all): the layer's Y (D - 1, as the VDP shows a sprite from the line after its Y), X, pattern
+; number and 0 (no early clock), and its 16 colour lines. Where B is not 0, the slot after the last takes Y 216, so that no
+; slot from there on shows, unless the last is slot 31. A frame of no layers takes no slot. A
+; comes back as the slot after the frame's last. The interrupts are off throughout (about 2,400
+; cycles for 4 layers), and register 14 is set once for both addresses, which no write here
+; carries past 3FFFh. The colour lines go out through the OUTI block in one run, the attributes
+; at one byte every 18 cycles or more. Changes AF, BC, DE, HL.
+zandrel_put_frame::
+        ld l,a ; the frame
+        ld a,i
+        jp pe,zandrel_put_frame_on
+        ld a,i
+zandrel_put_frame_on:
+        di
+        push af ; P/V: the interrupts were on
+        push bc ; the flag, the first slot
+        dec d
+        push de ; the Y and X
+        ld h,#0
+        add hl,hl
+        ld e,0(iy)
+        ld d,1(iy)
+        add hl,de
+        ld e,(hl) ; the frame's first sprite
+        inc hl
+        ld b,(hl) ; B: its layers, C: the first slot
+        ld d,#0
+        ld l,4(iy)
+        ld h,5(iy)
+        add hl,de
+        push hl ; its pattern numbers
+        push bc
+        ld hl,#zandrel_put_frame_sent ; where the OUTI block returns
+        push hl
+        ex de,hl
+        add hl,hl
+        add hl,hl
+        add hl,hl
+        add hl,hl
+        ld e,2(iy)
+        ld d,3(iy)
+        add hl,de
+        push hl ; its colour lines
+        ld a,b ; DE: 2 x 16 bytes a layer, for the 8 layers at the most
+        rrca ; (1-8) that the OUTI block's 128 bytes give
+        rrca
+        rrca
+        ld d,a
+        and #0x0E0
+        ld e,a
+        xor d
+        ld d,a
+        ld hl,#zandrel_outi_end ; HL: the block's entry, DE bytes before its end
+        sbc hl,de
+        ld a,c ; DE: the slot's colour lines for writing, 1C00h + 16 x
+        rrca ; the slot, with bit 14 set
+        rrca
+        rrca
+        rrca
+        ld e,a
+        and #0x0F
+        add a,#0x5C
+        ld d,a
+        ld a,e
+        and #0x0F0
+        ld e,a
+        ld a,(zandrel_write_port)
+        ld c,a
+        inc c
+        xor a
+        out (c),a
+        ld a,#0x8E
+        out (c),a ; register 14 to 0
+        out (c),e
+        out (c),d
+        dec c
+        ex (sp),hl ; HL: the colour lines; the entry on the stack
+        ret
+zandrel_put_frame_sent:
+        pop de ; D: the layers, E: the first slot
+        ld a,e
+        add a,a
+        add a,a
+        inc c
+        out (c),a
+        ld a,#0x5E ; the slot's attributes, 1E00h + 4 x slot, for writing
+        out (c),a
+        dec c
+        ld b,d
+        pop hl ; the pattern numbers
+        pop de ; the Y and X
+        push bc
+        inc b
+        dec b
+        jr z,zandrel_put_frame_end
+zandrel_put_frame_next:
+        out (c),d
+        xor a
+        out (c),e
+        outi ; the pattern number
+        nop
+        out (c),a
+        jp nz,zandrel_put_frame_next
+zandrel_put_frame_end:
+        pop bc ; B: the layers
+        pop de ; D: the flag, E: the first slot
+        ld a,e
+        add a,b
+        ld e,a ; the slot after the last
+        inc d
+        dec d
+        jr z,zandrel_put_frame_done
+        cp #32
+        jr z,zandrel_put_frame_done
+        ld a,#216
+        out (c),a
+zandrel_put_frame_done:
+        pop af
+        ld a,e
+        ret po
+        ei
+        ret
+
+; ---------------------------------------------------------------------------------------------
 ; The VDP's ports, addresses and registers.
 
 ; zandrel_dos_ports: the main ROM's 0006h and 0007h to zandrel_ports, for a program under
@@ -1630,5 +1777,37 @@ _zandrel_show_metatile_window::
         pop ix
         pop hl                          ; the return address
         pop af
+        inc sp
+        jp (hl)
+_zandrel_sprite_patterns::
+        push ix
+        ld c,e                          ; the length
+        ld b,d
+        ld iy,#4
+        add iy,sp
+        ld a,0(iy)                      ; packed
+        call zandrel_sprite_patterns
+        pop ix
+        pop hl                          ; the return address
+        inc sp
+        jp (hl)
+_zandrel_put_frame::
+        push hl
+        pop iy                          ; the set's record
+        ld hl,#2
+        add hl,sp
+        ld a,(hl)                       ; the frame
+        inc hl
+        ld e,(hl)                       ; x
+        inc hl
+        ld d,(hl)                       ; y
+        inc hl
+        ld c,(hl)                       ; the first slot
+        inc hl
+        ld b,(hl)                       ; last
+        call zandrel_put_frame
+        pop hl                          ; the return address
+        pop bc
+        pop bc
         inc sp
         jp (hl)

@@ -11,7 +11,7 @@
 
 namespace {
 
-constexpr char kFormatNeeds[] = "a format: spr, spc, asm, sdas, c or h";
+constexpr char kFormatNeeds[] = "a format: spr, spc, asm, sdas, c, h or rom";
 constexpr char kNameNeeds[] = "a name of letters, digits and _, not starting with a digit";
 constexpr char kFileNeeds[] = "a file name";
 
@@ -25,6 +25,7 @@ constexpr FormatName kFormats[] = {
     {SpriteFormat::Spr, "spr", {".spr", nullptr}}, {SpriteFormat::Spc, "spc", {".spc", nullptr}},
     {SpriteFormat::Asm, "asm", {".asm", ".z80"}},  {SpriteFormat::Sdas, "sdas", {".s", nullptr}},
     {SpriteFormat::C, "c", {".c", nullptr}},       {SpriteFormat::H, "h", {".h", nullptr}},
+    {SpriteFormat::Rom, "rom", {".rom", nullptr}},
 };
 
 SpriteFormat FormatOf(const char* given, const char* output) {
@@ -39,10 +40,10 @@ SpriteFormat FormatOf(const char* given, const char* output) {
     }
   }
   if (given != nullptr) {
-    FailUsage("--format takes spr, spc, asm, sdas, c or h, not", given);
+    FailUsage("--format takes spr, spc, asm, sdas, c, h or rom, not", given);
   }
-  FailUsage("OUTPUT's ending names no format; give --format spr, spc, asm, sdas, c or h "
-            "(endings .spr .spc .asm .z80 .s .c .h), for",
+  FailUsage("OUTPUT's ending names no format; give --format spr, spc, asm, sdas, c, h or rom "
+            "(endings .spr .spc .asm .z80 .s .c .h .rom), for",
             output);
 }
 
@@ -146,8 +147,19 @@ Arguments ParseArguments(int argc, char* argv[]) {
   arguments.output = line.paths[1];
   arguments.maxLayers = MaxLayersOf(line["--max-layers"]);
   arguments.format = FormatOf(line["--format"], arguments.output);
-  arguments.pack = PackingNamed(line["--pack"]);
   arguments.preview = line["--preview"];
+  if (arguments.format == SpriteFormat::Rom) {
+    // The cartridge holds the tables raw, under no names.
+    for (const char* option : {"--name", "--pack"}) {
+      if (line[option] != nullptr) {
+        FailUsage(
+            (std::string(option) + " has no use with the rom format, a cartridge of the tables raw").c_str(),
+            nullptr);
+      }
+    }
+    return arguments;
+  }
+  arguments.pack = PackingNamed(line["--pack"]);
   arguments.name = NameOf(line["--name"], arguments.output);
   if (arguments.autoPalette &&
       (arguments.format == SpriteFormat::Spr || arguments.format == SpriteFormat::Spc)) {

@@ -7,8 +7,9 @@
 #include "zx0/zx0_version.h"
 
 // The outputs zandrel-sprites writes the sprite tables as: the patterns' bytes, the colour
-// table's bytes, or source text through zandrel-export's writers.
-enum class SpriteFormat { Spr, Spc, Asm, Sdas, C, H };
+// table's bytes, source text through zandrel-export's writers, or a cartridge that shows every
+// frame.
+enum class SpriteFormat { Spr, Spc, Asm, Sdas, C, H, Rom };
 
 // What a run of zandrel-sprites is asked to do: the sprites of INPUT written as OUTPUT, or with
 // --order-palette the tile set SET written as OUT with the palette order that lowers INPUT's

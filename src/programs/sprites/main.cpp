@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "arguments.h"
+#include "cartridge/sprite_cartridge.h"
 #include "command_line/program.h"
 #include "command_line/reasons.h"
 #include "command_line/tile_set_input.h"
@@ -51,7 +52,9 @@ const Program kProgram = {
     "  --transparent RRGGBB  a key colour, no entry's, whose pixels are transparent\n"
     "  --max-layers N        the most layers a frame may take, 1 to 8 (default 4)\n"
     "  --format F            spr (.spr, the patterns), spc (.spc, the colour table), asm\n"
-    "                        (.asm .z80), sdas (.s), c or h; else by OUTPUT's ending\n"
+    "                        (.asm .z80), sdas (.s), c or h; rom (.rom), a 16 KiB MSX2\n"
+    "                        cartridge that shows every frame, page after page every two\n"
+    "                        seconds; else by OUTPUT's ending\n"
     "  --name NAME           what the tables' names start with (default OUTPUT's)\n"
     "  --pack P              each table as one ZX0 stream, zx0 or zx0-classic; in source\n"
     "                        text only the tables it makes smaller\n"
@@ -159,10 +162,11 @@ void RefuseToReplaceRead(const char* output, const std::vector<const char*>& rea
 
 // The outputs of a sheet, their bytes still to be made.
 std::vector<RunOutput> SheetOutputs(const Arguments& arguments) {
-  const FileKind bytes = FileKind::Data;
+  const bool rom = arguments.format == SpriteFormat::Rom;
+  const FileKind bytes = rom ? FileKind::Cartridge : FileKind::Data;
   std::vector<RunOutput> outputs = {{arguments.output,
                                      "the output",
-                                     "sprite tables",
+                                     rom ? "a cartridge" : "sprite tables",
                                      WritesFormat("zandrel-sprites", TextStyleOf(arguments.format), bytes),
                                      {}}};
   if (arguments.preview != nullptr) {
@@ -171,11 +175,43 @@ std::vector<RunOutput> SheetOutputs(const Arguments& arguments) {
   return outputs;
 }
 
+// The cartridge that shows every frame, in the sheet's colours.
+std::vector<std::uint8_t> CartridgeBytes(const Arguments& arguments, const SpriteSet& set,
+                                         const SpriteSheet& sheet) {
+  if (set.frames.size() > kCartridgeFrames) {
+    Fail(arguments.input, ("has " + std::to_string(set.frames.size()) +
+                           " frames; a cartridge shows at most " + std::to_string(kCartridgeFrames))
+                              .c_str());
+  }
+  const std::vector<Table> tables = SpriteTables(set);
+  SpriteCartridgeTables shown;
+  shown.size = set.size;
+  shown.patterns = tables[0].bytes;
+  shown.colours = tables[1].bytes;
+  shown.numbers = tables[2].bytes;
+  shown.frames = tables[3].bytes;
+  for (std::size_t i = 0; i < sheet.palette.size(); ++i) {
+    const Levels levels = sheet.palette[i];
+    shown.palette[2 * i] = static_cast<std::uint8_t>(RedLevel(levels) << 4 | BlueLevel(levels));
+    shown.palette[2 * i + 1] = static_cast<std::uint8_t>(GreenLevel(levels));
+  }
+  const Cartridge cartridge = SpriteCartridge(shown);
+  if (cartridge.rom.data == nullptr) {
+    Fail(arguments.output, CartridgeTooLarge(cartridge.needed).c_str());
+  }
+  std::vector<std::uint8_t> bytes(cartridge.rom.size);
+  std::copy_n(cartridge.rom.data.get(), cartridge.rom.size, bytes.begin());
+  return bytes;
+}
+
 std::vector<std::uint8_t> OutputBytes(const Arguments& arguments, const SpriteSet& set,
-                                      const Palette& palette) {
+                                      const SpriteSheet& sheet) {
+  if (arguments.format == SpriteFormat::Rom) {
+    return CartridgeBytes(arguments, set, sheet);
+  }
   std::vector<Table> tables = SpriteTables(set);
   if (arguments.autoPalette) {
-    tables.push_back(PaletteTable(palette));
+    tables.push_back(PaletteTable(sheet.palette));
   }
   // A file of one table is the stream asked for; in source text each table's name tells
   // whether it is packed, so a table is packed only where that makes it smaller.
@@ -220,7 +256,7 @@ void MakeSprites(const Arguments& arguments) {
       result != SpriteResult::Made) {
     Fail(arguments.input, SpriteRefusal(result, fault, sheet.size, arguments.maxLayers).c_str());
   }
-  outputs[0].bytes = OutputBytes(arguments, set, sheet.palette);
+  outputs[0].bytes = OutputBytes(arguments, set, sheet);
   if (arguments.preview != nullptr) {
     PngFault pngFault;
     if (EncodePng(DrawSprites(set, sheet), outputs[1].bytes, pngFault) != PngResult::Done) {
