@@ -4,6 +4,7 @@
 # 256 x 256 cells compressed with zlib in one TMJ; 2,000 tilesets and 1,000 layers, each cell
 # in the last tileset; 2,000 tilesets naming one tileset file of 7 MB; and beside them the
 # costliest map the bounds let through to the drawing.
+# Each is read with --tiles, so that a map that draws is made into its name table and tiles.
 # For each it prints the input's size, the run's status and first line of
 # message, its peak memory and its time, as `/usr/bin/time -v` measures them, beside the bounds
 # every map input keeps (256 MiB, 1 s). The program measured is build/release's zandrel-map,
@@ -96,7 +97,7 @@ PYTHON
 printf '%-14s %10s %6s %12s %9s  %s\n' map bytes status "peak KiB" seconds "message"
 for map in pictures.tmj layers.tmj tilesets.tmj files.tmj bounds.tmj; do
   status=0
-  /usr/bin/time -v -o time.txt "$program" "$map" out.nam 2>err.txt || status=$?
+  /usr/bin/time -v -o time.txt "$program" --tiles out.sc4 "$map" out.nam 2>err.txt || status=$?
   peak=$(sed -n 's/^\tMaximum resident set size (kbytes): //p' time.txt)
   elapsed=$(sed -n 's/^\tElapsed (wall clock) time (h:mm:ss or m:ss): //p' time.txt)
   seconds=$(awk -F: '{ s = 0; for (i = 1; i <= NF; ++i) s = s * 60 + $i; printf "%.2f", s }' <<<"$elapsed")
