@@ -337,7 +337,7 @@ DecodedImage Ramp(const std::vector<Rgba>& palette) {
   image.indexed = true;
   image.palette = palette;
   for (int i = 0; i < 256; ++i) {
-    image.uPixels.push_back(static_cast<std::uint8_t>(i % 16 % palette.size()));
+    image.uPixels.push_back(static_cast<std::uint8_t>(static_cast<std::size_t>(i % 16) % palette.size()));
   }
   return image;
 }
