@@ -1614,26 +1614,26 @@ zandrel_show_window_row:
 ; zandrel_show_metatile_window: the same from a level of 2 x 2 metatiles, as zandrel-map
 ; --metatiles 2x2 writes them: their numbers at HL, A metatiles across (16 to 255), and at DE
 ; their table, 4 tile numbers a metatile (top left, top right, bottom left, bottom right); B
-; and C the window's first cell, in cells (either may be odd). Each row's 17 metatiles are
-; looked up into a buffer on the stack (44 bytes of it) and the row sent from there; the 17th
+; and C the window's first cell, in cells (either may be odd). Each metatile's entry is looked
+; up once for the two rows of names it gives: its top names go straight to the VDP and its
+; bottom ones onto the stack, sent from there after the row (48 bytes of stack in all); a first
+; or last row that takes one half of a metatile row is sent straight. A row's 17th metatile
 ; may be one past the level's row, read but not shown. Changes AF, BC, DE, HL, IY.
 zandrel_show_metatile_window:
-        ld iy,0-44                      ; IY: the width, the column, the row, the numbers,
-        add iy,sp                       ; the table, the row of the screen, a count, the
-        ld sp,iy                        ; buffer, then the data port
-        ld (iy+0),a
+        exx                             ; the other BC and HL, which the passes use
+        push bc
+        push hl
+        exx
+        ld iy,0-8                       ; IY: the width, the column, the rows left, the
+        add iy,sp                       ; numbers of the pass's metatiles, the table, and
+        ld sp,iy                        ; whether the pass sends bottom names after its top
+        ld (iy+0),a                     ; ones
         ld (iy+1),b
         ld (iy+2),c
-        ld (iy+3),l
-        ld (iy+4),h
         ld (iy+5),e
         ld (iy+6),d
-        ld (iy+7),0
-        ld de,1800h
-        call zandrel_set_write
-        ld (iy+43),c                    ; the data port
-zandrel_show_metatile_window_row:
-        ld a,(iy+2)                     ; HL: the numbers of the row's metatiles, from the column's
+        push hl                         ; the numbers, from the window's first metatile
+        ld a,c
         srl a
         ld e,(iy+0)
         ld d,0
@@ -1650,60 +1650,172 @@ zandrel_show_metatile_window_next:
         srl a
         ld e,a
         add hl,de
-        ld e,(iy+3)
-        ld d,(iy+4)
-        add hl,de
-        ld a,(iy+2)                     ; BC: the table, from the row's half of a metatile
-        and 1
-        add a,a
-        add a,(iy+5)
-        ld c,a
-        ld a,(iy+6)
-        adc a,0
-        ld b,a
-        push iy                         ; DE: the buffer
         pop de
-        ld a,e
-        add a,9
-        ld e,a
-        adc a,d
-        sub e
-        ld d,a
-        ld (iy+8),17
-zandrel_show_metatile_window_metatile:
-        push hl
-        ld l,(hl)
+        add hl,de
+        ld (iy+3),l
+        ld (iy+4),h
+        ld de,1800h
+        call zandrel_set_write          ; C: the data port, which the passes keep
+        ld e,(iy+5)                     ; DE: the table
+        ld d,(iy+6)
+        ld (iy+7),1
+        bit 0,(iy+2)
+        ld (iy+2),24
+        jr z,zandrel_show_metatile_window_pairs
+        ld (iy+7),0                     ; an odd row: the bottom names of the first row of
+        inc de                          ; metatiles, sent as its top ones would be
+        inc de
+        call zandrel_show_metatile_window_pass
+        dec de
+        dec de
+        call zandrel_show_metatile_window_down
+        ld (iy+7),1
+        ld (iy+2),23
+zandrel_show_metatile_window_pairs:
+        ld a,(iy+2)
+        cp 2
+        jr c,zandrel_show_metatile_window_last
+        call zandrel_show_metatile_window_pass
+        call zandrel_show_metatile_window_down
+        dec (iy+2)
+        dec (iy+2)
+        jp zandrel_show_metatile_window_pairs
+zandrel_show_metatile_window_last:
+        or a
+        jr z,zandrel_show_metatile_window_end
+        ld (iy+7),0                     ; the top names of the last row of metatiles
+        call zandrel_show_metatile_window_pass
+zandrel_show_metatile_window_end:
+        ld hl,8
+        add hl,sp
+        ld sp,hl
+        exx
+        pop hl
+        pop bc
+        exx
+        ret
+; The numbers of the next row of metatiles. Changes AF.
+zandrel_show_metatile_window_down:
+        ld a,(iy+0)
+        add a,(iy+3)
+        ld (iy+3),a
+        ld a,(iy+4)
+        adc a,0
+        ld (iy+4),a
+        ret
+; A row of metatiles from the numbers at (IY+3) and the table DE: the top names to the port C,
+; the bottom names pushed and sent after them where (IY+7) is not 0. The other HL walks the
+; numbers, the other B counts them. Changes AF, B, HL, the other B and HL.
+zandrel_show_metatile_window_pass:
+        exx
+        ld l,(iy+3)
+        ld h,(iy+4)
+        ld b,16
+        exx
+        bit 0,(iy+1)
+        jr z,zandrel_show_metatile_window_whole
+        exx                             ; an odd column: the first metatile's right half
+        ld a,(hl)
+        inc hl
+        dec b
+        exx
+        ld l,a
         ld h,0
         add hl,hl
         add hl,hl
-        add hl,bc
-        ld a,(hl)
-        ld (de),a
+        add hl,de
         inc hl
-        inc de
+        outi
         ld a,(hl)
-        ld (de),a
-        inc de
-        pop hl
         inc hl
-        dec (iy+8)
-        jr nz,zandrel_show_metatile_window_metatile
-        ld a,(iy+1)                     ; HL: the buffer, from the column's half of a metatile
+        ld l,(hl)
+        ld h,a
+        push hl
+zandrel_show_metatile_window_whole:
+        exx
+zandrel_show_metatile_window_metatile:
+        ld a,(hl)
+        inc hl
+        exx
+        ld l,a                          ; HL: its entry
+        ld h,0
+        add hl,hl
+        add hl,hl
+        add hl,de
+        outi
+        outi
+        ld a,(hl)                       ; the bottom names, the left one above the right, as
+        inc hl                          ; the row goes down the stack
+        ld l,(hl)
+        ld h,a
+        push hl
+        exx
+        djnz zandrel_show_metatile_window_metatile
+        ld a,(hl)
+        exx
+        bit 0,(iy+1)
+        jr z,zandrel_show_metatile_window_bottom
+        ld l,a                          ; an odd column: the last metatile's left half
+        ld h,0
+        add hl,hl
+        add hl,hl
+        add hl,de
+        outi
+        inc hl
+        ld a,(hl)
+        inc hl
+        ld l,(hl)
+        ld h,a
+        push hl
+zandrel_show_metatile_window_bottom:
+        ld a,(iy+1)                     ; HL: the first bottom name, 1 below the return
+        and 1                           ; address, 2 for an odd column (the first metatile's
+        ld l,a                          ; right one); 32 or 34 bytes pushed
+        add a,31
+        ld h,0
+        ld l,a
+        add hl,sp
+        bit 0,(iy+7)
+        jr z,zandrel_show_metatile_window_drop
+        outd
+        outd
+        outd
+        outd
+        outd
+        outd
+        outd
+        outd
+        outd
+        outd
+        outd
+        outd
+        outd
+        outd
+        outd
+        outd
+        outd
+        outd
+        outd
+        outd
+        outd
+        outd
+        outd
+        outd
+        outd
+        outd
+        outd
+        outd
+        outd
+        outd
+        outd
+        outd
+zandrel_show_metatile_window_drop:
+        ld a,(iy+1)
         and 1
-        add a,9
-        ld c,a
-        ld b,0
-        push iy
-        pop hl
-        add hl,bc
-        ld c,(iy+43)
-        call zandrel_outi_end-64        ; 32 bytes through the OUTI block
-        inc (iy+2)
-        inc (iy+7)
-        ld a,(iy+7)
-        cp 24
-        jp nz,zandrel_show_metatile_window_row
-        ld hl,44
+        add a,a
+        add a,32
+        ld l,a
+        ld h,0
         add hl,sp
         ld sp,hl
         ret
