@@ -1621,14 +1621,11 @@ zandrel_show_window_row:
 ; their table, 4 tile numbers a metatile (top left, top right, bottom left, bottom right); B
 ; and C the window's first cell, in cells (either may be odd). Each metatile's entry is looked
 ; up once for the two rows of names it gives: its top names go straight to the VDP and its
-; bottom ones onto the stack, sent from there after the row (48 bytes of stack in all); a first
+; bottom ones onto the stack, sent from there after the row (46 bytes of stack in all); a first
 ; or last row that takes one half of a metatile row is sent straight. A row's 17th metatile
 ; may be one past the level's row, read but not shown. Changes AF, BC, DE, HL, IY.
 zandrel_show_metatile_window::
-        exx ; the other BC and HL, which the passes use
-        push bc
-        push hl
-        exx
+        push ix
         ld iy,#0-8 ; IY: the width, the column, the rows left, the
         add iy,sp ; numbers of the pass's metatiles, the table, and
         ld sp,iy ; whether the pass sends bottom names after its top
@@ -1694,10 +1691,7 @@ zandrel_show_metatile_window_end:
         ld hl,#8
         add hl,sp
         ld sp,hl
-        exx
-        pop hl
-        pop bc
-        exx
+        pop ix
         ret
 ; The numbers of the next row of metatiles. Changes AF.
 zandrel_show_metatile_window_down:
@@ -1709,68 +1703,237 @@ zandrel_show_metatile_window_down:
         ld 4(iy),a
         ret
 ; A row of metatiles from the numbers at (IY+3) and the table DE: the top names to the port C,
-; the bottom names pushed and sent after them where (IY+7) is not 0. The other HL walks the
-; numbers, the other B counts them. Changes AF, B, HL, the other B and HL.
+; the bottom names pushed and sent after them where (IY+7) is not 0. A row's 16 whole metatiles
+; one after the other, each looked up from IX with H from A (0); outi leaves B to spare for the
+; bottom names. Changes AF, B, HL, IX.
 zandrel_show_metatile_window_pass:
-        exx
         ld l,3(iy)
         ld h,4(iy)
-        ld b,#16
-        exx
+        push hl
+        pop ix
+        xor a
         bit 0,1(iy)
         jr z,zandrel_show_metatile_window_whole
-        exx ; an odd column: the first metatile's right half
-        ld a,(hl)
-        inc hl
-        dec b
-        exx
-        ld l,a
-        ld h,#0
+        ld l,0(ix) ; an odd column: the first metatile's right half
+        ld h,a
         add hl,hl
         add hl,hl
         add hl,de
         inc hl
         outi
-        ld a,(hl)
+        ld b,(hl)
         inc hl
         ld l,(hl)
-        ld h,a
+        ld h,b
         push hl
+        jp zandrel_show_metatile_window_second
 zandrel_show_metatile_window_whole:
-        exx
-zandrel_show_metatile_window_metatile:
-        ld a,(hl)
-        inc hl
-        exx
-        ld l,a ; HL: its entry
-        ld h,#0
+        ld l,0(ix) ; HL: its entry
+        ld h,a
         add hl,hl
         add hl,hl
         add hl,de
         outi
         outi
-        ld a,(hl) ; the bottom names, the left one above the right, as
+        ld b,(hl) ; the bottom names, the left one above the right, as
         inc hl ; the row goes down the stack
         ld l,(hl)
-        ld h,a
+        ld h,b
         push hl
-        exx
-        djnz zandrel_show_metatile_window_metatile
-        ld a,(hl)
-        exx
+zandrel_show_metatile_window_second:
+        ld l,1(ix)
+        ld h,a
+        add hl,hl
+        add hl,hl
+        add hl,de
+        outi
+        outi
+        ld b,(hl)
+        inc hl
+        ld l,(hl)
+        ld h,b
+        push hl
+        ld l,2(ix)
+        ld h,a
+        add hl,hl
+        add hl,hl
+        add hl,de
+        outi
+        outi
+        ld b,(hl)
+        inc hl
+        ld l,(hl)
+        ld h,b
+        push hl
+        ld l,3(ix)
+        ld h,a
+        add hl,hl
+        add hl,hl
+        add hl,de
+        outi
+        outi
+        ld b,(hl)
+        inc hl
+        ld l,(hl)
+        ld h,b
+        push hl
+        ld l,4(ix)
+        ld h,a
+        add hl,hl
+        add hl,hl
+        add hl,de
+        outi
+        outi
+        ld b,(hl)
+        inc hl
+        ld l,(hl)
+        ld h,b
+        push hl
+        ld l,5(ix)
+        ld h,a
+        add hl,hl
+        add hl,hl
+        add hl,de
+        outi
+        outi
+        ld b,(hl)
+        inc hl
+        ld l,(hl)
+        ld h,b
+        push hl
+        ld l,6(ix)
+        ld h,a
+        add hl,hl
+        add hl,hl
+        add hl,de
+        outi
+        outi
+        ld b,(hl)
+        inc hl
+        ld l,(hl)
+        ld h,b
+        push hl
+        ld l,7(ix)
+        ld h,a
+        add hl,hl
+        add hl,hl
+        add hl,de
+        outi
+        outi
+        ld b,(hl)
+        inc hl
+        ld l,(hl)
+        ld h,b
+        push hl
+        ld l,8(ix)
+        ld h,a
+        add hl,hl
+        add hl,hl
+        add hl,de
+        outi
+        outi
+        ld b,(hl)
+        inc hl
+        ld l,(hl)
+        ld h,b
+        push hl
+        ld l,9(ix)
+        ld h,a
+        add hl,hl
+        add hl,hl
+        add hl,de
+        outi
+        outi
+        ld b,(hl)
+        inc hl
+        ld l,(hl)
+        ld h,b
+        push hl
+        ld l,10(ix)
+        ld h,a
+        add hl,hl
+        add hl,hl
+        add hl,de
+        outi
+        outi
+        ld b,(hl)
+        inc hl
+        ld l,(hl)
+        ld h,b
+        push hl
+        ld l,11(ix)
+        ld h,a
+        add hl,hl
+        add hl,hl
+        add hl,de
+        outi
+        outi
+        ld b,(hl)
+        inc hl
+        ld l,(hl)
+        ld h,b
+        push hl
+        ld l,12(ix)
+        ld h,a
+        add hl,hl
+        add hl,hl
+        add hl,de
+        outi
+        outi
+        ld b,(hl)
+        inc hl
+        ld l,(hl)
+        ld h,b
+        push hl
+        ld l,13(ix)
+        ld h,a
+        add hl,hl
+        add hl,hl
+        add hl,de
+        outi
+        outi
+        ld b,(hl)
+        inc hl
+        ld l,(hl)
+        ld h,b
+        push hl
+        ld l,14(ix)
+        ld h,a
+        add hl,hl
+        add hl,hl
+        add hl,de
+        outi
+        outi
+        ld b,(hl)
+        inc hl
+        ld l,(hl)
+        ld h,b
+        push hl
+        ld l,15(ix)
+        ld h,a
+        add hl,hl
+        add hl,hl
+        add hl,de
+        outi
+        outi
+        ld b,(hl)
+        inc hl
+        ld l,(hl)
+        ld h,b
+        push hl
         bit 0,1(iy)
         jr z,zandrel_show_metatile_window_bottom
-        ld l,a ; an odd column: the last metatile's left half
-        ld h,#0
+        ld l,16(ix) ; an odd column: the last metatile's left half
+        ld h,a
         add hl,hl
         add hl,hl
         add hl,de
         outi
         inc hl
-        ld a,(hl)
+        ld b,(hl)
         inc hl
         ld l,(hl)
-        ld h,a
+        ld h,b
         push hl
 zandrel_show_metatile_window_bottom:
         ld a,1(iy) ; HL: the first bottom name, 1 below the return
