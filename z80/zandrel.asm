@@ -1616,19 +1616,19 @@ zandrel_show_window_row:
 ; their table, 4 tile numbers a metatile (top left, top right, bottom left, bottom right); B
 ; and C the window's first cell, in cells (either may be odd). Each metatile's entry is looked
 ; up once for the two rows of names it gives: its top names go straight to the VDP and its
-; bottom ones onto the stack, sent from there after the row (46 bytes of stack in all); a first
+; bottom ones onto the stack, sent from there after the row (44 bytes of stack in all); a first
 ; or last row that takes one half of a metatile row is sent straight. A row's 17th metatile
 ; may be one past the level's row, read but not shown. Changes AF, BC, DE, HL, IY.
 zandrel_show_metatile_window:
         push ix
-        ld iy,0-8                       ; IY: the width, the column, the rows left, the
-        add iy,sp                       ; numbers of the pass's metatiles, the table, and
-        ld sp,iy                        ; whether the pass sends bottom names after its top
-        ld (iy+0),a                     ; ones
+        ld iy,0-6                       ; IY: the width, the column, the rows left, the
+        add iy,sp                       ; table, and whether the pass sends bottom names
+        ld sp,iy                        ; after its top ones
+        ld (iy+0),a
         ld (iy+1),b
         ld (iy+2),c
-        ld (iy+5),e
-        ld (iy+6),d
+        ld (iy+3),e
+        ld (iy+4),d
         push hl                         ; the numbers, from the window's first metatile
         ld a,c
         srl a
@@ -1649,63 +1649,58 @@ zandrel_show_metatile_window_next:
         add hl,de
         pop de
         add hl,de
-        ld (iy+3),l
-        ld (iy+4),h
+        push hl
+        pop ix
         ld de,1800h
         call zandrel_set_write          ; C: the data port, which the passes keep
-        ld e,(iy+5)                     ; DE: the table
-        ld d,(iy+6)
-        ld (iy+7),1
+        ld e,(iy+3)                     ; DE: the table
+        ld d,(iy+4)
+        ld (iy+5),1
         bit 0,(iy+2)
         ld (iy+2),24
         jr z,zandrel_show_metatile_window_pairs
-        ld (iy+7),0                     ; an odd row: the bottom names of the first row of
+        ld (iy+5),0                     ; an odd row: the bottom names of the first row of
         inc de                          ; metatiles, sent as its top ones would be
         inc de
         call zandrel_show_metatile_window_pass
         dec de
         dec de
-        call zandrel_show_metatile_window_down
-        ld (iy+7),1
+        push de                         ; IX: the next row of metatiles
+        ld e,(iy+0)
+        ld d,0
+        add ix,de
+        pop de
+        ld (iy+5),1
         ld (iy+2),23
 zandrel_show_metatile_window_pairs:
         ld a,(iy+2)
         cp 2
         jr c,zandrel_show_metatile_window_last
         call zandrel_show_metatile_window_pass
-        call zandrel_show_metatile_window_down
+        push de                         ; IX: the next row of metatiles
+        ld e,(iy+0)
+        ld d,0
+        add ix,de
+        pop de
         dec (iy+2)
         dec (iy+2)
         jp zandrel_show_metatile_window_pairs
 zandrel_show_metatile_window_last:
         or a
         jr z,zandrel_show_metatile_window_end
-        ld (iy+7),0                     ; the top names of the last row of metatiles
+        ld (iy+5),0                     ; the top names of the last row of metatiles
         call zandrel_show_metatile_window_pass
 zandrel_show_metatile_window_end:
-        ld hl,8
+        ld hl,6
         add hl,sp
         ld sp,hl
         pop ix
         ret
-; The numbers of the next row of metatiles. Changes AF.
-zandrel_show_metatile_window_down:
-        ld a,(iy+0)
-        add a,(iy+3)
-        ld (iy+3),a
-        ld a,(iy+4)
-        adc a,0
-        ld (iy+4),a
-        ret
-; A row of metatiles from the numbers at (IY+3) and the table DE: the top names to the port C,
-; the bottom names pushed and sent after them where (IY+7) is not 0. A row's 16 whole metatiles
+; A row of metatiles from the numbers at IX and the table DE: the top names to the port C,
+; the bottom names pushed and sent after them where (IY+5) is not 0. A row's 16 whole metatiles
 ; one after the other, each looked up from IX with H from A (0); outi leaves B to spare for the
-; bottom names. Changes AF, B, HL, IX.
+; bottom names. Changes AF, B, HL.
 zandrel_show_metatile_window_pass:
-        ld l,(iy+3)
-        ld h,(iy+4)
-        push hl
-        pop ix
         xor a
         bit 0,(iy+1)
         jr z,zandrel_show_metatile_window_whole
@@ -1938,7 +1933,7 @@ zandrel_show_metatile_window_bottom:
         ld h,0
         ld l,a
         add hl,sp
-        bit 0,(iy+7)
+        bit 0,(iy+5)
         jr z,zandrel_show_metatile_window_drop
         outd
         outd
