@@ -1,7 +1,7 @@
 # zandrel.asm in sdasz80's syntax: `=` for equ, .db, 0x numbers, # before immediate values,
-# n(iy) for (iy+n), and `::` for the routines a program calls, which other modules then see.
-# The part of z80/zandrel.s before its C functions is this script's output, and the tests
-# check that it stays so:
+# n(ix) for (ix+n) and n(iy) for (iy+n), and `::` for the routines a program calls, which other
+# modules then see. The part of z80/zandrel.s before its C functions is this script's output,
+# and the tests check that it stays so:
 #   awk -f z80/sdas.awk z80/zandrel.asm
 
 BEGIN {
@@ -70,9 +70,9 @@ function immediate(operand) {
         operands = operands "," parts[i]
       }
     }
-    while (match(operands, /\(iy\+[^)]*\)/)) {
-      operands = substr(operands, 1, RSTART - 1) substr(operands, RSTART + 4, RLENGTH - 5) "(iy)" \
-                 substr(operands, RSTART + RLENGTH)
+    while (match(operands, /\(i[xy]\+[^)]*\)/)) {
+      operands = substr(operands, 1, RSTART - 1) substr(operands, RSTART + 4, RLENGTH - 5) \
+                 "(" substr(operands, RSTART + 1, 2) ")" substr(operands, RSTART + RLENGTH)
     }
     line = indent operands (comment == "" ? "" : " ")
     sub(/ +$/, " ", line)

@@ -1614,26 +1614,23 @@ zandrel_show_window_row:
 ; zandrel_show_metatile_window: the same from a level of 2 x 2 metatiles, as zandrel-map
 ; --metatiles 2x2 writes them: their numbers at HL, A metatiles across (16 to 255), and at DE
 ; their table, 4 tile numbers a metatile (top left, top right, bottom left, bottom right); B
-; and C the window's first cell, in cells (either may be odd). Each row's 17 metatiles are
-; looked up into a buffer on the stack (44 bytes of it) and the row sent from there; the 17th
+; and C the window's first cell, in cells (either may be odd). Each metatile's entry is looked
+; up once for the two rows of names it gives: its top names go straight to the VDP and its
+; bottom ones onto the stack, sent from there after the row (44 bytes of stack in all); a first
+; or last row that takes one half of a metatile row is sent straight. A row's 17th metatile
 ; may be one past the level's row, read but not shown. Changes AF, BC, DE, HL, IY.
 zandrel_show_metatile_window:
-        ld iy,0-44                      ; IY: the width, the column, the row, the numbers,
-        add iy,sp                       ; the table, the row of the screen, a count, the
-        ld sp,iy                        ; buffer, then the data port
+        push ix
+        ld iy,0-6                       ; IY: the width, the column, the rows left, the
+        add iy,sp                       ; table, and whether the pass sends bottom names
+        ld sp,iy                        ; after its top ones
         ld (iy+0),a
         ld (iy+1),b
         ld (iy+2),c
-        ld (iy+3),l
-        ld (iy+4),h
-        ld (iy+5),e
-        ld (iy+6),d
-        ld (iy+7),0
-        ld de,1800h
-        call zandrel_set_write
-        ld (iy+43),c                    ; the data port
-zandrel_show_metatile_window_row:
-        ld a,(iy+2)                     ; HL: the numbers of the row's metatiles, from the column's
+        ld (iy+3),e
+        ld (iy+4),d
+        push hl                         ; the numbers, from the window's first metatile
+        ld a,c
         srl a
         ld e,(iy+0)
         ld d,0
@@ -1650,60 +1647,333 @@ zandrel_show_metatile_window_next:
         srl a
         ld e,a
         add hl,de
-        ld e,(iy+3)
-        ld d,(iy+4)
+        pop de
         add hl,de
-        ld a,(iy+2)                     ; BC: the table, from the row's half of a metatile
+        push hl
+        pop ix
+        ld de,1800h
+        call zandrel_set_write          ; C: the data port, which the passes keep
+        ld e,(iy+3)                     ; DE: the table
+        ld d,(iy+4)
+        ld (iy+5),1
+        bit 0,(iy+2)
+        ld (iy+2),24
+        jr z,zandrel_show_metatile_window_pairs
+        ld (iy+5),0                     ; an odd row: the bottom names of the first row of
+        inc de                          ; metatiles, sent as its top ones would be
+        inc de
+        call zandrel_show_metatile_window_pass
+        dec de
+        dec de
+        push de                         ; IX: the next row of metatiles
+        ld e,(iy+0)
+        ld d,0
+        add ix,de
+        pop de
+        ld (iy+5),1
+        ld (iy+2),23
+zandrel_show_metatile_window_pairs:
+        ld a,(iy+2)
+        cp 2
+        jr c,zandrel_show_metatile_window_last
+        call zandrel_show_metatile_window_pass
+        push de                         ; IX: the next row of metatiles
+        ld e,(iy+0)
+        ld d,0
+        add ix,de
+        pop de
+        dec (iy+2)
+        dec (iy+2)
+        jp zandrel_show_metatile_window_pairs
+zandrel_show_metatile_window_last:
+        or a
+        jr z,zandrel_show_metatile_window_end
+        ld (iy+5),0                     ; the top names of the last row of metatiles
+        call zandrel_show_metatile_window_pass
+zandrel_show_metatile_window_end:
+        ld hl,6
+        add hl,sp
+        ld sp,hl
+        pop ix
+        ret
+; A row of metatiles from the numbers at IX and the table DE: the top names to the port C,
+; the bottom names pushed and sent after them where (IY+5) is not 0. A row's 16 whole metatiles
+; one after the other, each looked up from IX with H from A (0); outi leaves B to spare for the
+; bottom names. Changes AF, B, HL.
+zandrel_show_metatile_window_pass:
+        xor a
+        bit 0,(iy+1)
+        jr z,zandrel_show_metatile_window_whole
+        ld l,(ix+0)                     ; an odd column: the first metatile's right half
+        ld h,a
+        add hl,hl
+        add hl,hl
+        add hl,de
+        inc hl
+        outi
+        ld b,(hl)
+        inc hl
+        ld l,(hl)
+        ld h,b
+        push hl
+        jp zandrel_show_metatile_window_second
+zandrel_show_metatile_window_whole:
+        ld l,(ix+0)                     ; HL: its entry
+        ld h,a
+        add hl,hl
+        add hl,hl
+        add hl,de
+        outi
+        outi
+        ld b,(hl)                       ; the bottom names, the left one above the right, as
+        inc hl                          ; the row goes down the stack
+        ld l,(hl)
+        ld h,b
+        push hl
+zandrel_show_metatile_window_second:
+        ld l,(ix+1)
+        ld h,a
+        add hl,hl
+        add hl,hl
+        add hl,de
+        outi
+        outi
+        ld b,(hl)
+        inc hl
+        ld l,(hl)
+        ld h,b
+        push hl
+        ld l,(ix+2)
+        ld h,a
+        add hl,hl
+        add hl,hl
+        add hl,de
+        outi
+        outi
+        ld b,(hl)
+        inc hl
+        ld l,(hl)
+        ld h,b
+        push hl
+        ld l,(ix+3)
+        ld h,a
+        add hl,hl
+        add hl,hl
+        add hl,de
+        outi
+        outi
+        ld b,(hl)
+        inc hl
+        ld l,(hl)
+        ld h,b
+        push hl
+        ld l,(ix+4)
+        ld h,a
+        add hl,hl
+        add hl,hl
+        add hl,de
+        outi
+        outi
+        ld b,(hl)
+        inc hl
+        ld l,(hl)
+        ld h,b
+        push hl
+        ld l,(ix+5)
+        ld h,a
+        add hl,hl
+        add hl,hl
+        add hl,de
+        outi
+        outi
+        ld b,(hl)
+        inc hl
+        ld l,(hl)
+        ld h,b
+        push hl
+        ld l,(ix+6)
+        ld h,a
+        add hl,hl
+        add hl,hl
+        add hl,de
+        outi
+        outi
+        ld b,(hl)
+        inc hl
+        ld l,(hl)
+        ld h,b
+        push hl
+        ld l,(ix+7)
+        ld h,a
+        add hl,hl
+        add hl,hl
+        add hl,de
+        outi
+        outi
+        ld b,(hl)
+        inc hl
+        ld l,(hl)
+        ld h,b
+        push hl
+        ld l,(ix+8)
+        ld h,a
+        add hl,hl
+        add hl,hl
+        add hl,de
+        outi
+        outi
+        ld b,(hl)
+        inc hl
+        ld l,(hl)
+        ld h,b
+        push hl
+        ld l,(ix+9)
+        ld h,a
+        add hl,hl
+        add hl,hl
+        add hl,de
+        outi
+        outi
+        ld b,(hl)
+        inc hl
+        ld l,(hl)
+        ld h,b
+        push hl
+        ld l,(ix+10)
+        ld h,a
+        add hl,hl
+        add hl,hl
+        add hl,de
+        outi
+        outi
+        ld b,(hl)
+        inc hl
+        ld l,(hl)
+        ld h,b
+        push hl
+        ld l,(ix+11)
+        ld h,a
+        add hl,hl
+        add hl,hl
+        add hl,de
+        outi
+        outi
+        ld b,(hl)
+        inc hl
+        ld l,(hl)
+        ld h,b
+        push hl
+        ld l,(ix+12)
+        ld h,a
+        add hl,hl
+        add hl,hl
+        add hl,de
+        outi
+        outi
+        ld b,(hl)
+        inc hl
+        ld l,(hl)
+        ld h,b
+        push hl
+        ld l,(ix+13)
+        ld h,a
+        add hl,hl
+        add hl,hl
+        add hl,de
+        outi
+        outi
+        ld b,(hl)
+        inc hl
+        ld l,(hl)
+        ld h,b
+        push hl
+        ld l,(ix+14)
+        ld h,a
+        add hl,hl
+        add hl,hl
+        add hl,de
+        outi
+        outi
+        ld b,(hl)
+        inc hl
+        ld l,(hl)
+        ld h,b
+        push hl
+        ld l,(ix+15)
+        ld h,a
+        add hl,hl
+        add hl,hl
+        add hl,de
+        outi
+        outi
+        ld b,(hl)
+        inc hl
+        ld l,(hl)
+        ld h,b
+        push hl
+        bit 0,(iy+1)
+        jr z,zandrel_show_metatile_window_bottom
+        ld l,(ix+16)                    ; an odd column: the last metatile's left half
+        ld h,a
+        add hl,hl
+        add hl,hl
+        add hl,de
+        outi
+        inc hl
+        ld b,(hl)
+        inc hl
+        ld l,(hl)
+        ld h,b
+        push hl
+zandrel_show_metatile_window_bottom:
+        ld a,(iy+1)                     ; HL: the first bottom name, 1 below the return
+        and 1                           ; address, 2 for an odd column (the first metatile's
+        ld l,a                          ; right one); 32 or 34 bytes pushed
+        add a,31
+        ld h,0
+        ld l,a
+        add hl,sp
+        bit 0,(iy+5)
+        jr z,zandrel_show_metatile_window_drop
+        outd
+        outd
+        outd
+        outd
+        outd
+        outd
+        outd
+        outd
+        outd
+        outd
+        outd
+        outd
+        outd
+        outd
+        outd
+        outd
+        outd
+        outd
+        outd
+        outd
+        outd
+        outd
+        outd
+        outd
+        outd
+        outd
+        outd
+        outd
+        outd
+        outd
+        outd
+        outd
+zandrel_show_metatile_window_drop:
+        ld a,(iy+1)
         and 1
         add a,a
-        add a,(iy+5)
-        ld c,a
-        ld a,(iy+6)
-        adc a,0
-        ld b,a
-        push iy                         ; DE: the buffer
-        pop de
-        ld a,e
-        add a,9
-        ld e,a
-        adc a,d
-        sub e
-        ld d,a
-        ld (iy+8),17
-zandrel_show_metatile_window_metatile:
-        push hl
-        ld l,(hl)
+        add a,32
+        ld l,a
         ld h,0
-        add hl,hl
-        add hl,hl
-        add hl,bc
-        ld a,(hl)
-        ld (de),a
-        inc hl
-        inc de
-        ld a,(hl)
-        ld (de),a
-        inc de
-        pop hl
-        inc hl
-        dec (iy+8)
-        jr nz,zandrel_show_metatile_window_metatile
-        ld a,(iy+1)                     ; HL: the buffer, from the column's half of a metatile
-        and 1
-        add a,9
-        ld c,a
-        ld b,0
-        push iy
-        pop hl
-        add hl,bc
-        ld c,(iy+43)
-        call zandrel_outi_end-64        ; 32 bytes through the OUTI block
-        inc (iy+2)
-        inc (iy+7)
-        ld a,(iy+7)
-        cp 24
-        jp nz,zandrel_show_metatile_window_row
-        ld hl,44
         add hl,sp
         ld sp,hl
         ret

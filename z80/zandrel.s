@@ -1619,26 +1619,23 @@ zandrel_show_window_row:
 ; zandrel_show_metatile_window: the same from a level of 2 x 2 metatiles, as zandrel-map
 ; --metatiles 2x2 writes them: their numbers at HL, A metatiles across (16 to 255), and at DE
 ; their table, 4 tile numbers a metatile (top left, top right, bottom left, bottom right); B
-; and C the window's first cell, in cells (either may be odd). Each row's 17 metatiles are
-; looked up into a buffer on the stack (44 bytes of it) and the row sent from there; the 17th
+; and C the window's first cell, in cells (either may be odd). Each metatile's entry is looked
+; up once for the two rows of names it gives: its top names go straight to the VDP and its
+; bottom ones onto the stack, sent from there after the row (44 bytes of stack in all); a first
+; or last row that takes one half of a metatile row is sent straight. A row's 17th metatile
 ; may be one past the level's row, read but not shown. Changes AF, BC, DE, HL, IY.
 zandrel_show_metatile_window::
-        ld iy,#0-44 ; IY: the width, the column, the row, the numbers,
-        add iy,sp ; the table, the row of the screen, a count, the
-        ld sp,iy ; buffer, then the data port
+        push ix
+        ld iy,#0-6 ; IY: the width, the column, the rows left, the
+        add iy,sp ; table, and whether the pass sends bottom names
+        ld sp,iy ; after its top ones
         ld 0(iy),a
         ld 1(iy),b
         ld 2(iy),c
-        ld 3(iy),l
-        ld 4(iy),h
-        ld 5(iy),e
-        ld 6(iy),d
-        ld 7(iy),#0
-        ld de,#0x1800
-        call zandrel_set_write
-        ld 43(iy),c ; the data port
-zandrel_show_metatile_window_row:
-        ld a,2(iy) ; HL: the numbers of the row's metatiles, from the column's
+        ld 3(iy),e
+        ld 4(iy),d
+        push hl ; the numbers, from the window's first metatile
+        ld a,c
         srl a
         ld e,0(iy)
         ld d,#0
@@ -1655,60 +1652,333 @@ zandrel_show_metatile_window_next:
         srl a
         ld e,a
         add hl,de
-        ld e,3(iy)
-        ld d,4(iy)
+        pop de
         add hl,de
-        ld a,2(iy) ; BC: the table, from the row's half of a metatile
+        push hl
+        pop ix
+        ld de,#0x1800
+        call zandrel_set_write ; C: the data port, which the passes keep
+        ld e,3(iy) ; DE: the table
+        ld d,4(iy)
+        ld 5(iy),#1
+        bit 0,2(iy)
+        ld 2(iy),#24
+        jr z,zandrel_show_metatile_window_pairs
+        ld 5(iy),#0 ; an odd row: the bottom names of the first row of
+        inc de ; metatiles, sent as its top ones would be
+        inc de
+        call zandrel_show_metatile_window_pass
+        dec de
+        dec de
+        push de ; IX: the next row of metatiles
+        ld e,0(iy)
+        ld d,#0
+        add ix,de
+        pop de
+        ld 5(iy),#1
+        ld 2(iy),#23
+zandrel_show_metatile_window_pairs:
+        ld a,2(iy)
+        cp #2
+        jr c,zandrel_show_metatile_window_last
+        call zandrel_show_metatile_window_pass
+        push de ; IX: the next row of metatiles
+        ld e,0(iy)
+        ld d,#0
+        add ix,de
+        pop de
+        dec 2(iy)
+        dec 2(iy)
+        jp zandrel_show_metatile_window_pairs
+zandrel_show_metatile_window_last:
+        or a
+        jr z,zandrel_show_metatile_window_end
+        ld 5(iy),#0 ; the top names of the last row of metatiles
+        call zandrel_show_metatile_window_pass
+zandrel_show_metatile_window_end:
+        ld hl,#6
+        add hl,sp
+        ld sp,hl
+        pop ix
+        ret
+; A row of metatiles from the numbers at IX and the table DE: the top names to the port C,
+; the bottom names pushed and sent after them where (IY+5) is not 0. A row's 16 whole metatiles
+; one after the other, each looked up from IX with H from A (0); outi leaves B to spare for the
+; bottom names. Changes AF, B, HL.
+zandrel_show_metatile_window_pass:
+        xor a
+        bit 0,1(iy)
+        jr z,zandrel_show_metatile_window_whole
+        ld l,0(ix) ; an odd column: the first metatile's right half
+        ld h,a
+        add hl,hl
+        add hl,hl
+        add hl,de
+        inc hl
+        outi
+        ld b,(hl)
+        inc hl
+        ld l,(hl)
+        ld h,b
+        push hl
+        jp zandrel_show_metatile_window_second
+zandrel_show_metatile_window_whole:
+        ld l,0(ix) ; HL: its entry
+        ld h,a
+        add hl,hl
+        add hl,hl
+        add hl,de
+        outi
+        outi
+        ld b,(hl) ; the bottom names, the left one above the right, as
+        inc hl ; the row goes down the stack
+        ld l,(hl)
+        ld h,b
+        push hl
+zandrel_show_metatile_window_second:
+        ld l,1(ix)
+        ld h,a
+        add hl,hl
+        add hl,hl
+        add hl,de
+        outi
+        outi
+        ld b,(hl)
+        inc hl
+        ld l,(hl)
+        ld h,b
+        push hl
+        ld l,2(ix)
+        ld h,a
+        add hl,hl
+        add hl,hl
+        add hl,de
+        outi
+        outi
+        ld b,(hl)
+        inc hl
+        ld l,(hl)
+        ld h,b
+        push hl
+        ld l,3(ix)
+        ld h,a
+        add hl,hl
+        add hl,hl
+        add hl,de
+        outi
+        outi
+        ld b,(hl)
+        inc hl
+        ld l,(hl)
+        ld h,b
+        push hl
+        ld l,4(ix)
+        ld h,a
+        add hl,hl
+        add hl,hl
+        add hl,de
+        outi
+        outi
+        ld b,(hl)
+        inc hl
+        ld l,(hl)
+        ld h,b
+        push hl
+        ld l,5(ix)
+        ld h,a
+        add hl,hl
+        add hl,hl
+        add hl,de
+        outi
+        outi
+        ld b,(hl)
+        inc hl
+        ld l,(hl)
+        ld h,b
+        push hl
+        ld l,6(ix)
+        ld h,a
+        add hl,hl
+        add hl,hl
+        add hl,de
+        outi
+        outi
+        ld b,(hl)
+        inc hl
+        ld l,(hl)
+        ld h,b
+        push hl
+        ld l,7(ix)
+        ld h,a
+        add hl,hl
+        add hl,hl
+        add hl,de
+        outi
+        outi
+        ld b,(hl)
+        inc hl
+        ld l,(hl)
+        ld h,b
+        push hl
+        ld l,8(ix)
+        ld h,a
+        add hl,hl
+        add hl,hl
+        add hl,de
+        outi
+        outi
+        ld b,(hl)
+        inc hl
+        ld l,(hl)
+        ld h,b
+        push hl
+        ld l,9(ix)
+        ld h,a
+        add hl,hl
+        add hl,hl
+        add hl,de
+        outi
+        outi
+        ld b,(hl)
+        inc hl
+        ld l,(hl)
+        ld h,b
+        push hl
+        ld l,10(ix)
+        ld h,a
+        add hl,hl
+        add hl,hl
+        add hl,de
+        outi
+        outi
+        ld b,(hl)
+        inc hl
+        ld l,(hl)
+        ld h,b
+        push hl
+        ld l,11(ix)
+        ld h,a
+        add hl,hl
+        add hl,hl
+        add hl,de
+        outi
+        outi
+        ld b,(hl)
+        inc hl
+        ld l,(hl)
+        ld h,b
+        push hl
+        ld l,12(ix)
+        ld h,a
+        add hl,hl
+        add hl,hl
+        add hl,de
+        outi
+        outi
+        ld b,(hl)
+        inc hl
+        ld l,(hl)
+        ld h,b
+        push hl
+        ld l,13(ix)
+        ld h,a
+        add hl,hl
+        add hl,hl
+        add hl,de
+        outi
+        outi
+        ld b,(hl)
+        inc hl
+        ld l,(hl)
+        ld h,b
+        push hl
+        ld l,14(ix)
+        ld h,a
+        add hl,hl
+        add hl,hl
+        add hl,de
+        outi
+        outi
+        ld b,(hl)
+        inc hl
+        ld l,(hl)
+        ld h,b
+        push hl
+        ld l,15(ix)
+        ld h,a
+        add hl,hl
+        add hl,hl
+        add hl,de
+        outi
+        outi
+        ld b,(hl)
+        inc hl
+        ld l,(hl)
+        ld h,b
+        push hl
+        bit 0,1(iy)
+        jr z,zandrel_show_metatile_window_bottom
+        ld l,16(ix) ; an odd column: the last metatile's left half
+        ld h,a
+        add hl,hl
+        add hl,hl
+        add hl,de
+        outi
+        inc hl
+        ld b,(hl)
+        inc hl
+        ld l,(hl)
+        ld h,b
+        push hl
+zandrel_show_metatile_window_bottom:
+        ld a,1(iy) ; HL: the first bottom name, 1 below the return
+        and #1 ; address, 2 for an odd column (the first metatile's
+        ld l,a ; right one); 32 or 34 bytes pushed
+        add a,#31
+        ld h,#0
+        ld l,a
+        add hl,sp
+        bit 0,5(iy)
+        jr z,zandrel_show_metatile_window_drop
+        outd
+        outd
+        outd
+        outd
+        outd
+        outd
+        outd
+        outd
+        outd
+        outd
+        outd
+        outd
+        outd
+        outd
+        outd
+        outd
+        outd
+        outd
+        outd
+        outd
+        outd
+        outd
+        outd
+        outd
+        outd
+        outd
+        outd
+        outd
+        outd
+        outd
+        outd
+        outd
+zandrel_show_metatile_window_drop:
+        ld a,1(iy)
         and #1
         add a,a
-        add a,5(iy)
-        ld c,a
-        ld a,6(iy)
-        adc a,#0
-        ld b,a
-        push iy ; DE: the buffer
-        pop de
-        ld a,e
-        add a,#9
-        ld e,a
-        adc a,d
-        sub e
-        ld d,a
-        ld 8(iy),#17
-zandrel_show_metatile_window_metatile:
-        push hl
-        ld l,(hl)
+        add a,#32
+        ld l,a
         ld h,#0
-        add hl,hl
-        add hl,hl
-        add hl,bc
-        ld a,(hl)
-        ld (de),a
-        inc hl
-        inc de
-        ld a,(hl)
-        ld (de),a
-        inc de
-        pop hl
-        inc hl
-        dec 8(iy)
-        jr nz,zandrel_show_metatile_window_metatile
-        ld a,1(iy) ; HL: the buffer, from the column's half of a metatile
-        and #1
-        add a,#9
-        ld c,a
-        ld b,#0
-        push iy
-        pop hl
-        add hl,bc
-        ld c,43(iy)
-        call zandrel_outi_end-64 ; 32 bytes through the OUTI block
-        inc 2(iy)
-        inc 7(iy)
-        ld a,7(iy)
-        cp #24
-        jp nz,zandrel_show_metatile_window_row
-        ld hl,#44
         add hl,sp
         ld sp,hl
         ret
