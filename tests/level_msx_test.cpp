@@ -27,7 +27,7 @@ constexpr int kDown = 0x40;
 constexpr int kRight = 0x80;
 
 // A press the cartridge sees once, and a hold long enough to reach any edge of the levels; a
-// window of metatiles takes some two frames to draw, so it moves about a third as fast.
+// window of metatiles takes most of a frame to draw, so it is given longer.
 constexpr double kPress = 0.05;
 constexpr double kHold = 3;
 constexpr double kMetatileHold = 8;
