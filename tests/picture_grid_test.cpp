@@ -151,21 +151,21 @@ TEST(ReadPictureGridTest, TakesAnIndexedPixelByItsIndexWhereTheIndicesCount) {
     const char* what;
     std::vector<Rgba> palette;
     ImportOptions options;
-    std::uint8_t uIndex; // at pixel (5, 6) of a picture at scale 3, in the square painted index 1
     ImportResult result;
+    std::uint8_t uIndex; // at pixel (5, 6) of a picture at scale 3, in the square painted index 1
     bool ownIndices;
   };
   const IndexCase cases[] = {
-      {"one index", palette, {}, 1, ImportResult::Imported, true},
-      {"two indices of one colour", palette, {}, 2, ImportResult::NotUniform, true},
-      {"two indices of one colour, with a base", palette, withBase, 2, ImportResult::Imported, false},
-      {"two indices of one colour, with a palette", palette, withPalette, 2, ImportResult::Imported, false},
-      {"an entry of partial alpha", palette, {}, 3, ImportResult::PartialAlpha, true},
-      {"an index past the palette", palette, {}, 4, ImportResult::IndexNotInPalette, true},
-      {"index 16, of the square's colour", large, {}, 16, ImportResult::Imported, false},
-      {"index 255, of the square's colour", large, {}, 255, ImportResult::Imported, false},
-      {"index 17, of another colour", large, {}, 17, ImportResult::NotUniform, false},
-      {"no palette at all", {}, {}, 0, ImportResult::IndexNotInPalette, true},
+      {"one index", palette, {}, ImportResult::Imported, 1, true},
+      {"two indices of one colour", palette, {}, ImportResult::NotUniform, 2, true},
+      {"two indices of one colour, with a base", palette, withBase, ImportResult::Imported, 2, false},
+      {"two indices of one colour, with a palette", palette, withPalette, ImportResult::Imported, 2, false},
+      {"an entry of partial alpha", palette, {}, ImportResult::PartialAlpha, 3, true},
+      {"an index past the palette", palette, {}, ImportResult::IndexNotInPalette, 4, true},
+      {"index 16, of the square's colour", large, {}, ImportResult::Imported, 16, false},
+      {"index 255, of the square's colour", large, {}, ImportResult::Imported, 255, false},
+      {"index 17, of another colour", large, {}, ImportResult::NotUniform, 17, false},
+      {"no palette at all", {}, {}, ImportResult::IndexNotInPalette, 0, true},
   };
   for (const IndexCase& c : cases) {
     DecodedImage image = IndexedPicture(3, 1, c.palette);

@@ -107,7 +107,7 @@ TEST_F(Z80WindowTest, PutsTheWindowOfALevelOfMetatilesIntoTheNameTable) {
   // 24 x 20 metatiles of 2 x 2 (48 x 40 cells) of 40 kinds, each of 4 tile numbers of its own.
   constexpr int kAcross = 24;
   constexpr int kDown = 20;
-  std::mt19937 random(3);
+  std::mt19937 random(3); // NOLINT(cert-msc32-c,cert-msc51-cpp): the same level every run
   Bytes numbers(std::size_t{kAcross} * kDown);
   for (std::uint8_t& uNumber : numbers) {
     uNumber = static_cast<std::uint8_t>(random() % 40);
@@ -139,7 +139,8 @@ TEST_F(Z80WindowTest, PutsTheWindowOfALevelOfMetatilesIntoTheNameTable) {
       for (int x = 0; x < 32; ++x) {
         const int cellX = c.column + x;
         const int cellY = c.row + y;
-        const int metatile = numbers[static_cast<std::size_t>(cellY / 2 * kAcross + cellX / 2)];
+        const int metatile =
+            numbers[static_cast<std::size_t>(cellY / 2) * kAcross + static_cast<std::size_t>(cellX / 2)];
         const int tile = metatile * 4 + cellY % 2 * 2 + cellX % 2;
         const int name = 0x1800 + y * 32 + x;
         vram[static_cast<std::size_t>(name)] = table[static_cast<std::size_t>(tile)];
