@@ -857,11 +857,11 @@ TEST_F(MapCliTest, TakesAWindowOfABiggerMapForEveryFormat) {
   const Drawn window =
       DrawMap(bricks, 32, 24, [](int cell) { return LevelName(cell % 32 + 10, cell / 32 + 9); });
   const std::vector<std::string> picture = {"--window", "10,9", "--scale", "2", Path("level.png")};
-  for (const char* output : {"w.nam", "W.SC4", "w.rom", "w.asm"}) {
+  for (const char* output : {"w.nam", "V.SC4", "w.rom", "w.asm"}) {
     SCOPED_TRACE(output);
     std::vector<std::string> args = picture;
     args.insert(args.end(), {Path(output), "--tiles", Path("w.sc4")});
-    if (std::string(output) == "W.SC4") {
+    if (std::string(output) == "V.SC4") {
       args.insert(args.end(), {"--format", "bload"});
     }
     const RunOutcome run = RunMap(args);
@@ -869,7 +869,7 @@ TEST_F(MapCliTest, TakesAWindowOfABiggerMapForEveryFormat) {
   }
   EXPECT_EQ(DrawnAgain("w.nam", {"w.sc4"}, 32, 24), IndicesOf(window.picture));
   const Bytes names = ReadBytes(Path("w.nam"));
-  const Bytes bload = ReadBytes(Path("W.SC4"));
+  const Bytes bload = ReadBytes(Path("V.SC4"));
   ASSERT_EQ(bload.size(), kBloadFileSize);
   EXPECT_EQ(Bytes(bload.begin() + kBloadHeaderSize + 0x1800, bload.begin() + kBloadHeaderSize + 0x1800 + 768),
             names);
