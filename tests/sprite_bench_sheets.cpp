@@ -3,7 +3,8 @@
 // the palette order; and NAME.naive, the sprites the sheet takes at one sprite a colour, which
 // is what the layers compare to; and hostile-2048.png and hostile-4096.png, sheets of that side
 // of random pixels, which zandrel-sprites must refuse within its bounds of time and memory, and
-// hostile-rgba-2048.png and hostile-rgba-4096.png, the same as four bytes a pixel.
+// hostile-rgba-2048.png and hostile-rgba-4096.png, the same as four bytes a pixel. With
+// --samples, only the sample sheets and their sizes, which take a moment rather than seconds.
 
 #include <bitset>
 #include <cstdio>
@@ -77,13 +78,17 @@ RgbaImage RgbaOf(const IndexedImage& picture) {
 
 int main(int argc, char* argv[]) {
   const std::vector<std::string> args(argv, argv + argc);
-  if (args.size() != 2) {
-    std::fputs("usage: sprite_bench_sheets DIR\n", stderr);
+  const bool samplesOnly = args.size() == 3 && args[1] == "--samples";
+  if (args.size() != 2 && !samplesOnly) {
+    std::fputs("usage: sprite_bench_sheets [--samples] DIR\n", stderr);
     return 1;
   }
-  const std::string& dir = args[1];
-  bool written = Write(dir + "/many.png", RandomFewColourSheet(256, 1));
+  const std::string& dir = args.back();
+  bool written = samplesOnly || Write(dir + "/many.png", RandomFewColourSheet(256, 1));
   for (const int side : {2048, 4096}) {
+    if (samplesOnly) {
+      break;
+    }
     const IndexedImage picture = RandomPixels(side);
     written = written && Write(dir + "/hostile-" + std::to_string(side) + ".png", picture) &&
               Write(dir + "/hostile-rgba-" + std::to_string(side) + ".png", RgbaOf(picture));

@@ -18,7 +18,7 @@ source "$(dirname "$0")/consumers_common.sh"
 need_tools pasmo z80asm sdasz80 sdldz80 makebin sdcc "$cc"
 enter_fresh "$work"
 write_same_h
-"$sheets_program" .
+"$sheets_program" --samples .
 "$export_program" --runtime .
 sdasz80 -o zandrel.rel zandrel.s
 
