@@ -8,6 +8,9 @@
 #include <map>
 #include <random>
 #include <sstream>
+#include <string>
+#include <utility>
+#include <vector>
 
 #include "msx_shots.h"
 #include "png/png_codec.h"
@@ -128,35 +131,56 @@ protected:
   }
 };
 
-TEST_F(ExportMsxTest, ShowsTheImageAsThePreviewDrawsItWithSpritesEnabled) {
+// A tile set and the output it is shown from: the BLOAD image, and the cartridge raw and with
+// both packings; one emulator each, so that they boot side by side.
+struct ShownCase {
+  const char* name;
+  const char* input;
+  std::vector<std::string> output;
+};
+
+void PrintTo(const ShownCase& c, std::ostream* out) { *out << c.input << " " << c.name; }
+
+class ExportMsxShownTest : public ExportMsxTest, public ::testing::WithParamInterface<ShownCase> {};
+
+TEST_P(ExportMsxShownTest, ShowsTheImageAsThePreviewDrawsItWithSpritesEnabled) {
   if (!HasEmulator()) {
     GTEST_SKIP() << "no emulator";
   }
-  const std::pair<const char*, Bytes> inputs[] = {
-      {"font", ReadBytes(ZANDREL_EXAMPLES "/font.sc4")},
-      {"bricks", ReadBytes(ZANDREL_EXAMPLES "/bricks.sc4")},
-      {"random", RandomSc4(21)},
-  };
-  // The BLOAD image, and the cartridge raw and with both packings.
-  const std::vector<std::vector<std::string>> outputs = {{"--format", "bload", "TILES.SC4"},
-                                                         {"--format", "rom", "tiles.rom"},
-                                                         {"--pack", "zx0", "tiles.rom"},
-                                                         {"--pack", "zx0-classic", "tiles.rom"}};
-  for (auto [name, sc4] : inputs) {
-    for (const std::vector<std::string>& output : outputs) {
-      SCOPED_TRACE(std::string(name) + " " + output[0] + " " + output[1]);
-      GiveDistinctColours(sc4);
-      WriteBytes(Path("in.sc4"), sc4);
-      RunOptions exportRun;
-      exportRun.executable = ZANDREL_EXPORT_EXE;
-      ASSERT_EQ(RunZandrel({output[0], output[1], Path("in.sc4"), Path(output[2])}, exportRun).status, 0);
-      const bool rom = output[2] == "tiles.rom";
-      ExpectThePreview(rom ? ShownByCartridge(Path("tiles.rom"), sc4, dir_)
-                           : ShownOnMsx(Path("TILES.SC4"), sc4, dir_),
-                       Path("in.sc4"));
+  const ShownCase& c = GetParam();
+  const std::string input = c.input;
+  Bytes sc4 =
+      input == "random" ? RandomSc4(21) : ReadBytes(std::string(ZANDREL_EXAMPLES "/") + input + ".sc4");
+  GiveDistinctColours(sc4);
+  WriteBytes(Path("in.sc4"), sc4);
+  RunOptions exportRun;
+  exportRun.executable = ZANDREL_EXPORT_EXE;
+  ASSERT_EQ(RunZandrel({c.output[0], c.output[1], Path("in.sc4"), Path(c.output[2])}, exportRun).status, 0);
+  const bool rom = c.output[2] == "tiles.rom";
+  ExpectThePreview(rom ? ShownByCartridge(Path("tiles.rom"), sc4, dir_)
+                       : ShownOnMsx(Path("TILES.SC4"), sc4, dir_),
+                   Path("in.sc4"));
+}
+
+std::vector<ShownCase> ShownCases() {
+  const std::vector<std::pair<const char*, std::vector<std::string>>> outputs = {
+      {"bload", {"--format", "bload", "TILES.SC4"}},
+      {"rom", {"--format", "rom", "tiles.rom"}},
+      {"rom_zx0", {"--pack", "zx0", "tiles.rom"}},
+      {"rom_zx0_classic", {"--pack", "zx0-classic", "tiles.rom"}}};
+  std::vector<ShownCase> cases;
+  for (const char* input : {"font", "bricks", "random"}) {
+    for (const auto& [name, output] : outputs) {
+      cases.push_back({name, input, output});
     }
   }
+  return cases;
 }
+
+INSTANTIATE_TEST_SUITE_P(TileSets, ExportMsxShownTest, ::testing::ValuesIn(ShownCases()),
+                         [](const ::testing::TestParamInfo<ShownCase>& shown) {
+                           return std::string(shown.param.input) + "_" + shown.param.name;
+                         });
 
 // A C program of the exported tables and the runtime for SDCC, with a start-up of its own
 // (msx_rom_crt0.s): zandrel_show_tiles shows the tile set, its tables raw and packed.

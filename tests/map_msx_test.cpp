@@ -3,9 +3,14 @@
 // base's tiles, and for Tiled maps of every shape drawn from their tilesets' pictures, against
 // Tiled's own tmxrasterizer picture of the same map.
 
+#include <algorithm>
 #include <array>
 #include <cstdlib>
+#include <ostream>
 #include <random>
+#include <string>
+#include <utility>
+#include <vector>
 
 #include "drawn_maps.h"
 #include "msx_shots.h"
@@ -88,37 +93,57 @@ protected:
   }
 };
 
-TEST_F(MapMsxTest, ShowsThePicturesScreenForOneBankAndForThree) {
+// A screen of random names in one bank or three, shown from the BLOAD screen or from the
+// cartridge raw and with both packings; one emulator each, so that they boot side by side.
+struct ScreenCase {
+  const char* name;
+  const char* banks;
+  int bankHeight;
+  std::vector<std::string> output;
+};
+
+void PrintTo(const ScreenCase& c, std::ostream* out) { *out << c.banks << " banks " << c.name; }
+
+class MapMsxScreenTest : public MapMsxTest, public ::testing::WithParamInterface<ScreenCase> {};
+
+TEST_P(MapMsxScreenTest, ShowsThePicturesScreenForOneBankAndForThree) {
+  const ScreenCase& c = GetParam();
   const std::array<TileSet, 3> thirds = {UniqueTiles(0, 1), UniqueTiles(3, 2), UniqueTiles(6, 3)};
   std::mt19937 random(7); // NOLINT(cert-msc32-c,cert-msc51-cpp): the same names every run
   std::vector<std::uint8_t> uNames(std::size_t{32} * 24);
   for (std::uint8_t& uName : uNames) {
     uName = static_cast<std::uint8_t>(random());
   }
-  struct Case {
-    const char* banks;
-    int bankHeight;
-  };
-  // The BLOAD screen, and the cartridge raw and with both packings.
-  const std::vector<std::vector<std::string>> outputs = {{"--format", "bload", "SCREEN.SC4"},
-                                                         {"--format", "rom", "screen.rom"},
-                                                         {"--pack", "zx0", "screen.rom"},
-                                                         {"--pack", "zx0-classic", "screen.rom"}};
-  for (const Case& c : {Case{"1", 0}, Case{"3", 8}}) {
-    const IndexedImage picture = DrawNames({32, 24, uNames.data(), thirds.data(), c.bankHeight}, 1);
-    Bytes png;
-    PngFault fault;
-    ASSERT_EQ(EncodePng(picture, png, fault), PngResult::Done);
-    WriteBytes(Path("screen.png"), png);
-    for (const std::vector<std::string>& output : outputs) {
-      SCOPED_TRACE(std::string(c.banks) + " " + output[0] + " " + output[1]);
-      const RunOutcome run =
-          RunMap({"--banks", c.banks, output[0], output[1], Path("screen.png"), Path(output[2])});
-      ASSERT_EQ(run.status, 0) << run.err;
-      ExpectShownAs(Path(output[2]), picture, thirds[0]);
+  const IndexedImage picture = DrawNames({32, 24, uNames.data(), thirds.data(), c.bankHeight}, 1);
+  Bytes png;
+  PngFault fault;
+  ASSERT_EQ(EncodePng(picture, png, fault), PngResult::Done);
+  WriteBytes(Path("screen.png"), png);
+  const RunOutcome run =
+      RunMap({"--banks", c.banks, c.output[0], c.output[1], Path("screen.png"), Path(c.output[2])});
+  ASSERT_EQ(run.status, 0) << run.err;
+  ExpectShownAs(Path(c.output[2]), picture, thirds[0]);
+}
+
+std::vector<ScreenCase> ScreenCases() {
+  const std::vector<std::pair<const char*, std::vector<std::string>>> outputs = {
+      {"bload", {"--format", "bload", "SCREEN.SC4"}},
+      {"rom", {"--format", "rom", "screen.rom"}},
+      {"rom_zx0", {"--pack", "zx0", "screen.rom"}},
+      {"rom_zx0_classic", {"--pack", "zx0-classic", "screen.rom"}}};
+  std::vector<ScreenCase> cases;
+  for (const auto& [banks, bankHeight] : {std::pair<const char*, int>{"1", 0}, {"3", 8}}) {
+    for (const auto& [name, output] : outputs) {
+      cases.push_back({name, banks, bankHeight, output});
     }
   }
+  return cases;
 }
+
+INSTANTIATE_TEST_SUITE_P(Banks, MapMsxScreenTest, ::testing::ValuesIn(ScreenCases()),
+                         [](const ::testing::TestParamInfo<ScreenCase>& shown) {
+                           return std::string(shown.param.banks) + "_banks_" + shown.param.name;
+                         });
 
 TEST_F(MapMsxTest, ShowsATiledMapsScreenInItsBasesTiles) {
   const TileSet tiles = UniqueTiles(2, 4);
@@ -175,32 +200,53 @@ std::vector<int> RasterizedIndices(const std::string& dir, const std::string& ma
   return indices;
 }
 
-TEST_F(MapMsxTest, ShowsEveryShapeOfTiledMapAsTiledDrawsIt) {
+// Each shape of map, by its file's name, on an emulator of its own, so that they boot side by side.
+class MapMsxShapeTest : public MapMsxTest, public ::testing::WithParamInterface<std::string> {};
+
+std::vector<std::string> ShapeNames() {
+  std::vector<std::string> names;
+  for (const DrawnMap& map : DrawnMaps()) {
+    names.push_back(map.name);
+  }
+  return names;
+}
+
+TEST_P(MapMsxShapeTest, ShowsEveryShapeOfTiledMapAsTiledDrawsIt) {
   // NOLINTNEXTLINE(cert-env33-c): whether Tiled's program is there, through the shell
   if (std::system("command -v tmxrasterizer >/dev/null 2>&1") != 0) {
     GTEST_SKIP() << "Tiled's tmxrasterizer is not installed (scripts/setup tests installs it)";
   }
+  const std::vector<DrawnMap> maps = DrawnMaps();
+  const auto found =
+      std::find_if(maps.begin(), maps.end(), [](const DrawnMap& map) { return map.name == GetParam(); });
+  ASSERT_NE(found, maps.end());
+  const DrawnMap& map = *found;
   const Sc4Bytes palette = Sc4BytesOf(DrawnPalette());
   const auto colours = DrawnPalette().uPalette;
   WriteBytes(Path("palette.sc4"), Bytes(palette.begin(), palette.end()));
-  for (const DrawnMap& map : DrawnMaps()) {
-    SCOPED_TRACE(map.name);
-    WriteDrawnMap(map, dir_);
-    const std::vector<int> tiled = RasterizedIndices(dir_, map.name);
-    ASSERT_EQ(tiled.size(), std::size_t{256} * 192);
-    // Each third numbered on its own, as a screen of random cells needs.
-    const RunOutcome run = RunMap({"--palette", Path("palette.sc4"), "--banks", "3", "--format", "bload",
-                                   Path(map.name), Path("SCREEN.SC4")});
-    ASSERT_EQ(run.status, 0) << run.err;
-    const std::vector<int> shown =
-        ShownOnMsx(Path("SCREEN.SC4"), Bytes(colours.begin(), colours.end()), dir_);
-    ASSERT_EQ(shown.size(), tiled.size());
-    int differ = 0;
-    for (std::size_t i = 0; i < shown.size(); ++i) {
-      differ += shown[i] == tiled[i] ? 0 : 1;
-    }
-    EXPECT_EQ(differ, 0) << "pixels of the MSX's screen differ from Tiled's picture of the map";
+  WriteDrawnMap(map, dir_);
+  const std::vector<int> tiled = RasterizedIndices(dir_, map.name);
+  ASSERT_EQ(tiled.size(), std::size_t{256} * 192);
+  // Each third numbered on its own, as a screen of random cells needs.
+  const RunOutcome run = RunMap({"--palette", Path("palette.sc4"), "--banks", "3", "--format", "bload",
+                                 Path(map.name), Path("SCREEN.SC4")});
+  ASSERT_EQ(run.status, 0) << run.err;
+  const std::vector<int> shown = ShownOnMsx(Path("SCREEN.SC4"), Bytes(colours.begin(), colours.end()), dir_);
+  ASSERT_EQ(shown.size(), tiled.size());
+  int differ = 0;
+  for (std::size_t i = 0; i < shown.size(); ++i) {
+    differ += shown[i] == tiled[i] ? 0 : 1;
   }
+  EXPECT_EQ(differ, 0) << "pixels of the MSX's screen differ from Tiled's picture of the map";
 }
+
+INSTANTIATE_TEST_SUITE_P(Shapes, MapMsxShapeTest, ::testing::ValuesIn(ShapeNames()),
+                         [](const ::testing::TestParamInfo<std::string>& shown) {
+                           std::string name = shown.param;
+                           for (char& c : name) {
+                             c = c == '.' ? '_' : c;
+                           }
+                           return name;
+                         });
 
 } // namespace
