@@ -1,5 +1,7 @@
 #include "pack_order/pack_order.h"
 
+#include <cctype>
+#include <ostream>
 #include <random>
 #include <string>
 #include <vector>
@@ -63,27 +65,46 @@ void ExpectSamePicture(const TileSet& made, const TileSet& tiles, const std::str
   EXPECT_EQ(made.uPalette, tiles.uPalette) << what;
 }
 
-TEST(PackOrder, KeepsEveryPixelAndNeverPacksLarger) {
-  const std::string font = ZANDREL_EXAMPLES "/font.sc4";
-  const std::string bricks = ZANDREL_EXAMPLES "/bricks.sc4";
-  const struct {
-    std::string what;
-    TileSet tiles;
-  } cases[] = {
-      {"font", TileSetOfFile(font)},
-      {"bricks", TileSetOfFile(bricks)},
-      {"sample", TileSetOfFile(ZANDREL_SAMPLES "/sample.sc4")},
-      {"font turned", TurnedAtRandom(TileSetOfFile(font), 1)},
-      {"bricks turned", TurnedAtRandom(TileSetOfFile(bricks), 2)},
-      {"random", Random(3, false)},
-      {"random, many rows of one colour", Random(4, true)},
-  };
-  for (const auto& c : cases) {
-    const TileSet made = PackOrderOf(c.tiles);
-    ExpectSamePicture(made, c.tiles, c.what);
-    EXPECT_LE(PackedTablesSize(made), PackedTablesSize(c.tiles)) << c.what;
+// A test's name of a case's words: letters and digits, the rest underscores.
+std::string TestNameOf(const std::string& what) {
+  std::string name = what;
+  for (char& c : name) {
+    c = std::isalnum(static_cast<unsigned char>(c)) != 0 ? c : '_';
   }
+  return name;
 }
+
+// Each tile set a test of its own, so that the searches run side by side.
+struct KeptCase {
+  const char* what;
+  TileSet (*tiles)();
+};
+
+void PrintTo(const KeptCase& c, std::ostream* out) { *out << c.what; }
+
+const KeptCase kKeptCases[] = {
+    {"font", [] { return TileSetOfFile(ZANDREL_EXAMPLES "/font.sc4"); }},
+    {"bricks", [] { return TileSetOfFile(ZANDREL_EXAMPLES "/bricks.sc4"); }},
+    {"sample", [] { return TileSetOfFile(ZANDREL_SAMPLES "/sample.sc4"); }},
+    {"font turned", [] { return TurnedAtRandom(TileSetOfFile(ZANDREL_EXAMPLES "/font.sc4"), 1); }},
+    {"bricks turned", [] { return TurnedAtRandom(TileSetOfFile(ZANDREL_EXAMPLES "/bricks.sc4"), 2); }},
+    {"random", [] { return Random(3, false); }},
+    {"random, many rows of one colour", [] { return Random(4, true); }},
+};
+
+class PackOrderKeepsTest : public ::testing::TestWithParam<KeptCase> {};
+
+TEST_P(PackOrderKeepsTest, KeepsEveryPixelAndNeverPacksLarger) {
+  const TileSet tiles = GetParam().tiles();
+  const TileSet made = PackOrderOf(tiles);
+  ExpectSamePicture(made, tiles, GetParam().what);
+  EXPECT_LE(PackedTablesSize(made), PackedTablesSize(tiles));
+}
+
+INSTANTIATE_TEST_SUITE_P(TileSets, PackOrderKeepsTest, ::testing::ValuesIn(kKeptCases),
+                         [](const ::testing::TestParamInfo<KeptCase>& kept) {
+                           return TestNameOf(kept.param.what);
+                         });
 
 TEST(PackOrder, PacksATileSetDrawnInEitherOrientationAsSmallAsItsOwnAlmost) {
   for (const char* name : {"font", "bricks"}) {
@@ -133,33 +154,48 @@ TEST(PackOrder, PacksAFontStoredInMixedOrientationAsSmallAsStoredCleanly) {
 // from the turns most rows have, brings it back: its letters' colours, some below the
 // background and some above, pack small only all set, and its empty rows only in the colours
 // of their line, as the clean font has them.
-TEST(PackOrder, PacksAFontInACrossingGradientByLineAsSmallAsStoredCleanly) {
-  const TileSet font = TileSetOfFile(ZANDREL_EXAMPLES "/font.sc4");
-  const struct {
-    const char* what;
-    TileSet letters;
-    LineGradient gradient;
-    unsigned seed; // of the rows' turns at random
-  } cases[] = {
-      {"font", font, {{2, 3, 10, 11, 9, 3, 2, 6}, 7}, 1},
-      // Every other 16 tiles over another background: a colour of the letters may then show
-      // in more rows than one background, though in fewer pixels.
-      {"font", font, {{2, 3, 10, 11, 9, 3, 2, 6}, 7, 13}, 1},
-      {"font", font, {{6, 12, 12, 12, 7, 6, 15, 7}, 10, 14}, 1},
-      {"many letters", ManyLettersOf(font), {{2, 3, 10, 11, 9, 3, 2, 6}, 7}, 2},
-      {"many letters", ManyLettersOf(font), {{8, 9, 4, 5, 8, 9, 4, 5}, 6}, 3},
-  };
-  for (const auto& c : cases) {
-    for (const MixedFont& mixed : LineGradientFontsOf(c.letters, {c.gradient}, c.seed)) {
-      const std::string what = std::string(c.what) + ", " + mixed.what;
-      ExpectSamePicture(mixed.mixed, mixed.clean, what);
-      const TileSet made = PackOrderOf(mixed.mixed);
-      ExpectSamePicture(made, mixed.mixed, what);
-      EXPECT_LE(PackedTablesSize(made), PackedTablesSize(mixed.mixed)) << what;
-      EXPECT_LE(PackedTablesSize(made) * 100, PackedTablesSize(mixed.clean) * 102) << what;
-    }
+struct CrossingCase {
+  const char* what;
+  TileSet (*letters)();
+  LineGradient gradient;
+  unsigned seed; // of the rows' turns at random
+};
+
+void PrintTo(const CrossingCase& c, std::ostream* out) { *out << c.what << " " << c.seed; }
+
+TileSet Font() { return TileSetOfFile(ZANDREL_EXAMPLES "/font.sc4"); }
+
+TileSet ManyLetters() { return ManyLettersOf(Font()); }
+
+const CrossingCase kCrossingCases[] = {
+    {"font", Font, {{2, 3, 10, 11, 9, 3, 2, 6}, 7}, 1},
+    // Every other 16 tiles over another background: a colour of the letters may then show
+    // in more rows than one background, though in fewer pixels.
+    {"font, two backgrounds", Font, {{2, 3, 10, 11, 9, 3, 2, 6}, 7, 13}, 1},
+    {"font, two backgrounds, a run of one colour", Font, {{6, 12, 12, 12, 7, 6, 15, 7}, 10, 14}, 1},
+    {"many letters", ManyLetters, {{2, 3, 10, 11, 9, 3, 2, 6}, 7}, 2},
+    {"many letters, a repeating gradient", ManyLetters, {{8, 9, 4, 5, 8, 9, 4, 5}, 6}, 3},
+};
+
+// Each font a test of its own, so that the searches run side by side.
+class PackOrderCrossingTest : public ::testing::TestWithParam<CrossingCase> {};
+
+TEST_P(PackOrderCrossingTest, PacksAFontInACrossingGradientByLineAsSmallAsStoredCleanly) {
+  const CrossingCase& c = GetParam();
+  for (const MixedFont& mixed : LineGradientFontsOf(c.letters(), {c.gradient}, c.seed)) {
+    const std::string what = std::string(c.what) + ", " + mixed.what;
+    ExpectSamePicture(mixed.mixed, mixed.clean, what);
+    const TileSet made = PackOrderOf(mixed.mixed);
+    ExpectSamePicture(made, mixed.mixed, what);
+    EXPECT_LE(PackedTablesSize(made), PackedTablesSize(mixed.mixed)) << what;
+    EXPECT_LE(PackedTablesSize(made) * 100, PackedTablesSize(mixed.clean) * 102) << what;
   }
 }
+
+INSTANTIATE_TEST_SUITE_P(Fonts, PackOrderCrossingTest, ::testing::ValuesIn(kCrossingCases),
+                         [](const ::testing::TestParamInfo<CrossingCase>& crossing) {
+                           return TestNameOf(crossing.param.what);
+                         });
 
 // A tile set that every rule packs larger than its own order: its patterns are 1024 random
 // bytes twice over, one long copy, which turning any row of its two colours (1 and 2, either
