@@ -665,14 +665,17 @@ TEST_F(ReplaceTest, NeverOpensTheOldFileForWritingToLearnWhetherItMayBeWritten) 
 
 // Where the directory takes no new file, each run writes the old file in place, holding it
 // from the read of its old bytes to the flush of the new: runs at once onto one picture, each
-// drawing it at another size, leave one run's whole picture however they meet.
-TEST_F(ReplaceTest, RacingWritersInPlaceLeaveOneWholePicture) {
+// drawing it at another size, leave one run's whole picture however they meet. The rounds
+// race in three tests side by side.
+class RacingReplaceTest : public ReplaceTest, public ::testing::WithParamInterface<int> {};
+
+TEST_P(RacingReplaceTest, RacingWritersInPlaceLeaveOneWholePicture) {
   SKIP_WITHOUT_POSIX("runs as another user in a directory it may not write");
   if (!IsRoot()) {
     GTEST_SKIP() << "needs root to run as another user";
   }
   constexpr int kRuns = 100;
-  constexpr int kRounds = 30;
+  constexpr int kRounds = 10; // of each of the three tests
   constexpr int kScales = 4;
   ASSERT_TRUE(fs::create_directory(Path("bin")));
   fs::copy_file(ZANDREL_PREVIEW_EXE, Path("bin/zandrel-preview"));
@@ -710,6 +713,8 @@ TEST_F(ReplaceTest, RacingWritersInPlaceLeaveOneWholePicture) {
   EXPECT_EQ(whole, kRounds);
   EXPECT_EQ(NamesIn(Path("ro")), std::vector<std::string>{"out.png"});
 }
+
+INSTANTIATE_TEST_SUITE_P(Rounds, RacingReplaceTest, ::testing::Range(0, 3));
 
 // A link to nothing as the output is refused, as cp refuses it, and its target is not made.
 TEST_F(ReplaceTest, RefusesToWriteThroughADanglingLink) {
