@@ -95,9 +95,10 @@ const KeptCase kKeptCases[] = {
 class PackOrderKeepsTest : public ::testing::TestWithParam<KeptCase> {};
 
 TEST_P(PackOrderKeepsTest, KeepsEveryPixelAndNeverPacksLarger) {
-  const TileSet tiles = GetParam().tiles();
+  const KeptCase& c = GetParam();
+  const TileSet tiles = c.tiles();
   const TileSet made = PackOrderOf(tiles);
-  ExpectSamePicture(made, tiles, GetParam().what);
+  ExpectSamePicture(made, tiles, c.what);
   EXPECT_LE(PackedTablesSize(made), PackedTablesSize(tiles));
 }
 
