@@ -274,6 +274,15 @@ TEST_F(PreviewTest, SaysThatAPictureGoesToTheImport) {
   ASSERT_GT(fs::file_size(Path("large.png")), 16391u);
   ExpectRefusal({}, Path("large.png"),
                 "is a PNG picture, not a tile set; zandrel-import makes a tile set of it");
+  // And of exactly an SC4 file's size, which a picture of a tile set can have.
+  WriteBytes(Path("blank.sc4"), Bytes(kSc4Size, 0));
+  ExpectSuccess(RunPreview({Path("blank.sc4"), Path("blank.png")}));
+  Bytes png = ReadBytes(Path("blank.png"));
+  ASSERT_LT(png.size(), kSc4Size);
+  png.resize(kSc4Size, 0);
+  WriteBytes(Path("sized.png"), png);
+  ExpectRefusal({}, Path("sized.png"),
+                "is a PNG picture, not a tile set; zandrel-import makes a tile set of it");
 }
 
 // A pipe has no size to measure, so it is read to its end and known by what it held.

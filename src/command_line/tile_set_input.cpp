@@ -6,6 +6,7 @@
 #include "command_line/program.h"
 #include "command_line/reasons.h"
 #include "platform/file_start.h"
+#include "platform/regular_file.h"
 #include "png/png_signature.h"
 #include "tileset/tile_set_loader.h"
 
@@ -27,6 +28,11 @@ TileSet LoadTileSetOrFail(const char* path) {
   FileFault fault;
   switch (LoadTileSetFile(path, tiles, kind, fault)) {
   case LoadResult::Loaded:
+    // Any 4128 bytes are an SC4 file, but a picture of that size given here is the mistake
+    // above, not a tile set; a pipe is not opened again to look.
+    if (kind == TileKind::Sc4 && RegularFileSize(path) > 0 && IsPngPicture(path)) {
+      Fail(path, "is a PNG picture, not a tile set; zandrel-import makes a tile set of it");
+    }
     return tiles;
   case LoadResult::NotSc4:
   case LoadResult::NotTvk:
