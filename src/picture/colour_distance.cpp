@@ -7,6 +7,17 @@ namespace {
 constexpr double kPi = 3.14159265358979323846;
 constexpr double kDegree = kPi / 180.0;
 
+// The power, cube root, angles and exponential of each system's C library differ in their
+// last bits, and a choice between two colours or two merges that tie would then differ from
+// one system to the next: each value these give is rounded to a multiple of 2^-16, far finer
+// than a visible difference, so that every system gives the same ones. Adding and taking away
+// 1.5 x 2^52 rounds to a whole number in the default rounding, without a library call.
+double Rounded(double value) {
+  constexpr double kSteps = 65536.0;
+  constexpr double kRound = 6755399441055744.0;
+  return (value * kSteps + kRound - kRound) / kSteps;
+}
+
 double LinearOf(std::uint8_t uValue) {
   const double v = uValue / 255.0;
   return v <= 0.04045 ? v / 12.92 : std::pow((v + 0.055) / 1.055, 2.4);
@@ -109,7 +120,7 @@ Lab LabOf(const Rgba& colour) {
   const double fx = LabCurve(x);
   const double fy = LabCurve(y);
   const double fz = LabCurve(z);
-  return {116 * fy - 16, 500 * (fx - fy), 200 * (fy - fz)};
+  return {Rounded(116 * fy - 16), Rounded(500 * (fx - fy)), Rounded(200 * (fy - fz))};
 }
 
 // Sharma, Wu and Dalal's formulation. It runs for every pixel of a fitted row against every
@@ -149,5 +160,5 @@ double Ciede2000(const Lab& first, const Lab& second) {
   const double l = lightnessDelta / sl;
   const double c = chromaDelta / sc;
   const double h = hue.delta / sh;
-  return std::sqrt(l * l + c * c + h * h + rt * c * h);
+  return Rounded(std::sqrt(l * l + c * c + h * h + rt * c * h));
 }
