@@ -16,6 +16,7 @@ namespace {
 namespace fs = std::filesystem;
 
 constexpr char kOut[] = "OUT";
+constexpr char kDir[] = "DIR"; // the directory of the files
 
 // One output of one program: its command line, OUT where the output goes, the name it is
 // given, and the kind of file it writes among those below ("" where it writes none of them).
@@ -36,6 +37,8 @@ const Writer kWriters[] = {
     {"export_asm", ZANDREL_EXPORT_EXE, {"--format", "asm", "bricks.sc4", kOut}, "out.asm", "export-asm"},
     {"export_c", ZANDREL_EXPORT_EXE, {"--format", "c", "bricks.sc4", kOut}, "out.c", ""},
     {"export_rom", ZANDREL_EXPORT_EXE, {"--format", "rom", "bricks.sc4", kOut}, "out.bin", "rom"},
+    // The runtime's three files go into the directory; the output stands for its C header.
+    {"export_runtime", ZANDREL_EXPORT_EXE, {"--runtime", kDir}, "zandrel.h", "runtime"},
     {"map_nam", ZANDREL_MAP_EXE, {"--format", "nam", "--base", "bricks.sc4", "map.png", kOut}, "out.bin", ""},
     {"map_asm", ZANDREL_MAP_EXE, {"--format", "asm", "--base", "bricks.sc4", "map.png", kOut}, "out.asm", ""},
     {"map_tiles",
@@ -76,6 +79,12 @@ protected:
     kinds_["bload"] = Made(ZANDREL_EXPORT_EXE, {"--format", "bload", "bricks.sc4", "made.bin"});
     kinds_["rom"] = Made(ZANDREL_EXPORT_EXE, {"--format", "rom", "bricks.sc4", "made.bin"});
     kinds_["export-asm"] = Made(ZANDREL_EXPORT_EXE, {"--format", "asm", "bricks.sc4", "made.bin"});
+    ASSERT_TRUE(fs::create_directory(Path("runtime")));
+    RunOptions runtime;
+    runtime.executable = ZANDREL_EXPORT_EXE;
+    ASSERT_EQ(RunZandrel({"--runtime", Path("runtime")}, runtime).status, 0);
+    kinds_["runtime"] = ReadBytes(Path("runtime/zandrel.h"));
+    fs::remove_all(Path("runtime"));
     kinds_["tmx"] = Text("<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
                          "<map version=\"1.10\" orientation=\"orthogonal\" width=\"1\" height=\"1\" "
                          "tilewidth=\"8\" tileheight=\"8\">\n</map>\n");
@@ -99,7 +108,7 @@ protected:
     std::vector<std::string> paths;
     paths.reserve(args.size());
     for (const std::string& arg : args) {
-      paths.push_back(arg.find('.') == std::string::npos ? arg : Path(arg));
+      paths.push_back(arg == kDir ? Path("") : arg.find('.') == std::string::npos ? arg : Path(arg));
     }
     return RunZandrel(paths, options);
   }

@@ -54,6 +54,10 @@ TEST(FileKindTest, TellsEachKindByItsContent) {
        "; font: an MSX screen 4 tile set, made by zandrel-export\n\nfont_x: equ 1\n", 0, FileKind::OwnText},
       {"assembler of the user's", "; font, made by hand\n\tld a,1\n", 0, FileKind::OtherText},
       {"C of a program not ours", "/* t: tables, made by other-tool. */\n", 0, FileKind::OtherText},
+      {"the runtime's assembler", "; zandrel's runtime for the MSX2: tables\n; more\n", 0, FileKind::Runtime},
+      {"the runtime's C header", "/* zandrel's runtime for the MSX2, for SDCC\n * more\n", 0,
+       FileKind::Runtime},
+      {"assembler that names the runtime later", "; uses zandrel's runtime\n", 0, FileKind::OtherText},
       {"text", "Notes.\r\n\tmore\n", 0, FileKind::OtherText},
       {"UTF-8 text", "Caf\xC3\xA9 \xE2\x82\xAC\n", 0, FileKind::OtherText},
       {"text cut in a character at the end of its sample", "Caf\n\xC3", 100, FileKind::OtherText},
@@ -106,6 +110,12 @@ TEST(MayReplaceTest, LetsAnOutputReplaceOnlyItsOwnKind) {
     one.kind = kind;
     return one;
   };
+  const auto runtime = [](TextStyle style) {
+    FoundKind one;
+    one.kind = FileKind::Runtime;
+    one.style = style;
+    return one;
+  };
   struct Case {
     const char* name;
     FoundKind found;
@@ -128,6 +138,14 @@ TEST(MayReplaceTest, LetsAnOutputReplaceOnlyItsOwnKind) {
       {"another style", exportAsm, WritesFormat("zandrel-export", TextStyle::Sdas, {}), false},
       {"another program", exportAsm, WritesFormat("zandrel-map", TextStyle::Asm, {}), false},
       {"bytes over text", exportAsm, WritesFormat("zandrel-export", std::nullopt, FileKind::Data), false},
+      {"the runtime over its own", runtime(TextStyle::Asm),
+       Writes{FileKind::Runtime, nullptr, TextStyle::Asm}, true},
+      {"the runtime's assembler over its C", runtime(TextStyle::C),
+       Writes{FileKind::Runtime, nullptr, TextStyle::Asm}, false},
+      {"the runtime over zandrel-export's", exportAsm, Writes{FileKind::Runtime, nullptr, TextStyle::Asm},
+       false},
+      {"zandrel-export's over the runtime", runtime(TextStyle::Asm),
+       WritesFormat("zandrel-export", TextStyle::Asm, {}), false},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -143,6 +161,8 @@ TEST(MayReplaceTest, NamesWhatIsInTheWay) {
   EXPECT_STREQ(NameOfKind(own).text, "C source made by zandrel-map");
   own.kind = FileKind::ScreenBload;
   EXPECT_STREQ(NameOfKind(own).text, "a screen-4 BLOAD image of a tile set");
+  own.kind = FileKind::Runtime;
+  EXPECT_STREQ(NameOfKind(own).text, "C source of zandrel's runtime");
 }
 
 } // namespace

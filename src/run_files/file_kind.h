@@ -20,6 +20,7 @@ enum class FileKind {
   Bload,        // another BLOAD image: FE, start, end and start address, and the bytes between
   Cartridge,    // "AB" of an MSX cartridge at the start of a multiple of 8 KiB
   OwnText,      // source text that one of these programs wrote: its first line says which
+  Runtime,      // a source of zandrel's runtime, which zandrel-export --runtime writes
   OtherText,    // any other text: UTF-8 of lines, without control characters
 };
 
@@ -28,7 +29,8 @@ inline constexpr std::size_t kMaxMakerLength = 31;
 
 struct FoundKind {
   FileKind kind = FileKind::Nothing;
-  // For OwnText: the program that wrote it, and in which style.
+  // For OwnText: the program that wrote it, and in which style. For Runtime: Asm where it is
+  // assembler source, C where it is C.
   char maker[kMaxMakerLength + 1] = {};
   TextStyle style = TextStyle::H;
 };

@@ -45,6 +45,8 @@ bool MayReplace(const FoundKind& found, const Writes& writes) {
   case FileKind::OwnText:
     return writes.kind == FileKind::OwnText && std::string(found.maker) == writes.maker &&
            found.style == writes.style;
+  case FileKind::Runtime:
+    return writes.kind == FileKind::Runtime && found.style == writes.style;
   case FileKind::Png:
   case FileKind::TiledTileset:
   case FileKind::Sc4:

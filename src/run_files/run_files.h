@@ -42,8 +42,8 @@ template <typename Format> std::optional<TextStyle> TextStyleOf(Format format) {
 // What an output is, of the kinds an existing file is told by.
 struct Writes {
   FileKind kind = FileKind::Data;
-  const char* maker = nullptr; // for OwnText, the program
-  TextStyle style = TextStyle::H;
+  const char* maker = nullptr;    // for OwnText, the program
+  TextStyle style = TextStyle::H; // for Runtime, Asm or C, as FoundKind has it
 };
 
 Writes WritesTileSet(TileKind kind);
@@ -52,7 +52,8 @@ Writes WritesFormat(const char* maker, std::optional<TextStyle> style, FileKind 
 
 // Whether an output may take the place of the file found: of no kind told (nothing, an empty
 // file, bytes of no signature), or of the kind it writes itself, and text only where the same
-// program wrote it in the same style. No output replaces a Tiled map, nor text of the user's.
+// program wrote it in the same style, and a source of the runtime only where it is one in the
+// same language. No output replaces a Tiled map, nor text of the user's.
 bool MayReplace(const FoundKind& found, const Writes& writes);
 
 // Why the output `writes`, which a refusal calls `what` ("a name table"), may not go to `path`:
