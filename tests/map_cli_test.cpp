@@ -456,6 +456,7 @@ TEST_F(MapCliTest, RefusesBadInputWritingNothing) {
   uneven.uRows[3 * 16 + 2] ^= 0x01; // pixel (5, 3) of a square at scale 2
   WriteBytes(Path("uneven.png"), Png(uneven));
   WriteBytes(Path("small.png"), Png(DrawMap(bricks, 16, 16, [](int) { return 0; }).picture));
+  WriteSparseFile(Path("large.png"), (std::uint64_t{64} << 20) + 1);
   WriteBytes(Path("bricks.sc4"), ReadBytes(std::string(ZANDREL_EXAMPLES) + "/bricks.sc4"));
   const std::string map = R"(width="3" height="2" tilewidth="8" tileheight="8")";
   Write("iso.tmx", Tmx(TmxTileset() + TmxLayer("l", "1,1,1,1,1,1"), R"(orientation="isometric" )" + map));
@@ -530,6 +531,7 @@ TEST_F(MapCliTest, RefusesBadInputWritingNothing) {
       {{"cut.tmx"}, "line"},
       {{"cut.tmj"}, "JSON"},
       {{"huge.tmx"}, "256"},
+      {{"large.png"}, "large.png: 67108865 bytes; an input may have at most 67108864 (64 MiB)"},
       {{"small.png", "--format", "bload"}, "the map is 16 x 16 cells; a bload screen is 32 x 24"},
       {{"screen.tmx", "--format", "bload"}, "a bload screen of a Tiled map needs --base TILES"},
       {{"small.png", "--format", "rom", "--pack", "zx0"},

@@ -271,6 +271,7 @@ TEST_F(SpritesCliTest, SharesThePaletteZandrelMapChoosesWithTheSheets) {
   WriteBytes(Path("faint.png"), OnePixelPng(16, 16, {255, 255, 255, 100}));
   WriteBytes(Path("odd.png"), OnePixelPng(12, 12, {255, 255, 255, 255}));
   WriteBytes(Path("text.png"), Bytes{'h', 'i'});
+  WriteSparseFile(Path("large.png"), (std::uint64_t{64} << 20) + 1);
   const struct {
     const char* sheet;
     std::string says;
@@ -298,6 +299,7 @@ TEST_F(SpritesCliTest, SharesThePaletteZandrelMapChoosesWithTheSheets) {
 // Each bad input: status 1, one line that names the place and the reason, and no output.
 TEST_F(SpritesCliTest, RefusesBadInputsWithOneLineAndWritesNothing) {
   WriteBytes(Path("text.png"), Bytes{'h', 'i'});
+  WriteSparseFile(Path("large.png"), (std::uint64_t{64} << 20) + 1);
   IndexedImage partial = SampleSpriteSheets()[1].picture;
   partial.width = 40;
   partial.uRows.assign(std::size_t{16} * 20, 0);
@@ -380,6 +382,8 @@ TEST_F(SpritesCliTest, RefusesBadInputsWithOneLineAndWritesNothing) {
        "wide.png: a palette picture of 17 entries; its own indices count where it has at most 16, else give "
        "--palette"},
       {{Path("text.png"), Path("o.spr")}, "text.png: is not a PNG picture (no PNG signature)"},
+      {{Path("large.png"), Path("o.spr")},
+       "large.png: 67108865 bytes; an input may have at most 67108864 (64 MiB)"},
       {{Path("partial.png"), Path("o.spr")},
        "partial.png: the picture is 40 x 16 pixels, not whole frames of 16 x 16: the frame at (32, 0) is 8 x "
        "16"},
