@@ -362,6 +362,9 @@ TEST_F(SpritesCliTest, RefusesBadInputsWithOneLineAndWritesNothing) {
   many.height = 8;
   many.uRows.assign(std::size_t{257} * 4 * 8, 0);
   WriteBytes(Path("many.png"), Png(many));
+  const std::string kTransparent =
+      "every pixel is transparent, so there is no sprite to write (the runtime loads 1 to 2048 bytes of "
+      "patterns); check the sheet's alpha and --transparent";
   const struct {
     std::vector<std::string> args;
     std::string says;
@@ -382,6 +385,10 @@ TEST_F(SpritesCliTest, RefusesBadInputsWithOneLineAndWritesNothing) {
        "wide.png: a palette picture of 17 entries; its own indices count where it has at most 16, else give "
        "--palette"},
       {{Path("text.png"), Path("o.spr")}, "text.png: is not a PNG picture (no PNG signature)"},
+      {{"--size", "8", Path("many.png"), Path("o.spr")}, kTransparent},
+      {{"--size", "8", "--pack", "zx0", Path("many.png"), Path("o.h")}, kTransparent},
+      {{"--transparent", "#fa6e14", "--preview", Path("p.png"), Path("off.png"), Path("o.spr")},
+       kTransparent},
       {{Path("large.png"), Path("o.spr")},
        "large.png: 67108865 bytes; an input may have at most 67108864 (64 MiB)"},
       {{Path("partial.png"), Path("o.spr")},
@@ -427,12 +434,13 @@ TEST_F(SpritesCliTest, RefusesBadInputsWithOneLineAndWritesNothing) {
     EXPECT_NE(run.err.find(bad.says), std::string::npos) << run.err;
     EXPECT_EQ(run.err.find("zandrel-sprites: "), 0u) << run.err;
     EXPECT_FALSE(fs::exists(Path("o.spr")) || fs::exists(Path("o.sc4")) || fs::exists(Path("o.h")) ||
-                 fs::exists(Path("o.rom")))
+                 fs::exists(Path("o.rom")) || fs::exists(Path("p.png")))
         << bad.says;
     EXPECT_EQ(ReadBytes(Path("tiles.sc4")), tiles);
   }
-  // The colour no entry holds, named as the key, is read as transparent.
-  const RunOutcome keyed = RunSprites({"--transparent", "#fa6e14", Path("off.png"), Path("o.spr")});
+  // The colour no entry holds, named as the key, is read as transparent (which leaves a cartridge
+  // of one empty frame).
+  const RunOutcome keyed = RunSprites({"--transparent", "#fa6e14", Path("off.png"), Path("o.rom")});
   ASSERT_EQ(keyed.status, 0) << keyed.err;
   EXPECT_EQ(keyed.err,
             "zandrel-sprites: 1 frame, 0 sprites (layers), 0 distinct patterns; frames of 0 layers: 1" +

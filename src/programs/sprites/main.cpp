@@ -256,6 +256,13 @@ void MakeSprites(const Arguments& arguments) {
       result != SpriteResult::Made) {
     Fail(arguments.input, SpriteRefusal(result, fault, sheet.size, arguments.maxLayers).c_str());
   }
+  // Tables of no sprite cannot be loaded: the runtime's zandrel_sprite_patterns takes 1 to 2048
+  // bytes, and C has no array of none; such a sheet is most likely a mistake of its
+  // transparency. A cartridge loads nothing for it and shows its frames, empty.
+  if (set.patterns.empty() && arguments.format != SpriteFormat::Rom) {
+    Fail(arguments.input, "every pixel is transparent, so there is no sprite to write (the runtime loads 1 "
+                          "to 2048 bytes of patterns); check the sheet's alpha and --transparent");
+  }
   outputs[0].bytes = OutputBytes(arguments, set, sheet);
   if (arguments.preview != nullptr) {
     PngFault pngFault;
