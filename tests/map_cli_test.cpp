@@ -311,21 +311,23 @@ TEST_F(MapCliTest, WritesNoOutputOverAFileItReads) {
   WriteBytes(Path("map.png"), Png(DrawMap(Bricks(), 4, 2, [](int cell) { return cell; }).picture));
   struct Case {
     std::vector<std::string> args;
-    const char* reason;
+    std::string reason;
   };
   const Case cases[] = {
       // Its kind is told before the map is read.
       {{"--format", "nam", Path("map.tmx"), Path("t.tsx")},
        "is a Tiled tileset, not a name table; remove it first to replace it"},
-      {{Path("map.png"), Path("out.nam"), "--show-clashes", Path("map.png")},
-       "the picture of --show-clashes would replace a file the run reads"},
+      {{Path("map.png"), Path("out.nam"), "--show-clashes", dir_ + "/./map.png"},
+       dir_ + "/./map.png: the picture of --show-clashes would replace " + Path("map.png") + ", the input"},
       {{Path("map.png"), Path("out.nam"), "--show-clashes", Path("out.nam")},
        "the picture of --show-clashes would replace the output"},
       {{Path("map.png"), Path("out.nam"), "--base", Path("bricks.sc4"), "--show-clashes", Path("bricks.sc4")},
-       "the picture of --show-clashes would replace a file the run reads"},
+       "the picture of --show-clashes would replace " + Path("bricks.sc4") + ", the base"},
       {{Path("map.png"), Path("out.nam"), "--palette", Path("bricks.sc4"), "--show-clashes",
         Path("bricks.sc4")},
-       "the picture of --show-clashes would replace a file the run reads"},
+       "the picture of --show-clashes would replace " + Path("bricks.sc4") + ", the palette file"},
+      {{"--base", Path("bricks.sc4"), "--show-clashes", Path("t.png"), Path("map.tmx"), Path("out.nam")},
+       "the picture of --show-clashes would replace " + Path("t.png") + ", a file the map names"},
   };
   const Bytes tileset = ReadBytes(Path("t.tsx"));
   for (const Case& c : cases) {

@@ -8,6 +8,7 @@
 #include "arguments.h"
 #include "cartridge/sprite_cartridge.h"
 #include "command_line/program.h"
+#include "command_line/quoted.h"
 #include "command_line/reasons.h"
 #include "command_line/tile_set_input.h"
 #include "command_line/tile_set_names.h"
@@ -151,11 +152,18 @@ Table PaletteTable(const Palette& palette) {
   return {"palette", bytes, "colour", 2};
 }
 
-// No output may take the place of a file the run reads.
-void RefuseToReplaceRead(const char* output, const std::vector<const char*>& read) {
-  for (const char* input : read) {
-    if (input != nullptr && AreSameFile(output, input)) {
-      Fail(output, "the output would replace a file the run reads");
+// A file the run reads, and what it is to the run: "the sprite sheet".
+struct ReadFile {
+  const char* path;
+  const char* what;
+};
+
+// No output may take the place of a file the run reads, however each is spelled: "the preview
+// would replace sheet.png, the sprite sheet".
+void RefuseToReplaceRead(const char* output, const char* role, const std::vector<ReadFile>& read) {
+  for (const ReadFile& input : read) {
+    if (input.path != nullptr && AreSameFile(output, input.path)) {
+      Fail(output, (std::string(role) + " would replace " + Quoted(input.path) + ", " + input.what).c_str());
     }
   }
 }
@@ -236,9 +244,11 @@ std::vector<std::uint8_t> OutputBytes(const Arguments& arguments, const SpriteSe
 }
 
 void MakeSprites(const Arguments& arguments) {
-  RefuseToReplaceRead(arguments.output, {arguments.input, arguments.palette});
+  const std::vector<ReadFile> read = {{arguments.input, "the sprite sheet"},
+                                      {arguments.palette, "the palette file"}};
+  RefuseToReplaceRead(arguments.output, "the output", read);
   if (arguments.preview != nullptr) {
-    RefuseToReplaceRead(arguments.preview, {arguments.input, arguments.palette});
+    RefuseToReplaceRead(arguments.preview, "the preview", read);
   }
   std::vector<RunOutput> outputs = SheetOutputs(arguments);
   RefuseOutputsInTheWay(outputs);
@@ -281,7 +291,10 @@ void OrderTilePalette(const Arguments& arguments) {
   if (!kind) {
     FailUsage("OUT of --order-palette is a tile set, ending in .sc4 or .tvk, not", out);
   }
-  RefuseToReplaceRead(out, {arguments.input, arguments.orderPalette, arguments.palette});
+  RefuseToReplaceRead(out, "the output",
+                      {{arguments.input, "the sprite sheet"},
+                       {arguments.orderPalette, "the tile set of --order-palette"},
+                       {arguments.palette, "the palette file"}});
   std::vector<RunOutput> outputs = {{out, "the output", "the reordered tile set", WritesTileSet(*kind), {}}};
   RefuseOutputsInTheWay(outputs);
   const TileSet tiles = LoadTileSetOrFail(arguments.orderPalette);
