@@ -392,8 +392,8 @@ TEST_F(ExportTest, RefusesToReplaceTheInputOrAnotherTileSet) {
       {{"--format", "bload", Path("image"), Path("in.chr")},
        Path("in.chr") + ": is an SC4 tile set, not a screen-4 BLOAD image; remove it first to replace it"},
       {{"--format", "c", Path("in.sc4"), Path("image")},
-       Path("image") +
-           ": is a screen-4 BLOAD image of a tile set, not C source; remove it first to replace it"},
+       Path("image") + ": is a screen-4 BLOAD image of a tile set, not a tile set in C source; remove it "
+                       "first to replace it"},
   };
   for (const auto& [args, line] : cases) {
     const RunOutcome run = RunExport(args);

@@ -169,6 +169,73 @@ TEST_P(OutputKindTest, ReplacesWhatAnEarlierRunWrote) {
   }
 }
 
+class OutputRefusalTest : public OutputKindTest {};
+
+// A refusal says what is in the way and what the output is, told apart from it: the screen or
+// the cartridge that a format writes, and text in its style, so that text of another style or
+// program is not said to be other than what it is.
+TEST_F(OutputRefusalTest, SaysWhatIsInTheWayAndWhatTheOutputIs) {
+  WriteBytes(Path("keep.sc4"), kinds_["sc4"]);
+  WriteBytes(Path("tvk.sc4"), kinds_["tvk"]);
+  WriteBytes(Path("tiles.asm"), kinds_["export-asm"]);
+  ASSERT_EQ(Run(ZANDREL_MAP_EXE, {"--format", "asm", "--base", "bricks.sc4", "map.png", "names.asm"}).status,
+            0);
+  ASSERT_EQ(Run(ZANDREL_SPRITES_EXE, {"--format", "asm", "sheet.png", "sprites.asm"}).status, 0);
+  struct Case {
+    const char* executable;
+    std::vector<std::string> args; // the output last
+    const char* says;              // after "OUTPUT: is "
+  };
+  const Case cases[] = {
+      {ZANDREL_MAP_EXE,
+       {"--format", "bload", "--base", "bricks.sc4", "map.png", "keep.sc4"},
+       "an SC4 tile set, not a screen-4 BLOAD image"},
+      {ZANDREL_MAP_EXE,
+       {"--format", "rom", "--base", "bricks.sc4", "map.png", "keep.sc4"},
+       "an SC4 tile set, not an MSX cartridge"},
+      {ZANDREL_MAP_EXE,
+       {"--format", "nam", "--base", "bricks.sc4", "map.png", "keep.sc4"},
+       "an SC4 tile set, not a name table"},
+      {ZANDREL_MAP_EXE,
+       {"--format", "h", "--base", "bricks.sc4", "map.png", "keep.sc4"},
+       "an SC4 tile set, not a name table in a C header"},
+      {ZANDREL_MAP_EXE,
+       {"--format", "sdas", "--base", "bricks.sc4", "map.png", "names.asm"},
+       "assembler source made by zandrel-map, not a name table in assembler source for sdasz80"},
+      {ZANDREL_MAP_EXE,
+       {"--format", "asm", "--base", "bricks.sc4", "map.png", "tiles.asm"},
+       "assembler source made by zandrel-export, not a name table in assembler source"},
+      {ZANDREL_EXPORT_EXE,
+       {"--format", "asm", "bricks.sc4", "names.asm"},
+       "assembler source made by zandrel-map, not a tile set in assembler source"},
+      {ZANDREL_EXPORT_EXE,
+       {"--format", "chr", "bricks.sc4", "keep.sc4"},
+       "an SC4 tile set, not a pattern table"},
+      {ZANDREL_SPRITES_EXE,
+       {"--format", "rom", "sheet.png", "keep.sc4"},
+       "an SC4 tile set, not an MSX cartridge"},
+      {ZANDREL_SPRITES_EXE,
+       {"--format", "sdas", "sheet.png", "sprites.asm"},
+       "assembler source made by zandrel-sprites, not sprite tables in assembler source for sdasz80"},
+      {ZANDREL_SPRITES_EXE,
+       {"--order-palette", "bricks.sc4", "tvk.sc4", "map.png"},
+       "a TVK tile set, not an SC4 tile set"},
+  };
+  const std::vector<std::string> names = NamesIn(dir_);
+  for (const Case& c : cases) {
+    const std::string out = Path(c.args[c.args[0] == "--order-palette" ? 2 : c.args.size() - 1]);
+    SCOPED_TRACE(c.says);
+    const Bytes held = ReadBytes(out);
+    const RunOutcome run = Run(c.executable, c.args);
+    EXPECT_EQ(run.status, 1);
+    EXPECT_NE(run.err.find(": " + out + ": is " + c.says + "; remove it first to replace it" + kNewline),
+              std::string::npos)
+        << run.err;
+    EXPECT_EQ(ReadBytes(out), held);
+    EXPECT_EQ(NamesIn(dir_), names);
+  }
+}
+
 INSTANTIATE_TEST_SUITE_P(Writers, OutputKindTest, ::testing::ValuesIn(kWriters),
                          [](const ::testing::TestParamInfo<Writer>& writer) { return writer.param.name; });
 

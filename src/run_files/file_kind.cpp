@@ -226,6 +226,13 @@ FoundKind KindOfFile(const char* path) {
   return found;
 }
 
+const char* NameOfStyle(TextStyle style) {
+  return style == TextStyle::Asm    ? "assembler source"
+         : style == TextStyle::Sdas ? "assembler source for sdasz80"
+         : style == TextStyle::C    ? "C source"
+                                    : "a C header";
+}
+
 KindName NameOfKind(const FoundKind& found) {
   KindName name{};
   const char* text = "a file";
@@ -264,14 +271,9 @@ KindName NameOfKind(const FoundKind& found) {
     text = found.style == TextStyle::Asm ? "assembler source of zandrel's runtime"
                                          : "C source of zandrel's runtime";
     break;
-  case FileKind::OwnText: {
-    const char* style = found.style == TextStyle::Asm    ? "assembler source"
-                        : found.style == TextStyle::Sdas ? "assembler source for sdasz80"
-                        : found.style == TextStyle::C    ? "C source"
-                                                         : "a C header";
-    std::snprintf(name.text, sizeof name.text, "%s made by %s", style, found.maker);
+  case FileKind::OwnText:
+    std::snprintf(name.text, sizeof name.text, "%s made by %s", NameOfStyle(found.style), found.maker);
     return name;
-  }
   }
   std::snprintf(name.text, sizeof name.text, "%s", text);
   return name;

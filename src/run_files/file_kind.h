@@ -47,6 +47,9 @@ FoundKind KindOfStart(const std::uint8_t* bytes, std::size_t count, std::uint64_
 // so that a device or a FIFO is never read.
 FoundKind KindOfFile(const char* path);
 
+// What source text of the style is called: "assembler source", "a C header".
+const char* NameOfStyle(TextStyle style);
+
 // What a refusal calls a file of that kind: "a PNG picture", "C source made by zandrel-map".
 struct KindName {
   char text[96];

@@ -49,6 +49,10 @@ Writes WritesTileSet(TileKind kind) {
   return writes;
 }
 
+std::string WhatIsWritten(const char* subject, std::optional<TextStyle> style) {
+  return style ? std::string(subject) + " in " + NameOfStyle(*style) : std::string(subject);
+}
+
 Writes WritesFormat(const char* maker, std::optional<TextStyle> style, FileKind otherwise) {
   Writes writes;
   writes.kind = otherwise;
@@ -107,7 +111,7 @@ void RefuseOutputsInTheWay(const std::vector<RunOutput>& outputs) {
         Fail(path, (std::string(outputs[i].role) + " would replace " + outputs[j].role).c_str());
       }
     }
-    if (const auto reason = InTheWay(path, outputs[i].writes, outputs[i].what)) {
+    if (const auto reason = InTheWay(path, outputs[i].writes, outputs[i].what.c_str())) {
       Fail(path, reason->text);
     }
   }

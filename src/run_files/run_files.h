@@ -61,6 +61,10 @@ struct Writes {
 };
 
 Writes WritesTileSet(TileKind kind);
+// What a refusal calls the output of a format: `subject` ("a name table") where it is bytes,
+// else the subject in the style's text, "a name table in assembler source for sdasz80", so that
+// it is told apart from the text of another style or program in its way.
+std::string WhatIsWritten(const char* subject, std::optional<TextStyle> style);
 // Source text of `maker` where the format has a style, else `otherwise`.
 Writes WritesFormat(const char* maker, std::optional<TextStyle> style, FileKind otherwise);
 
@@ -79,7 +83,7 @@ std::optional<Reason> InTheWay(const char* path, const Writes& writes, const cha
 struct RunOutput {
   std::string path;
   const char* role; // what it is among the run's outputs: "the output", "the preview"
-  const char* what; // what it is to a file in its way: "a PNG picture"
+  std::string what; // what it is to a file in its way: "a PNG picture"
   Writes writes;
   std::vector<std::uint8_t> bytes;
 };

@@ -71,7 +71,9 @@ std::vector<RunOutput> PlannedOutput(const Arguments& arguments) {
                                                                  : FileKind::Data;
   std::vector<RunOutput> outputs = {{arguments.output,
                                      "the output",
-                                     NameOf(arguments.format).what,
+                                     TextStyleOf(arguments.format)
+                                         ? WhatIsWritten("a tile set", TextStyleOf(arguments.format))
+                                         : std::string(NameOf(arguments.format).what),
                                      WritesFormat("zandrel-export", TextStyleOf(arguments.format), bytes),
                                      {}}};
   RefuseOutputsInTheWay(outputs);

@@ -35,9 +35,12 @@ std::vector<Written> WrittenFiles(const Arguments& arguments, const std::vector<
   const FileKind bytes = arguments.format == NamesFormat::Bload ? FileKind::ScreenBload
                          : arguments.format == NamesFormat::Rom ? FileKind::Cartridge
                                                                 : FileKind::Data;
+  const char* subject = arguments.format == NamesFormat::Bload ? "a screen-4 BLOAD image"
+                        : arguments.format == NamesFormat::Rom ? "an MSX cartridge"
+                                                               : "a name table";
   std::vector<Written> written = {{arguments.output, "the output", false,
                                    WritesFormat("zandrel-map", TextStyleOf(arguments.format), bytes),
-                                   "a name table"}};
+                                   WhatIsWritten(subject, TextStyleOf(arguments.format))}};
   const Writes tilesKind = WritesTileSet(arguments.tilesKind);
   for (const std::string& tiles : tilesPaths) {
     written.push_back({tiles, "the tiles", true, tilesKind,

@@ -11,7 +11,7 @@ struct Written {
   const char* what;
   bool tiles;
   Writes writes;    // what it is, for the rule of what it may replace
-  const char* kind; // what a file of another kind in its way is told it is
+  std::string kind; // what a file of another kind in its way is told it is
 };
 
 std::vector<std::string> TilesPaths(const Arguments& arguments);

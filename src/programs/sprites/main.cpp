@@ -172,11 +172,12 @@ void RefuseToReplaceRead(const char* output, const char* role, const std::vector
 std::vector<RunOutput> SheetOutputs(const Arguments& arguments) {
   const bool rom = arguments.format == SpriteFormat::Rom;
   const FileKind bytes = rom ? FileKind::Cartridge : FileKind::Data;
-  std::vector<RunOutput> outputs = {{arguments.output,
-                                     "the output",
-                                     rom ? "a cartridge" : "sprite tables",
-                                     WritesFormat("zandrel-sprites", TextStyleOf(arguments.format), bytes),
-                                     {}}};
+  std::vector<RunOutput> outputs = {
+      {arguments.output,
+       "the output",
+       WhatIsWritten(rom ? "an MSX cartridge" : "sprite tables", TextStyleOf(arguments.format)),
+       WritesFormat("zandrel-sprites", TextStyleOf(arguments.format), bytes),
+       {}}};
   if (arguments.preview != nullptr) {
     outputs.push_back({arguments.preview, "the preview", "a PNG picture", Writes{FileKind::Png}, {}});
   }
@@ -295,7 +296,11 @@ void OrderTilePalette(const Arguments& arguments) {
                       {{arguments.input, "the sprite sheet"},
                        {arguments.orderPalette, "the tile set of --order-palette"},
                        {arguments.palette, "the palette file"}});
-  std::vector<RunOutput> outputs = {{out, "the output", "the reordered tile set", WritesTileSet(*kind), {}}};
+  std::vector<RunOutput> outputs = {{out,
+                                     "the output",
+                                     *kind == TileKind::Sc4 ? "an SC4 tile set" : "a TVK tile set",
+                                     WritesTileSet(*kind),
+                                     {}}};
   RefuseOutputsInTheWay(outputs);
   const TileSet tiles = LoadTileSetOrFail(arguments.orderPalette);
   const std::optional<Palette> given = GivenPalette(arguments.palette);
