@@ -118,8 +118,8 @@ protected:
     if (std::all_of(sheet.picture.uRows.begin(), sheet.picture.uRows.end(),
                     [](std::uint8_t uByte) { return uByte == 0; })) {
       EXPECT_EQ(outcome.status, 1);
-      const auto frames =
-          static_cast<std::size_t>((sheet.picture.width / sheet.size) * (sheet.picture.height / sheet.size));
+      const std::size_t frames = static_cast<std::size_t>(sheet.picture.width / sheet.size) *
+                                 static_cast<std::size_t>(sheet.picture.height / sheet.size);
       return {{}, {}, {}, Bytes(2 * frames, 0)};
     }
     EXPECT_EQ(outcome.status, 0) << outcome.err;
