@@ -11,12 +11,12 @@ std::optional<Reason> ReadInput(const char* path, std::vector<std::uint8_t>& byt
                                 std::optional<TileFormats> formats) {
   FileFault fault;
   const ReadResult result = ReadWholeFile(path, kMaxInputBytes, bytes, fault);
-  Reason reason{};
-  // Too large, measured, or a stream that went on past the limit.
-  const bool tooLarge = fault.size >= 0 || fault.error == EFBIG;
   if (result == ReadResult::Read) {
     return std::nullopt;
   }
+  Reason reason{};
+  // Too large, measured, or a stream that went on past the limit.
+  const bool tooLarge = fault.size >= 0 || fault.error == EFBIG;
   if (result == ReadResult::WrongSize && tooLarge && atMost != nullptr) {
     if (fault.size >= 0) {
       std::snprintf(reason.text, sizeof reason.text, "%lld bytes; %s", static_cast<long long>(fault.size),

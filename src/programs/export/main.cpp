@@ -91,15 +91,13 @@ void Write(std::vector<RunOutput>& outputs, const FileBytes& bytes) {
 [[noreturn]] void WriteRuntime(const std::string& dir) {
   // "/" parts the names on every system; one given at the end is not doubled.
   const bool separated = dir.back() == '/';
-  KindName names[kRuntimeFileCount];
   std::vector<RunOutput> outputs;
-  for (std::size_t i = 0; i < kRuntimeFileCount; ++i) {
-    const EmbeddedFile& file = kRuntimeFiles[i];
+  for (const EmbeddedFile& file : kRuntimeFiles) {
+    // Each file is the kind it is told to be, as its earlier copies are.
     const FoundKind own = KindOfStart(file.bytes, std::min(file.size, kKindSampleSize), file.size);
-    names[i] = NameOfKind(own);
     outputs.push_back({dir + (separated ? "" : "/") + file.name,
                        "the runtime's file",
-                       names[i].text,
+                       NameOfKind(own).text,
                        Writes{own.kind, nullptr, own.style},
                        {file.bytes, file.bytes + file.size}});
   }
