@@ -392,8 +392,8 @@ TEST_F(ExportTest, RefusesToReplaceTheInputOrAnotherTileSet) {
       {{"--format", "bload", Path("image"), Path("in.chr")},
        Path("in.chr") + ": is an SC4 tile set, not a screen-4 BLOAD image; remove it first to replace it"},
       {{"--format", "c", Path("in.sc4"), Path("image")},
-       Path("image") +
-           ": is a screen-4 BLOAD image of a tile set, not C source; remove it first to replace it"},
+       Path("image") + ": is a screen-4 BLOAD image of a tile set, not a tile set in C source; remove it "
+                       "first to replace it"},
   };
   for (const auto& [args, line] : cases) {
     const RunOutcome run = RunExport(args);
@@ -426,19 +426,23 @@ TEST_F(ExportTest, ReportsAFailedWriteAndKeepsWhatWasThere) {
 }
 
 // The runtime's sources, wherever the program is, into a directory given any way, over the
-// copies an earlier run or release left there.
+// copies an earlier run or release left there, and over files of no kind, as every output.
 TEST_F(ExportTest, WritesTheRuntimesSourcesOverEarlierCopiesOfThem) {
   ASSERT_TRUE(fs::create_directory(Path("z80")));
+  WriteBytes(Path("z80/zandrel.s"), {});
+  WriteBytes(Path("z80/zandrel.h"), old_);
   ExpectSuccess(RunExport({"--runtime", Path("z80")}));
   for (const char* name : kRuntimeFiles) {
     EXPECT_EQ(ReadBytes(Path("z80/") + name), RuntimeFile(name)) << name;
   }
   EXPECT_EQ(NamesIn(Path("z80")), (std::vector<std::string>{"zandrel.asm", "zandrel.h", "zandrel.s"}));
+  ExpectSuccess(RunExport({"--runtime", Path("z80")}));
   // An older release's: the same first line, other routines.
   for (const char* name : kRuntimeFiles) {
     const Bytes file = RuntimeFile(name);
     Bytes older(file.begin(), std::find(file.begin(), file.end(), std::uint8_t{'\n'}) + 1);
-    older.insert(older.end(), old_.begin(), old_.end());
+    const std::string routines = "the routines of an older release\n";
+    older.insert(older.end(), routines.begin(), routines.end());
     WriteBytes(Path("z80/") + name, older);
   }
   ExpectSuccess(RunExport({"--runtime=" + Path("z80/")}));
@@ -458,18 +462,30 @@ TEST_F(ExportTest, RefusesToReplaceAnotherFileWithTheRuntimeAndWritesNone) {
     bytes.insert(bytes.end(), asm_.begin(), asm_.end());
     return bytes;
   }();
+  ExpectSuccess(RunExport({"--format", "asm", Path("in.sc4"), Path("tiles.asm")}));
   struct Case {
     const char* name;
     Bytes held;
     const char* line;
   };
   const Case cases[] = {
-      {"zandrel.h", ownHeader, "is not a file of zandrel's runtime; remove it first to replace it"},
-      {"zandrel.asm", runtimeLater, "is not a file of zandrel's runtime; remove it first to replace it"},
-      {"zandrel.s", {}, "is not a file of zandrel's runtime; remove it first to replace it"},
+      {"zandrel.h", ownHeader,
+       "is a text file that none of these programs wrote, not C source of zandrel's runtime; remove it first "
+       "to replace it"},
+      {"zandrel.asm", runtimeLater,
+       "is a text file that none of these programs wrote, not assembler source of zandrel's runtime; remove "
+       "it first to replace it"},
+      {"zandrel.s", RuntimeFile("zandrel.h"),
+       "is C source of zandrel's runtime, not assembler source of zandrel's runtime; remove it first to "
+       "replace it"},
+      {"zandrel.asm", ReadBytes(Path("tiles.asm")),
+       "is assembler source made by zandrel-export, not assembler source of zandrel's runtime; remove it "
+       "first to replace it"},
+      {"zandrel.h", ReadBytes(Path("in.sc4")),
+       "is an SC4 tile set, not C source of zandrel's runtime; remove it first to replace it"},
   };
   for (const Case& c : cases) {
-    SCOPED_TRACE(c.name);
+    SCOPED_TRACE(c.line);
     fs::remove_all(Path("z80"));
     ASSERT_TRUE(fs::create_directory(Path("z80")));
     WriteBytes(Path("z80/") + c.name, c.held);

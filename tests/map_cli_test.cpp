@@ -311,21 +311,23 @@ TEST_F(MapCliTest, WritesNoOutputOverAFileItReads) {
   WriteBytes(Path("map.png"), Png(DrawMap(Bricks(), 4, 2, [](int cell) { return cell; }).picture));
   struct Case {
     std::vector<std::string> args;
-    const char* reason;
+    std::string reason;
   };
   const Case cases[] = {
       // Its kind is told before the map is read.
       {{"--format", "nam", Path("map.tmx"), Path("t.tsx")},
        "is a Tiled tileset, not a name table; remove it first to replace it"},
-      {{Path("map.png"), Path("out.nam"), "--show-clashes", Path("map.png")},
-       "the picture of --show-clashes would replace a file the run reads"},
+      {{Path("map.png"), Path("out.nam"), "--show-clashes", dir_ + "/./map.png"},
+       dir_ + "/./map.png: the picture of --show-clashes would replace " + Path("map.png") + ", the input"},
       {{Path("map.png"), Path("out.nam"), "--show-clashes", Path("out.nam")},
        "the picture of --show-clashes would replace the output"},
       {{Path("map.png"), Path("out.nam"), "--base", Path("bricks.sc4"), "--show-clashes", Path("bricks.sc4")},
-       "the picture of --show-clashes would replace a file the run reads"},
+       "the picture of --show-clashes would replace " + Path("bricks.sc4") + ", the base"},
       {{Path("map.png"), Path("out.nam"), "--palette", Path("bricks.sc4"), "--show-clashes",
         Path("bricks.sc4")},
-       "the picture of --show-clashes would replace a file the run reads"},
+       "the picture of --show-clashes would replace " + Path("bricks.sc4") + ", the palette file"},
+      {{"--base", Path("bricks.sc4"), "--show-clashes", Path("t.png"), Path("map.tmx"), Path("out.nam")},
+       "the picture of --show-clashes would replace " + Path("t.png") + ", a file the map names"},
   };
   const Bytes tileset = ReadBytes(Path("t.tsx"));
   for (const Case& c : cases) {
@@ -456,6 +458,7 @@ TEST_F(MapCliTest, RefusesBadInputWritingNothing) {
   uneven.uRows[3 * 16 + 2] ^= 0x01; // pixel (5, 3) of a square at scale 2
   WriteBytes(Path("uneven.png"), Png(uneven));
   WriteBytes(Path("small.png"), Png(DrawMap(bricks, 16, 16, [](int) { return 0; }).picture));
+  WriteSparseFile(Path("large.png"), (std::uint64_t{64} << 20) + 1);
   WriteBytes(Path("bricks.sc4"), ReadBytes(std::string(ZANDREL_EXAMPLES) + "/bricks.sc4"));
   const std::string map = R"(width="3" height="2" tilewidth="8" tileheight="8")";
   Write("iso.tmx", Tmx(TmxTileset() + TmxLayer("l", "1,1,1,1,1,1"), R"(orientation="isometric" )" + map));
@@ -530,6 +533,7 @@ TEST_F(MapCliTest, RefusesBadInputWritingNothing) {
       {{"cut.tmx"}, "line"},
       {{"cut.tmj"}, "JSON"},
       {{"huge.tmx"}, "256"},
+      {{"large.png"}, "large.png: 67108865 bytes; an input may have at most 67108864 (64 MiB)"},
       {{"small.png", "--format", "bload"}, "the map is 16 x 16 cells; a bload screen is 32 x 24"},
       {{"screen.tmx", "--format", "bload"}, "a bload screen of a Tiled map needs --base TILES"},
       {{"small.png", "--format", "rom", "--pack", "zx0"},

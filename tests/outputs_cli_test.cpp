@@ -16,6 +16,7 @@ namespace {
 namespace fs = std::filesystem;
 
 constexpr char kOut[] = "OUT";
+constexpr char kDir[] = "DIR"; // the directory of the files
 
 // One output of one program: its command line, OUT where the output goes, the name it is
 // given, and the kind of file it writes among those below ("" where it writes none of them).
@@ -36,6 +37,8 @@ const Writer kWriters[] = {
     {"export_asm", ZANDREL_EXPORT_EXE, {"--format", "asm", "bricks.sc4", kOut}, "out.asm", "export-asm"},
     {"export_c", ZANDREL_EXPORT_EXE, {"--format", "c", "bricks.sc4", kOut}, "out.c", ""},
     {"export_rom", ZANDREL_EXPORT_EXE, {"--format", "rom", "bricks.sc4", kOut}, "out.bin", "rom"},
+    // The runtime's three files go into the directory; the output stands for its C header.
+    {"export_runtime", ZANDREL_EXPORT_EXE, {"--runtime", kDir}, "zandrel.h", "runtime"},
     {"map_nam", ZANDREL_MAP_EXE, {"--format", "nam", "--base", "bricks.sc4", "map.png", kOut}, "out.bin", ""},
     {"map_asm", ZANDREL_MAP_EXE, {"--format", "asm", "--base", "bricks.sc4", "map.png", kOut}, "out.asm", ""},
     {"map_tiles",
@@ -76,6 +79,12 @@ protected:
     kinds_["bload"] = Made(ZANDREL_EXPORT_EXE, {"--format", "bload", "bricks.sc4", "made.bin"});
     kinds_["rom"] = Made(ZANDREL_EXPORT_EXE, {"--format", "rom", "bricks.sc4", "made.bin"});
     kinds_["export-asm"] = Made(ZANDREL_EXPORT_EXE, {"--format", "asm", "bricks.sc4", "made.bin"});
+    ASSERT_TRUE(fs::create_directory(Path("runtime")));
+    RunOptions runtime;
+    runtime.executable = ZANDREL_EXPORT_EXE;
+    ASSERT_EQ(RunZandrel({"--runtime", Path("runtime")}, runtime).status, 0);
+    kinds_["runtime"] = ReadBytes(Path("runtime/zandrel.h"));
+    fs::remove_all(Path("runtime"));
     kinds_["tmx"] = Text("<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
                          "<map version=\"1.10\" orientation=\"orthogonal\" width=\"1\" height=\"1\" "
                          "tilewidth=\"8\" tileheight=\"8\">\n</map>\n");
@@ -99,7 +108,7 @@ protected:
     std::vector<std::string> paths;
     paths.reserve(args.size());
     for (const std::string& arg : args) {
-      paths.push_back(arg.find('.') == std::string::npos ? arg : Path(arg));
+      paths.push_back(arg == kDir ? Path("") : arg.find('.') == std::string::npos ? arg : Path(arg));
     }
     return RunZandrel(paths, options);
   }
@@ -157,6 +166,73 @@ TEST_P(OutputKindTest, ReplacesWhatAnEarlierRunWrote) {
   for (int run = 0; run < 2; ++run) {
     const RunOutcome outcome = RunWriter(writer);
     EXPECT_EQ(outcome.status, 0) << run << ": " << outcome.err;
+  }
+}
+
+class OutputRefusalTest : public OutputKindTest {};
+
+// A refusal says what is in the way and what the output is, told apart from it: the screen or
+// the cartridge that a format writes, and text in its style, so that text of another style or
+// program is not said to be other than what it is.
+TEST_F(OutputRefusalTest, SaysWhatIsInTheWayAndWhatTheOutputIs) {
+  WriteBytes(Path("keep.sc4"), kinds_["sc4"]);
+  WriteBytes(Path("tvk.sc4"), kinds_["tvk"]);
+  WriteBytes(Path("tiles.asm"), kinds_["export-asm"]);
+  ASSERT_EQ(Run(ZANDREL_MAP_EXE, {"--format", "asm", "--base", "bricks.sc4", "map.png", "names.asm"}).status,
+            0);
+  ASSERT_EQ(Run(ZANDREL_SPRITES_EXE, {"--format", "asm", "sheet.png", "sprites.asm"}).status, 0);
+  struct Case {
+    const char* executable;
+    std::vector<std::string> args; // the output last
+    const char* says;              // after "OUTPUT: is "
+  };
+  const Case cases[] = {
+      {ZANDREL_MAP_EXE,
+       {"--format", "bload", "--base", "bricks.sc4", "map.png", "keep.sc4"},
+       "an SC4 tile set, not a screen-4 BLOAD image"},
+      {ZANDREL_MAP_EXE,
+       {"--format", "rom", "--base", "bricks.sc4", "map.png", "keep.sc4"},
+       "an SC4 tile set, not an MSX cartridge"},
+      {ZANDREL_MAP_EXE,
+       {"--format", "nam", "--base", "bricks.sc4", "map.png", "keep.sc4"},
+       "an SC4 tile set, not a name table"},
+      {ZANDREL_MAP_EXE,
+       {"--format", "h", "--base", "bricks.sc4", "map.png", "keep.sc4"},
+       "an SC4 tile set, not a name table in a C header"},
+      {ZANDREL_MAP_EXE,
+       {"--format", "sdas", "--base", "bricks.sc4", "map.png", "names.asm"},
+       "assembler source made by zandrel-map, not a name table in assembler source for sdasz80"},
+      {ZANDREL_MAP_EXE,
+       {"--format", "asm", "--base", "bricks.sc4", "map.png", "tiles.asm"},
+       "assembler source made by zandrel-export, not a name table in assembler source"},
+      {ZANDREL_EXPORT_EXE,
+       {"--format", "asm", "bricks.sc4", "names.asm"},
+       "assembler source made by zandrel-map, not a tile set in assembler source"},
+      {ZANDREL_EXPORT_EXE,
+       {"--format", "chr", "bricks.sc4", "keep.sc4"},
+       "an SC4 tile set, not a pattern table"},
+      {ZANDREL_SPRITES_EXE,
+       {"--format", "rom", "sheet.png", "keep.sc4"},
+       "an SC4 tile set, not an MSX cartridge"},
+      {ZANDREL_SPRITES_EXE,
+       {"--format", "sdas", "sheet.png", "sprites.asm"},
+       "assembler source made by zandrel-sprites, not sprite tables in assembler source for sdasz80"},
+      {ZANDREL_SPRITES_EXE,
+       {"--order-palette", "bricks.sc4", "tvk.sc4", "map.png"},
+       "a TVK tile set, not an SC4 tile set"},
+  };
+  const std::vector<std::string> names = NamesIn(dir_);
+  for (const Case& c : cases) {
+    const std::string out = Path(c.args[c.args[0] == "--order-palette" ? 2 : c.args.size() - 1]);
+    SCOPED_TRACE(c.says);
+    const Bytes held = ReadBytes(out);
+    const RunOutcome run = Run(c.executable, c.args);
+    EXPECT_EQ(run.status, 1);
+    EXPECT_NE(run.err.find(": " + out + ": is " + c.says + "; remove it first to replace it" + kNewline),
+              std::string::npos)
+        << run.err;
+    EXPECT_EQ(ReadBytes(out), held);
+    EXPECT_EQ(NamesIn(dir_), names);
   }
 }
 

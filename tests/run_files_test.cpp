@@ -7,6 +7,7 @@
 #include "command_line/program.h"
 
 #include <cstring>
+#include <filesystem>
 #include <string>
 
 #include "test_files.h"
@@ -54,6 +55,10 @@ TEST(FileKindTest, TellsEachKindByItsContent) {
        "; font: an MSX screen 4 tile set, made by zandrel-export\n\nfont_x: equ 1\n", 0, FileKind::OwnText},
       {"assembler of the user's", "; font, made by hand\n\tld a,1\n", 0, FileKind::OtherText},
       {"C of a program not ours", "/* t: tables, made by other-tool. */\n", 0, FileKind::OtherText},
+      {"the runtime's assembler", "; zandrel's runtime for the MSX2: tables\n; more\n", 0, FileKind::Runtime},
+      {"the runtime's C header", "/* zandrel's runtime for the MSX2, for SDCC\n * more\n", 0,
+       FileKind::Runtime},
+      {"assembler that names the runtime later", "; uses zandrel's runtime\n", 0, FileKind::OtherText},
       {"text", "Notes.\r\n\tmore\n", 0, FileKind::OtherText},
       {"UTF-8 text", "Caf\xC3\xA9 \xE2\x82\xAC\n", 0, FileKind::OtherText},
       {"text cut in a character at the end of its sample", "Caf\n\xC3", 100, FileKind::OtherText},
@@ -106,6 +111,12 @@ TEST(MayReplaceTest, LetsAnOutputReplaceOnlyItsOwnKind) {
     one.kind = kind;
     return one;
   };
+  const auto runtime = [](TextStyle style) {
+    FoundKind one;
+    one.kind = FileKind::Runtime;
+    one.style = style;
+    return one;
+  };
   struct Case {
     const char* name;
     FoundKind found;
@@ -128,6 +139,14 @@ TEST(MayReplaceTest, LetsAnOutputReplaceOnlyItsOwnKind) {
       {"another style", exportAsm, WritesFormat("zandrel-export", TextStyle::Sdas, {}), false},
       {"another program", exportAsm, WritesFormat("zandrel-map", TextStyle::Asm, {}), false},
       {"bytes over text", exportAsm, WritesFormat("zandrel-export", std::nullopt, FileKind::Data), false},
+      {"the runtime over its own", runtime(TextStyle::Asm),
+       Writes{FileKind::Runtime, nullptr, TextStyle::Asm}, true},
+      {"the runtime's assembler over its C", runtime(TextStyle::C),
+       Writes{FileKind::Runtime, nullptr, TextStyle::Asm}, false},
+      {"the runtime over zandrel-export's", exportAsm, Writes{FileKind::Runtime, nullptr, TextStyle::Asm},
+       false},
+      {"zandrel-export's over the runtime", runtime(TextStyle::Asm),
+       WritesFormat("zandrel-export", TextStyle::Asm, {}), false},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -143,6 +162,51 @@ TEST(MayReplaceTest, NamesWhatIsInTheWay) {
   EXPECT_STREQ(NameOfKind(own).text, "C source made by zandrel-map");
   own.kind = FileKind::ScreenBload;
   EXPECT_STREQ(NameOfKind(own).text, "a screen-4 BLOAD image of a tile set");
+  own.kind = FileKind::Runtime;
+  EXPECT_STREQ(NameOfKind(own).text, "C source of zandrel's runtime");
+}
+
+class ReadInputTest : public FileTest {};
+
+// Every program reads its inputs with these bounds and says the same of a file it cannot take:
+// of one too large, its size and what the program takes.
+TEST_F(ReadInputTest, ReadsAnInputWholeOrSaysWhyNot) {
+  WriteBytes(Path("small.png"), {1, 2, 3});
+  WriteSparseFile(Path("large.png"), kMaxInputBytes + 1);
+  std::filesystem::create_directory(Path("dir.png"));
+  const std::string tileSets =
+      "an SC4 file has exactly 4128, a TVK file 4392 and a screen-4 BLOAD image 16391";
+  const std::string unmeasured = kDirectoriesOpen
+                                     ? "its size cannot be measured (Is a directory); an SC4 file "
+                                       "has exactly 4128 bytes, a TVK file 4392 and a screen-4 BLOAD "
+                                       "image 16391"
+                                     : "Permission denied";
+  struct Case {
+    const char* name;
+    const char* atMost;
+    std::optional<TileFormats> formats;
+    std::string reason; // "" where it is read
+  };
+  const Case cases[] = {
+      {"small.png", kInputAtMost, std::nullopt, ""},
+      {"large.png", kInputAtMost, std::nullopt,
+       "67108865 bytes; an input may have at most 67108864 (64 MiB)"},
+      {"large.png", "a picture may have at most 64 MiB", TileFormats::Sc4TvkOrPng,
+       "67108865 bytes; a picture may have at most 64 MiB"},
+      {"large.png", nullptr, TileFormats::Sc4OrTvk, "67108865 bytes; " + tileSets},
+      {"dir.png", kInputAtMost, std::nullopt, kDirectoriesOpen ? "Is a directory" : "Permission denied"},
+      {"dir.png", kInputAtMost, TileFormats::Sc4OrTvk, unmeasured},
+      {"missing.png", kInputAtMost, TileFormats::Sc4OrTvk, "No such file or directory"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string(c.name) + ", " + (c.atMost == nullptr ? "no words" : c.atMost));
+    std::vector<std::uint8_t> bytes;
+    const std::optional<Reason> reason = ReadInput(Path(c.name).c_str(), bytes, c.atMost, c.formats);
+    EXPECT_EQ(reason ? std::string(reason->text) : "", c.reason);
+    if (!reason) {
+      EXPECT_EQ(bytes, (std::vector<std::uint8_t>{1, 2, 3}));
+    }
+  }
 }
 
 } // namespace

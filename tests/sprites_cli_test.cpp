@@ -271,6 +271,7 @@ TEST_F(SpritesCliTest, SharesThePaletteZandrelMapChoosesWithTheSheets) {
   WriteBytes(Path("faint.png"), OnePixelPng(16, 16, {255, 255, 255, 100}));
   WriteBytes(Path("odd.png"), OnePixelPng(12, 12, {255, 255, 255, 255}));
   WriteBytes(Path("text.png"), Bytes{'h', 'i'});
+  WriteSparseFile(Path("large.png"), (std::uint64_t{64} << 20) + 1);
   const struct {
     const char* sheet;
     std::string says;
@@ -298,6 +299,7 @@ TEST_F(SpritesCliTest, SharesThePaletteZandrelMapChoosesWithTheSheets) {
 // Each bad input: status 1, one line that names the place and the reason, and no output.
 TEST_F(SpritesCliTest, RefusesBadInputsWithOneLineAndWritesNothing) {
   WriteBytes(Path("text.png"), Bytes{'h', 'i'});
+  WriteSparseFile(Path("large.png"), (std::uint64_t{64} << 20) + 1);
   IndexedImage partial = SampleSpriteSheets()[1].picture;
   partial.width = 40;
   partial.uRows.assign(std::size_t{16} * 20, 0);
@@ -360,6 +362,9 @@ TEST_F(SpritesCliTest, RefusesBadInputsWithOneLineAndWritesNothing) {
   many.height = 8;
   many.uRows.assign(std::size_t{257} * 4 * 8, 0);
   WriteBytes(Path("many.png"), Png(many));
+  const std::string kTransparent =
+      "every pixel is transparent, so there is no sprite to write (the runtime loads 1 to 2048 bytes of "
+      "patterns); check the sheet's alpha and --transparent";
   const struct {
     std::vector<std::string> args;
     std::string says;
@@ -380,6 +385,12 @@ TEST_F(SpritesCliTest, RefusesBadInputsWithOneLineAndWritesNothing) {
        "wide.png: a palette picture of 17 entries; its own indices count where it has at most 16, else give "
        "--palette"},
       {{Path("text.png"), Path("o.spr")}, "text.png: is not a PNG picture (no PNG signature)"},
+      {{"--size", "8", Path("many.png"), Path("o.spr")}, kTransparent},
+      {{"--size", "8", "--pack", "zx0", Path("many.png"), Path("o.h")}, kTransparent},
+      {{"--transparent", "#fa6e14", "--preview", Path("p.png"), Path("off.png"), Path("o.spr")},
+       kTransparent},
+      {{Path("large.png"), Path("o.spr")},
+       "large.png: 67108865 bytes; an input may have at most 67108864 (64 MiB)"},
       {{Path("partial.png"), Path("o.spr")},
        "partial.png: the picture is 40 x 16 pixels, not whole frames of 16 x 16: the frame at (32, 0) is 8 x "
        "16"},
@@ -407,12 +418,17 @@ TEST_F(SpritesCliTest, RefusesBadInputsWithOneLineAndWritesNothing) {
       {{"--pack", "lz", Path("deep.png"), Path("o.spr")}, "--pack takes zx0 or zx0-classic, not 'lz'"},
       {{Path("deep.png"), Path("o.txt")}, "OUTPUT's ending names no format"},
       {{Path("deep.png"), Path("deep.png"), "--format", "spr"},
-       "deep.png: the output would replace a file the run reads"},
+       Path("deep.png") + ": the output would replace " + Path("deep.png") + ", the sprite sheet"},
+      {{"--preview", dir_ + "/./deep.png", Path("deep.png"), Path("o.spr")},
+       dir_ + "/./deep.png: the preview would replace " + Path("deep.png") + ", the sprite sheet"},
+      {{"--palette", Path("tiles.sc4"), "--preview", Path("tiles.sc4"), Path("deep.png"), Path("o.spr")},
+       Path("tiles.sc4") + ": the preview would replace " + Path("tiles.sc4") + ", the palette file"},
       {{Path("deep.png"), Path("tiles.sc4"), "--format", "spr"}, "tiles.sc4: is an SC4 tile set"},
       {{"--order-palette", Path("tiles.sc4"), Path("o.txt"), Path("deep.png")},
        "OUT of --order-palette is a tile set"},
       {{"--order-palette", Path("tiles.sc4"), Path("tiles.sc4"), Path("deep.png")},
-       "tiles.sc4: the output would replace a file the run reads"},
+       Path("tiles.sc4") + ": the output would replace " + Path("tiles.sc4") +
+           ", the tile set of --order-palette"},
       {{"--order-palette", Path("tiles.sc4"), "--pack", "zx0", Path("o.sc4"), Path("deep.png")},
        "--pack has no use with --order-palette"},
   };
@@ -423,12 +439,13 @@ TEST_F(SpritesCliTest, RefusesBadInputsWithOneLineAndWritesNothing) {
     EXPECT_NE(run.err.find(bad.says), std::string::npos) << run.err;
     EXPECT_EQ(run.err.find("zandrel-sprites: "), 0u) << run.err;
     EXPECT_FALSE(fs::exists(Path("o.spr")) || fs::exists(Path("o.sc4")) || fs::exists(Path("o.h")) ||
-                 fs::exists(Path("o.rom")))
+                 fs::exists(Path("o.rom")) || fs::exists(Path("p.png")))
         << bad.says;
     EXPECT_EQ(ReadBytes(Path("tiles.sc4")), tiles);
   }
-  // The colour no entry holds, named as the key, is read as transparent.
-  const RunOutcome keyed = RunSprites({"--transparent", "#fa6e14", Path("off.png"), Path("o.spr")});
+  // The colour no entry holds, named as the key, is read as transparent (which leaves a cartridge
+  // of one empty frame).
+  const RunOutcome keyed = RunSprites({"--transparent", "#fa6e14", Path("off.png"), Path("o.rom")});
   ASSERT_EQ(keyed.status, 0) << keyed.err;
   EXPECT_EQ(keyed.err,
             "zandrel-sprites: 1 frame, 0 sprites (layers), 0 distinct patterns; frames of 0 layers: 1" +

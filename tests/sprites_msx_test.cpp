@@ -113,6 +113,15 @@ protected:
     run.executable = ZANDREL_SPRITES_EXE;
     const RunOutcome outcome =
         RunZandrel({"--size", std::to_string(sheet.size), Path("sheet.png"), Path("s.c")}, run);
+    // A sheet of no visible pixel has no tables to load, and is refused them; its frames take
+    // no layer, from sprite 0.
+    if (std::all_of(sheet.picture.uRows.begin(), sheet.picture.uRows.end(),
+                    [](std::uint8_t uByte) { return uByte == 0; })) {
+      EXPECT_EQ(outcome.status, 1);
+      const std::size_t frames = static_cast<std::size_t>(sheet.picture.width / sheet.size) *
+                                 static_cast<std::size_t>(sheet.picture.height / sheet.size);
+      return {{}, {}, {}, Bytes(2 * frames, 0)};
+    }
     EXPECT_EQ(outcome.status, 0) << outcome.err;
     const Bytes c = ReadBytes(Path("s.c"));
     const std::string text(c.begin(), c.end());

@@ -150,6 +150,20 @@ bool OwnTextKind(std::string_view text, FoundKind& found) {
   return true;
 }
 
+// The first line of a source of zandrel's runtime, of this release or another, starts with
+// "; zandrel's runtime" in assembler and "/* zandrel's runtime" in C.
+bool RuntimeKind(std::string_view text, FoundKind& found) {
+  constexpr std::string_view kTitle = "zandrel's runtime";
+  const bool assembler = text.substr(0, 2) == "; " && text.substr(2, kTitle.size()) == kTitle;
+  const bool c = text.substr(0, 3) == "/* " && text.substr(3, kTitle.size()) == kTitle;
+  if (!assembler && !c) {
+    return false;
+  }
+  found.kind = FileKind::Runtime;
+  found.style = assembler ? TextStyle::Asm : TextStyle::C;
+  return true;
+}
+
 // FE, the first and last address and the start address, each little-endian, and then exactly
 // the bytes from the first address to the last.
 bool IsBload(const std::uint8_t* bytes, std::size_t count, std::uint64_t size) {
@@ -178,7 +192,7 @@ FoundKind KindOfStart(const std::uint8_t* bytes, std::size_t count, std::uint64_
     tiled = tiled ? tiled : JsonKind(text);
     if (tiled) {
       found.kind = *tiled;
-    } else if (!OwnTextKind(text, found)) {
+    } else if (!RuntimeKind(text, found) && !OwnTextKind(text, found)) {
       found.kind = FileKind::OtherText;
     }
   } else if (IsBload(bytes, count, size)) {
@@ -210,6 +224,13 @@ FoundKind KindOfFile(const char* path) {
     }
   }
   return found;
+}
+
+const char* NameOfStyle(TextStyle style) {
+  return style == TextStyle::Asm    ? "assembler source"
+         : style == TextStyle::Sdas ? "assembler source for sdasz80"
+         : style == TextStyle::C    ? "C source"
+                                    : "a C header";
 }
 
 KindName NameOfKind(const FoundKind& found) {
@@ -246,14 +267,13 @@ KindName NameOfKind(const FoundKind& found) {
   case FileKind::OtherText:
     text = "a text file that none of these programs wrote";
     break;
-  case FileKind::OwnText: {
-    const char* style = found.style == TextStyle::Asm    ? "assembler source"
-                        : found.style == TextStyle::Sdas ? "assembler source for sdasz80"
-                        : found.style == TextStyle::C    ? "C source"
-                                                         : "a C header";
-    std::snprintf(name.text, sizeof name.text, "%s made by %s", style, found.maker);
+  case FileKind::Runtime:
+    text = found.style == TextStyle::Asm ? "assembler source of zandrel's runtime"
+                                         : "C source of zandrel's runtime";
+    break;
+  case FileKind::OwnText:
+    std::snprintf(name.text, sizeof name.text, "%s made by %s", NameOfStyle(found.style), found.maker);
     return name;
-  }
   }
   std::snprintf(name.text, sizeof name.text, "%s", text);
   return name;

@@ -20,6 +20,7 @@ enum class FileKind {
   Bload,        // another BLOAD image: FE, start, end and start address, and the bytes between
   Cartridge,    // "AB" of an MSX cartridge at the start of a multiple of 8 KiB
   OwnText,      // source text that one of these programs wrote: its first line says which
+  Runtime,      // a source of zandrel's runtime, which zandrel-export --runtime writes
   OtherText,    // any other text: UTF-8 of lines, without control characters
 };
 
@@ -28,7 +29,8 @@ inline constexpr std::size_t kMaxMakerLength = 31;
 
 struct FoundKind {
   FileKind kind = FileKind::Nothing;
-  // For OwnText: the program that wrote it, and in which style.
+  // For OwnText: the program that wrote it, and in which style. For Runtime: Asm where it is
+  // assembler source, C where it is C.
   char maker[kMaxMakerLength + 1] = {};
   TextStyle style = TextStyle::H;
 };
@@ -44,6 +46,9 @@ FoundKind KindOfStart(const std::uint8_t* bytes, std::size_t count, std::uint64_
 // The kind of the file at `path`, its links followed; Nothing where no regular file is there,
 // so that a device or a FIFO is never read.
 FoundKind KindOfFile(const char* path);
+
+// What source text of the style is called: "assembler source", "a C header".
+const char* NameOfStyle(TextStyle style);
 
 // What a refusal calls a file of that kind: "a PNG picture", "C source made by zandrel-map".
 struct KindName {

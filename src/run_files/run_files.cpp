@@ -1,16 +1,42 @@
 #include "run_files/run_files.h"
 
+#include <cerrno>
 #include <cstdio>
 
 #include "command_line/program.h"
 #include "tileset/sc4_format.h"
 #include "tileset/tvk_format.h"
 
-std::vector<std::uint8_t> ReadInputFile(const char* path) {
-  std::vector<std::uint8_t> bytes;
+std::optional<Reason> ReadInput(const char* path, std::vector<std::uint8_t>& bytes, const char* atMost,
+                                std::optional<TileFormats> formats) {
   FileFault fault;
-  if (ReadWholeFile(path, kMaxInputBytes, bytes, fault) != ReadResult::Read) {
-    Fail(path, ReasonOf(fault));
+  const ReadResult result = ReadWholeFile(path, kMaxInputBytes, bytes, fault);
+  if (result == ReadResult::Read) {
+    return std::nullopt;
+  }
+  Reason reason{};
+  // Too large, measured, or a stream that went on past the limit.
+  const bool tooLarge = fault.size >= 0 || fault.error == EFBIG;
+  if (result == ReadResult::WrongSize && tooLarge && atMost != nullptr) {
+    if (fault.size >= 0) {
+      std::snprintf(reason.text, sizeof reason.text, "%lld bytes; %s", static_cast<long long>(fault.size),
+                    atMost);
+    } else {
+      std::snprintf(reason.text, sizeof reason.text, "more than %zu bytes; %s", kMaxInputBytes, atMost);
+    }
+  } else if (result == ReadResult::WrongSize && formats) {
+    reason = WrongFormatReason(fault, *formats);
+  } else {
+    std::snprintf(reason.text, sizeof reason.text, "%s", ReasonOf(fault));
+  }
+  return reason;
+}
+
+std::vector<std::uint8_t> ReadInputFile(const char* path, const char* atMost,
+                                        std::optional<TileFormats> formats) {
+  std::vector<std::uint8_t> bytes;
+  if (const std::optional<Reason> reason = ReadInput(path, bytes, atMost, formats)) {
+    Fail(path, reason->text);
   }
   return bytes;
 }
@@ -21,6 +47,10 @@ Writes WritesTileSet(TileKind kind) {
                 : kind == TileKind::Tvk ? FileKind::Tvk
                                         : FileKind::ScreenBload;
   return writes;
+}
+
+std::string WhatIsWritten(const char* subject, std::optional<TextStyle> style) {
+  return style ? std::string(subject) + " in " + NameOfStyle(*style) : std::string(subject);
 }
 
 Writes WritesFormat(const char* maker, std::optional<TextStyle> style, FileKind otherwise) {
@@ -45,6 +75,8 @@ bool MayReplace(const FoundKind& found, const Writes& writes) {
   case FileKind::OwnText:
     return writes.kind == FileKind::OwnText && std::string(found.maker) == writes.maker &&
            found.style == writes.style;
+  case FileKind::Runtime:
+    return writes.kind == FileKind::Runtime && found.style == writes.style;
   case FileKind::Png:
   case FileKind::TiledTileset:
   case FileKind::Sc4:
@@ -79,7 +111,7 @@ void RefuseOutputsInTheWay(const std::vector<RunOutput>& outputs) {
         Fail(path, (std::string(outputs[i].role) + " would replace " + outputs[j].role).c_str());
       }
     }
-    if (const auto reason = InTheWay(path, outputs[i].writes, outputs[i].what)) {
+    if (const auto reason = InTheWay(path, outputs[i].writes, outputs[i].what.c_str())) {
       Fail(path, reason->text);
     }
   }

@@ -19,7 +19,21 @@
 // The most bytes an input is read of.
 inline constexpr std::size_t kMaxInputBytes = std::size_t{64} << 20u;
 
-std::vector<std::uint8_t> ReadInputFile(const char* path);
+// What a program takes, said of an input too large to be read after "70000000 bytes; ".
+static_assert(kMaxInputBytes == 67108864, "the words below name the limit");
+inline constexpr char kInputAtMost[] = "an input may have at most 67108864 (64 MiB)";
+
+// Reads the input at `path` whole, up to kMaxInputBytes. A larger one fails the run with its
+// size and `atMost`: "70000000 bytes; ...", or "more than 67108864 bytes; ..." for a stream.
+// Where a program takes tile sets of `formats`, a file whose size cannot be measured (a
+// directory) is told of them as one of the wrong size is, and so is a larger one where
+// `atMost` is null: "its size cannot be measured (Is a directory); an SC4 file has ...".
+std::vector<std::uint8_t> ReadInputFile(const char* path, const char* atMost = kInputAtMost,
+                                        std::optional<TileFormats> formats = std::nullopt);
+
+// As ReadInputFile, but answers why the file is not read rather than fail the run.
+std::optional<Reason> ReadInput(const char* path, std::vector<std::uint8_t>& bytes, const char* atMost,
+                                std::optional<TileFormats> formats);
 
 // The text style of a program's format, whose enumeration names its text formats Asm, Sdas,
 // C and H; none for a format of bytes.
@@ -42,17 +56,22 @@ template <typename Format> std::optional<TextStyle> TextStyleOf(Format format) {
 // What an output is, of the kinds an existing file is told by.
 struct Writes {
   FileKind kind = FileKind::Data;
-  const char* maker = nullptr; // for OwnText, the program
-  TextStyle style = TextStyle::H;
+  const char* maker = nullptr;    // for OwnText, the program
+  TextStyle style = TextStyle::H; // for Runtime, Asm or C, as FoundKind has it
 };
 
 Writes WritesTileSet(TileKind kind);
+// What a refusal calls the output of a format: `subject` ("a name table") where it is bytes,
+// else the subject in the style's text, "a name table in assembler source for sdasz80", so that
+// it is told apart from the text of another style or program in its way.
+std::string WhatIsWritten(const char* subject, std::optional<TextStyle> style);
 // Source text of `maker` where the format has a style, else `otherwise`.
 Writes WritesFormat(const char* maker, std::optional<TextStyle> style, FileKind otherwise);
 
 // Whether an output may take the place of the file found: of no kind told (nothing, an empty
 // file, bytes of no signature), or of the kind it writes itself, and text only where the same
-// program wrote it in the same style. No output replaces a Tiled map, nor text of the user's.
+// program wrote it in the same style, and a source of the runtime only where it is one in the
+// same language. No output replaces a Tiled map, nor text of the user's.
 bool MayReplace(const FoundKind& found, const Writes& writes);
 
 // Why the output `writes`, which a refusal calls `what` ("a name table"), may not go to `path`:
@@ -64,7 +83,7 @@ std::optional<Reason> InTheWay(const char* path, const Writes& writes, const cha
 struct RunOutput {
   std::string path;
   const char* role; // what it is among the run's outputs: "the output", "the preview"
-  const char* what; // what it is to a file in its way: "a PNG picture"
+  std::string what; // what it is to a file in its way: "a PNG picture"
   Writes writes;
   std::vector<std::uint8_t> bytes;
 };

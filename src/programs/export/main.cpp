@@ -1,3 +1,4 @@
+#include <algorithm>
 #include <cstdint>
 #include <cstdlib>
 #include <string>
@@ -9,9 +10,7 @@
 #include "command_line/reasons.h"
 #include "command_line/tile_set_input.h"
 #include "pack_order/pack_order.h"
-#include "platform/file_start.h"
 #include "platform/file_system.h"
-#include "platform/regular_file.h"
 #include "run_files/run_files.h"
 #include "tables/export_formats.h"
 #include "tileset/tile_set_loader.h"
@@ -72,7 +71,9 @@ std::vector<RunOutput> PlannedOutput(const Arguments& arguments) {
                                                                  : FileKind::Data;
   std::vector<RunOutput> outputs = {{arguments.output,
                                      "the output",
-                                     NameOf(arguments.format).what,
+                                     TextStyleOf(arguments.format)
+                                         ? WhatIsWritten("a tile set", TextStyleOf(arguments.format))
+                                         : std::string(NameOf(arguments.format).what),
                                      WritesFormat("zandrel-export", TextStyleOf(arguments.format), bytes),
                                      {}}};
   RefuseOutputsInTheWay(outputs);
@@ -84,33 +85,23 @@ void Write(std::vector<RunOutput>& outputs, const FileBytes& bytes) {
   WriteOutputs(outputs);
 }
 
-// A program's own zandrel.h, say, must not give way to the runtime's.
-void RefuseToReplaceAnotherFile(const EmbeddedFile& file, const char* path) {
-  if (RegularFileSize(path) < 0) {
-    return;
-  }
-  std::uint8_t start[kRuntimeOpeningMost];
-  if (!OpensAsRuntimeFile(file, start, ReadFileStart(path, start, sizeof start))) {
-    Fail(path, "is not a file of zandrel's runtime; remove it first to replace it");
-  }
-}
-
-// The runtime's files into the directory `dir`, all or none.
+// The runtime's files into the directory `dir`, all or none, each over an earlier copy of
+// it (of this release or another) but no other file: a program's own zandrel.h, say, must not
+// give way to the runtime's.
 [[noreturn]] void WriteRuntime(const std::string& dir) {
   // "/" parts the names on every system; one given at the end is not doubled.
   const bool separated = dir.back() == '/';
-  std::string paths[kRuntimeFileCount];
-  OutputFile outputs[kRuntimeFileCount];
-  for (std::size_t i = 0; i < kRuntimeFileCount; ++i) {
-    paths[i] = dir + (separated ? "" : "/") + kRuntimeFiles[i].name;
-    RefuseToReplaceAnotherFile(kRuntimeFiles[i], paths[i].c_str());
-    outputs[i] = {paths[i].c_str(), kRuntimeFiles[i].bytes, kRuntimeFiles[i].size};
+  std::vector<RunOutput> outputs;
+  for (const EmbeddedFile& file : kRuntimeFiles) {
+    // Each file is the kind it is told to be, as its earlier copies are.
+    const FoundKind own = KindOfStart(file.bytes, std::min(file.size, kKindSampleSize), file.size);
+    outputs.push_back({dir + (separated ? "" : "/") + file.name,
+                       "the runtime's file",
+                       NameOfKind(own).text,
+                       Writes{own.kind, nullptr, own.style},
+                       {file.bytes, file.bytes + file.size}});
   }
-  std::size_t failed = 0;
-  FileFault fault;
-  if (WriteFilesTogether(outputs, kRuntimeFileCount, failed, fault) != WriteResult::Written) {
-    Fail(outputs[failed].path, ReasonOf(fault));
-  }
+  WriteOutputs(outputs);
   End(EXIT_SUCCESS);
 }
 

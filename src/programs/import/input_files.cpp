@@ -1,26 +1,22 @@
 #include "input_files.h"
 
 #include <algorithm>
-#include <cerrno>
-#include <cstdio>
 #include <optional>
 #include <string>
 
 #include "command_line/program.h"
 #include "command_line/reasons.h"
-#include "platform/file_system.h"
 #include "png/png_codec.h"
+#include "run_files/run_files.h"
 #include "tileset/sc4_format.h"
 #include "tileset/tile_set_loader.h"
 #include "tileset/tvk_format.h"
 
 namespace {
 
-// Far more than the largest picture taken, 2048 x 2048 pixels of RGBA stored without
-// compression, needs.
-constexpr std::size_t kInputLimit = std::size_t{64} << 20;
-
-static_assert(kInputLimit == 64 << 20, "the words below name the limit");
+// What an input too large to be read is told: the most that is read, far more than the largest
+// picture taken, 2048 x 2048 pixels of RGBA stored without compression, needs.
+static_assert(kMaxInputBytes == 64 << 20, "the words below name the limit");
 constexpr char kTooLarge[] =
     "a picture may have at most 67108864 (64 MiB), an SC4 file has exactly 4128, a TVK file 4392 and a "
     "screen-4 BLOAD image 16391";
@@ -61,34 +57,6 @@ void RefusePicture(const char* path, const std::vector<std::uint8_t>& bytes, con
   }
 }
 
-// The file at `path` whole; a file larger than `limit` fails the run with its size, in the
-// words `tooLarge` gives where they are not null, else as one of `formats`.
-std::vector<std::uint8_t> ReadWhole(const char* path, std::size_t limit, TileFormats formats,
-                                    const char* tooLarge) {
-  std::vector<std::uint8_t> bytes;
-  FileFault fault;
-  switch (ReadWholeFile(path, limit, bytes, fault)) {
-  case ReadResult::Read:
-    return bytes;
-  case ReadResult::WrongSize:
-    // Too large, measured, or a pipe that went on past the limit.
-    if (tooLarge != nullptr && (fault.size >= 0 || fault.error == EFBIG)) {
-      char reason[192];
-      if (fault.size >= 0) {
-        std::snprintf(reason, sizeof reason, "%lld bytes; %s", static_cast<long long>(fault.size), tooLarge);
-      } else {
-        std::snprintf(reason, sizeof reason, "more than %zu bytes; %s", limit, tooLarge);
-      }
-      Fail(path, reason);
-    }
-    Fail(path, WrongFormatReason(fault, formats).text);
-  case ReadResult::CannotOpen:
-  case ReadResult::CannotRead:
-    break;
-  }
-  Fail(path, ReasonOf(fault));
-}
-
 // The tile set that `bytes` hold as an SC4 or a TVK file, told apart by their size, where
 // they hold one.
 std::optional<TileSet> TileSetOf(const std::vector<std::uint8_t>& bytes) {
@@ -110,7 +78,7 @@ std::optional<TileSet> TileSetOf(const std::vector<std::uint8_t>& bytes) {
 
 Input ReadInput(const char* path) {
   Input input;
-  input.png = ReadWhole(path, kInputLimit, TileFormats::Sc4TvkOrPng, kTooLarge);
+  input.png = ReadInputFile(path, kTooLarge, TileFormats::Sc4TvkOrPng);
   input.picture = IsPng(input.png);
   if (!input.picture) {
     const std::optional<TileSet> tiles = TileSetOf(input.png);
@@ -126,7 +94,7 @@ Input ReadInput(const char* path) {
 
 TileSet ReadTileSetFile(const char* path, const char* option) {
   // Read whole as far as a picture goes, so that a picture given here is known for one.
-  const std::vector<std::uint8_t> bytes = ReadWhole(path, kInputLimit, TileFormats::Sc4OrTvk, nullptr);
+  const std::vector<std::uint8_t> bytes = ReadInputFile(path, nullptr, TileFormats::Sc4OrTvk);
   const std::optional<TileSet> tiles = TileSetOf(bytes);
   if (!tiles) {
     RefusePicture(path, bytes, (std::string(option) + " takes a tile set, an SC4 or a TVK file").c_str());

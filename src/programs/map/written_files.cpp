@@ -1,6 +1,7 @@
 #include "programs/map/written_files.h"
 
 #include "command_line/program.h"
+#include "command_line/quoted.h"
 #include "names/name_table.h"
 #include "platform/file_system.h"
 
@@ -34,9 +35,12 @@ std::vector<Written> WrittenFiles(const Arguments& arguments, const std::vector<
   const FileKind bytes = arguments.format == NamesFormat::Bload ? FileKind::ScreenBload
                          : arguments.format == NamesFormat::Rom ? FileKind::Cartridge
                                                                 : FileKind::Data;
+  const char* subject = arguments.format == NamesFormat::Bload ? "a screen-4 BLOAD image"
+                        : arguments.format == NamesFormat::Rom ? "an MSX cartridge"
+                                                               : "a name table";
   std::vector<Written> written = {{arguments.output, "the output", false,
                                    WritesFormat("zandrel-map", TextStyleOf(arguments.format), bytes),
-                                   "a name table"}};
+                                   WhatIsWritten(subject, TextStyleOf(arguments.format))}};
   const Writes tilesKind = WritesTileSet(arguments.tilesKind);
   for (const std::string& tiles : tilesPaths) {
     written.push_back({tiles, "the tiles", true, tilesKind,
@@ -55,10 +59,11 @@ std::vector<Written> WrittenFiles(const Arguments& arguments, const std::vector<
 
 // No output may take the place of a file the run reads, which would be lost on a failure; but
 // the tiles may be the base, which is read whole before anything is written.
-void RefuseToReplaceRead(const std::vector<Written>& written, const char* read, bool base) {
+void RefuseToReplaceRead(const std::vector<Written>& written, const char* read, const char* what, bool base) {
   for (const Written& output : written) {
     if (!(base && output.tiles) && AreSameFile(output.path.c_str(), read)) {
-      Fail(output.path.c_str(), (std::string(output.what) + " would replace a file the run reads").c_str());
+      Fail(output.path.c_str(),
+           (std::string(output.what) + " would replace " + Quoted(read) + ", " + what).c_str());
     }
   }
 }
@@ -66,12 +71,12 @@ void RefuseToReplaceRead(const std::vector<Written>& written, const char* read, 
 // No output may take the place of a file the run reads, nor of one another, nor of a tile set
 // where it writes no tiles.
 void RefuseToReplaceWhatIsRead(const Arguments& arguments, const std::vector<Written>& written) {
-  RefuseToReplaceRead(written, arguments.input, false);
+  RefuseToReplaceRead(written, arguments.input, "the input", false);
   if (arguments.base != nullptr) {
-    RefuseToReplaceRead(written, arguments.base, true);
+    RefuseToReplaceRead(written, arguments.base, "the base", true);
   }
   if (arguments.palette != nullptr) {
-    RefuseToReplaceRead(written, arguments.palette, false);
+    RefuseToReplaceRead(written, arguments.palette, "the palette file", false);
   }
   RefuseOutputsInTheWay(OutputsOf(written));
 }

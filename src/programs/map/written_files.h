@@ -11,7 +11,7 @@ struct Written {
   const char* what;
   bool tiles;
   Writes writes;    // what it is, for the rule of what it may replace
-  const char* kind; // what a file of another kind in its way is told it is
+  std::string kind; // what a file of another kind in its way is told it is
 };
 
 std::vector<std::string> TilesPaths(const Arguments& arguments);
@@ -19,8 +19,9 @@ std::vector<std::string> TilesPaths(const Arguments& arguments);
 std::vector<Written> WrittenFiles(const Arguments& arguments, const std::vector<std::string>& tilesPaths);
 
 // No output may take the place of a file the run reads, which would be lost on a failure; but
-// the tiles may be the base, which is read whole before anything is written.
-void RefuseToReplaceRead(const std::vector<Written>& written, const char* read, bool base);
+// the tiles may be the base, which is read whole before anything is written. `what` is what the
+// file is to the run: "the tiles would replace t.tsx, the Tiled tileset the map names".
+void RefuseToReplaceRead(const std::vector<Written>& written, const char* read, const char* what, bool base);
 
 // No output may take the place of a file the run reads, nor of one another, nor of a file of
 // another kind.

@@ -8,6 +8,7 @@
 #include "arguments.h"
 #include "cartridge/sprite_cartridge.h"
 #include "command_line/program.h"
+#include "command_line/quoted.h"
 #include "command_line/reasons.h"
 #include "command_line/tile_set_input.h"
 #include "command_line/tile_set_names.h"
@@ -151,11 +152,18 @@ Table PaletteTable(const Palette& palette) {
   return {"palette", bytes, "colour", 2};
 }
 
-// No output may take the place of a file the run reads.
-void RefuseToReplaceRead(const char* output, const std::vector<const char*>& read) {
-  for (const char* input : read) {
-    if (input != nullptr && AreSameFile(output, input)) {
-      Fail(output, "the output would replace a file the run reads");
+// A file the run reads, and what it is to the run: "the sprite sheet".
+struct ReadFile {
+  const char* path;
+  const char* what;
+};
+
+// No output may take the place of a file the run reads, however each is spelled: "the preview
+// would replace sheet.png, the sprite sheet".
+void RefuseToReplaceRead(const char* output, const char* role, const std::vector<ReadFile>& read) {
+  for (const ReadFile& input : read) {
+    if (input.path != nullptr && AreSameFile(output, input.path)) {
+      Fail(output, (std::string(role) + " would replace " + Quoted(input.path) + ", " + input.what).c_str());
     }
   }
 }
@@ -164,11 +172,12 @@ void RefuseToReplaceRead(const char* output, const std::vector<const char*>& rea
 std::vector<RunOutput> SheetOutputs(const Arguments& arguments) {
   const bool rom = arguments.format == SpriteFormat::Rom;
   const FileKind bytes = rom ? FileKind::Cartridge : FileKind::Data;
-  std::vector<RunOutput> outputs = {{arguments.output,
-                                     "the output",
-                                     rom ? "a cartridge" : "sprite tables",
-                                     WritesFormat("zandrel-sprites", TextStyleOf(arguments.format), bytes),
-                                     {}}};
+  std::vector<RunOutput> outputs = {
+      {arguments.output,
+       "the output",
+       WhatIsWritten(rom ? "an MSX cartridge" : "sprite tables", TextStyleOf(arguments.format)),
+       WritesFormat("zandrel-sprites", TextStyleOf(arguments.format), bytes),
+       {}}};
   if (arguments.preview != nullptr) {
     outputs.push_back({arguments.preview, "the preview", "a PNG picture", Writes{FileKind::Png}, {}});
   }
@@ -236,9 +245,11 @@ std::vector<std::uint8_t> OutputBytes(const Arguments& arguments, const SpriteSe
 }
 
 void MakeSprites(const Arguments& arguments) {
-  RefuseToReplaceRead(arguments.output, {arguments.input, arguments.palette});
+  const std::vector<ReadFile> read = {{arguments.input, "the sprite sheet"},
+                                      {arguments.palette, "the palette file"}};
+  RefuseToReplaceRead(arguments.output, "the output", read);
   if (arguments.preview != nullptr) {
-    RefuseToReplaceRead(arguments.preview, {arguments.input, arguments.palette});
+    RefuseToReplaceRead(arguments.preview, "the preview", read);
   }
   std::vector<RunOutput> outputs = SheetOutputs(arguments);
   RefuseOutputsInTheWay(outputs);
@@ -255,6 +266,13 @@ void MakeSprites(const Arguments& arguments) {
   if (const SpriteResult result = MakeSpriteSet(sheet, arguments.maxLayers, set, fault);
       result != SpriteResult::Made) {
     Fail(arguments.input, SpriteRefusal(result, fault, sheet.size, arguments.maxLayers).c_str());
+  }
+  // Tables of no sprite cannot be loaded: the runtime's zandrel_sprite_patterns takes 1 to 2048
+  // bytes, and C has no array of none; such a sheet is most likely a mistake of its
+  // transparency. A cartridge loads nothing for it and shows its frames, empty.
+  if (set.patterns.empty() && arguments.format != SpriteFormat::Rom) {
+    Fail(arguments.input, "every pixel is transparent, so there is no sprite to write (the runtime loads 1 "
+                          "to 2048 bytes of patterns); check the sheet's alpha and --transparent");
   }
   outputs[0].bytes = OutputBytes(arguments, set, sheet);
   if (arguments.preview != nullptr) {
@@ -274,8 +292,15 @@ void OrderTilePalette(const Arguments& arguments) {
   if (!kind) {
     FailUsage("OUT of --order-palette is a tile set, ending in .sc4 or .tvk, not", out);
   }
-  RefuseToReplaceRead(out, {arguments.input, arguments.orderPalette, arguments.palette});
-  std::vector<RunOutput> outputs = {{out, "the output", "the reordered tile set", WritesTileSet(*kind), {}}};
+  RefuseToReplaceRead(out, "the output",
+                      {{arguments.input, "the sprite sheet"},
+                       {arguments.orderPalette, "the tile set of --order-palette"},
+                       {arguments.palette, "the palette file"}});
+  std::vector<RunOutput> outputs = {{out,
+                                     "the output",
+                                     *kind == TileKind::Sc4 ? "an SC4 tile set" : "a TVK tile set",
+                                     WritesTileSet(*kind),
+                                     {}}};
   RefuseOutputsInTheWay(outputs);
   const TileSet tiles = LoadTileSetOrFail(arguments.orderPalette);
   const std::optional<Palette> given = GivenPalette(arguments.palette);
