@@ -17,6 +17,12 @@
 ;   zandrel_put_frame          IY a sprite set's record, A frame, E x, D y, C first slot, B not
 ;                              0 to end the shown slots after it; A comes back as the next slot
 ;   zandrel_dos_ports          none: fills zandrel_ports under MSX-DOS (see below)
+;   zandrel_show_window        HL a level's names, DE its width in cells, B and C the window's
+;                              first cell (column, row)
+;   zandrel_metatile_pages     HL a table of BC 2 x 2 metatiles (1-256), DE 1 KiB of RAM at a
+;                              multiple of 256, which it fills for the next routine
+;   zandrel_show_metatile_window  HL a level's metatile numbers, A metatiles across, D the
+;                              pages' high byte, B and C the window's first cell
 ; and the ones they are built from, which a program's own routines may call too:
 ;   zandrel_set_write          DE video address for writing; C comes back as the data port
 ;   zandrel_set_read           the same for reading
@@ -48,7 +54,8 @@
 ;   the 29 that MSX manuals give are the TMS9918's, which has no screen 4;
 ; - takes video addresses 0000h-3FFFh and sets register 14 (the address's bits 14-16) to 0 with
 ;   every address, as the BIOS does: a write or read past 3FFFh carries into it;
-; - uses no RAM but its stack (at most 88 bytes of it, zandrel_zx0_vram's buffer included).
+; - uses no RAM but its stack (at most 88 bytes of it, zandrel_zx0_vram's buffer included) and
+;   the pages a program gives zandrel_metatile_pages.
 
 zandrel_ports: equ 0006h ; the read port's number, then the write port's
 zandrel_read_port: equ zandrel_ports
@@ -1611,31 +1618,55 @@ zandrel_show_window_row:
         jr nz,zandrel_show_window_row
         ret
 
-; zandrel_show_metatile_window: the same from a level of 2 x 2 metatiles, as zandrel-map
-; --metatiles 2x2 writes them: their numbers at HL, A metatiles across (16 to 255), and at DE
-; their table, 4 tile numbers a metatile (top left, top right, bottom left, bottom right); B
-; and C the window's first cell, in cells (either may be odd). Each metatile's entry is looked
-; up once for the two rows of names it gives: its top names go straight to the VDP and its
-; bottom ones onto the stack, sent from there after the row (44 bytes of stack in all); a first
-; or last row that takes one half of a metatile row is sent straight. A row's 17th metatile
-; may be one past the level's row, read but not shown. Changes AF, BC, DE, HL, IY.
+; zandrel_metatile_pages: the table of BC 2 x 2 metatiles (1-256) at HL, 4 tile numbers a
+; metatile as zandrel-map --metatiles 2x2 writes them (top left, top right, bottom left, bottom
+; right), spread into the 4 pages of RAM from DE (E 0: 1 KiB at a multiple of 256), one a
+; corner in that order, each indexed by the metatile's number, for zandrel_show_metatile_window
+; to look a name up in one read. Once for a level, the pages kept as long as it is shown.
+; Changes AF, B, E, HL.
+zandrel_metatile_pages:
+        ld b,c                          ; 256: C 0, and djnz counts 256
+zandrel_metatile_pages_next:
+        ld a,(hl)
+        inc hl
+        ld (de),a
+        inc d
+        ld a,(hl)
+        inc hl
+        ld (de),a
+        inc d
+        ld a,(hl)
+        inc hl
+        ld (de),a
+        inc d
+        ld a,(hl)
+        inc hl
+        ld (de),a
+        dec d
+        dec d
+        dec d
+        inc e
+        djnz zandrel_metatile_pages_next
+        ret
+
+; zandrel_show_metatile_window: the same as zandrel_show_window from a level of 2 x 2
+; metatiles, as zandrel-map --metatiles 2x2 writes them: their numbers at HL, A metatiles
+; across (16 to 255), D the high byte of their pages as zandrel_metatile_pages fills them; B
+; and C the window's first cell, in cells (either may be odd). Each name is one read from its
+; corner's page at the metatile's number: a metatile row's numbers are read twice, for its top
+; names and again for its bottom ones, and the names go straight to the VDP, 69 cycles a
+; metatile's pair. Changes AF, BC, DE, HL and the shadow BC', DE', HL' (the BIOS's interrupt
+; handler keeps those, as a program's own must).
 zandrel_show_metatile_window:
-        push ix
-        ld iy,0-6                       ; IY: the width, the column, the rows left, the
-        add iy,sp                       ; table, and whether the pass sends bottom names
-        ld sp,iy                        ; after its top ones
-        ld (iy+0),a
-        ld (iy+1),b
-        ld (iy+2),c
-        ld (iy+3),e
-        ld (iy+4),d
-        push hl                         ; the numbers, from the window's first metatile
-        ld a,c
-        srl a
-        ld e,(iy+0)
+        push de                         ; D: the pages
+        ld e,a                          ; DE: the width
         ld d,0
+        push bc                         ; the column and the row
+        push hl
+        ld a,c                          ; HL: the row of metatiles, shifted once in A, times
+        and 0FEh                        ; the width
         ld hl,0
-        ld b,8
+        ld b,7
 zandrel_show_metatile_window_times:
         add hl,hl
         rla
@@ -1643,337 +1674,593 @@ zandrel_show_metatile_window_times:
         add hl,de
 zandrel_show_metatile_window_next:
         djnz zandrel_show_metatile_window_times
-        ld a,(iy+1)
+        pop bc                          ; the numbers
+        add hl,bc
+        pop bc
+        ld a,b                          ; HL: the window's first metatile
         srl a
-        ld e,a
-        add hl,de
-        pop de
-        add hl,de
+        add a,l
+        ld l,a
+        adc a,h
+        sub l
+        ld h,a
+        push bc
         push hl
-        pop ix
+        push de
         ld de,1800h
-        call zandrel_set_write          ; C: the data port, which the passes keep
-        ld e,(iy+3)                     ; DE: the table
-        ld d,(iy+4)
-        ld (iy+5),1
-        bit 0,(iy+2)
-        ld (iy+2),24
-        jr z,zandrel_show_metatile_window_pairs
-        ld (iy+5),0                     ; an odd row: the bottom names of the first row of
-        inc de                          ; metatiles, sent as its top ones would be
-        inc de
-        call zandrel_show_metatile_window_pass
-        dec de
-        dec de
-        push de                         ; IX: the next row of metatiles
-        ld e,(iy+0)
-        ld d,0
-        add ix,de
-        pop de
-        ld (iy+5),1
-        ld (iy+2),23
-zandrel_show_metatile_window_pairs:
-        ld a,(iy+2)
-        cp 2
-        jr c,zandrel_show_metatile_window_last
-        call zandrel_show_metatile_window_pass
-        push de                         ; IX: the next row of metatiles
-        ld e,(iy+0)
-        ld d,0
-        add ix,de
-        pop de
-        dec (iy+2)
-        dec (iy+2)
-        jp zandrel_show_metatile_window_pairs
-zandrel_show_metatile_window_last:
-        or a
-        jr z,zandrel_show_metatile_window_end
-        ld (iy+5),0                     ; the top names of the last row of metatiles
-        call zandrel_show_metatile_window_pass
-zandrel_show_metatile_window_end:
-        ld hl,6
-        add hl,sp
-        ld sp,hl
-        pop ix
+        call zandrel_set_write          ; C: the data port, kept to the end
+        exx
+        pop de                          ; DE': the width, and HL' the row of metatiles whose
+        pop hl                          ; top names come next
+        exx
+        pop hl                          ; H: the column, L: the row
+        pop de                          ; D: the top left page
+        ld b,24                         ; B: the rows of names left
+        ld a,h
+        bit 0,l
+        jr z,zandrel_show_metatile_window_rows
+        exx                             ; an odd row: the first metatile row's bottom names
+        push hl                         ; first
+        add hl,de
+        exx
+        pop hl
+        inc d
+        inc d
+        rra
+        jp c,zandrel_show_metatile_window_odd_bottom
+        jp zandrel_show_metatile_window_even_bottom
+zandrel_show_metatile_window_rows:
+        rra
+        jp c,zandrel_show_metatile_window_odd
+; An even column: 16 whole metatiles a row of names, HL their numbers, D the page of their
+; left names (TL or BL), D + 1 their right ones. The loop ends on either row of names.
+zandrel_show_metatile_window_even:
+        exx                             ; HL: the row of metatiles, pushed for its bottom
+        push hl                         ; names; HL' the next
+        push hl
+        add hl,de
+        exx
+        pop hl
+        ld e,(hl)
+        inc hl
+        ld a,(de)
+        out (c),a
+        inc d
+        ld a,(de)
+        out (c),a
+        dec d
+        ld e,(hl)
+        inc hl
+        ld a,(de)
+        out (c),a
+        inc d
+        ld a,(de)
+        out (c),a
+        dec d
+        ld e,(hl)
+        inc hl
+        ld a,(de)
+        out (c),a
+        inc d
+        ld a,(de)
+        out (c),a
+        dec d
+        ld e,(hl)
+        inc hl
+        ld a,(de)
+        out (c),a
+        inc d
+        ld a,(de)
+        out (c),a
+        dec d
+        ld e,(hl)
+        inc hl
+        ld a,(de)
+        out (c),a
+        inc d
+        ld a,(de)
+        out (c),a
+        dec d
+        ld e,(hl)
+        inc hl
+        ld a,(de)
+        out (c),a
+        inc d
+        ld a,(de)
+        out (c),a
+        dec d
+        ld e,(hl)
+        inc hl
+        ld a,(de)
+        out (c),a
+        inc d
+        ld a,(de)
+        out (c),a
+        dec d
+        ld e,(hl)
+        inc hl
+        ld a,(de)
+        out (c),a
+        inc d
+        ld a,(de)
+        out (c),a
+        dec d
+        ld e,(hl)
+        inc hl
+        ld a,(de)
+        out (c),a
+        inc d
+        ld a,(de)
+        out (c),a
+        dec d
+        ld e,(hl)
+        inc hl
+        ld a,(de)
+        out (c),a
+        inc d
+        ld a,(de)
+        out (c),a
+        dec d
+        ld e,(hl)
+        inc hl
+        ld a,(de)
+        out (c),a
+        inc d
+        ld a,(de)
+        out (c),a
+        dec d
+        ld e,(hl)
+        inc hl
+        ld a,(de)
+        out (c),a
+        inc d
+        ld a,(de)
+        out (c),a
+        dec d
+        ld e,(hl)
+        inc hl
+        ld a,(de)
+        out (c),a
+        inc d
+        ld a,(de)
+        out (c),a
+        dec d
+        ld e,(hl)
+        inc hl
+        ld a,(de)
+        out (c),a
+        inc d
+        ld a,(de)
+        out (c),a
+        dec d
+        ld e,(hl)
+        inc hl
+        ld a,(de)
+        out (c),a
+        inc d
+        ld a,(de)
+        out (c),a
+        dec d
+        ld e,(hl)
+        inc hl
+        ld a,(de)
+        out (c),a
+        inc d
+        ld a,(de)
+        out (c),a
+        dec b
+        pop hl
+        ret z
+        inc d                           ; D: the bottom left page
+zandrel_show_metatile_window_even_bottom:
+        ld e,(hl)
+        inc hl
+        ld a,(de)
+        out (c),a
+        inc d
+        ld a,(de)
+        out (c),a
+        dec d
+        ld e,(hl)
+        inc hl
+        ld a,(de)
+        out (c),a
+        inc d
+        ld a,(de)
+        out (c),a
+        dec d
+        ld e,(hl)
+        inc hl
+        ld a,(de)
+        out (c),a
+        inc d
+        ld a,(de)
+        out (c),a
+        dec d
+        ld e,(hl)
+        inc hl
+        ld a,(de)
+        out (c),a
+        inc d
+        ld a,(de)
+        out (c),a
+        dec d
+        ld e,(hl)
+        inc hl
+        ld a,(de)
+        out (c),a
+        inc d
+        ld a,(de)
+        out (c),a
+        dec d
+        ld e,(hl)
+        inc hl
+        ld a,(de)
+        out (c),a
+        inc d
+        ld a,(de)
+        out (c),a
+        dec d
+        ld e,(hl)
+        inc hl
+        ld a,(de)
+        out (c),a
+        inc d
+        ld a,(de)
+        out (c),a
+        dec d
+        ld e,(hl)
+        inc hl
+        ld a,(de)
+        out (c),a
+        inc d
+        ld a,(de)
+        out (c),a
+        dec d
+        ld e,(hl)
+        inc hl
+        ld a,(de)
+        out (c),a
+        inc d
+        ld a,(de)
+        out (c),a
+        dec d
+        ld e,(hl)
+        inc hl
+        ld a,(de)
+        out (c),a
+        inc d
+        ld a,(de)
+        out (c),a
+        dec d
+        ld e,(hl)
+        inc hl
+        ld a,(de)
+        out (c),a
+        inc d
+        ld a,(de)
+        out (c),a
+        dec d
+        ld e,(hl)
+        inc hl
+        ld a,(de)
+        out (c),a
+        inc d
+        ld a,(de)
+        out (c),a
+        dec d
+        ld e,(hl)
+        inc hl
+        ld a,(de)
+        out (c),a
+        inc d
+        ld a,(de)
+        out (c),a
+        dec d
+        ld e,(hl)
+        inc hl
+        ld a,(de)
+        out (c),a
+        inc d
+        ld a,(de)
+        out (c),a
+        dec d
+        ld e,(hl)
+        inc hl
+        ld a,(de)
+        out (c),a
+        inc d
+        ld a,(de)
+        out (c),a
+        dec d
+        ld e,(hl)
+        inc hl
+        ld a,(de)
+        out (c),a
+        inc d
+        ld a,(de)
+        out (c),a
+        dec d
+        dec d
+        dec d
+        dec b
+        jp nz,zandrel_show_metatile_window_even
         ret
-; A row of metatiles from the numbers at IX and the table DE: the top names to the port C,
-; the bottom names pushed and sent after them where (IY+5) is not 0. A row's 16 whole metatiles
-; one after the other, each looked up from IX with H from A (0); outi leaves B to spare for the
-; bottom names. Changes AF, B, HL.
-zandrel_show_metatile_window_pass:
-        xor a
-        bit 0,(iy+1)
-        jr z,zandrel_show_metatile_window_whole
-        ld l,(ix+0)                     ; an odd column: the first metatile's right half
-        ld h,a
-        add hl,hl
-        add hl,hl
-        add hl,de
-        inc hl
-        outi
-        ld b,(hl)
-        inc hl
-        ld l,(hl)
-        ld h,b
+; An odd column: the right names of the first metatile, 15 whole ones, and the left names of
+; the 17th.
+zandrel_show_metatile_window_odd:
+        exx
         push hl
-        jp zandrel_show_metatile_window_second
-zandrel_show_metatile_window_whole:
-        ld l,(ix+0)                     ; HL: its entry
-        ld h,a
-        add hl,hl
-        add hl,hl
-        add hl,de
-        outi
-        outi
-        ld b,(hl)                       ; the bottom names, the left one above the right, as
-        inc hl                          ; the row goes down the stack
-        ld l,(hl)
-        ld h,b
         push hl
-zandrel_show_metatile_window_second:
-        ld l,(ix+1)
-        ld h,a
-        add hl,hl
-        add hl,hl
         add hl,de
-        outi
-        outi
-        ld b,(hl)
+        exx
+        pop hl
+        ld e,(hl)
         inc hl
-        ld l,(hl)
-        ld h,b
-        push hl
-        ld l,(ix+2)
-        ld h,a
-        add hl,hl
-        add hl,hl
-        add hl,de
-        outi
-        outi
-        ld b,(hl)
+        inc d
+        ld a,(de)
+        out (c),a
+        dec d
+        ld e,(hl)
         inc hl
-        ld l,(hl)
-        ld h,b
-        push hl
-        ld l,(ix+3)
-        ld h,a
-        add hl,hl
-        add hl,hl
-        add hl,de
-        outi
-        outi
-        ld b,(hl)
+        ld a,(de)
+        out (c),a
+        inc d
+        ld a,(de)
+        out (c),a
+        dec d
+        ld e,(hl)
         inc hl
-        ld l,(hl)
-        ld h,b
-        push hl
-        ld l,(ix+4)
-        ld h,a
-        add hl,hl
-        add hl,hl
-        add hl,de
-        outi
-        outi
-        ld b,(hl)
+        ld a,(de)
+        out (c),a
+        inc d
+        ld a,(de)
+        out (c),a
+        dec d
+        ld e,(hl)
         inc hl
-        ld l,(hl)
-        ld h,b
-        push hl
-        ld l,(ix+5)
-        ld h,a
-        add hl,hl
-        add hl,hl
-        add hl,de
-        outi
-        outi
-        ld b,(hl)
+        ld a,(de)
+        out (c),a
+        inc d
+        ld a,(de)
+        out (c),a
+        dec d
+        ld e,(hl)
         inc hl
-        ld l,(hl)
-        ld h,b
-        push hl
-        ld l,(ix+6)
-        ld h,a
-        add hl,hl
-        add hl,hl
-        add hl,de
-        outi
-        outi
-        ld b,(hl)
+        ld a,(de)
+        out (c),a
+        inc d
+        ld a,(de)
+        out (c),a
+        dec d
+        ld e,(hl)
         inc hl
-        ld l,(hl)
-        ld h,b
-        push hl
-        ld l,(ix+7)
-        ld h,a
-        add hl,hl
-        add hl,hl
-        add hl,de
-        outi
-        outi
-        ld b,(hl)
+        ld a,(de)
+        out (c),a
+        inc d
+        ld a,(de)
+        out (c),a
+        dec d
+        ld e,(hl)
         inc hl
-        ld l,(hl)
-        ld h,b
-        push hl
-        ld l,(ix+8)
-        ld h,a
-        add hl,hl
-        add hl,hl
-        add hl,de
-        outi
-        outi
-        ld b,(hl)
+        ld a,(de)
+        out (c),a
+        inc d
+        ld a,(de)
+        out (c),a
+        dec d
+        ld e,(hl)
         inc hl
-        ld l,(hl)
-        ld h,b
-        push hl
-        ld l,(ix+9)
-        ld h,a
-        add hl,hl
-        add hl,hl
-        add hl,de
-        outi
-        outi
-        ld b,(hl)
+        ld a,(de)
+        out (c),a
+        inc d
+        ld a,(de)
+        out (c),a
+        dec d
+        ld e,(hl)
         inc hl
-        ld l,(hl)
-        ld h,b
-        push hl
-        ld l,(ix+10)
-        ld h,a
-        add hl,hl
-        add hl,hl
-        add hl,de
-        outi
-        outi
-        ld b,(hl)
+        ld a,(de)
+        out (c),a
+        inc d
+        ld a,(de)
+        out (c),a
+        dec d
+        ld e,(hl)
         inc hl
-        ld l,(hl)
-        ld h,b
-        push hl
-        ld l,(ix+11)
-        ld h,a
-        add hl,hl
-        add hl,hl
-        add hl,de
-        outi
-        outi
-        ld b,(hl)
+        ld a,(de)
+        out (c),a
+        inc d
+        ld a,(de)
+        out (c),a
+        dec d
+        ld e,(hl)
         inc hl
-        ld l,(hl)
-        ld h,b
-        push hl
-        ld l,(ix+12)
-        ld h,a
-        add hl,hl
-        add hl,hl
-        add hl,de
-        outi
-        outi
-        ld b,(hl)
+        ld a,(de)
+        out (c),a
+        inc d
+        ld a,(de)
+        out (c),a
+        dec d
+        ld e,(hl)
         inc hl
-        ld l,(hl)
-        ld h,b
-        push hl
-        ld l,(ix+13)
-        ld h,a
-        add hl,hl
-        add hl,hl
-        add hl,de
-        outi
-        outi
-        ld b,(hl)
+        ld a,(de)
+        out (c),a
+        inc d
+        ld a,(de)
+        out (c),a
+        dec d
+        ld e,(hl)
         inc hl
-        ld l,(hl)
-        ld h,b
-        push hl
-        ld l,(ix+14)
-        ld h,a
-        add hl,hl
-        add hl,hl
-        add hl,de
-        outi
-        outi
-        ld b,(hl)
+        ld a,(de)
+        out (c),a
+        inc d
+        ld a,(de)
+        out (c),a
+        dec d
+        ld e,(hl)
         inc hl
-        ld l,(hl)
-        ld h,b
-        push hl
-        ld l,(ix+15)
-        ld h,a
-        add hl,hl
-        add hl,hl
-        add hl,de
-        outi
-        outi
-        ld b,(hl)
+        ld a,(de)
+        out (c),a
+        inc d
+        ld a,(de)
+        out (c),a
+        dec d
+        ld e,(hl)
         inc hl
-        ld l,(hl)
-        ld h,b
-        push hl
-        bit 0,(iy+1)
-        jr z,zandrel_show_metatile_window_bottom
-        ld l,(ix+16)                    ; an odd column: the last metatile's left half
-        ld h,a
-        add hl,hl
-        add hl,hl
-        add hl,de
-        outi
+        ld a,(de)
+        out (c),a
+        inc d
+        ld a,(de)
+        out (c),a
+        dec d
+        ld e,(hl)
         inc hl
-        ld b,(hl)
+        ld a,(de)
+        out (c),a
+        inc d
+        ld a,(de)
+        out (c),a
+        dec d
+        ld e,(hl)
+        ld a,(de)
+        out (c),a
+        dec b
+        pop hl
+        ret z
+        inc d
+        inc d
+zandrel_show_metatile_window_odd_bottom:
+        ld e,(hl)
         inc hl
-        ld l,(hl)
-        ld h,b
-        push hl
-zandrel_show_metatile_window_bottom:
-        ld a,(iy+1)                     ; HL: the first bottom name, 1 below the return
-        and 1                           ; address, 2 for an odd column (the first metatile's
-        ld l,a                          ; right one); 32 or 34 bytes pushed
-        add a,31
-        ld h,0
-        ld l,a
-        add hl,sp
-        bit 0,(iy+5)
-        jr z,zandrel_show_metatile_window_drop
-        outd
-        outd
-        outd
-        outd
-        outd
-        outd
-        outd
-        outd
-        outd
-        outd
-        outd
-        outd
-        outd
-        outd
-        outd
-        outd
-        outd
-        outd
-        outd
-        outd
-        outd
-        outd
-        outd
-        outd
-        outd
-        outd
-        outd
-        outd
-        outd
-        outd
-        outd
-        outd
-zandrel_show_metatile_window_drop:
-        ld a,(iy+1)
-        and 1
-        add a,a
-        add a,32
-        ld l,a
-        ld h,0
-        add hl,sp
-        ld sp,hl
+        inc d
+        ld a,(de)
+        out (c),a
+        dec d
+        ld e,(hl)
+        inc hl
+        ld a,(de)
+        out (c),a
+        inc d
+        ld a,(de)
+        out (c),a
+        dec d
+        ld e,(hl)
+        inc hl
+        ld a,(de)
+        out (c),a
+        inc d
+        ld a,(de)
+        out (c),a
+        dec d
+        ld e,(hl)
+        inc hl
+        ld a,(de)
+        out (c),a
+        inc d
+        ld a,(de)
+        out (c),a
+        dec d
+        ld e,(hl)
+        inc hl
+        ld a,(de)
+        out (c),a
+        inc d
+        ld a,(de)
+        out (c),a
+        dec d
+        ld e,(hl)
+        inc hl
+        ld a,(de)
+        out (c),a
+        inc d
+        ld a,(de)
+        out (c),a
+        dec d
+        ld e,(hl)
+        inc hl
+        ld a,(de)
+        out (c),a
+        inc d
+        ld a,(de)
+        out (c),a
+        dec d
+        ld e,(hl)
+        inc hl
+        ld a,(de)
+        out (c),a
+        inc d
+        ld a,(de)
+        out (c),a
+        dec d
+        ld e,(hl)
+        inc hl
+        ld a,(de)
+        out (c),a
+        inc d
+        ld a,(de)
+        out (c),a
+        dec d
+        ld e,(hl)
+        inc hl
+        ld a,(de)
+        out (c),a
+        inc d
+        ld a,(de)
+        out (c),a
+        dec d
+        ld e,(hl)
+        inc hl
+        ld a,(de)
+        out (c),a
+        inc d
+        ld a,(de)
+        out (c),a
+        dec d
+        ld e,(hl)
+        inc hl
+        ld a,(de)
+        out (c),a
+        inc d
+        ld a,(de)
+        out (c),a
+        dec d
+        ld e,(hl)
+        inc hl
+        ld a,(de)
+        out (c),a
+        inc d
+        ld a,(de)
+        out (c),a
+        dec d
+        ld e,(hl)
+        inc hl
+        ld a,(de)
+        out (c),a
+        inc d
+        ld a,(de)
+        out (c),a
+        dec d
+        ld e,(hl)
+        inc hl
+        ld a,(de)
+        out (c),a
+        inc d
+        ld a,(de)
+        out (c),a
+        dec d
+        ld e,(hl)
+        inc hl
+        ld a,(de)
+        out (c),a
+        inc d
+        ld a,(de)
+        out (c),a
+        dec d
+        ld e,(hl)
+        ld a,(de)
+        out (c),a
+        dec d
+        dec d
+        dec b
+        jp nz,zandrel_show_metatile_window_odd
         ret
