@@ -1653,348 +1653,249 @@ zandrel_metatile_pages_next:
 ; metatiles, as zandrel-map --metatiles 2x2 writes them: their numbers at HL, A metatiles
 ; across (16 to 255), D the high byte of their pages as zandrel_metatile_pages fills them; B
 ; and C the window's first cell, in cells (either may be odd). Each name is one read from its
-; corner's page at the metatile's number: a metatile row's numbers are read twice, for its top
-; names and again for its bottom ones, and the names go straight to the VDP, 69 cycles a
-; metatile's pair. Changes AF, BC, DE, HL and the shadow BC', DE', HL' (the BIOS's interrupt
-; handler keeps those, as a program's own must).
+; corner's page at the metatile's number, sent straight to the VDP (69 cycles a metatile's two
+; names); a row of metatiles' numbers is read twice, for its top names and for its bottom ones.
+; The two sets of registers take the rows of names in turn, each with its own pages (top or
+; bottom) and numbers: the main set the window's first row, the shadow set the second. The
+; code of a row of names is entered through a return address, pushed once for each row (50
+; bytes of stack in all), and the last row's returns to the caller. Changes AF, BC, DE, HL and
+; the shadow BC', DE', HL' (the BIOS's interrupt handler keeps those, as a program's own must).
 zandrel_show_metatile_window:
+        push hl
+        ld hl,zandrel_show_metatile_window_even                  ; the code of a row of names, from an even column or
+        bit 0,b                         ; an odd one
+        jr z,zandrel_show_metatile_window_column
+        ld hl,zandrel_show_metatile_window_odd
+zandrel_show_metatile_window_column:
+        ex (sp),hl
         push de                         ; D: the pages
+        push hl                         ; the numbers
+        push bc                         ; B: the column, C: the row
+        push af                         ; A: the width
+        ld de,1800h
+        call zandrel_set_write          ; C: the data port, for both sets
+        pop af
         ld e,a                          ; DE: the width
         ld d,0
-        push bc                         ; the column and the row
-        push hl
-        ld a,c                          ; HL: the row of metatiles, shifted once in A, times
-        and 0FEh                        ; the width
-        ld hl,0
-        ld b,7
-zandrel_show_metatile_window_times:
-        add hl,hl
-        rla
-        jr nc,zandrel_show_metatile_window_next
-        add hl,de
-zandrel_show_metatile_window_next:
-        djnz zandrel_show_metatile_window_times
-        pop bc                          ; the numbers
-        add hl,bc
-        pop bc
-        ld a,b                          ; HL: the window's first metatile
+        sub 16                          ; B: what a row of names moves its numbers on by, the
+        ld b,a                          ; width less the 16 it reads past
+        pop hl                          ; H: the column, L: the row
+        ld a,h
         srl a
+        ex (sp),hl                      ; HL: the numbers from the window's first column
         add a,l
         ld l,a
         adc a,h
         sub l
         ld h,a
-        push bc
-        push hl
+        ex (sp),hl
+        ld a,l                          ; A: the row
+        ex (sp),hl
         push de
-        ld de,1800h
-        call zandrel_set_write          ; C: the data port, kept to the end
-        exx
-        pop de                          ; DE': the width, and HL' the row of metatiles whose
-        pop hl                          ; top names come next
-        exx
-        pop hl                          ; H: the column, L: the row
-        pop de                          ; D: the top left page
-        ld b,24                         ; B: the rows of names left
+        srl a                           ; and its first row of metatiles: HL + A x DE, DE
+        jr z,zandrel_show_metatile_window_first                  ; doubled for each bit of A
+zandrel_show_metatile_window_times:
+        srl a
+        jr nc,zandrel_show_metatile_window_double
+        add hl,de
+zandrel_show_metatile_window_double:
+        ex de,hl
+        add hl,hl
+        ex de,hl
+        jr nz,zandrel_show_metatile_window_times
+zandrel_show_metatile_window_first:
+        pop de                          ; DE: the width
+        ex (sp),hl
+        ld a,l                          ; A: the row
+        pop hl
+        ex (sp),hl                      ; H: the pages
+        rra                             ; carry: an odd row
         ld a,h
-        bit 0,l
-        jr z,zandrel_show_metatile_window_rows
-        exx                             ; an odd row: the first metatile row's bottom names
-        push hl                         ; first
-        add hl,de
-        exx
-        pop hl
-        inc d
-        inc d
-        rra
-        jp c,zandrel_show_metatile_window_odd_bottom
-        jp zandrel_show_metatile_window_even_bottom
-zandrel_show_metatile_window_rows:
-        rra
-        jp c,zandrel_show_metatile_window_odd
-; An even column: 16 whole metatiles a row of names, HL their numbers, D the page of their
-; left names (TL or BL), D + 1 their right ones. The loop ends on either row of names.
-zandrel_show_metatile_window_even:
-        exx                             ; HL: the row of metatiles, pushed for its bottom
-        push hl                         ; names; HL' the next
+        pop hl                          ; HL: the window's first metatile
         push hl
-        add hl,de
+        jr c,zandrel_show_metatile_window_odd_row
+        ld d,a                          ; an even row: the top pages for the main set, the
+        inc d                           ; bottom ones for the shadow set, both from the
+        inc d                           ; window's first row of metatiles
+        jr zandrel_show_metatile_window_sets
+zandrel_show_metatile_window_odd_row:
+        add hl,de                       ; an odd row: the bottom pages for the main set, the
+        ld d,a                          ; top ones from the next row of metatiles for the
+        add a,2                         ; shadow set
+zandrel_show_metatile_window_sets:
+        push bc                         ; B and C for both sets
         exx
-        pop hl
-        ld e,(hl)
-        inc hl
-        ld a,(de)
-        out (c),a
-        inc d
-        ld a,(de)
-        out (c),a
-        dec d
-        ld e,(hl)
-        inc hl
-        ld a,(de)
-        out (c),a
-        inc d
-        ld a,(de)
-        out (c),a
-        dec d
-        ld e,(hl)
-        inc hl
-        ld a,(de)
-        out (c),a
-        inc d
-        ld a,(de)
-        out (c),a
-        dec d
-        ld e,(hl)
-        inc hl
-        ld a,(de)
-        out (c),a
-        inc d
-        ld a,(de)
-        out (c),a
-        dec d
-        ld e,(hl)
-        inc hl
-        ld a,(de)
-        out (c),a
-        inc d
-        ld a,(de)
-        out (c),a
-        dec d
-        ld e,(hl)
-        inc hl
-        ld a,(de)
-        out (c),a
-        inc d
-        ld a,(de)
-        out (c),a
-        dec d
-        ld e,(hl)
-        inc hl
-        ld a,(de)
-        out (c),a
-        inc d
-        ld a,(de)
-        out (c),a
-        dec d
-        ld e,(hl)
-        inc hl
-        ld a,(de)
-        out (c),a
-        inc d
-        ld a,(de)
-        out (c),a
-        dec d
-        ld e,(hl)
-        inc hl
-        ld a,(de)
-        out (c),a
-        inc d
-        ld a,(de)
-        out (c),a
-        dec d
-        ld e,(hl)
-        inc hl
-        ld a,(de)
-        out (c),a
-        inc d
-        ld a,(de)
-        out (c),a
-        dec d
-        ld e,(hl)
-        inc hl
-        ld a,(de)
-        out (c),a
-        inc d
-        ld a,(de)
-        out (c),a
-        dec d
-        ld e,(hl)
-        inc hl
-        ld a,(de)
-        out (c),a
-        inc d
-        ld a,(de)
-        out (c),a
-        dec d
-        ld e,(hl)
-        inc hl
-        ld a,(de)
-        out (c),a
-        inc d
-        ld a,(de)
-        out (c),a
-        dec d
-        ld e,(hl)
-        inc hl
-        ld a,(de)
-        out (c),a
-        inc d
-        ld a,(de)
-        out (c),a
-        dec d
-        ld e,(hl)
-        inc hl
-        ld a,(de)
-        out (c),a
-        inc d
-        ld a,(de)
-        out (c),a
-        dec d
-        ld e,(hl)
-        inc hl
-        ld a,(de)
-        out (c),a
-        inc d
-        ld a,(de)
-        out (c),a
-        dec b
-        pop hl
-        ret z
-        inc d                           ; D: the bottom left page
-zandrel_show_metatile_window_even_bottom:
-        ld e,(hl)
-        inc hl
-        ld a,(de)
-        out (c),a
-        inc d
-        ld a,(de)
-        out (c),a
-        dec d
-        ld e,(hl)
-        inc hl
-        ld a,(de)
-        out (c),a
-        inc d
-        ld a,(de)
-        out (c),a
-        dec d
-        ld e,(hl)
-        inc hl
-        ld a,(de)
-        out (c),a
-        inc d
-        ld a,(de)
-        out (c),a
-        dec d
-        ld e,(hl)
-        inc hl
-        ld a,(de)
-        out (c),a
-        inc d
-        ld a,(de)
-        out (c),a
-        dec d
-        ld e,(hl)
-        inc hl
-        ld a,(de)
-        out (c),a
-        inc d
-        ld a,(de)
-        out (c),a
-        dec d
-        ld e,(hl)
-        inc hl
-        ld a,(de)
-        out (c),a
-        inc d
-        ld a,(de)
-        out (c),a
-        dec d
-        ld e,(hl)
-        inc hl
-        ld a,(de)
-        out (c),a
-        inc d
-        ld a,(de)
-        out (c),a
-        dec d
-        ld e,(hl)
-        inc hl
-        ld a,(de)
-        out (c),a
-        inc d
-        ld a,(de)
-        out (c),a
-        dec d
-        ld e,(hl)
-        inc hl
-        ld a,(de)
-        out (c),a
-        inc d
-        ld a,(de)
-        out (c),a
-        dec d
-        ld e,(hl)
-        inc hl
-        ld a,(de)
-        out (c),a
-        inc d
-        ld a,(de)
-        out (c),a
-        dec d
-        ld e,(hl)
-        inc hl
-        ld a,(de)
-        out (c),a
-        inc d
-        ld a,(de)
-        out (c),a
-        dec d
-        ld e,(hl)
-        inc hl
-        ld a,(de)
-        out (c),a
-        inc d
-        ld a,(de)
-        out (c),a
-        dec d
-        ld e,(hl)
-        inc hl
-        ld a,(de)
-        out (c),a
-        inc d
-        ld a,(de)
-        out (c),a
-        dec d
-        ld e,(hl)
-        inc hl
-        ld a,(de)
-        out (c),a
-        inc d
-        ld a,(de)
-        out (c),a
-        dec d
-        ld e,(hl)
-        inc hl
-        ld a,(de)
-        out (c),a
-        inc d
-        ld a,(de)
-        out (c),a
-        dec d
-        ld e,(hl)
-        inc hl
-        ld a,(de)
-        out (c),a
-        inc d
-        ld a,(de)
-        out (c),a
-        dec d
-        dec d
-        dec d
-        dec b
-        jp nz,zandrel_show_metatile_window_even
+        pop bc
+        pop de
+        pop hl                          ; HL: the code of a row of names, for each of the 24
+        push hl
+        push hl
+        push hl
+        push hl
+        push hl
+        push hl
+        push hl
+        push hl
+        push hl
+        push hl
+        push hl
+        push hl
+        push hl
+        push hl
+        push hl
+        push hl
+        push hl
+        push hl
+        push hl
+        push hl
+        push hl
+        push hl
+        push hl
+        push hl
+        ex de,hl                        ; HL: the main set's numbers, D its pages
+        ld d,a
         ret
-; An odd column: the right names of the first metatile, 15 whole ones, and the left names of
-; the 17th.
+; A row of names from an even column: the names of 16 metatiles from the numbers at HL, D the
+; page of their left names (top or bottom), D + 1 that of their right ones.
+zandrel_show_metatile_window_even:
+        ld e,(hl)
+        inc hl
+        ld a,(de)
+        out (c),a
+        inc d
+        ld a,(de)
+        out (c),a
+        dec d
+        ld e,(hl)
+        inc hl
+        ld a,(de)
+        out (c),a
+        inc d
+        ld a,(de)
+        out (c),a
+        dec d
+        ld e,(hl)
+        inc hl
+        ld a,(de)
+        out (c),a
+        inc d
+        ld a,(de)
+        out (c),a
+        dec d
+        ld e,(hl)
+        inc hl
+        ld a,(de)
+        out (c),a
+        inc d
+        ld a,(de)
+        out (c),a
+        dec d
+        ld e,(hl)
+        inc hl
+        ld a,(de)
+        out (c),a
+        inc d
+        ld a,(de)
+        out (c),a
+        dec d
+        ld e,(hl)
+        inc hl
+        ld a,(de)
+        out (c),a
+        inc d
+        ld a,(de)
+        out (c),a
+        dec d
+        ld e,(hl)
+        inc hl
+        ld a,(de)
+        out (c),a
+        inc d
+        ld a,(de)
+        out (c),a
+        dec d
+        ld e,(hl)
+        inc hl
+        ld a,(de)
+        out (c),a
+        inc d
+        ld a,(de)
+        out (c),a
+        dec d
+        ld e,(hl)
+        inc hl
+        ld a,(de)
+        out (c),a
+        inc d
+        ld a,(de)
+        out (c),a
+        dec d
+        ld e,(hl)
+        inc hl
+        ld a,(de)
+        out (c),a
+        inc d
+        ld a,(de)
+        out (c),a
+        dec d
+        ld e,(hl)
+        inc hl
+        ld a,(de)
+        out (c),a
+        inc d
+        ld a,(de)
+        out (c),a
+        dec d
+        ld e,(hl)
+        inc hl
+        ld a,(de)
+        out (c),a
+        inc d
+        ld a,(de)
+        out (c),a
+        dec d
+        ld e,(hl)
+        inc hl
+        ld a,(de)
+        out (c),a
+        inc d
+        ld a,(de)
+        out (c),a
+        dec d
+        ld e,(hl)
+        inc hl
+        ld a,(de)
+        out (c),a
+        inc d
+        ld a,(de)
+        out (c),a
+        dec d
+        ld e,(hl)
+        inc hl
+        ld a,(de)
+        out (c),a
+        inc d
+        ld a,(de)
+        out (c),a
+        dec d
+        ld e,(hl)
+        inc hl
+        ld a,(de)
+        out (c),a
+        inc d
+        ld a,(de)
+        out (c),a
+        dec d
+        ld a,l                          ; HL: the numbers of its next row of metatiles
+        add a,b
+        ld l,a
+        jr nc,zandrel_show_metatile_window_even_on
+        inc h
+zandrel_show_metatile_window_even_on:
+        exx                             ; the other set for the next row of names
+        ret
+; From an odd column: the first metatile's right name, 15 whole ones, the 17th's left name.
 zandrel_show_metatile_window_odd:
-        exx
-        push hl
-        push hl
-        add hl,de
-        exx
-        pop hl
         ld e,(hl)
         inc hl
         inc d
@@ -2124,143 +2025,11 @@ zandrel_show_metatile_window_odd:
         ld e,(hl)
         ld a,(de)
         out (c),a
-        dec b
-        pop hl
-        ret z
-        inc d
-        inc d
-zandrel_show_metatile_window_odd_bottom:
-        ld e,(hl)
-        inc hl
-        inc d
-        ld a,(de)
-        out (c),a
-        dec d
-        ld e,(hl)
-        inc hl
-        ld a,(de)
-        out (c),a
-        inc d
-        ld a,(de)
-        out (c),a
-        dec d
-        ld e,(hl)
-        inc hl
-        ld a,(de)
-        out (c),a
-        inc d
-        ld a,(de)
-        out (c),a
-        dec d
-        ld e,(hl)
-        inc hl
-        ld a,(de)
-        out (c),a
-        inc d
-        ld a,(de)
-        out (c),a
-        dec d
-        ld e,(hl)
-        inc hl
-        ld a,(de)
-        out (c),a
-        inc d
-        ld a,(de)
-        out (c),a
-        dec d
-        ld e,(hl)
-        inc hl
-        ld a,(de)
-        out (c),a
-        inc d
-        ld a,(de)
-        out (c),a
-        dec d
-        ld e,(hl)
-        inc hl
-        ld a,(de)
-        out (c),a
-        inc d
-        ld a,(de)
-        out (c),a
-        dec d
-        ld e,(hl)
-        inc hl
-        ld a,(de)
-        out (c),a
-        inc d
-        ld a,(de)
-        out (c),a
-        dec d
-        ld e,(hl)
-        inc hl
-        ld a,(de)
-        out (c),a
-        inc d
-        ld a,(de)
-        out (c),a
-        dec d
-        ld e,(hl)
-        inc hl
-        ld a,(de)
-        out (c),a
-        inc d
-        ld a,(de)
-        out (c),a
-        dec d
-        ld e,(hl)
-        inc hl
-        ld a,(de)
-        out (c),a
-        inc d
-        ld a,(de)
-        out (c),a
-        dec d
-        ld e,(hl)
-        inc hl
-        ld a,(de)
-        out (c),a
-        inc d
-        ld a,(de)
-        out (c),a
-        dec d
-        ld e,(hl)
-        inc hl
-        ld a,(de)
-        out (c),a
-        inc d
-        ld a,(de)
-        out (c),a
-        dec d
-        ld e,(hl)
-        inc hl
-        ld a,(de)
-        out (c),a
-        inc d
-        ld a,(de)
-        out (c),a
-        dec d
-        ld e,(hl)
-        inc hl
-        ld a,(de)
-        out (c),a
-        inc d
-        ld a,(de)
-        out (c),a
-        dec d
-        ld e,(hl)
-        inc hl
-        ld a,(de)
-        out (c),a
-        inc d
-        ld a,(de)
-        out (c),a
-        dec d
-        ld e,(hl)
-        ld a,(de)
-        out (c),a
-        dec d
-        dec d
-        dec b
-        jp nz,zandrel_show_metatile_window_odd
+        ld a,l                          ; HL: the numbers of its next row of metatiles
+        add a,b
+        ld l,a
+        jr nc,zandrel_show_metatile_window_odd_on
+        inc h
+zandrel_show_metatile_window_odd_on:
+        exx                             ; the other set for the next row of names
         ret
