@@ -225,17 +225,19 @@ int main(int argc, char** argv) {
   std::printf("The same from raw tables: %.0f cycles, %.1f frames at 60 Hz\n", rawScreen, rawScreen / frame);
   const double window = cycles(step++);
   const double windowAlone = cycles(step++);
-  std::printf("A window of 32 x 24 names of a level (zandrel_show_window): %.0f cycles with interrupts off, "
-              "%.2f frames at 60 Hz (the aim: at most 20000, a third of a frame); %.0f with them on, C-BIOS's "
-              "frame interrupt handler within\n",
-              windowAlone, windowAlone / frame, window);
+  std::printf(
+      "A window of 32 x 24 names of a level (zandrel_show_window): %.0f cycles with interrupts off, "
+      "%.2f frames at 60 Hz (the aim: at most 20000, a third of a frame); %.0f with them on, C-BIOS's "
+      "frame interrupt handler within\n",
+      windowAlone, windowAlone / frame, window);
   const double pages = cycles(step++);
   const double metatileWindow = cycles(step++);
   const double metatileWindowAlone = cycles(step++);
-  std::printf("The same from 2 x 2 metatiles (zandrel_show_metatile_window): %.0f cycles with interrupts off, "
-              "%.2f frames at 60 Hz (the aim: at most 30000); %.0f with them on; their table of 4 spread into "
-              "pages once for the level (zandrel_metatile_pages): %.0f\n",
-              metatileWindowAlone, metatileWindowAlone / frame, metatileWindow, pages);
+  std::printf(
+      "The same from 2 x 2 metatiles (zandrel_show_metatile_window): %.0f cycles with interrupts off, "
+      "%.2f frames at 60 Hz (the aim: at most 30000); %.0f with them on; their table of 4 spread into "
+      "pages once for the level (zandrel_metatile_pages): %.0f\n",
+      metatileWindowAlone, metatileWindowAlone / frame, metatileWindow, pages);
   const double putFrame = std::min({cycles(step), cycles(step + 1), cycles(step + 2)});
   std::printf("  %-40s %8.0f cycles  (at most 2500; the least of 3 calls)\n",
               "zandrel_put_frame, 4 layers of 16 x 16", putFrame);
