@@ -217,15 +217,16 @@ TEST_F(Z80WindowTest, PutsTheWindowsFromACProgram) {
   };
   WriteText(Path("level.c"), array("names", names) + array("numbers", numbers) + array("table", table));
   // A window of names, then the pages, and windows of metatiles at odd and even cells, the
-  // interrupts on for the last. The marks are stores in assembler: SDCC takes HL as still
-  // holding the last mark's address for the next volatile store.
+  // interrupts on for the last, in a function of their own, which goes on to the end mark only
+  // where the calls left the stack as they found it. The marks are stores in assembler: SDCC takes HL as
+  // still holding the last mark's address for the next volatile store.
   WriteText(Path("main.c"), "#include \"zandrel.h\"\n"
                             "extern const unsigned char names[], numbers[], table[];\n"
                             "__at(0xD000) unsigned char pages[1024];\n"
                             "#define MARK(at) __asm__(\"ld (\" #at \"),a\")\n"
-                            "void main(void) {\n"
-                            "  zandrel_screen4(0);\n"
-                            "  MARK(0xC000);\n  MARK(0xC001);\n"
+                            "unsigned int first, last;\n"
+                            "void windows(void) {\n"
+                            "  __asm__(\"ld (_first),sp\");\n"
                             "  MARK(0xC000);\n  zandrel_show_window(names, 40, 7, 5);\n  MARK(0xC001);\n"
                             "  MARK(0xC000);\n  zandrel_metatile_pages(table, pages, 256);\n  MARK(0xC001);\n"
                             "  MARK(0xC000);\n  zandrel_show_metatile_window(numbers, pages, 24, 15, 3);\n"
@@ -233,6 +234,14 @@ TEST_F(Z80WindowTest, PutsTheWindowsFromACProgram) {
                             "  __asm__(\"ei\");\n"
                             "  MARK(0xC000);\n  zandrel_show_metatile_window(numbers, pages, 24, 16, 16);\n"
                             "  MARK(0xC001);\n"
+                            "  __asm__(\"ld (_last),sp\");\n"
+                            "  while (first != last) {\n"
+                            "  }\n"
+                            "}\n"
+                            "void main(void) {\n"
+                            "  zandrel_screen4(0);\n"
+                            "  MARK(0xC000);\n  MARK(0xC001);\n"
+                            "  windows();\n"
                             "  MARK(0xC002);\n"
                             "}\n");
   const std::string z80 = ZANDREL_SOURCE_DIR "/z80";
