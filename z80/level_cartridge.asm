@@ -1,8 +1,9 @@
 ; The cartridge zandrel-map writes (--format rom) for a level bigger than a screen: a 16 KiB ROM
 ; in page 1 whose INIT sets screen 4 with the display off and the border to colour 0, loads the
-; tiles and the palette from a list of tables through the runtime, as z80/cartridge.asm does,
-; then shows the window of 32 x 24 cells at cell (0, 0) of the level and moves it one cell for
-; each press of a cursor key or of the joystick in port 1, read through the BIOS's GTSTCK; a
+; tiles and the palette from a list of tables through the runtime, as z80/cartridge.asm does
+; (a level of metatiles spreads their table into the pages at level_pages, once), then shows
+; the window of 32 x 24 cells at cell (0, 0) of the level and moves it one cell for each press
+; of a cursor key or of the joystick in port 1, read through the BIOS's GTSTCK; a
 ; direction held longer than a quarter of a second repeats every frame; the window stops at the
 ; level's edges. After the code comes the level's record (level_record: its names' address and
 ; width in cells, the last column and row a window may start at, and 0; or for a level of 2 x 2

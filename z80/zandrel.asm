@@ -1661,9 +1661,9 @@ zandrel_metatile_pages_next:
 ; bytes of stack in all), and the last row's returns to the caller. Changes AF, BC, DE, HL and
 ; the shadow BC', DE', HL' (the BIOS's interrupt handler keeps those, as a program's own must).
 zandrel_show_metatile_window:
-        push hl
-        ld hl,zandrel_show_metatile_window_even                  ; the code of a row of names, from an even column or
-        bit 0,b                         ; an odd one
+        push hl                         ; the code of a row of names, from an even column or
+        ld hl,zandrel_show_metatile_window_even
+        bit 0,b                         ; from an odd one
         jr z,zandrel_show_metatile_window_column
         ld hl,zandrel_show_metatile_window_odd
 zandrel_show_metatile_window_column:
@@ -1677,8 +1677,8 @@ zandrel_show_metatile_window_column:
         pop af
         ld e,a                          ; DE: the width
         ld d,0
-        sub 16                          ; B: what a row of names moves its numbers on by, the
-        ld b,a                          ; width less the 16 it reads past
+        sub 16                          ; B: what a row of names moves its numbers on by
+        ld b,a                          ; after the 16 of its own code
         pop hl                          ; H: the column, L: the row
         ld a,h
         srl a
@@ -1691,9 +1691,9 @@ zandrel_show_metatile_window_column:
         ex (sp),hl
         ld a,l                          ; A: the row
         ex (sp),hl
-        push de
-        srl a                           ; and its first row of metatiles: HL + A x DE, DE
-        jr z,zandrel_show_metatile_window_first                  ; doubled for each bit of A
+        push de                         ; and from its first row of metatiles: HL + A x DE,
+        srl a                           ; DE doubled for each bit of A
+        jr z,zandrel_show_metatile_window_first
 zandrel_show_metatile_window_times:
         srl a
         jr nc,zandrel_show_metatile_window_double
