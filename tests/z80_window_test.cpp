@@ -273,6 +273,7 @@ TEST_F(Z80WindowTest, PutsTheWindowsFromACProgram) {
     int row;
     bool metatiles;
   };
+  const auto index = [](int offset) { return static_cast<std::size_t>(offset); };
   for (const Shown& shown : {Shown{1, 7, 5, false}, Shown{3, 15, 3, true}, Shown{4, 16, 16, true}}) {
     SCOPED_TRACE("step " + std::to_string(shown.step));
     Bytes vram = run.steps[shown.step - 1].vram;
@@ -280,13 +281,13 @@ TEST_F(Z80WindowTest, PutsTheWindowsFromACProgram) {
       for (int x = 0; x < 32; ++x) {
         const int cellX = shown.column + x;
         const int cellY = shown.row + y;
-        const std::size_t at = static_cast<std::size_t>(0x1800 + y * 32 + x);
+        std::uint8_t& uName = vram[index(0x1800 + y * 32 + x)];
         if (!shown.metatiles) {
-          vram[at] = names[static_cast<std::size_t>(cellY * 40 + cellX)];
+          uName = names[index(cellY * 40 + cellX)];
           continue;
         }
-        const int metatile = numbers[static_cast<std::size_t>(cellY / 2 * 24 + cellX / 2)];
-        vram[at] = table[static_cast<std::size_t>(metatile * 4 + cellY % 2 * 2 + cellX % 2)];
+        const int metatile = numbers[index(cellY / 2 * 24 + cellX / 2)];
+        uName = table[index(metatile * 4 + cellY % 2 * 2 + cellX % 2)];
       }
     }
     EXPECT_TRUE(run.steps[shown.step].vram == vram) << "video memory differs from the window's";
