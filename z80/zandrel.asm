@@ -54,8 +54,7 @@
 ;   the 29 that MSX manuals give are the TMS9918's, which has no screen 4;
 ; - takes video addresses 0000h-3FFFh and sets register 14 (the address's bits 14-16) to 0 with
 ;   every address, as the BIOS does: a write or read past 3FFFh carries into it;
-; - uses no RAM but its stack (at most 88 bytes of it, zandrel_zx0_vram's buffer included) and
-;   the pages a program gives zandrel_metatile_pages.
+; - uses no RAM but its stack (at most 88 bytes of it, zandrel_zx0_vram's buffer included).
 
 zandrel_ports: equ 0006h ; the read port's number, then the write port's
 zandrel_read_port: equ zandrel_ports
@@ -1582,7 +1581,8 @@ zandrel_control_on:
 
 ; A window of a level: routines for a game whose level is bigger than a screen. Each sets the
 ; name table's address once and sends the window's 24 rows after it, the name table's rows
-; following one another in video memory.
+; following one another in video memory. A level of metatiles takes 1 KiB of the program's RAM
+; besides, for their table's pages: the only RAM but the stack that any routine uses.
 
 ; zandrel_show_window: the 32 x 24 names from cell (B, C) of a level's name table at HL, DE
 ; cells across (32 to 65535), row by row as zandrel-map writes a level, into the name table at
