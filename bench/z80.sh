@@ -34,8 +34,11 @@ window=$(sed -n 's/^A window of 32 x 24 names .*: \([0-9]*\) cycles with interru
 [[ -n $window && $window -le 20000 ]] ||
   { echo "zandrel_show_window takes ${window:-no} cycles, more than 20000" >&2; exit 1; }
 metatile_window=$(sed -n 's/^The same from 2 x 2 metatiles .*: \([0-9]*\) cycles with interrupts off.*/\1/p' "$work/cycles")
-[[ -n $metatile_window && $metatile_window -le 30000 ]] ||
-  { echo "zandrel_show_metatile_window takes ${metatile_window:-no} cycles, more than 30000" >&2; exit 1; }
+dearest=$(sed -n 's/^The same from 2 x 2 metatiles .* \([0-9]*\) at its dearest cell.*/\1/p' "$work/cycles")
+for cycles in "$metatile_window" "$dearest"; do
+  [[ -n $cycles && $cycles -le 30000 ]] ||
+    { echo "zandrel_show_metatile_window takes ${cycles:-no} cycles, more than 30000" >&2; exit 1; }
+done
 put_frame=$(sed -n 's/^  zandrel_put_frame, 4 layers of 16 x 16  *\([0-9]*\) .*/\1/p' "$work/cycles")
 [[ -n $put_frame && $put_frame -le 2500 ]] ||
   { echo "zandrel_put_frame takes ${put_frame:-no} cycles for 4 layers of 16 x 16, more than 2500" >&2; exit 1; }

@@ -164,6 +164,13 @@ int main(int argc, char** argv) {
                     "20");
   steps += CallStep("zandrel_show_metatile_window", false, "metatiles", "0D000h", std::to_string(5 * 256 + 4),
                     "20");
+  // And at its dearest cell: an odd column, and an odd row whose half has the most bits of any
+  // in a level of 256 cells (the window's last row 232), in a level of 17 metatiles across and
+  // 125 down whose numbers are the cartridge's own bytes from 4000h, all 256 of them in pages
+  // spread from there too: what the names are costs nothing.
+  steps += CallStep("zandrel_metatile_pages", true, "4000h", "0D000h", "256");
+  steps +=
+      CallStep("zandrel_show_metatile_window", false, "4000h", "0D000h", std::to_string(1 * 256 + 223), "17");
   // A frame of four 16 x 16 layers put into slots 4-7 with the end mark after, three times: a
   // frame interrupt may fall inside one.
   data += DataLines("sprite_colours", Part(font, 32, 64)) + DataLines("sprite_numbers", {0, 4, 8, 12}) +
@@ -233,11 +240,13 @@ int main(int argc, char** argv) {
   const double pages = cycles(step++);
   const double metatileWindow = cycles(step++);
   const double metatileWindowAlone = cycles(step++);
+  ++step; // the pages of 256 metatiles
+  const double dearest = cycles(step++);
   std::printf(
       "The same from 2 x 2 metatiles (zandrel_show_metatile_window): %.0f cycles with interrupts off, "
-      "%.2f frames at 60 Hz (the aim: at most 30000); %.0f with them on; their table of 4 spread into "
-      "pages once for the level (zandrel_metatile_pages): %.0f\n",
-      metatileWindowAlone, metatileWindowAlone / frame, metatileWindow, pages);
+      "%.2f frames at 60 Hz (the aim: at most 30000); %.0f with them on; %.0f at its dearest cell "
+      "(1, 223); their table of 4 spread into pages once for the level (zandrel_metatile_pages): %.0f\n",
+      metatileWindowAlone, metatileWindowAlone / frame, metatileWindow, dearest, pages);
   const double putFrame = std::min({cycles(step), cycles(step + 1), cycles(step + 2)});
   std::printf("  %-40s %8.0f cycles  (at most 2500; the least of 3 calls)\n",
               "zandrel_put_frame, 4 layers of 16 x 16", putFrame);
