@@ -8,8 +8,9 @@
 # the examples' four tables apart from the others; then the frames a full screen takes, the
 # cycles a window of a level takes, the cycles zandrel_put_frame takes for a frame of four
 # 16 x 16 layers, and the bytes of each routine as pasmo assembles it. Fails where a tool is
-# missing or a run fails, where zandrel_vram_write takes more than 19 cycles a byte, or
-# zandrel_put_frame more than 2500.
+# missing or a run fails, where zandrel_vram_write takes more than 19 cycles a byte, a window
+# of names more than 20,000 cycles or one of 2 x 2 metatiles more than 30,000 (with interrupts
+# off, the routine's own), or zandrel_put_frame more than 2500.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
@@ -28,6 +29,16 @@ build/default/tests/z80_bench "$work/cartridge" examples LICENSE | tee "$work/cy
 per_byte=$(sed -n 's/^  zandrel_vram_write  *\([0-9.]*\) .*/\1/p' "$work/cycles")
 awk -v cycles="$per_byte" 'BEGIN { exit !(cycles <= 19) }' ||
   { echo "zandrel_vram_write takes $per_byte cycles a byte, more than 19" >&2; exit 1; }
+# The windows' own cycles, with interrupts off.
+window=$(sed -n 's/^A window of 32 x 24 names .*: \([0-9]*\) cycles with interrupts off.*/\1/p' "$work/cycles")
+[[ -n $window && $window -le 20000 ]] ||
+  { echo "zandrel_show_window takes ${window:-no} cycles, more than 20000" >&2; exit 1; }
+metatile_window=$(sed -n 's/^The same from 2 x 2 metatiles .*: \([0-9]*\) cycles with interrupts off.*/\1/p' "$work/cycles")
+dearest=$(sed -n 's/^The same from 2 x 2 metatiles .* \([0-9]*\) at its dearest cell.*/\1/p' "$work/cycles")
+for cycles in "$metatile_window" "$dearest"; do
+  [[ -n $cycles && $cycles -le 30000 ]] ||
+    { echo "zandrel_show_metatile_window takes ${cycles:-no} cycles, more than 30000" >&2; exit 1; }
+done
 put_frame=$(sed -n 's/^  zandrel_put_frame, 4 layers of 16 x 16  *\([0-9]*\) .*/\1/p' "$work/cycles")
 [[ -n $put_frame && $put_frame -le 2500 ]] ||
   { echo "zandrel_put_frame takes ${put_frame:-no} cycles for 4 layers of 16 x 16, more than 2500" >&2; exit 1; }
@@ -43,7 +54,7 @@ awk -v total="$(wc -c <"$work/runtime.bin")" '
     for (i = 1; i <= length(text); ++i) value = value * 16 + index("0123456789ABCDEF", substr(text, i, 1)) - 1
     return value
   }
-  $1 ~ /^zandrel_(vram_write|outi_block|ini_block|zx0_vram|zx0_ram|palette|screen4|show_tiles|sprite_patterns|put_frame|dos_ports|show_window|show_metatile_window)$/ {
+  $1 ~ /^zandrel_(vram_write|outi_block|ini_block|zx0_vram|zx0_ram|palette|screen4|show_tiles|sprite_patterns|put_frame|dos_ports|show_window|metatile_pages|show_metatile_window)$/ {
     sub(/H$/, "", $3); at[$1] = hex($3); names[++n] = $1
   }
   END {

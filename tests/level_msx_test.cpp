@@ -26,11 +26,10 @@ constexpr int kUp = 0x20;
 constexpr int kDown = 0x40;
 constexpr int kRight = 0x80;
 
-// A press the cartridge sees once, and a hold long enough to reach any edge of the levels; a
-// window of metatiles takes most of a frame to draw, so it is given longer.
+// A press the cartridge sees once, and a hold long enough to reach any edge of the levels, a
+// cell a frame, a window of metatiles as one of names.
 constexpr double kPress = 0.05;
 constexpr double kHold = 3;
-constexpr double kMetatileHold = 8;
 
 // Keys pressed or held, and where the window must be then.
 struct Step {
@@ -199,8 +198,8 @@ TEST_F(LevelMsxTest, MovesTheWindowOverALevelOfMetatiles) {
       {0, 0, 0, 0},
       {kRight, kPress, 1, 0},
       {kDown, kPress, 1, 1},
-      {kRight, kMetatileHold, 96 - 32, 1},
-      {kDown, kMetatileHold, 96 - 32, 64 - 24},
+      {kRight, kHold, 96 - 32, 1},
+      {kDown, kHold, 96 - 32, 64 - 24},
       {kLeft | kUp, kPress, 96 - 33, 64 - 25},
   };
   DecodedImage drawn;

@@ -151,14 +151,26 @@ int main(int argc, char** argv) {
           DataLines("font_palette", PackZx0(font.data(), 32));
   steps += CallStep("zandrel_show_tiles", true, "font_patterns", "font_colours", "font_palette", "1");
   steps += CallStep("zandrel_show_tiles", true, "font_sc4+32", "font_sc4+2080", "font_sc4", "0");
-  // A window of a level of 40 x 30 names, from cell (5, 4), and of 20 x 15 metatiles of 2 x 2.
-  data += DataLines("level", Bytes(std::size_t{40} * 30, 0x21));
-  steps += CallStep("zandrel_show_window", true, "level", "40", std::to_string(5 * 256 + 4));
-  steps += CallStep("zandrel_show_window", false, "level", "40", std::to_string(5 * 256 + 4));
+  // A window of a level of 37 x 28 names, from cell (5, 4) to its corner, and of 20 x 15 metatiles
+  // of 2 x 2.
+  data += DataLines("level", Bytes(std::size_t{37} * 28, 0x21));
+  steps += CallStep("zandrel_show_window", true, "level", "37", std::to_string(5 * 256 + 4));
+  steps += CallStep("zandrel_show_window", false, "level", "37", std::to_string(5 * 256 + 4));
+  // The metatiles' table spread into pages at D000h first, once for the level.
   data +=
       DataLines("metatiles", Bytes(std::size_t{20} * 15, 3)) + DataLines("metatile_table", Bytes(16, 0x22));
-  steps += CallStep("zandrel_show_metatile_window", true, "metatiles", "metatile_table",
-                    std::to_string(5 * 256 + 4), "20");
+  steps += CallStep("zandrel_metatile_pages", true, "metatile_table", "0D000h", "4");
+  steps += CallStep("zandrel_show_metatile_window", true, "metatiles", "0D000h", std::to_string(5 * 256 + 4),
+                    "20");
+  steps += CallStep("zandrel_show_metatile_window", false, "metatiles", "0D000h", std::to_string(5 * 256 + 4),
+                    "20");
+  // And at its dearest cell: an odd column, and an odd row whose half has the most bits of any
+  // in a level of 256 cells (the window's last row 232), in a level of 17 metatiles across and
+  // 125 down whose numbers are the cartridge's own bytes from 4000h, all 256 of them in pages
+  // spread from there too: what the names are costs nothing.
+  steps += CallStep("zandrel_metatile_pages", true, "4000h", "0D000h", "256");
+  steps +=
+      CallStep("zandrel_show_metatile_window", false, "4000h", "0D000h", std::to_string(1 * 256 + 223), "17");
   // A frame of four 16 x 16 layers put into slots 4-7 with the end mark after, three times: a
   // frame interrupt may fall inside one.
   data += DataLines("sprite_colours", Part(font, 32, 64)) + DataLines("sprite_numbers", {0, 4, 8, 12}) +
@@ -220,14 +232,21 @@ int main(int argc, char** argv) {
   std::printf("The same from raw tables: %.0f cycles, %.1f frames at 60 Hz\n", rawScreen, rawScreen / frame);
   const double window = cycles(step++);
   const double windowAlone = cycles(step++);
-  std::printf("A window of 32 x 24 names of a level (zandrel_show_window): %.0f cycles, %.2f frames at 60 Hz "
-              "(the aim: 20000, a third of a frame); %.0f with interrupts off\n",
-              window, window / frame, windowAlone);
-  const double metatileWindow = cycles(step++);
   std::printf(
-      "The same from 2 x 2 metatiles (zandrel_show_metatile_window): %.0f cycles, %.2f frames at 60 Hz "
-      "(the aim: 30000)\n",
-      metatileWindow, metatileWindow / frame);
+      "A window of 32 x 24 names of a level (zandrel_show_window): %.0f cycles with interrupts off, "
+      "%.2f frames at 60 Hz (the aim: at most 20000, a third of a frame); %.0f with them on, C-BIOS's "
+      "frame interrupt handler within\n",
+      windowAlone, windowAlone / frame, window);
+  const double pages = cycles(step++);
+  const double metatileWindow = cycles(step++);
+  const double metatileWindowAlone = cycles(step++);
+  ++step; // the pages of 256 metatiles
+  const double dearest = cycles(step++);
+  std::printf(
+      "The same from 2 x 2 metatiles (zandrel_show_metatile_window): %.0f cycles with interrupts off, "
+      "%.2f frames at 60 Hz (the aim: at most 30000); %.0f with them on; %.0f at its dearest cell "
+      "(1, 223); their table of 4 spread into pages once for the level (zandrel_metatile_pages): %.0f\n",
+      metatileWindowAlone, metatileWindowAlone / frame, metatileWindow, dearest, pages);
   const double putFrame = std::min({cycles(step), cycles(step + 1), cycles(step + 2)});
   std::printf("  %-40s %8.0f cycles  (at most 2500; the least of 3 calls)\n",
               "zandrel_put_frame, 4 layers of 16 x 16", putFrame);

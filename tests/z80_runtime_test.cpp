@@ -507,6 +507,7 @@ TEST_F(Z80RuntimeTest, StartsACartridgeWithTheBorderAtColourZero) {
   const std::string z80 = std::string(ZANDREL_Z80_ASM).substr(0, std::string(ZANDREL_Z80_ASM).rfind('/'));
   std::filesystem::create_directories(Path("rom"));
   WriteText(Path("rom/zandrel.asm"), ReadText(z80 + "/zandrel.asm"));
+  WriteText(Path("rom/load_tables.asm"), ReadText(z80 + "/load_tables.asm"));
   WriteText(Path("rom/cartridge.asm"), ReadText(z80 + "/cartridge.asm") + "        db 0\n");
   ASSERT_EQ(AssembleInDir(Path("rom"), "cartridge.asm", "cartridge.bin"), "");
   Bytes rom = ReadBytes(Path("rom/cartridge.bin"));

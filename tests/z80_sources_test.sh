@@ -39,6 +39,7 @@ cat >uses.c <<'C'
 
 static const unsigned char table[3] = {1, 2, 3};
 static unsigned char ram[3];
+static unsigned char pages[1024];
 static const zandrel_sprite_set sprites = {table, table, table};
 
 int shown(void) {
@@ -52,6 +53,8 @@ int shown(void) {
   zandrel_dos_ports();
   zandrel_show_tiles(table, table, table, 1);
   zandrel_show_window(table, 64, 2, 3);
+  zandrel_metatile_pages(table, pages, 256);
+  zandrel_show_metatile_window(table, pages, 16, 1, 3);
   zandrel_sprite_patterns(table, 3, 0);
   return zandrel_put_frame(&sprites, 0, 10, 20, 0, 1) - 4;
 }

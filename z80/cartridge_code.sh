@@ -1,8 +1,8 @@
 #!/usr/bin/env bash
-# Prints src/cartridge/cartridge_code.cpp: z80/cartridge.asm, the runtime included, as pasmo
-# assembles it; or, given "sprites", src/cartridge/sprite_cartridge_code.cpp of
-# z80/sprites_cartridge.asm. The build takes the bytes from there, so that it needs no
-# assembler; the tests check that they are still these.
+# Prints src/cartridge/cartridge_code.cpp: z80/cartridge.asm, z80/load_tables.asm and the
+# runtime included, as pasmo assembles it; or, given "sprites",
+# src/cartridge/sprite_cartridge_code.cpp of z80/sprites_cartridge.asm. The build takes the
+# bytes from there, so that it needs no assembler; the tests check that they are still these.
 #   z80/cartridge_code.sh >src/cartridge/cartridge_code.cpp
 #   z80/cartridge_code.sh sprites >src/cartridge/sprite_cartridge_code.cpp
 set -euo pipefail

@@ -1,14 +1,15 @@
 ; The cartridge zandrel-map writes (--format rom) for a level bigger than a screen: a 16 KiB ROM
 ; in page 1 whose INIT sets screen 4 with the display off and the border to colour 0, loads the
-; tiles and the palette from a list of tables through the runtime, as z80/cartridge.asm does,
-; then shows the window of 32 x 24 cells at cell (0, 0) of the level and moves it one cell for
-; each press of a cursor key or of the joystick in port 1, read through the BIOS's GTSTCK; a
+; tiles and the palette from a list of tables through the runtime, as z80/cartridge.asm does
+; (a level of metatiles spreads their table into the pages at level_pages, once), then shows
+; the window of 32 x 24 cells at cell (0, 0) of the level and moves it one cell for each press
+; of a cursor key or of the joystick in port 1, read through the BIOS's GTSTCK; a
 ; direction held longer than a quarter of a second repeats every frame; the window stops at the
 ; level's edges. After the code comes the level's record (level_record: its names' address and
 ; width in cells, the last column and row a window may start at, and 0; or for a level of 2 x 2
 ; metatiles, their numbers' address and width in metatiles, the last column and row in cells,
-; and their table's address), then the list (the format of z80/cartridge.asm's), its tables,
-; and the level's names (or its metatiles' numbers and table), row by row.
+; and their table's address), then the list (z80/load_tables.asm's), its tables, and the
+; level's names (or its metatiles' numbers and table), row by row.
 ; src/cartridge/level_cartridge_code.cpp holds these bytes as z80/level_cartridge_code.sh makes
 ; them, and the tests check that they stay so.
         org 4000h
@@ -21,43 +22,20 @@ level_y: equ 0E001h                     ; and row
 level_held: equ 0E002h                  ; the direction held, 0 for none
 level_frames: equ 0E003h                ; the frames it has been held
 level_repeat: equ 15                    ; a quarter of a second at 60 Hz
+level_pages: equ 0D000h                 ; 1 KiB: a level of metatiles' table, a page a corner
 level_start:
         xor a                           ; sprites of 8 x 8
         call zandrel_screen4_off
         ld de,8700h                     ; the border, and what colour 0 shows through, to
         call zandrel_register           ; palette entry 0, the screen's own backdrop
         ld hl,level_record+8
-level_next:
-        ld a,(hl)
-        or a
-        jr z,level_loaded
-        inc hl
-        ld e,(hl)
-        inc hl
-        ld d,(hl)
-        inc hl
-        push de                         ; the table
-        ld e,(hl)
-        inc hl
-        ld d,(hl)                       ; DE: the video address
-        inc hl
-        ld c,(hl)
-        inc hl
-        ld b,(hl)                       ; BC: the raw length
-        inc hl
-        ex (sp),hl                      ; HL: the table; the next entry on the stack
-        call level_load
-        pop hl
-        jr level_next
-level_load:
-        dec a
-        jp z,zandrel_vram_write
-        dec a
-        jp z,zandrel_zx0_vram
-        dec a
-        jp z,zandrel_zx0_classic_vram
-        jp zandrel_palette
-level_loaded:
+        call load_tables
+        ld hl,(level_record+6)          ; a level of metatiles: their table spread into the
+        ld a,h                          ; pages, all 256 entries, as the record holds no count
+        or l                            ; (past the table's end the entries are never named)
+        ld de,level_pages
+        ld bc,256
+        call nz,zandrel_metatile_pages
         xor a
         ld (level_x),a
         ld (level_y),a
@@ -125,10 +103,10 @@ level_y_kept:
         call level_show
         jr level_frame
 level_show:
+        ld hl,(level_record+6)          ; the metatiles' table, 0 for a level of names
+        ld a,h
+        or l
         ld hl,(level_record)
-        ld de,(level_record+6)          ; the metatiles' table, 0 for a level of names
-        ld a,d
-        or e
         ld a,(level_x)
         ld b,a
         ld a,(level_y)
@@ -138,9 +116,11 @@ level_show:
         jp zandrel_show_window
 level_show_metatiles:
         ld a,(level_record+2)
+        ld d,level_pages/256
         jp zandrel_show_metatile_window
 ; The step of each direction GTSTCK gives, from 1 (up) round to 8 (up and left).
 level_steps:
         db 0,0FFh,1,0FFh,1,0,1,1,0,1,0FFh,1,0FFh,0,0FFh,0FFh
+        include "load_tables.asm"
         include "zandrel.asm"
 level_record:

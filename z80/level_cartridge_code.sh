@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
-# Prints src/cartridge/level_cartridge_code.cpp: z80/level_cartridge.asm, the runtime included,
-# as pasmo assembles it. The build takes the bytes from there, so that it needs no assembler;
-# the tests check that they are still these.
+# Prints src/cartridge/level_cartridge_code.cpp: z80/level_cartridge.asm, z80/load_tables.asm
+# and the runtime included, as pasmo assembles it. The build takes the bytes from there, so that
+# it needs no assembler; the tests check that they are still these.
 #   z80/level_cartridge_code.sh >src/cartridge/level_cartridge_code.cpp
 set -euo pipefail
 cd "$(dirname "$0")"

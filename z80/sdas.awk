@@ -12,7 +12,7 @@ BEGIN {
   split("zandrel_vram_write zandrel_zx0_vram zandrel_zx0_classic_vram zandrel_zx0_ram zandrel_zx0_classic_ram " \
         "zandrel_palette zandrel_screen4 zandrel_show_tiles zandrel_sprite_patterns zandrel_put_frame zandrel_dos_ports zandrel_set_write zandrel_set_read " \
         "zandrel_send zandrel_send_part zandrel_outi_block zandrel_outi_end zandrel_ini_block zandrel_ini_end " \
-        "zandrel_receive_part zandrel_register zandrel_show_window zandrel_show_metatile_window", names, " ")
+        "zandrel_receive_part zandrel_register zandrel_show_window zandrel_metatile_pages zandrel_show_metatile_window", names, " ")
   for (n in names) {
     public[names[n]] = 1
   }

@@ -73,6 +73,17 @@ void zandrel_show_tiles(const void *patterns, const void *colours, const void *p
 void zandrel_show_window(const void *names, unsigned int width, unsigned char column,
                          unsigned char row) ZANDREL_CALL;
 
+/* A level's table of `count` 2 x 2 metatiles (1 to 256, 4 tile numbers each, as zandrel-map
+ * --metatiles 2x2 writes it) spread into `pages`: 1 KiB of RAM at an address a multiple of 256,
+ * kept for zandrel_show_metatile_window as long as the level is shown. */
+void zandrel_metatile_pages(const void *table, void *pages, unsigned int count) ZANDREL_CALL;
+
+/* The same as zandrel_show_window from a level of 2 x 2 metatiles: their numbers, `across` of
+ * them a row (16 to 255), their table in `pages` as zandrel_metatile_pages left it, the window
+ * from cell (`column`, `row`), either odd or even. Changes the shadow registers. */
+void zandrel_show_metatile_window(const void *numbers, const void *pages, unsigned char across,
+                                  unsigned char column, unsigned char row) ZANDREL_CALL;
+
 #ifdef __cplusplus
 }
 #endif

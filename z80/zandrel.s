@@ -22,6 +22,12 @@
 ;   zandrel_put_frame          IY a sprite set's record, A frame, E x, D y, C first slot, B not
 ;                              0 to end the shown slots after it; A comes back as the next slot
 ;   zandrel_dos_ports          none: fills zandrel_ports under MSX-DOS (see below)
+;   zandrel_show_window        HL a level's names, DE its width in cells, B and C the window's
+;                              first cell (column, row)
+;   zandrel_metatile_pages     HL a table of BC 2 x 2 metatiles (1-256), DE 1 KiB of RAM at a
+;                              multiple of 256, which it fills for the next routine
+;   zandrel_show_metatile_window  HL a level's metatile numbers, A metatiles across, D the
+;                              pages' high byte, B and C the window's first cell
 ; and the ones they are built from, which a program's own routines may call too:
 ;   zandrel_set_write          DE video address for writing; C comes back as the data port
 ;   zandrel_set_read           the same for reading
@@ -1580,7 +1586,8 @@ zandrel_control_on:
 
 ; A window of a level: routines for a game whose level is bigger than a screen. Each sets the
 ; name table's address once and sends the window's 24 rows after it, the name table's rows
-; following one another in video memory.
+; following one another in video memory. A level of metatiles takes 1 KiB of the program's RAM
+; besides, for their table's pages: the only RAM but the stack that any routine uses.
 
 ; zandrel_show_window: the 32 x 24 names from cell (B, C) of a level's name table at HL, DE
 ; cells across (32 to 65535), row by row as zandrel-map writes a level, into the name table at
@@ -1616,371 +1623,420 @@ zandrel_show_window_row:
         jr nz,zandrel_show_window_row
         ret
 
-; zandrel_show_metatile_window: the same from a level of 2 x 2 metatiles, as zandrel-map
-; --metatiles 2x2 writes them: their numbers at HL, A metatiles across (16 to 255), and at DE
-; their table, 4 tile numbers a metatile (top left, top right, bottom left, bottom right); B
-; and C the window's first cell, in cells (either may be odd). Each metatile's entry is looked
-; up once for the two rows of names it gives: its top names go straight to the VDP and its
-; bottom ones onto the stack, sent from there after the row (44 bytes of stack in all); a first
-; or last row that takes one half of a metatile row is sent straight. A row's 17th metatile
-; may be one past the level's row, read but not shown. Changes AF, BC, DE, HL, IY.
-zandrel_show_metatile_window::
-        push ix
-        ld iy,#0-6 ; IY: the width, the column, the rows left, the
-        add iy,sp ; table, and whether the pass sends bottom names
-        ld sp,iy ; after its top ones
-        ld 0(iy),a
-        ld 1(iy),b
-        ld 2(iy),c
-        ld 3(iy),e
-        ld 4(iy),d
-        push hl ; the numbers, from the window's first metatile
-        ld a,c
-        srl a
-        ld e,0(iy)
-        ld d,#0
-        ld hl,#0
-        ld b,#8
-zandrel_show_metatile_window_times:
-        add hl,hl
-        rla
-        jr nc,zandrel_show_metatile_window_next
-        add hl,de
-zandrel_show_metatile_window_next:
-        djnz zandrel_show_metatile_window_times
-        ld a,1(iy)
-        srl a
-        ld e,a
-        add hl,de
-        pop de
-        add hl,de
-        push hl
-        pop ix
-        ld de,#0x1800
-        call zandrel_set_write ; C: the data port, which the passes keep
-        ld e,3(iy) ; DE: the table
-        ld d,4(iy)
-        ld 5(iy),#1
-        bit 0,2(iy)
-        ld 2(iy),#24
-        jr z,zandrel_show_metatile_window_pairs
-        ld 5(iy),#0 ; an odd row: the bottom names of the first row of
-        inc de ; metatiles, sent as its top ones would be
-        inc de
-        call zandrel_show_metatile_window_pass
-        dec de
-        dec de
-        push de ; IX: the next row of metatiles
-        ld e,0(iy)
-        ld d,#0
-        add ix,de
-        pop de
-        ld 5(iy),#1
-        ld 2(iy),#23
-zandrel_show_metatile_window_pairs:
-        ld a,2(iy)
-        cp #2
-        jr c,zandrel_show_metatile_window_last
-        call zandrel_show_metatile_window_pass
-        push de ; IX: the next row of metatiles
-        ld e,0(iy)
-        ld d,#0
-        add ix,de
-        pop de
-        dec 2(iy)
-        dec 2(iy)
-        jp zandrel_show_metatile_window_pairs
-zandrel_show_metatile_window_last:
-        or a
-        jr z,zandrel_show_metatile_window_end
-        ld 5(iy),#0 ; the top names of the last row of metatiles
-        call zandrel_show_metatile_window_pass
-zandrel_show_metatile_window_end:
-        ld hl,#6
-        add hl,sp
-        ld sp,hl
-        pop ix
+; zandrel_metatile_pages: the table of BC 2 x 2 metatiles (1-256) at HL, 4 tile numbers a
+; metatile as zandrel-map --metatiles 2x2 writes them (top left, top right, bottom left, bottom
+; right), spread into the 4 pages of RAM from DE (E 0: 1 KiB at a multiple of 256), one a
+; corner in that order, each indexed by the metatile's number, for zandrel_show_metatile_window
+; to look a name up in one read. Once for a level, the pages kept as long as it is shown.
+; Changes AF, B, E, HL.
+zandrel_metatile_pages::
+        ld b,c ; 256: C 0, and djnz counts 256
+zandrel_metatile_pages_next:
+        ld a,(hl)
+        inc hl
+        ld (de),a
+        inc d
+        ld a,(hl)
+        inc hl
+        ld (de),a
+        inc d
+        ld a,(hl)
+        inc hl
+        ld (de),a
+        inc d
+        ld a,(hl)
+        inc hl
+        ld (de),a
+        dec d
+        dec d
+        dec d
+        inc e
+        djnz zandrel_metatile_pages_next
         ret
-; A row of metatiles from the numbers at IX and the table DE: the top names to the port C,
-; the bottom names pushed and sent after them where (IY+5) is not 0. A row's 16 whole metatiles
-; one after the other, each looked up from IX with H from A (0); outi leaves B to spare for the
-; bottom names. Changes AF, B, HL.
-zandrel_show_metatile_window_pass:
-        xor a
-        bit 0,1(iy)
-        jr z,zandrel_show_metatile_window_whole
-        ld l,0(ix) ; an odd column: the first metatile's right half
-        ld h,a
-        add hl,hl
-        add hl,hl
-        add hl,de
-        inc hl
-        outi
-        ld b,(hl)
-        inc hl
-        ld l,(hl)
-        ld h,b
-        push hl
-        jp zandrel_show_metatile_window_second
-zandrel_show_metatile_window_whole:
-        ld l,0(ix) ; HL: its entry
-        ld h,a
-        add hl,hl
-        add hl,hl
-        add hl,de
-        outi
-        outi
-        ld b,(hl) ; the bottom names, the left one above the right, as
-        inc hl ; the row goes down the stack
-        ld l,(hl)
-        ld h,b
-        push hl
-zandrel_show_metatile_window_second:
-        ld l,1(ix)
-        ld h,a
-        add hl,hl
-        add hl,hl
-        add hl,de
-        outi
-        outi
-        ld b,(hl)
-        inc hl
-        ld l,(hl)
-        ld h,b
-        push hl
-        ld l,2(ix)
-        ld h,a
-        add hl,hl
-        add hl,hl
-        add hl,de
-        outi
-        outi
-        ld b,(hl)
-        inc hl
-        ld l,(hl)
-        ld h,b
-        push hl
-        ld l,3(ix)
-        ld h,a
-        add hl,hl
-        add hl,hl
-        add hl,de
-        outi
-        outi
-        ld b,(hl)
-        inc hl
-        ld l,(hl)
-        ld h,b
-        push hl
-        ld l,4(ix)
-        ld h,a
-        add hl,hl
-        add hl,hl
-        add hl,de
-        outi
-        outi
-        ld b,(hl)
-        inc hl
-        ld l,(hl)
-        ld h,b
-        push hl
-        ld l,5(ix)
-        ld h,a
-        add hl,hl
-        add hl,hl
-        add hl,de
-        outi
-        outi
-        ld b,(hl)
-        inc hl
-        ld l,(hl)
-        ld h,b
-        push hl
-        ld l,6(ix)
-        ld h,a
-        add hl,hl
-        add hl,hl
-        add hl,de
-        outi
-        outi
-        ld b,(hl)
-        inc hl
-        ld l,(hl)
-        ld h,b
-        push hl
-        ld l,7(ix)
-        ld h,a
-        add hl,hl
-        add hl,hl
-        add hl,de
-        outi
-        outi
-        ld b,(hl)
-        inc hl
-        ld l,(hl)
-        ld h,b
-        push hl
-        ld l,8(ix)
-        ld h,a
-        add hl,hl
-        add hl,hl
-        add hl,de
-        outi
-        outi
-        ld b,(hl)
-        inc hl
-        ld l,(hl)
-        ld h,b
-        push hl
-        ld l,9(ix)
-        ld h,a
-        add hl,hl
-        add hl,hl
-        add hl,de
-        outi
-        outi
-        ld b,(hl)
-        inc hl
-        ld l,(hl)
-        ld h,b
-        push hl
-        ld l,10(ix)
-        ld h,a
-        add hl,hl
-        add hl,hl
-        add hl,de
-        outi
-        outi
-        ld b,(hl)
-        inc hl
-        ld l,(hl)
-        ld h,b
-        push hl
-        ld l,11(ix)
-        ld h,a
-        add hl,hl
-        add hl,hl
-        add hl,de
-        outi
-        outi
-        ld b,(hl)
-        inc hl
-        ld l,(hl)
-        ld h,b
-        push hl
-        ld l,12(ix)
-        ld h,a
-        add hl,hl
-        add hl,hl
-        add hl,de
-        outi
-        outi
-        ld b,(hl)
-        inc hl
-        ld l,(hl)
-        ld h,b
-        push hl
-        ld l,13(ix)
-        ld h,a
-        add hl,hl
-        add hl,hl
-        add hl,de
-        outi
-        outi
-        ld b,(hl)
-        inc hl
-        ld l,(hl)
-        ld h,b
-        push hl
-        ld l,14(ix)
-        ld h,a
-        add hl,hl
-        add hl,hl
-        add hl,de
-        outi
-        outi
-        ld b,(hl)
-        inc hl
-        ld l,(hl)
-        ld h,b
-        push hl
-        ld l,15(ix)
-        ld h,a
-        add hl,hl
-        add hl,hl
-        add hl,de
-        outi
-        outi
-        ld b,(hl)
-        inc hl
-        ld l,(hl)
-        ld h,b
-        push hl
-        bit 0,1(iy)
-        jr z,zandrel_show_metatile_window_bottom
-        ld l,16(ix) ; an odd column: the last metatile's left half
-        ld h,a
-        add hl,hl
-        add hl,hl
-        add hl,de
-        outi
-        inc hl
-        ld b,(hl)
-        inc hl
-        ld l,(hl)
-        ld h,b
-        push hl
-zandrel_show_metatile_window_bottom:
-        ld a,1(iy) ; HL: the first bottom name, 1 below the return
-        and #1 ; address, 2 for an odd column (the first metatile's
-        ld l,a ; right one); 32 or 34 bytes pushed
-        add a,#31
-        ld h,#0
+
+; zandrel_show_metatile_window: the same as zandrel_show_window from a level of 2 x 2
+; metatiles, as zandrel-map --metatiles 2x2 writes them: their numbers at HL, A metatiles
+; across (16 to 255), D the high byte of their pages as zandrel_metatile_pages fills them; B
+; and C the window's first cell, in cells (either may be odd). Each name is one read from its
+; corner's page at the metatile's number, sent straight to the VDP (69 cycles a metatile's two
+; names); a row of metatiles' numbers is read twice, for its top names and for its bottom ones.
+; The two sets of registers take the rows of names in turn, each with its own pages (top or
+; bottom) and numbers: the main set the window's first row, the shadow set the second. The
+; code of a row of names is entered through a return address, pushed once for each row (50
+; bytes of stack in all), and the last row's returns to the caller. Changes AF, BC, DE, HL and
+; the shadow BC', DE', HL' (the BIOS's interrupt handler keeps those, as a program's own must).
+zandrel_show_metatile_window::
+        push hl ; the code of a row of names, from an even column or
+        ld hl,#zandrel_show_metatile_window_even
+        bit 0,b ; from an odd one
+        jr z,zandrel_show_metatile_window_column
+        ld hl,#zandrel_show_metatile_window_odd
+zandrel_show_metatile_window_column:
+        ex (sp),hl
+        push de ; D: the pages
+        push hl ; the numbers
+        push bc ; B: the column, C: the row
+        push af ; A: the width
+        ld de,#0x1800
+        call zandrel_set_write ; C: the data port, for both sets
+        pop af
+        ld e,a ; DE: the width
+        ld d,#0
+        sub #16 ; B: what a row of names moves its numbers on by
+        ld b,a ; after the 16 of its own code
+        pop hl ; H: the column, L: the row
+        ld a,h
+        srl a
+        ex (sp),hl ; HL: the numbers from the window's first column
+        add a,l
         ld l,a
-        add hl,sp
-        bit 0,5(iy)
-        jr z,zandrel_show_metatile_window_drop
-        outd
-        outd
-        outd
-        outd
-        outd
-        outd
-        outd
-        outd
-        outd
-        outd
-        outd
-        outd
-        outd
-        outd
-        outd
-        outd
-        outd
-        outd
-        outd
-        outd
-        outd
-        outd
-        outd
-        outd
-        outd
-        outd
-        outd
-        outd
-        outd
-        outd
-        outd
-        outd
-zandrel_show_metatile_window_drop:
-        ld a,1(iy)
-        and #1
-        add a,a
-        add a,#32
+        adc a,h
+        sub l
+        ld h,a
+        ex (sp),hl
+        ld a,l ; A: the row
+        ex (sp),hl
+        push de ; and from its first row of metatiles: HL + A x DE,
+        srl a ; DE doubled for each bit of A
+        jr z,zandrel_show_metatile_window_first
+zandrel_show_metatile_window_times:
+        srl a
+        jr nc,zandrel_show_metatile_window_double
+        add hl,de
+zandrel_show_metatile_window_double:
+        ex de,hl
+        add hl,hl
+        ex de,hl
+        jr nz,zandrel_show_metatile_window_times
+zandrel_show_metatile_window_first:
+        pop de ; DE: the width
+        ex (sp),hl
+        ld a,l ; A: the row
+        pop hl
+        ex (sp),hl ; H: the pages
+        rra ; carry: an odd row
+        ld a,h
+        pop hl ; HL: the window's first metatile
+        push hl
+        jr c,zandrel_show_metatile_window_odd_row
+        ld d,a ; an even row: the top pages for the main set, the
+        inc d ; bottom ones for the shadow set, both from the
+        inc d ; window's first row of metatiles
+        jr zandrel_show_metatile_window_sets
+zandrel_show_metatile_window_odd_row:
+        add hl,de ; an odd row: the bottom pages for the main set, the
+        ld d,a ; top ones from the next row of metatiles for the
+        add a,#2 ; shadow set
+zandrel_show_metatile_window_sets:
+        push bc ; B and C for both sets
+        exx
+        pop bc
+        pop de
+        pop hl ; HL: the code of a row of names, for each of the 24
+        push hl
+        push hl
+        push hl
+        push hl
+        push hl
+        push hl
+        push hl
+        push hl
+        push hl
+        push hl
+        push hl
+        push hl
+        push hl
+        push hl
+        push hl
+        push hl
+        push hl
+        push hl
+        push hl
+        push hl
+        push hl
+        push hl
+        push hl
+        push hl
+        ex de,hl ; HL: the main set's numbers, D its pages
+        ld d,a
+        ret
+; A row of names from an even column: the names of 16 metatiles from the numbers at HL, D the
+; page of their left names (top or bottom), D + 1 that of their right ones.
+zandrel_show_metatile_window_even:
+        ld e,(hl)
+        inc hl
+        ld a,(de)
+        out (c),a
+        inc d
+        ld a,(de)
+        out (c),a
+        dec d
+        ld e,(hl)
+        inc hl
+        ld a,(de)
+        out (c),a
+        inc d
+        ld a,(de)
+        out (c),a
+        dec d
+        ld e,(hl)
+        inc hl
+        ld a,(de)
+        out (c),a
+        inc d
+        ld a,(de)
+        out (c),a
+        dec d
+        ld e,(hl)
+        inc hl
+        ld a,(de)
+        out (c),a
+        inc d
+        ld a,(de)
+        out (c),a
+        dec d
+        ld e,(hl)
+        inc hl
+        ld a,(de)
+        out (c),a
+        inc d
+        ld a,(de)
+        out (c),a
+        dec d
+        ld e,(hl)
+        inc hl
+        ld a,(de)
+        out (c),a
+        inc d
+        ld a,(de)
+        out (c),a
+        dec d
+        ld e,(hl)
+        inc hl
+        ld a,(de)
+        out (c),a
+        inc d
+        ld a,(de)
+        out (c),a
+        dec d
+        ld e,(hl)
+        inc hl
+        ld a,(de)
+        out (c),a
+        inc d
+        ld a,(de)
+        out (c),a
+        dec d
+        ld e,(hl)
+        inc hl
+        ld a,(de)
+        out (c),a
+        inc d
+        ld a,(de)
+        out (c),a
+        dec d
+        ld e,(hl)
+        inc hl
+        ld a,(de)
+        out (c),a
+        inc d
+        ld a,(de)
+        out (c),a
+        dec d
+        ld e,(hl)
+        inc hl
+        ld a,(de)
+        out (c),a
+        inc d
+        ld a,(de)
+        out (c),a
+        dec d
+        ld e,(hl)
+        inc hl
+        ld a,(de)
+        out (c),a
+        inc d
+        ld a,(de)
+        out (c),a
+        dec d
+        ld e,(hl)
+        inc hl
+        ld a,(de)
+        out (c),a
+        inc d
+        ld a,(de)
+        out (c),a
+        dec d
+        ld e,(hl)
+        inc hl
+        ld a,(de)
+        out (c),a
+        inc d
+        ld a,(de)
+        out (c),a
+        dec d
+        ld e,(hl)
+        inc hl
+        ld a,(de)
+        out (c),a
+        inc d
+        ld a,(de)
+        out (c),a
+        dec d
+        ld e,(hl)
+        inc hl
+        ld a,(de)
+        out (c),a
+        inc d
+        ld a,(de)
+        out (c),a
+        dec d
+        ld a,l ; HL: the numbers of its next row of metatiles
+        add a,b
         ld l,a
-        ld h,#0
-        add hl,sp
-        ld sp,hl
+        jr nc,zandrel_show_metatile_window_even_on
+        inc h
+zandrel_show_metatile_window_even_on:
+        exx ; the other set for the next row of names
+        ret
+; From an odd column: the first metatile's right name, 15 whole ones, the 17th's left name.
+zandrel_show_metatile_window_odd:
+        ld e,(hl)
+        inc hl
+        inc d
+        ld a,(de)
+        out (c),a
+        dec d
+        ld e,(hl)
+        inc hl
+        ld a,(de)
+        out (c),a
+        inc d
+        ld a,(de)
+        out (c),a
+        dec d
+        ld e,(hl)
+        inc hl
+        ld a,(de)
+        out (c),a
+        inc d
+        ld a,(de)
+        out (c),a
+        dec d
+        ld e,(hl)
+        inc hl
+        ld a,(de)
+        out (c),a
+        inc d
+        ld a,(de)
+        out (c),a
+        dec d
+        ld e,(hl)
+        inc hl
+        ld a,(de)
+        out (c),a
+        inc d
+        ld a,(de)
+        out (c),a
+        dec d
+        ld e,(hl)
+        inc hl
+        ld a,(de)
+        out (c),a
+        inc d
+        ld a,(de)
+        out (c),a
+        dec d
+        ld e,(hl)
+        inc hl
+        ld a,(de)
+        out (c),a
+        inc d
+        ld a,(de)
+        out (c),a
+        dec d
+        ld e,(hl)
+        inc hl
+        ld a,(de)
+        out (c),a
+        inc d
+        ld a,(de)
+        out (c),a
+        dec d
+        ld e,(hl)
+        inc hl
+        ld a,(de)
+        out (c),a
+        inc d
+        ld a,(de)
+        out (c),a
+        dec d
+        ld e,(hl)
+        inc hl
+        ld a,(de)
+        out (c),a
+        inc d
+        ld a,(de)
+        out (c),a
+        dec d
+        ld e,(hl)
+        inc hl
+        ld a,(de)
+        out (c),a
+        inc d
+        ld a,(de)
+        out (c),a
+        dec d
+        ld e,(hl)
+        inc hl
+        ld a,(de)
+        out (c),a
+        inc d
+        ld a,(de)
+        out (c),a
+        dec d
+        ld e,(hl)
+        inc hl
+        ld a,(de)
+        out (c),a
+        inc d
+        ld a,(de)
+        out (c),a
+        dec d
+        ld e,(hl)
+        inc hl
+        ld a,(de)
+        out (c),a
+        inc d
+        ld a,(de)
+        out (c),a
+        dec d
+        ld e,(hl)
+        inc hl
+        ld a,(de)
+        out (c),a
+        inc d
+        ld a,(de)
+        out (c),a
+        dec d
+        ld e,(hl)
+        inc hl
+        ld a,(de)
+        out (c),a
+        inc d
+        ld a,(de)
+        out (c),a
+        dec d
+        ld e,(hl)
+        ld a,(de)
+        out (c),a
+        ld a,l ; HL: the numbers of its next row of metatiles
+        add a,b
+        ld l,a
+        jr nc,zandrel_show_metatile_window_odd_on
+        inc h
+zandrel_show_metatile_window_odd_on:
+        exx ; the other set for the next row of names
         ret
 ; The C functions. The ones of more than two arguments remove those passed on the stack.
 _zandrel_vram_write::
@@ -2036,15 +2092,18 @@ _zandrel_show_window::
         pop hl                          ; the return address
         pop af
         jp (hl)
+_zandrel_metatile_pages::
+        pop af                          ; the return address
+        pop bc                          ; the count
+        push af
+        jp zandrel_metatile_pages
 _zandrel_show_metatile_window::
-        push ix
-        ld iy,#4
+        ld iy,#2
         add iy,sp
         ld a,0(iy)                      ; the metatiles across
         ld b,1(iy)                      ; the window's column
         ld c,2(iy)                      ; and row
         call zandrel_show_metatile_window
-        pop ix
         pop hl                          ; the return address
         pop af
         inc sp
