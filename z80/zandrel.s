@@ -956,7 +956,7 @@ zandrel_zx0_ram_copy:
         pop hl
         add hl,de
         inc b ; 256 bytes or more: by ldi (B kept, djnz
-        djnz zandrel_zx0_ram_long ; jumps where it was not 0)
+        djnz zandrel_zx0_ram_long_far ; jumps where it was not 0)
         ldir
 zandrel_zx0_ram_long_done:
         pop hl
@@ -965,27 +965,58 @@ zandrel_zx0_ram_copied:
         jr z,zandrel_zx0_ram_after_copy_load
 zandrel_zx0_ram_after_copy:
         jp nc,zandrel_zx0_ram_literals
+; A new offset: its high part h is 1 where it is at most 128, the commonest, whose code is a
+; stop bit alone and the same in both versions; the others go to the version's own reading.
 zandrel_zx0_ram_new_offset:
-        jp (iy)
-; A long copy: by 32 ldi in a row, 18 cycles a byte where ldir takes 23, entered part-way for
-; the remainder of 32 as zandrel_send_block enters the OUTI block; each pass's last ldi leaves
-; P/V set where bytes remain.
-zandrel_zx0_ram_long:
-        ex af,af'
-        ld a,c
-        and #31
-        jp z,zandrel_zx0_ram_ldi_block
         add a,a
-        push hl ; the source
-        ld hl,#zandrel_zx0_ram_ldi_end
-        neg
-        add a,l
-        ld l,a
-        jr c,zandrel_zx0_ram_long_entry
-        dec h
-zandrel_zx0_ram_long_entry:
-        ex (sp),hl ; the entry on the stack; HL: the source
-        ret
+        jr z,zandrel_zx0_ram_high_load
+zandrel_zx0_ram_high:
+        jr nc,zandrel_zx0_ram_high_more
+        ld c,(hl) ; the offset, negated: L >> 1 with the sign bits set
+        inc hl
+        scf
+        rr c
+        ld b,#0x0FF ; (ld keeps the carry, L's bit 0)
+zandrel_zx0_ram_offset_read:
+        push bc
+        pop ix
+        jr c,zandrel_zx0_ram_two ; a length of 2: its code's first bit is the stop
+        add a,a ; the length's next bit into C alone, as B is 0
+        jr z,zandrel_zx0_ram_offset_first_load
+zandrel_zx0_ram_offset_first:
+        ld bc,#1 ; (ld keeps the carry)
+        rl c
+        add a,a
+        jr z,zandrel_zx0_ram_offset_second_load
+zandrel_zx0_ram_offset_second:
+        jr c,zandrel_zx0_ram_offset_done
+zandrel_zx0_ram_offset_data:
+        add a,a
+        jr z,zandrel_zx0_ram_offset_bit_load
+zandrel_zx0_ram_offset_bit:
+        rl c
+        rl b
+        add a,a
+        jr z,zandrel_zx0_ram_offset_more_load
+zandrel_zx0_ram_offset_more:
+        jr nc,zandrel_zx0_ram_offset_data
+zandrel_zx0_ram_offset_done:
+        inc bc
+        jp zandrel_zx0_ram_copy
+; The commonest copy, of 2 bytes, by two ldi, which cost less than an ldir.
+zandrel_zx0_ram_two:
+        push hl
+        push ix
+        pop hl
+        add hl,de
+        ldi
+        ldi
+        pop hl
+        jp zandrel_zx0_ram_copied
+zandrel_zx0_ram_high_more:
+        jp (iy)
+zandrel_zx0_ram_long_far:
+        jp zandrel_zx0_ram_long
 ; The next byte of control bits where a bit above found none left.
 zandrel_zx0_ram_literals_first_load:
         ld a,(hl)
@@ -1027,33 +1058,77 @@ zandrel_zx0_ram_after_copy_load:
         inc hl
         rla
         jp zandrel_zx0_ram_after_copy
-; The high part h of a new offset, read as ~h into C: each stored bit b of the current version
-; (itself inverted) doubles ~h and adds b, a plain bit of the classic one adds ~b.
+zandrel_zx0_ram_high_load:
+        ld a,(hl)
+        inc hl
+        rla
+        jp zandrel_zx0_ram_high
+zandrel_zx0_ram_offset_first_load:
+        ld a,(hl)
+        inc hl
+        rla
+        jp zandrel_zx0_ram_offset_first
+zandrel_zx0_ram_offset_second_load:
+        ld a,(hl)
+        inc hl
+        rla
+        jp zandrel_zx0_ram_offset_second
+zandrel_zx0_ram_offset_bit_load:
+        ld a,(hl)
+        inc hl
+        rla
+        jp zandrel_zx0_ram_offset_bit
+zandrel_zx0_ram_offset_more_load:
+        ld a,(hl)
+        inc hl
+        rla
+        jp zandrel_zx0_ram_offset_more
+; A long copy: by 32 ldi in a row, 18 cycles a byte where ldir takes 23, entered part-way for
+; the remainder of 32 as zandrel_send_block enters the OUTI block; each pass's last ldi leaves
+; P/V set where bytes remain.
+zandrel_zx0_ram_long:
+        ex af,af'
+        ld a,c
+        and #31
+        jp z,zandrel_zx0_ram_ldi_block
+        add a,a
+        push hl ; the source
+        ld hl,#zandrel_zx0_ram_ldi_end
+        neg
+        add a,l
+        ld l,a
+        jr c,zandrel_zx0_ram_long_entry
+        dec h
+zandrel_zx0_ram_long_entry:
+        ex (sp),hl ; the entry on the stack; HL: the source
+        ret
+; The high part h of a new offset past its first bit, a 0, read as ~h into C: each stored bit b
+; of the current version (itself inverted) doubles ~h and adds b, a plain bit of the classic one
+; adds ~b.
 zandrel_zx0_ram_inverted:
         ld c,#0x0FE
-zandrel_zx0_ram_inverted_more:
-        add a,a
-        jr z,zandrel_zx0_ram_inverted_stop_load
-zandrel_zx0_ram_inverted_stop:
-        jr c,zandrel_zx0_ram_offset
+zandrel_zx0_ram_inverted_data:
         add a,a
         jr z,zandrel_zx0_ram_inverted_bit_load
 zandrel_zx0_ram_inverted_bit:
         rl c
-        jp zandrel_zx0_ram_inverted_more
+        add a,a
+        jr z,zandrel_zx0_ram_inverted_stop_load
+zandrel_zx0_ram_inverted_stop:
+        jr nc,zandrel_zx0_ram_inverted_data
+        jp zandrel_zx0_ram_offset
 zandrel_zx0_ram_plain:
         ld c,#0x0FE
-zandrel_zx0_ram_plain_more:
-        add a,a
-        jr z,zandrel_zx0_ram_plain_stop_load
-zandrel_zx0_ram_plain_stop:
-        jr c,zandrel_zx0_ram_offset
+zandrel_zx0_ram_plain_data:
         add a,a
         jr z,zandrel_zx0_ram_plain_bit_load
 zandrel_zx0_ram_plain_bit:
         ccf
         rl c
-        jp zandrel_zx0_ram_plain_more
+        add a,a
+        jr z,zandrel_zx0_ram_plain_stop_load
+zandrel_zx0_ram_plain_stop:
+        jr nc,zandrel_zx0_ram_plain_data
 ; -h is ~h + 1 (0 for the end mark, 256); the offset, negated, is (-h x 256 + L) / 2 with the
 ; sign bit set, and L's bit 0, shifted out, the first bit of the length - 1.
 zandrel_zx0_ram_offset:
@@ -1065,41 +1140,7 @@ zandrel_zx0_ram_offset:
         scf
         rr b
         rr c
-        push bc
-        pop ix
-        jr c,zandrel_zx0_ram_two ; a length of 2: its code's first bit is the stop
-        add a,a ; the length's next bit into C alone, as B is 0
-        jr z,zandrel_zx0_ram_offset_first_load
-zandrel_zx0_ram_offset_first:
-        ld bc,#1 ; (ld keeps the carry)
-        rl c
-        add a,a
-        jr z,zandrel_zx0_ram_offset_second_load
-zandrel_zx0_ram_offset_second:
-        jr c,zandrel_zx0_ram_offset_done
-zandrel_zx0_ram_offset_data:
-        add a,a
-        jr z,zandrel_zx0_ram_offset_bit_load
-zandrel_zx0_ram_offset_bit:
-        rl c
-        rl b
-        add a,a
-        jr z,zandrel_zx0_ram_offset_more_load
-zandrel_zx0_ram_offset_more:
-        jr nc,zandrel_zx0_ram_offset_data
-zandrel_zx0_ram_offset_done:
-        inc bc
-        jp zandrel_zx0_ram_copy
-; The commonest copy, of 2 bytes, by two ldi, which cost less than an ldir.
-zandrel_zx0_ram_two:
-        push hl
-        push ix
-        pop hl
-        add hl,de
-        ldi
-        ldi
-        pop hl
-        jp zandrel_zx0_ram_copied
+        jp zandrel_zx0_ram_offset_read
 ; The next byte of control bits where a bit above found none left.
 zandrel_zx0_ram_inverted_stop_load:
         ld a,(hl)
@@ -1121,26 +1162,6 @@ zandrel_zx0_ram_plain_bit_load:
         inc hl
         rla
         jr zandrel_zx0_ram_plain_bit
-zandrel_zx0_ram_offset_first_load:
-        ld a,(hl)
-        inc hl
-        rla
-        jp zandrel_zx0_ram_offset_first
-zandrel_zx0_ram_offset_second_load:
-        ld a,(hl)
-        inc hl
-        rla
-        jp zandrel_zx0_ram_offset_second
-zandrel_zx0_ram_offset_bit_load:
-        ld a,(hl)
-        inc hl
-        rla
-        jp zandrel_zx0_ram_offset_bit
-zandrel_zx0_ram_offset_more_load:
-        ld a,(hl)
-        inc hl
-        rla
-        jr zandrel_zx0_ram_offset_more
 zandrel_zx0_ram_ldi_block:
         ldi
         ldi
