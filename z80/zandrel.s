@@ -388,26 +388,25 @@ zandrel_receive_entry:
 ; passes 3FFFh before its last byte otherwise.
 ; Changes AF, BC, DE, HL, IX, IY, AF'.
 zandrel_zx0_buffer = 64 ; the bytes of the stack that hold a copy's bytes on their way back
-zandrel_zx0_last = zandrel_zx0_buffer ; after the buffer: the last offset, negated (2 bytes),
-zandrel_zx0_flags = zandrel_zx0_buffer+2 ; 1 where the interrupts were on, else 0,
-zandrel_zx0_control = zandrel_zx0_buffer+3 ; the control port,
-zandrel_zx0_read = zandrel_zx0_buffer+4 ; the data port for reading,
-zandrel_zx0_write = zandrel_zx0_buffer+5 ; and for writing,
-zandrel_zx0_count = zandrel_zx0_buffer+6 ; the bytes of a chunk, or a near copy's period,
-zandrel_zx0_period = zandrel_zx0_buffer+7 ; and the bytes the buffer repeats it to
-zandrel_zx0_frame = zandrel_zx0_buffer+8
+zandrel_zx0_flags = zandrel_zx0_buffer ; after the buffer: bit 0 where the interrupts were
+                                        ; on, bit 1 for a classic stream,
+zandrel_zx0_control = zandrel_zx0_buffer+1 ; the control port,
+zandrel_zx0_read = zandrel_zx0_buffer+2 ; the data port for reading,
+zandrel_zx0_write = zandrel_zx0_buffer+3 ; and for writing,
+zandrel_zx0_count = zandrel_zx0_buffer+4 ; the bytes of a chunk, or a near copy's period,
+zandrel_zx0_period = zandrel_zx0_buffer+5 ; and the bytes the buffer repeats it to
+zandrel_zx0_frame = zandrel_zx0_buffer+6
 zandrel_zx0_short = 16 ; the longest copy or literals sent through loops rather than the blocks
 zandrel_zx0_vram::
-        ld ix,#zandrel_zx0_inverted
+        ld b,#0
         jr zandrel_zx0_start
 zandrel_zx0_classic_vram::
-        ld ix,#zandrel_zx0_plain
+        ld b,#2
 zandrel_zx0_start:
         ld iy,#0-zandrel_zx0_frame ; IY: the buffer, then the unpacker's own values
         add iy,sp
         ld sp,iy
-        ld zandrel_zx0_last(iy),#0x0FF ; the last offset: 1
-        ld zandrel_zx0_last+1(iy),#0x0FF
+        ld ix,#0x0FFFF ; IX: the last offset, negated: 1
         ld a,(zandrel_write_port)
         ld zandrel_zx0_write(iy),a
         inc a
@@ -422,6 +421,7 @@ zandrel_zx0_found:
         jp po,zandrel_zx0_found_off
         inc a
 zandrel_zx0_found_off:
+        or b
         ld zandrel_zx0_flags(iy),a
         call zandrel_set_write ; the first address: the VDP moves it on as bytes go
                                         ; out, so literals after a copy need none
@@ -499,8 +499,24 @@ zandrel_zx0_length_2_done:
         jr z,zandrel_zx0_load_8
 zandrel_zx0_bit_8:
         jp nc,zandrel_zx0_literals
+; A new offset: its high part h is 1 where it is at most 128, the commonest, whose code is a
+; stop bit alone and the same in both versions, as zandrel_zx0_ram reads it.
 zandrel_zx0_new_offset:
-        jp (ix)
+        add a,a
+        jr z,zandrel_zx0_load_16
+zandrel_zx0_bit_16:
+        jr nc,zandrel_zx0_high
+        ld c,(hl) ; the offset, negated: L >> 1 with the sign bits set
+        inc hl
+        scf
+        rr c
+        ld b,#0x0FF ; (ld keeps the carry, L's bit 0)
+        jp zandrel_zx0_offset_read
+zandrel_zx0_load_16:
+        ld a,(hl)
+        inc hl
+        rla
+        jp zandrel_zx0_bit_16
 ; The next byte of control bits where a bit above found none left.
 zandrel_zx0_load_1:
         ld a,(hl)
@@ -542,32 +558,31 @@ zandrel_zx0_load_8:
         inc hl
         rla
         jp zandrel_zx0_bit_8
-; The high part h of a new offset as ~h in C, as zandrel_zx0_ram reads it.
-zandrel_zx0_inverted:
+; The high part h of a new offset past its first bit, as ~h in C, as zandrel_zx0_ram reads it.
+zandrel_zx0_high:
         ld c,#0x0FE
-zandrel_zx0_inverted_more:
+        bit 1,zandrel_zx0_flags(iy)
+        jr nz,zandrel_zx0_plain
+zandrel_zx0_inverted:
         add a,a
         jr z,zandrel_zx0_load_9
 zandrel_zx0_bit_9:
-        jr c,zandrel_zx0_offset
+        rl c
         add a,a
         jr z,zandrel_zx0_load_10
 zandrel_zx0_bit_10:
-        rl c
-        jp zandrel_zx0_inverted_more
+        jr nc,zandrel_zx0_inverted
+        jr zandrel_zx0_offset
 zandrel_zx0_plain:
-        ld c,#0x0FE
-zandrel_zx0_plain_more:
         add a,a
         jr z,zandrel_zx0_load_11
 zandrel_zx0_bit_11:
-        jr c,zandrel_zx0_offset
+        ccf
+        rl c
         add a,a
         jr z,zandrel_zx0_load_12
 zandrel_zx0_bit_12:
-        ccf
-        rl c
-        jp zandrel_zx0_plain_more
+        jr nc,zandrel_zx0_plain
 zandrel_zx0_offset:
         inc c
         jr z,zandrel_zx0_end ; 256: the end mark
@@ -577,8 +592,9 @@ zandrel_zx0_offset:
         scf
         rr b
         rr c ; BC: the offset, negated; carry: the length's first bit
-        ld zandrel_zx0_last(iy),c
-        ld zandrel_zx0_last+1(iy),b
+zandrel_zx0_offset_read:
+        push bc
+        pop ix
         ld bc,#2
         jr c,zandrel_zx0_new_copy
         dec bc
@@ -599,7 +615,7 @@ zandrel_zx0_new_copy:
         jr z,zandrel_zx0_load_15
 zandrel_zx0_bit_15:
         jp nc,zandrel_zx0_literals
-        jp (ix)
+        jp zandrel_zx0_new_offset
 zandrel_zx0_end:
         ld iy,#zandrel_zx0_frame
         add iy,sp
@@ -649,8 +665,8 @@ zandrel_zx0_load_15:
 zandrel_zx0_copy:
         ex af,af'
         push hl
-        ld l,zandrel_zx0_last(iy)
-        ld h,zandrel_zx0_last+1(iy) ; HL: -d
+        push ix
+        pop hl ; HL: -d
         ld a,b ; a short copy first, the commonest
         or a
         jr nz,zandrel_zx0_long
@@ -666,7 +682,8 @@ zandrel_zx0_copy:
         jr z,zandrel_zx0_short_copy
         ld a,l
         neg
-        jp zandrel_zx0_near
+        ld b,a ; a near copy: d bytes to read
+        jr zandrel_zx0_short_near
 zandrel_zx0_long:
         ld a,h
         inc a
@@ -723,6 +740,27 @@ zandrel_zx0_far_borrowed:
         pop hl
         ex af,af'
         ret
+; A short near copy: the period d (B) read through zandrel_zx0_read_chunk and repeated in the
+; buffer to the copy's C bytes, then sent as a short copy's bytes are.
+zandrel_zx0_short_near:
+        ld zandrel_zx0_count(iy),b
+        push bc
+        add hl,de
+        call zandrel_zx0_read_chunk ; HL: past the period in the buffer
+        pop bc
+        push de
+        ld d,h
+        ld e,l
+        ld a,c
+        sub b
+        ld c,a
+        add a,b ; A: the copy's bytes
+        ld b,#0
+        push iy
+        pop hl
+        ldir ; overlapping: the period again and again
+        pop de
+        jr zandrel_zx0_short_read
 ; A short copy of C bytes (A too), in one chunk: ini and outi loops, which cost less than the
 ; blocks' entries there.
 zandrel_zx0_short_copy:
@@ -741,6 +779,7 @@ zandrel_zx0_short_copy:
 zandrel_zx0_short_in:
         ini
         jp nz,zandrel_zx0_short_in
+zandrel_zx0_short_read:
         ld b,a
         ld c,zandrel_zx0_control(iy) ; the write address, as zandrel_zx0_write_address
         ld a,d ; sets it
