@@ -511,48 +511,48 @@ zandrel_zx0_load_16:
         ld a,(hl)
         inc hl
         rla
-        jp zandrel_zx0_bit_16
+        jr zandrel_zx0_bit_16
 ; The next byte of control bits where a bit above found none left.
 zandrel_zx0_load_1:
         ld a,(hl)
         inc hl
         rla
-        jp zandrel_zx0_bit_1
+        jr zandrel_zx0_bit_1
 zandrel_zx0_load_2:
         ld a,(hl)
         inc hl
         rla
-        jp zandrel_zx0_bit_2
+        jr zandrel_zx0_bit_2
 zandrel_zx0_load_3:
         ld a,(hl)
         inc hl
         rla
-        jp zandrel_zx0_bit_3
+        jr zandrel_zx0_bit_3
 zandrel_zx0_load_4:
         ld a,(hl)
         inc hl
         rla
-        jp zandrel_zx0_bit_4
+        jr zandrel_zx0_bit_4
 zandrel_zx0_load_5:
         ld a,(hl)
         inc hl
         rla
-        jp zandrel_zx0_bit_5
+        jr zandrel_zx0_bit_5
 zandrel_zx0_load_6:
         ld a,(hl)
         inc hl
         rla
-        jp zandrel_zx0_bit_6
+        jr zandrel_zx0_bit_6
 zandrel_zx0_load_7:
         ld a,(hl)
         inc hl
         rla
-        jp zandrel_zx0_bit_7
+        jr zandrel_zx0_bit_7
 zandrel_zx0_load_8:
         ld a,(hl)
         inc hl
         rla
-        jp zandrel_zx0_bit_8
+        jr zandrel_zx0_bit_8
 ; The high part h of a new offset past its first bit, as ~h in C, as zandrel_zx0_ram reads it.
 zandrel_zx0_high:
         ld c,0FEh
@@ -621,37 +621,37 @@ zandrel_zx0_load_9:
         ld a,(hl)
         inc hl
         rla
-        jp zandrel_zx0_bit_9
+        jr zandrel_zx0_bit_9
 zandrel_zx0_load_10:
         ld a,(hl)
         inc hl
         rla
-        jp zandrel_zx0_bit_10
+        jr zandrel_zx0_bit_10
 zandrel_zx0_load_11:
         ld a,(hl)
         inc hl
         rla
-        jp zandrel_zx0_bit_11
+        jr zandrel_zx0_bit_11
 zandrel_zx0_load_12:
         ld a,(hl)
         inc hl
         rla
-        jp zandrel_zx0_bit_12
+        jr zandrel_zx0_bit_12
 zandrel_zx0_load_13:
         ld a,(hl)
         inc hl
         rla
-        jp zandrel_zx0_bit_13
+        jr zandrel_zx0_bit_13
 zandrel_zx0_load_14:
         ld a,(hl)
         inc hl
         rla
-        jp zandrel_zx0_bit_14
+        jr zandrel_zx0_bit_14
 zandrel_zx0_load_15:
         ld a,(hl)
         inc hl
         rla
-        jp zandrel_zx0_bit_15
+        jr zandrel_zx0_bit_15
 
 ; BC bytes (1 or more) copied from the last offset d back in video memory to DE; DE moves past
 ; them, A and HL are kept. Where d is shorter than the copy and than the buffer, the copy is
@@ -678,7 +678,9 @@ zandrel_zx0_copy:
         ld a,l
         neg
         ld b,a                          ; a near copy: d bytes to read
-        jr zandrel_zx0_short_near
+        dec a
+        jr nz,zandrel_zx0_short_near
+        jp zandrel_zx0_short_run
 zandrel_zx0_long:
         ld a,h
         inc a
@@ -800,6 +802,30 @@ zandrel_zx0_short_moved:
 zandrel_zx0_short_out:
         outi
         jp nz,zandrel_zx0_short_out
+        pop hl
+        ex af,af'
+        ret
+; A short run, d of 1: the byte before read into L and sent C times, with no buffer.
+zandrel_zx0_short_run:
+        add hl,de
+        ld b,c
+        ld c,(iy+zandrel_zx0_control)
+        di
+        out (c),l
+        ld a,h
+        and 3Fh
+        out (c),a
+        ld c,(iy+zandrel_zx0_read)
+        in l,(c)
+        call zandrel_zx0_write_address
+        ld a,e
+        add a,b
+        ld e,a
+        jr nc,zandrel_zx0_run
+        inc d
+zandrel_zx0_run:
+        out (c),l
+        djnz zandrel_zx0_run
         pop hl
         ex af,af'
         ret
@@ -1056,67 +1082,67 @@ zandrel_zx0_ram_literals_first_load:
         ld a,(hl)
         inc hl
         rla
-        jp zandrel_zx0_ram_literals_first
+        jr zandrel_zx0_ram_literals_first
 zandrel_zx0_ram_literals_bit_load:
         ld a,(hl)
         inc hl
         rla
-        jp zandrel_zx0_ram_literals_bit
+        jr zandrel_zx0_ram_literals_bit
 zandrel_zx0_ram_literals_more_load:
         ld a,(hl)
         inc hl
         rla
-        jp zandrel_zx0_ram_literals_more
+        jr zandrel_zx0_ram_literals_more
 zandrel_zx0_ram_after_literals_load:
         ld a,(hl)
         inc hl
         rla
-        jp zandrel_zx0_ram_after_literals
+        jr zandrel_zx0_ram_after_literals
 zandrel_zx0_ram_repeat_first_load:
         ld a,(hl)
         inc hl
         rla
-        jp zandrel_zx0_ram_repeat_first
+        jr zandrel_zx0_ram_repeat_first
 zandrel_zx0_ram_repeat_bit_load:
         ld a,(hl)
         inc hl
         rla
-        jp zandrel_zx0_ram_repeat_bit
+        jr zandrel_zx0_ram_repeat_bit
 zandrel_zx0_ram_repeat_more_load:
         ld a,(hl)
         inc hl
         rla
-        jp zandrel_zx0_ram_repeat_more
+        jr zandrel_zx0_ram_repeat_more
 zandrel_zx0_ram_after_copy_load:
         ld a,(hl)
         inc hl
         rla
-        jp zandrel_zx0_ram_after_copy
+        jr zandrel_zx0_ram_after_copy
 zandrel_zx0_ram_high_load:
         ld a,(hl)
         inc hl
         rla
-        jp zandrel_zx0_ram_high
+        jr zandrel_zx0_ram_high
 zandrel_zx0_ram_offset_first_load:
         ld a,(hl)
         inc hl
         rla
-        jp zandrel_zx0_ram_offset_first
+        jr zandrel_zx0_ram_offset_first
 zandrel_zx0_ram_offset_second_load:
         ld a,(hl)
         inc hl
         rla
-        jp zandrel_zx0_ram_offset_second
+        jr zandrel_zx0_ram_offset_second
 zandrel_zx0_ram_offset_bit_load:
         ld a,(hl)
         inc hl
         rla
-        jp zandrel_zx0_ram_offset_bit
+        jr zandrel_zx0_ram_offset_bit
 zandrel_zx0_ram_offset_more_load:
         ld a,(hl)
         inc hl
         rla
-        jp zandrel_zx0_ram_offset_more
+        jr zandrel_zx0_ram_offset_more
 ; A long copy: by 32 ldi in a row, 18 cycles a byte where ldir takes 23, entered part-way for
 ; the remainder of 32 as zandrel_send_block enters the OUTI block; each pass's last ldi leaves
 ; P/V set where bytes remain.
