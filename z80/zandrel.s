@@ -431,7 +431,7 @@ zandrel_zx0_literals:
         add a,a
         jr z,zandrel_zx0_load_1
 zandrel_zx0_bit_1:
-        jr c,zandrel_zx0_length_1_done
+        jr c,zandrel_zx0_literal
 zandrel_zx0_length_1:
         add a,a
         jr z,zandrel_zx0_load_2
@@ -474,6 +474,7 @@ zandrel_zx0_literals_long:
         ex de,hl ; DE: past the literals; HL: the stream
 zandrel_zx0_literals_sent:
         ex af,af'
+zandrel_zx0_literal_sent:
         add a,a
         jr z,zandrel_zx0_load_4
 zandrel_zx0_bit_4:
@@ -517,6 +518,12 @@ zandrel_zx0_load_16:
         inc hl
         rla
         jr zandrel_zx0_bit_16
+; One literal, the commonest, with A kept.
+zandrel_zx0_literal:
+        ld c,zandrel_zx0_write(iy)
+        outi
+        inc de
+        jp zandrel_zx0_literal_sent
 ; The next byte of control bits where a bit above found none left.
 zandrel_zx0_load_1:
         ld a,(hl)
@@ -681,11 +688,10 @@ zandrel_zx0_copy:
         jr nc,zandrel_zx0_short_copy
         jr z,zandrel_zx0_short_copy
         ld a,l
-        neg
-        ld b,a ; a near copy: d bytes to read
-        dec a
-        jr nz,zandrel_zx0_short_near
-        jp zandrel_zx0_short_run
+        neg ; a near copy: A, d
+        cp #1
+        jp z,zandrel_zx0_short_run
+        jp zandrel_zx0_near
 zandrel_zx0_long:
         ld a,h
         inc a
@@ -742,27 +748,6 @@ zandrel_zx0_far_borrowed:
         pop hl
         ex af,af'
         ret
-; A short near copy: the period d (B) read through zandrel_zx0_read_chunk and repeated in the
-; buffer to the copy's C bytes, then sent as a short copy's bytes are.
-zandrel_zx0_short_near:
-        ld zandrel_zx0_count(iy),b
-        push bc
-        add hl,de
-        call zandrel_zx0_read_chunk ; HL: past the period in the buffer
-        pop bc
-        push de
-        ld d,h
-        ld e,l
-        ld a,c
-        sub b
-        ld c,a
-        add a,b ; A: the copy's bytes
-        ld b,#0
-        push iy
-        pop hl
-        ldir ; overlapping: the period again and again
-        pop de
-        jr zandrel_zx0_short_read
 ; A short copy of C bytes (A too), in one chunk: ini and outi loops, which cost less than the
 ; blocks' entries there.
 zandrel_zx0_short_copy:
@@ -781,7 +766,6 @@ zandrel_zx0_short_copy:
 zandrel_zx0_short_in:
         ini
         jp nz,zandrel_zx0_short_in
-zandrel_zx0_short_read:
         ld b,a
         ld c,zandrel_zx0_control(iy) ; the write address, as zandrel_zx0_write_address
         ld a,d ; sets it
@@ -840,8 +824,11 @@ zandrel_zx0_near:
         ld zandrel_zx0_count(iy),a
         push bc ; the length
         add hl,de
-        call zandrel_zx0_read_chunk
+        call zandrel_zx0_read_chunk ; HL: past the period in the buffer
         pop bc
+        push bc ; the length
+        push de ; the destination
+        ex de,hl ; DE: the buffer + d
         ld a,b
         or a
         jr nz,zandrel_zx0_near_long
@@ -865,18 +852,10 @@ zandrel_zx0_near_grow:
         ld a,h
 zandrel_zx0_near_repeat:
         ld zandrel_zx0_period(iy),a
-        push bc ; the length
-        push de ; the destination
         sub zandrel_zx0_count(iy)
         jr z,zandrel_zx0_near_repeated
         ld c,a
         ld b,#0 ; BC: P - d
-        ld e,zandrel_zx0_count(iy)
-        ld d,b
-        push iy
-        pop hl
-        add hl,de
-        ex de,hl ; DE: the buffer + d
         push iy
         pop hl
         ldir ; overlapping: the period again and again
