@@ -381,8 +381,10 @@ zandrel_receive_entry:
 ; The stream may be in ROM or RAM. Literals go out through the OUTI block. A copy reads its
 ; bytes back from video memory into a buffer on the stack, up to zandrel_zx0_buffer at a time,
 ; through the INI block, and sends them on through the OUTI block; a copy from a near offset
-; reads one period, repeats it in the buffer, and sends the buffer again and again. The
-; interrupt state is read once: from a copy's read address to its write address the
+; reads one period, repeats it in the buffer, and sends the buffer again and again; a short
+; run (a copy from one byte back) reads its byte once and sends it from a register. The last
+; offset is kept in IX, negated. The interrupt state is read once, with the stream's version,
+; into the frame beside the buffer: from a copy's read address to its write address the
 ; interrupts are off, and they come back on there where they were on. The first address sets
 ; register 14, and a copy to 3F00h-3FFFh sets it again; no read or write of the unpacker
 ; passes 3FFFh before its last byte otherwise.
@@ -945,8 +947,8 @@ zandrel_zx0_write_address:
 ; program reads itself (a name table it tests for collisions, the sprites' frame tables).
 ; zandrel_zx0_classic_ram: the same for a stream of the classic version.
 ; Both run from ROM: the last offset is kept in IX, negated, rather than in the code; IY leads
-; to the reading of a new offset's high part, which is all the versions differ in. Each bit is
-; read inline, the next byte of bits fetched out of line.
+; to the reading of a new offset's high part above 1, which is all the versions differ in. Each
+; bit is read inline, the next byte of bits fetched out of line.
 ; Changes AF, BC, DE, HL, IX, IY, AF'.
 zandrel_zx0_ram::
         ld iy,#zandrel_zx0_ram_inverted
