@@ -1044,11 +1044,12 @@ zandrel_zx0_ram_offset_more:
 zandrel_zx0_ram_offset_done:
         inc bc
         jp zandrel_zx0_ram_copy
-; The commonest copy, of 2 bytes, by two ldi, which cost less than an ldir.
+; The commonest copy, of 2 bytes, by two ldi, which cost less than an ldir, from the offset
+; still in BC.
 zandrel_zx0_ram_two:
         push hl
-        push ix
-        pop hl
+        ld h,b
+        ld l,c
         add hl,de
         ldi
         ldi
