@@ -452,15 +452,14 @@ zandrel_zx0_length_1_done:
         ld a,c
         cp #zandrel_zx0_short+1
         jr nc,zandrel_zx0_literals_long
-        ld b,c ; a few: an outi loop, which costs less than the
-        ld c,zandrel_zx0_write(iy) ; block's entry there
-        add a,e
+        ld b,c ; a few: otir, which costs less than the block's
+        ld c,zandrel_zx0_write(iy) ; entry there and takes 23 cycles a byte, more than
+        add a,e ; the VDP's 15
         ld e,a
         jr nc,zandrel_zx0_literals_out
         inc d
 zandrel_zx0_literals_out:
-        outi
-        jp nz,zandrel_zx0_literals_out
+        otir
         jp zandrel_zx0_literals_sent
 zandrel_zx0_literals_long:
         push bc
@@ -750,7 +749,7 @@ zandrel_zx0_far_borrowed:
         pop hl
         ex af,af'
         ret
-; A short copy of C bytes (A too), in one chunk: ini and outi loops, which cost less than the
+; A short copy of C bytes (A too), in one chunk: inir and otir, which cost less than the
 ; blocks' entries there.
 zandrel_zx0_short_copy:
         add hl,de ; HL: where the copy reads
@@ -765,9 +764,7 @@ zandrel_zx0_short_copy:
         ld hl,#4 ; the buffer, under the return address and HL
         add hl,sp
         ld a,b
-zandrel_zx0_short_in:
-        ini
-        jp nz,zandrel_zx0_short_in
+        inir
         ld b,a
         ld c,zandrel_zx0_control(iy) ; the write address, as zandrel_zx0_write_address
         ld a,d ; sets it
@@ -790,9 +787,7 @@ zandrel_zx0_short_off:
 zandrel_zx0_short_moved:
         ld hl,#4
         add hl,sp
-zandrel_zx0_short_out:
-        outi
-        jp nz,zandrel_zx0_short_out
+        otir
         pop hl
         ex af,af'
         ret
