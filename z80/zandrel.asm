@@ -910,7 +910,11 @@ zandrel_zx0_read_chunk:
         push iy
         pop hl
         ld a,(iy+zandrel_zx0_count)
-        jp zandrel_receive_part
+        cp zandrel_zx0_short+1
+        jp nc,zandrel_receive_part
+        ld b,a                          ; a few: inir, which costs less than the block's entry
+        inir
+        ret
 
 ; The write address DE, then the interrupts back on where they were on; C comes back as the
 ; data port for writing. The VDP reads a byte ahead: a copy to 3FFFh has read up to 3FFEh and
