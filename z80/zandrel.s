@@ -381,8 +381,8 @@ zandrel_receive_entry:
 ; The stream may be in ROM or RAM. Literals go out through the OUTI block. A copy reads its
 ; bytes back from video memory into a buffer on the stack, up to zandrel_zx0_buffer at a time,
 ; through the INI block, and sends them on through the OUTI block; a copy from a near offset
-; reads one period, repeats it in the buffer, and sends the buffer again and again; a short
-; run (a copy from one byte back) reads its byte once and sends it from a register. The last
+; reads one period, repeats it in the buffer, and sends the buffer again and again; a run of
+; up to 255 bytes (a copy from one byte back) reads its byte once and sends it from a register. The last
 ; offset is kept in IX, negated. The interrupt state is read once, with the stream's version,
 ; into the frame beside the buffer: from a copy's read address to its write address the
 ; interrupts are off, and they come back on there where they were on. The first address sets
@@ -704,6 +704,8 @@ zandrel_zx0_long:
         inc b
         dec b
         jp nz,zandrel_zx0_near
+        cp #1 ; a run of up to 255 bytes costs less from one byte
+        jp z,zandrel_zx0_short_run ; read than through the buffer
         cp c
         jp c,zandrel_zx0_near
 zandrel_zx0_far:
@@ -791,7 +793,8 @@ zandrel_zx0_short_moved:
         pop hl
         ex af,af'
         ret
-; A short run, d of 1: the byte before read into L and sent C times, with no buffer.
+; A run, d of 1, of up to 255 bytes: the byte before read into L and sent C times, with no
+; buffer, 28 cycles a byte.
 zandrel_zx0_short_run:
         add hl,de
         ld b,c
