@@ -480,6 +480,52 @@ TEST_F(Z80RuntimeTest, RepeatsEveryPeriodOfANearCopy) {
   Check(steps, data, expected);
 }
 
+// Short copies from a near offset, up to 16 bytes, go out of the buffer without its passes, and
+// those from one byte back (a run) from one byte read: every period from 1 to 16 with every
+// length from one more than it to 16, each copy after a byte of its own, so that the stream
+// gives each as a copy from the last offset; then a run across 256-byte pages with a copy
+// after it, and a run that ends at 3FFFh, the next call writing at 0000h.
+TEST_F(Z80RuntimeTest, SendsEveryShortCopyFromANearOffset) {
+  std::string steps;
+  std::string data;
+  std::vector<Expected> expected;
+  std::size_t at = 0;
+  for (std::size_t period = 1; period <= 16; ++period) {
+    Bytes bytes = Random(period, static_cast<unsigned>(200 + period));
+    for (std::size_t length = period + 1; length <= 16; ++length) {
+      for (std::size_t i = 0; i < length; ++i) {
+        bytes.push_back(bytes[bytes.size() - period]);
+      }
+      bytes.push_back(static_cast<std::uint8_t>(bytes.back() ^ (0x40u + length)));
+    }
+    const std::string label = "near_" + std::to_string(period);
+    data += DataLines(label, PackZx0(bytes.data(), bytes.size()));
+    steps += CallStep("zandrel_zx0_vram", period % 2 == 1, label, Address(at), "");
+    expected.push_back({"period " + std::to_string(period), {{at, bytes}}, {}, {}, false});
+    at += bytes.size() + 3;
+  }
+  ASSERT_LT(at, 0x3E00U);
+  // A run across 256-byte pages, then copies, whose addresses come from where the run ended.
+  Bytes across = Random(3, 18);
+  across.insert(across.end(), 7, across.back());
+  const Bytes tail = Random(6, 19);
+  across.insert(across.end(), tail.begin(), tail.end());
+  across.insert(across.end(), tail.begin(), tail.end());
+  data += DataLines("run_across", PackZx0(across.data(), across.size()));
+  steps += CallStep("zandrel_zx0_vram", false, "run_across", Address(0x3EFC), "");
+  expected.push_back({"a run across 256-byte pages, then a copy", {{0x3EFC, across}}, {}, {}, false});
+  Bytes end = Random(9, 16);
+  end.insert(end.end(), 7, end.back());
+  const Bytes start = Random(20, 17);
+  data += DataLines("run_end", PackZx0(end.data(), end.size())) +
+          DataLines("after_end", PackZx0(start.data(), start.size()));
+  steps += CallStep("zandrel_zx0_vram", true, "run_end", Address(0x4000 - end.size()), "") +
+           CallStep("zandrel_zx0_vram", true, "after_end", "0", "");
+  expected.push_back({"a run that ends at 3FFFh", {{0x4000 - end.size(), end}}, {}, {}, false});
+  expected.push_back({"the next unpacking, at 0000h", {{0, start}}, {}, {{14, 0}}, false});
+  Check(steps, data, expected);
+}
+
 // Under MSX-DOS the program points zandrel_ports at RAM of its own, which zandrel_dos_ports
 // fills from the main ROM: here ports that reach nothing until it has.
 TEST_F(Z80RuntimeTest, TakesThePortsFromTheMainRomUnderDos) {

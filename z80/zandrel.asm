@@ -382,33 +382,34 @@ zandrel_receive_entry:
 ; The stream may be in ROM or RAM. Literals go out through the OUTI block. A copy reads its
 ; bytes back from video memory into a buffer on the stack, up to zandrel_zx0_buffer at a time,
 ; through the INI block, and sends them on through the OUTI block; a copy from a near offset
-; reads one period, repeats it in the buffer, and sends the buffer again and again. The
-; interrupt state is read once: from a copy's read address to its write address the
+; reads one period, repeats it in the buffer, and sends the buffer again and again; a run of
+; up to 255 bytes (a copy from one byte back) reads its byte once and sends it from a register. The last
+; offset is kept in IX, negated. The interrupt state is read once, with the stream's version,
+; into the frame beside the buffer: from a copy's read address to its write address the
 ; interrupts are off, and they come back on there where they were on. The first address sets
 ; register 14, and a copy to 3F00h-3FFFh sets it again; no read or write of the unpacker
 ; passes 3FFFh before its last byte otherwise.
 ; Changes AF, BC, DE, HL, IX, IY, AF'.
 zandrel_zx0_buffer: equ 64 ; the bytes of the stack that hold a copy's bytes on their way back
-zandrel_zx0_last: equ zandrel_zx0_buffer ; after the buffer: the last offset, negated (2 bytes),
-zandrel_zx0_flags: equ zandrel_zx0_buffer+2 ; 1 where the interrupts were on, else 0,
-zandrel_zx0_control: equ zandrel_zx0_buffer+3 ; the control port,
-zandrel_zx0_read: equ zandrel_zx0_buffer+4 ; the data port for reading,
-zandrel_zx0_write: equ zandrel_zx0_buffer+5 ; and for writing,
-zandrel_zx0_count: equ zandrel_zx0_buffer+6 ; the bytes of a chunk, or a near copy's period,
-zandrel_zx0_period: equ zandrel_zx0_buffer+7 ; and the bytes the buffer repeats it to
-zandrel_zx0_frame: equ zandrel_zx0_buffer+8
+zandrel_zx0_flags: equ zandrel_zx0_buffer ; after the buffer: bit 0 where the interrupts were
+                                        ; on, bit 1 for a classic stream,
+zandrel_zx0_control: equ zandrel_zx0_buffer+1 ; the control port,
+zandrel_zx0_read: equ zandrel_zx0_buffer+2 ; the data port for reading,
+zandrel_zx0_write: equ zandrel_zx0_buffer+3 ; and for writing,
+zandrel_zx0_count: equ zandrel_zx0_buffer+4 ; the bytes of a chunk, or a near copy's period,
+zandrel_zx0_period: equ zandrel_zx0_buffer+5 ; and the bytes the buffer repeats it to
+zandrel_zx0_frame: equ zandrel_zx0_buffer+6
 zandrel_zx0_short: equ 16 ; the longest copy or literals sent through loops rather than the blocks
 zandrel_zx0_vram:
-        ld ix,zandrel_zx0_inverted
+        ld b,0
         jr zandrel_zx0_start
 zandrel_zx0_classic_vram:
-        ld ix,zandrel_zx0_plain
+        ld b,2
 zandrel_zx0_start:
         ld iy,0-zandrel_zx0_frame       ; IY: the buffer, then the unpacker's own values
         add iy,sp
         ld sp,iy
-        ld (iy+zandrel_zx0_last),0FFh   ; the last offset: 1
-        ld (iy+zandrel_zx0_last+1),0FFh
+        ld ix,0FFFFh                    ; IX: the last offset, negated: 1
         ld a,(zandrel_write_port)
         ld (iy+zandrel_zx0_write),a
         inc a
@@ -423,6 +424,7 @@ zandrel_zx0_found:
         jp po,zandrel_zx0_found_off
         inc a
 zandrel_zx0_found_off:
+        or b
         ld (iy+zandrel_zx0_flags),a
         call zandrel_set_write          ; the first address: the VDP moves it on as bytes go
                                         ; out, so literals after a copy need none
@@ -432,7 +434,7 @@ zandrel_zx0_literals:
         add a,a
         jr z,zandrel_zx0_load_1
 zandrel_zx0_bit_1:
-        jr c,zandrel_zx0_length_1_done
+        jr c,zandrel_zx0_literal
 zandrel_zx0_length_1:
         add a,a
         jr z,zandrel_zx0_load_2
@@ -451,15 +453,14 @@ zandrel_zx0_length_1_done:
         ld a,c
         cp zandrel_zx0_short+1
         jr nc,zandrel_zx0_literals_long
-        ld b,c                          ; a few: an outi loop, which costs less than the
-        ld c,(iy+zandrel_zx0_write)     ; block's entry there
-        add a,e
+        ld b,c                          ; a few: otir, which costs less than the block's
+        ld c,(iy+zandrel_zx0_write)     ; entry there and takes 23 cycles a byte, more than
+        add a,e                         ; the VDP's 15
         ld e,a
         jr nc,zandrel_zx0_literals_out
         inc d
 zandrel_zx0_literals_out:
-        outi
-        jp nz,zandrel_zx0_literals_out
+        otir
         jp zandrel_zx0_literals_sent
 zandrel_zx0_literals_long:
         push bc
@@ -475,6 +476,7 @@ zandrel_zx0_literals_long:
         ex de,hl                        ; DE: past the literals; HL: the stream
 zandrel_zx0_literals_sent:
         ex af,af'
+zandrel_zx0_literal_sent:
         add a,a
         jr z,zandrel_zx0_load_4
 zandrel_zx0_bit_4:
@@ -500,75 +502,96 @@ zandrel_zx0_length_2_done:
         jr z,zandrel_zx0_load_8
 zandrel_zx0_bit_8:
         jp nc,zandrel_zx0_literals
+; A new offset: its high part h is 1 where it is at most 128, the commonest, whose code is a
+; stop bit alone and the same in both versions, as zandrel_zx0_ram reads it.
 zandrel_zx0_new_offset:
-        jp (ix)
+        add a,a
+        jr z,zandrel_zx0_load_16
+zandrel_zx0_bit_16:
+        jr nc,zandrel_zx0_high
+        ld c,(hl)                       ; the offset, negated: L >> 1 with the sign bits set
+        inc hl
+        scf
+        rr c
+        ld b,0FFh                       ; (ld keeps the carry, L's bit 0)
+        jp zandrel_zx0_offset_read
+zandrel_zx0_load_16:
+        ld a,(hl)
+        inc hl
+        rla
+        jr zandrel_zx0_bit_16
+; One literal, the commonest, with A kept.
+zandrel_zx0_literal:
+        ld c,(iy+zandrel_zx0_write)
+        outi
+        inc de
+        jp zandrel_zx0_literal_sent
 ; The next byte of control bits where a bit above found none left.
 zandrel_zx0_load_1:
         ld a,(hl)
         inc hl
         rla
-        jp zandrel_zx0_bit_1
+        jr zandrel_zx0_bit_1
 zandrel_zx0_load_2:
         ld a,(hl)
         inc hl
         rla
-        jp zandrel_zx0_bit_2
+        jr zandrel_zx0_bit_2
 zandrel_zx0_load_3:
         ld a,(hl)
         inc hl
         rla
-        jp zandrel_zx0_bit_3
+        jr zandrel_zx0_bit_3
 zandrel_zx0_load_4:
         ld a,(hl)
         inc hl
         rla
-        jp zandrel_zx0_bit_4
+        jr zandrel_zx0_bit_4
 zandrel_zx0_load_5:
         ld a,(hl)
         inc hl
         rla
-        jp zandrel_zx0_bit_5
+        jr zandrel_zx0_bit_5
 zandrel_zx0_load_6:
         ld a,(hl)
         inc hl
         rla
-        jp zandrel_zx0_bit_6
+        jr zandrel_zx0_bit_6
 zandrel_zx0_load_7:
         ld a,(hl)
         inc hl
         rla
-        jp zandrel_zx0_bit_7
+        jr zandrel_zx0_bit_7
 zandrel_zx0_load_8:
         ld a,(hl)
         inc hl
         rla
-        jp zandrel_zx0_bit_8
-; The high part h of a new offset as ~h in C, as zandrel_zx0_ram reads it.
-zandrel_zx0_inverted:
+        jr zandrel_zx0_bit_8
+; The high part h of a new offset past its first bit, as ~h in C, as zandrel_zx0_ram reads it.
+zandrel_zx0_high:
         ld c,0FEh
-zandrel_zx0_inverted_more:
+        bit 1,(iy+zandrel_zx0_flags)
+        jr nz,zandrel_zx0_plain
+zandrel_zx0_inverted:
         add a,a
         jr z,zandrel_zx0_load_9
 zandrel_zx0_bit_9:
-        jr c,zandrel_zx0_offset
+        rl c
         add a,a
         jr z,zandrel_zx0_load_10
 zandrel_zx0_bit_10:
-        rl c
-        jp zandrel_zx0_inverted_more
+        jr nc,zandrel_zx0_inverted
+        jr zandrel_zx0_offset
 zandrel_zx0_plain:
-        ld c,0FEh
-zandrel_zx0_plain_more:
         add a,a
         jr z,zandrel_zx0_load_11
 zandrel_zx0_bit_11:
-        jr c,zandrel_zx0_offset
+        ccf
+        rl c
         add a,a
         jr z,zandrel_zx0_load_12
 zandrel_zx0_bit_12:
-        ccf
-        rl c
-        jp zandrel_zx0_plain_more
+        jr nc,zandrel_zx0_plain
 zandrel_zx0_offset:
         inc c
         jr z,zandrel_zx0_end            ; 256: the end mark
@@ -578,8 +601,9 @@ zandrel_zx0_offset:
         scf
         rr b
         rr c                            ; BC: the offset, negated; carry: the length's first bit
-        ld (iy+zandrel_zx0_last),c
-        ld (iy+zandrel_zx0_last+1),b
+zandrel_zx0_offset_read:
+        push bc
+        pop ix
         ld bc,2
         jr c,zandrel_zx0_new_copy
         dec bc
@@ -600,7 +624,7 @@ zandrel_zx0_new_copy:
         jr z,zandrel_zx0_load_15
 zandrel_zx0_bit_15:
         jp nc,zandrel_zx0_literals
-        jp (ix)
+        jp zandrel_zx0_new_offset
 zandrel_zx0_end:
         ld iy,zandrel_zx0_frame
         add iy,sp
@@ -611,37 +635,37 @@ zandrel_zx0_load_9:
         ld a,(hl)
         inc hl
         rla
-        jp zandrel_zx0_bit_9
+        jr zandrel_zx0_bit_9
 zandrel_zx0_load_10:
         ld a,(hl)
         inc hl
         rla
-        jp zandrel_zx0_bit_10
+        jr zandrel_zx0_bit_10
 zandrel_zx0_load_11:
         ld a,(hl)
         inc hl
         rla
-        jp zandrel_zx0_bit_11
+        jr zandrel_zx0_bit_11
 zandrel_zx0_load_12:
         ld a,(hl)
         inc hl
         rla
-        jp zandrel_zx0_bit_12
+        jr zandrel_zx0_bit_12
 zandrel_zx0_load_13:
         ld a,(hl)
         inc hl
         rla
-        jp zandrel_zx0_bit_13
+        jr zandrel_zx0_bit_13
 zandrel_zx0_load_14:
         ld a,(hl)
         inc hl
         rla
-        jp zandrel_zx0_bit_14
+        jr zandrel_zx0_bit_14
 zandrel_zx0_load_15:
         ld a,(hl)
         inc hl
         rla
-        jp zandrel_zx0_bit_15
+        jr zandrel_zx0_bit_15
 
 ; BC bytes (1 or more) copied from the last offset d back in video memory to DE; DE moves past
 ; them, A and HL are kept. Where d is shorter than the copy and than the buffer, the copy is
@@ -650,8 +674,8 @@ zandrel_zx0_load_15:
 zandrel_zx0_copy:
         ex af,af'
         push hl
-        ld l,(iy+zandrel_zx0_last)
-        ld h,(iy+zandrel_zx0_last+1)    ; HL: -d
+        push ix
+        pop hl                          ; HL: -d
         ld a,b                          ; a short copy first, the commonest
         or a
         jr nz,zandrel_zx0_long
@@ -666,7 +690,9 @@ zandrel_zx0_copy:
         jr nc,zandrel_zx0_short_copy
         jr z,zandrel_zx0_short_copy
         ld a,l
-        neg
+        neg                             ; a near copy: A, d
+        cp 1
+        jp z,zandrel_zx0_short_run
         jp zandrel_zx0_near
 zandrel_zx0_long:
         ld a,h
@@ -679,6 +705,8 @@ zandrel_zx0_long:
         inc b
         dec b
         jp nz,zandrel_zx0_near
+        cp 1                            ; a run of up to 255 bytes costs less from one byte
+        jp z,zandrel_zx0_short_run      ; read than through the buffer
         cp c
         jp c,zandrel_zx0_near
 zandrel_zx0_far:
@@ -724,7 +752,7 @@ zandrel_zx0_far_borrowed:
         pop hl
         ex af,af'
         ret
-; A short copy of C bytes (A too), in one chunk: ini and outi loops, which cost less than the
+; A short copy of C bytes (A too), in one chunk: inir and otir, which cost less than the
 ; blocks' entries there.
 zandrel_zx0_short_copy:
         add hl,de                       ; HL: where the copy reads
@@ -739,9 +767,7 @@ zandrel_zx0_short_copy:
         ld hl,4                         ; the buffer, under the return address and HL
         add hl,sp
         ld a,b
-zandrel_zx0_short_in:
-        ini
-        jp nz,zandrel_zx0_short_in
+        inir
         ld b,a
         ld c,(iy+zandrel_zx0_control)   ; the write address, as zandrel_zx0_write_address
         ld a,d                          ; sets it
@@ -764,9 +790,32 @@ zandrel_zx0_short_off:
 zandrel_zx0_short_moved:
         ld hl,4
         add hl,sp
-zandrel_zx0_short_out:
-        outi
-        jp nz,zandrel_zx0_short_out
+        otir
+        pop hl
+        ex af,af'
+        ret
+; A run, d of 1, of up to 255 bytes: the byte before read into L and sent C times, with no
+; buffer, 28 cycles a byte.
+zandrel_zx0_short_run:
+        add hl,de
+        ld b,c
+        ld c,(iy+zandrel_zx0_control)
+        di
+        out (c),l
+        ld a,h
+        and 3Fh
+        out (c),a
+        ld c,(iy+zandrel_zx0_read)
+        in l,(c)
+        call zandrel_zx0_write_address
+        ld a,e
+        add a,b
+        ld e,a
+        jr nc,zandrel_zx0_run
+        inc d
+zandrel_zx0_run:
+        out (c),l
+        djnz zandrel_zx0_run
         pop hl
         ex af,af'
         ret
@@ -776,8 +825,11 @@ zandrel_zx0_near:
         ld (iy+zandrel_zx0_count),a
         push bc                         ; the length
         add hl,de
-        call zandrel_zx0_read_chunk
+        call zandrel_zx0_read_chunk     ; HL: past the period in the buffer
         pop bc
+        push bc                         ; the length
+        push de                         ; the destination
+        ex de,hl                        ; DE: the buffer + d
         ld a,b
         or a
         jr nz,zandrel_zx0_near_long
@@ -801,18 +853,10 @@ zandrel_zx0_near_grow:
         ld a,h
 zandrel_zx0_near_repeat:
         ld (iy+zandrel_zx0_period),a
-        push bc                         ; the length
-        push de                         ; the destination
         sub (iy+zandrel_zx0_count)
         jr z,zandrel_zx0_near_repeated
         ld c,a
         ld b,0                          ; BC: P - d
-        ld e,(iy+zandrel_zx0_count)
-        ld d,b
-        push iy
-        pop hl
-        add hl,de
-        ex de,hl                        ; DE: the buffer + d
         push iy
         pop hl
         ldir                            ; overlapping: the period again and again
@@ -875,7 +919,11 @@ zandrel_zx0_read_chunk:
         push iy
         pop hl
         ld a,(iy+zandrel_zx0_count)
-        jp zandrel_receive_part
+        cp zandrel_zx0_short+1
+        jp nc,zandrel_receive_part
+        ld b,a                          ; a few: inir, which costs less than the block's entry
+        inir
+        ret
 
 ; The write address DE, then the interrupts back on where they were on; C comes back as the
 ; data port for writing. The VDP reads a byte ahead: a copy to 3FFFh has read up to 3FFEh and
@@ -902,8 +950,8 @@ zandrel_zx0_write_address:
 ; program reads itself (a name table it tests for collisions, the sprites' frame tables).
 ; zandrel_zx0_classic_ram: the same for a stream of the classic version.
 ; Both run from ROM: the last offset is kept in IX, negated, rather than in the code; IY leads
-; to the reading of a new offset's high part, which is all the versions differ in. Each bit is
-; read inline, the next byte of bits fetched out of line.
+; to the reading of a new offset's high part above 1, which is all the versions differ in. Each
+; bit is read inline, the next byte of bits fetched out of line.
 ; Changes AF, BC, DE, HL, IX, IY, AF'.
 zandrel_zx0_ram:
         ld iy,zandrel_zx0_ram_inverted
@@ -957,7 +1005,7 @@ zandrel_zx0_ram_copy:
         pop hl
         add hl,de
         inc b                           ; 256 bytes or more: by ldi (B kept, djnz
-        djnz zandrel_zx0_ram_long       ; jumps where it was not 0)
+        djnz zandrel_zx0_ram_long_far   ; jumps where it was not 0)
         ldir
 zandrel_zx0_ram_long_done:
         pop hl
@@ -966,106 +1014,19 @@ zandrel_zx0_ram_copied:
         jr z,zandrel_zx0_ram_after_copy_load
 zandrel_zx0_ram_after_copy:
         jp nc,zandrel_zx0_ram_literals
+; A new offset: its high part h is 1 where it is at most 128, the commonest, whose code is a
+; stop bit alone and the same in both versions; the others go to the version's own reading.
 zandrel_zx0_ram_new_offset:
-        jp (iy)
-; A long copy: by 32 ldi in a row, 18 cycles a byte where ldir takes 23, entered part-way for
-; the remainder of 32 as zandrel_send_block enters the OUTI block; each pass's last ldi leaves
-; P/V set where bytes remain.
-zandrel_zx0_ram_long:
-        ex af,af'
-        ld a,c
-        and 31
-        jp z,zandrel_zx0_ram_ldi_block
         add a,a
-        push hl                         ; the source
-        ld hl,zandrel_zx0_ram_ldi_end
-        neg
-        add a,l
-        ld l,a
-        jr c,zandrel_zx0_ram_long_entry
-        dec h
-zandrel_zx0_ram_long_entry:
-        ex (sp),hl                      ; the entry on the stack; HL: the source
-        ret
-; The next byte of control bits where a bit above found none left.
-zandrel_zx0_ram_literals_first_load:
-        ld a,(hl)
-        inc hl
-        rla
-        jp zandrel_zx0_ram_literals_first
-zandrel_zx0_ram_literals_bit_load:
-        ld a,(hl)
-        inc hl
-        rla
-        jp zandrel_zx0_ram_literals_bit
-zandrel_zx0_ram_literals_more_load:
-        ld a,(hl)
-        inc hl
-        rla
-        jp zandrel_zx0_ram_literals_more
-zandrel_zx0_ram_after_literals_load:
-        ld a,(hl)
-        inc hl
-        rla
-        jp zandrel_zx0_ram_after_literals
-zandrel_zx0_ram_repeat_first_load:
-        ld a,(hl)
-        inc hl
-        rla
-        jp zandrel_zx0_ram_repeat_first
-zandrel_zx0_ram_repeat_bit_load:
-        ld a,(hl)
-        inc hl
-        rla
-        jp zandrel_zx0_ram_repeat_bit
-zandrel_zx0_ram_repeat_more_load:
-        ld a,(hl)
-        inc hl
-        rla
-        jp zandrel_zx0_ram_repeat_more
-zandrel_zx0_ram_after_copy_load:
-        ld a,(hl)
-        inc hl
-        rla
-        jp zandrel_zx0_ram_after_copy
-; The high part h of a new offset, read as ~h into C: each stored bit b of the current version
-; (itself inverted) doubles ~h and adds b, a plain bit of the classic one adds ~b.
-zandrel_zx0_ram_inverted:
-        ld c,0FEh
-zandrel_zx0_ram_inverted_more:
-        add a,a
-        jr z,zandrel_zx0_ram_inverted_stop_load
-zandrel_zx0_ram_inverted_stop:
-        jr c,zandrel_zx0_ram_offset
-        add a,a
-        jr z,zandrel_zx0_ram_inverted_bit_load
-zandrel_zx0_ram_inverted_bit:
-        rl c
-        jp zandrel_zx0_ram_inverted_more
-zandrel_zx0_ram_plain:
-        ld c,0FEh
-zandrel_zx0_ram_plain_more:
-        add a,a
-        jr z,zandrel_zx0_ram_plain_stop_load
-zandrel_zx0_ram_plain_stop:
-        jr c,zandrel_zx0_ram_offset
-        add a,a
-        jr z,zandrel_zx0_ram_plain_bit_load
-zandrel_zx0_ram_plain_bit:
-        ccf
-        rl c
-        jp zandrel_zx0_ram_plain_more
-; -h is ~h + 1 (0 for the end mark, 256); the offset, negated, is (-h x 256 + L) / 2 with the
-; sign bit set, and L's bit 0, shifted out, the first bit of the length - 1.
-zandrel_zx0_ram_offset:
-        inc c
-        ret z
-        ld b,c
-        ld c,(hl)
+        jr z,zandrel_zx0_ram_high_load
+zandrel_zx0_ram_high:
+        jr nc,zandrel_zx0_ram_high_more
+        ld c,(hl)                       ; the offset, negated: L >> 1 with the sign bits set
         inc hl
         scf
-        rr b
         rr c
+        ld b,0FFh                       ; (ld keeps the carry, L's bit 0)
+zandrel_zx0_ram_offset_read:
         push bc
         pop ix
         jr c,zandrel_zx0_ram_two        ; a length of 2: its code's first bit is the stop
@@ -1091,16 +1052,145 @@ zandrel_zx0_ram_offset_more:
 zandrel_zx0_ram_offset_done:
         inc bc
         jp zandrel_zx0_ram_copy
-; The commonest copy, of 2 bytes, by two ldi, which cost less than an ldir.
+; The commonest copy, of 2 bytes, by two ldi, which cost less than an ldir, from the offset
+; still in BC.
 zandrel_zx0_ram_two:
         push hl
-        push ix
-        pop hl
+        ld h,b
+        ld l,c
         add hl,de
         ldi
         ldi
         pop hl
         jp zandrel_zx0_ram_copied
+zandrel_zx0_ram_high_more:
+        jp (iy)
+zandrel_zx0_ram_long_far:
+        jp zandrel_zx0_ram_long
+; The next byte of control bits where a bit above found none left.
+zandrel_zx0_ram_literals_first_load:
+        ld a,(hl)
+        inc hl
+        rla
+        jr zandrel_zx0_ram_literals_first
+zandrel_zx0_ram_literals_bit_load:
+        ld a,(hl)
+        inc hl
+        rla
+        jr zandrel_zx0_ram_literals_bit
+zandrel_zx0_ram_literals_more_load:
+        ld a,(hl)
+        inc hl
+        rla
+        jr zandrel_zx0_ram_literals_more
+zandrel_zx0_ram_after_literals_load:
+        ld a,(hl)
+        inc hl
+        rla
+        jr zandrel_zx0_ram_after_literals
+zandrel_zx0_ram_repeat_first_load:
+        ld a,(hl)
+        inc hl
+        rla
+        jr zandrel_zx0_ram_repeat_first
+zandrel_zx0_ram_repeat_bit_load:
+        ld a,(hl)
+        inc hl
+        rla
+        jr zandrel_zx0_ram_repeat_bit
+zandrel_zx0_ram_repeat_more_load:
+        ld a,(hl)
+        inc hl
+        rla
+        jr zandrel_zx0_ram_repeat_more
+zandrel_zx0_ram_after_copy_load:
+        ld a,(hl)
+        inc hl
+        rla
+        jr zandrel_zx0_ram_after_copy
+zandrel_zx0_ram_high_load:
+        ld a,(hl)
+        inc hl
+        rla
+        jr zandrel_zx0_ram_high
+zandrel_zx0_ram_offset_first_load:
+        ld a,(hl)
+        inc hl
+        rla
+        jr zandrel_zx0_ram_offset_first
+zandrel_zx0_ram_offset_second_load:
+        ld a,(hl)
+        inc hl
+        rla
+        jr zandrel_zx0_ram_offset_second
+zandrel_zx0_ram_offset_bit_load:
+        ld a,(hl)
+        inc hl
+        rla
+        jr zandrel_zx0_ram_offset_bit
+zandrel_zx0_ram_offset_more_load:
+        ld a,(hl)
+        inc hl
+        rla
+        jr zandrel_zx0_ram_offset_more
+; A long copy: by 32 ldi in a row, 18 cycles a byte where ldir takes 23, entered part-way for
+; the remainder of 32 as zandrel_send_block enters the OUTI block; each pass's last ldi leaves
+; P/V set where bytes remain.
+zandrel_zx0_ram_long:
+        ex af,af'
+        ld a,c
+        and 31
+        jp z,zandrel_zx0_ram_ldi_block
+        add a,a
+        push hl                         ; the source
+        ld hl,zandrel_zx0_ram_ldi_end
+        neg
+        add a,l
+        ld l,a
+        jr c,zandrel_zx0_ram_long_entry
+        dec h
+zandrel_zx0_ram_long_entry:
+        ex (sp),hl                      ; the entry on the stack; HL: the source
+        ret
+; The high part h of a new offset past its first bit, a 0, read as ~h into C: each stored bit b
+; of the current version (itself inverted) doubles ~h and adds b, a plain bit of the classic one
+; adds ~b.
+zandrel_zx0_ram_inverted:
+        ld c,0FEh
+zandrel_zx0_ram_inverted_data:
+        add a,a
+        jr z,zandrel_zx0_ram_inverted_bit_load
+zandrel_zx0_ram_inverted_bit:
+        rl c
+        add a,a
+        jr z,zandrel_zx0_ram_inverted_stop_load
+zandrel_zx0_ram_inverted_stop:
+        jr nc,zandrel_zx0_ram_inverted_data
+        jp zandrel_zx0_ram_offset
+zandrel_zx0_ram_plain:
+        ld c,0FEh
+zandrel_zx0_ram_plain_data:
+        add a,a
+        jr z,zandrel_zx0_ram_plain_bit_load
+zandrel_zx0_ram_plain_bit:
+        ccf
+        rl c
+        add a,a
+        jr z,zandrel_zx0_ram_plain_stop_load
+zandrel_zx0_ram_plain_stop:
+        jr nc,zandrel_zx0_ram_plain_data
+; -h is ~h + 1 (0 for the end mark, 256); the offset, negated, is (-h x 256 + L) / 2 with the
+; sign bit set, and L's bit 0, shifted out, the first bit of the length - 1.
+zandrel_zx0_ram_offset:
+        inc c
+        ret z
+        ld b,c
+        ld c,(hl)
+        inc hl
+        scf
+        rr b
+        rr c
+        jp zandrel_zx0_ram_offset_read
 ; The next byte of control bits where a bit above found none left.
 zandrel_zx0_ram_inverted_stop_load:
         ld a,(hl)
@@ -1122,26 +1212,6 @@ zandrel_zx0_ram_plain_bit_load:
         inc hl
         rla
         jr zandrel_zx0_ram_plain_bit
-zandrel_zx0_ram_offset_first_load:
-        ld a,(hl)
-        inc hl
-        rla
-        jp zandrel_zx0_ram_offset_first
-zandrel_zx0_ram_offset_second_load:
-        ld a,(hl)
-        inc hl
-        rla
-        jp zandrel_zx0_ram_offset_second
-zandrel_zx0_ram_offset_bit_load:
-        ld a,(hl)
-        inc hl
-        rla
-        jp zandrel_zx0_ram_offset_bit
-zandrel_zx0_ram_offset_more_load:
-        ld a,(hl)
-        inc hl
-        rla
-        jr zandrel_zx0_ram_offset_more
 zandrel_zx0_ram_ldi_block:
         ldi
         ldi
