@@ -309,11 +309,24 @@ TEST_F(MapCliTest, WritesNoOutputOverAFileItReads) {
                            TmxLayer("l", "1,2,3,\n4,5,6"),
                        R"(orientation="orthogonal" width="3" height="2" tilewidth="8" tileheight="8")"));
   WriteBytes(Path("map.png"), Png(DrawMap(Bricks(), 4, 2, [](int cell) { return cell; }).picture));
+  WriteBytes(Path("screen.png"), Png(DrawMap(Bricks(), 32, 24, [](int cell) { return cell % 100; }).picture));
+  const Bytes sheet = ReadBytes(std::string(ZANDREL_EXAMPLES) + "/hero.png");
+  WriteBytes(Path("hero.png"), sheet);
+  ASSERT_TRUE(fs::create_directory(Path("sub")));
+  // A sprite sheet whose colours the palette keeps is read as the picture is, so the picture of
+  // --show-clashes, a PNG picture too, may not take its place under any name.
+  const std::vector<std::string> sprites = {"--palette", "auto", "--sprites", Path("hero.png"),
+                                            "--show-clashes"};
+  const auto withSprites = [&sprites](const std::string& shown, std::vector<std::string> args) {
+    args.insert(args.begin(), sprites.begin(), sprites.end());
+    args.insert(args.begin() + static_cast<std::ptrdiff_t>(sprites.size()), shown);
+    return args;
+  };
   struct Case {
     std::vector<std::string> args;
     const char* reason;
   };
-  const Case cases[] = {
+  std::vector<Case> cases = {
       // Its kind is told before the map is read.
       {{"--format", "nam", Path("map.tmx"), Path("t.tsx")},
        "is a Tiled tileset, not a name table; remove it first to replace it"},
@@ -326,15 +339,34 @@ TEST_F(MapCliTest, WritesNoOutputOverAFileItReads) {
       {{Path("map.png"), Path("out.nam"), "--palette", Path("bricks.sc4"), "--show-clashes",
         Path("bricks.sc4")},
        "the picture of --show-clashes would replace a file the run reads"},
+      {withSprites(Path("hero.png"), {"--tiles", Path("out.sc4"), Path("screen.png"), Path("out.nam")}),
+       "hero.png: the picture of --show-clashes would replace a file the run reads"},
+      {withSprites(Path("sub/../hero.png"),
+                   {"--tiles", Path("out.sc4"), Path("screen.png"), Path("out.nam")}),
+       "hero.png: the picture of --show-clashes would replace a file the run reads"},
+      {withSprites(Path("hero.png"), {"--format", "bload", Path("screen.png"), Path("out.bin")}),
+       "hero.png: the picture of --show-clashes would replace a file the run reads"},
+      {withSprites(Path("hero.png"), {Path("screen.png"), Path("out.rom")}),
+       "hero.png: the picture of --show-clashes would replace a file the run reads"},
   };
+#ifdef _WIN32
+  // Windows takes a name in any case for the same file.
+  cases.push_back(
+      {withSprites(Path("HERO.PNG"), {"--tiles", Path("out.sc4"), Path("screen.png"), Path("out.nam")}),
+       "HERO.PNG: the picture of --show-clashes would replace a file the run reads"});
+#endif
   const Bytes tileset = ReadBytes(Path("t.tsx"));
   for (const Case& c : cases) {
+    SCOPED_TRACE(c.args.back());
     SCOPED_TRACE(c.reason);
     const RunOutcome run = RunMap(c.args);
     EXPECT_EQ(run.status, 1);
     EXPECT_NE(run.err.find(c.reason), std::string::npos) << run.err;
-    EXPECT_FALSE(fs::exists(Path("out.nam")));
+    for (const char* name : {"out.nam", "out.sc4", "out.bin", "out.rom"}) {
+      EXPECT_FALSE(fs::exists(Path(name))) << name;
+    }
   }
+  EXPECT_EQ(ReadBytes(Path("hero.png")), sheet);
   EXPECT_EQ(ReadBytes(Path("t.tsx")), tileset);
   EXPECT_EQ(ReadBytes(Path("bricks.sc4")), ReadBytes(std::string(ZANDREL_EXAMPLES) + "/bricks.sc4"));
 }

@@ -19,6 +19,7 @@
 // The most bytes an input is read of.
 inline constexpr std::size_t kMaxInputBytes = std::size_t{64} << 20u;
 
+// Every file the run reads is taken as read (TakeAsRead) first.
 std::vector<std::uint8_t> ReadInputFile(const char* path);
 
 // The text style of a program's format, whose enumeration names its text formats Asm, Sdas,
@@ -67,10 +68,19 @@ struct RunOutput {
   const char* what; // what it is to a file in its way: "a PNG picture"
   Writes writes;
   std::vector<std::uint8_t> bytes;
+  // The one file the run reads that it may take the place of, as it is written over in place
+  // (the base, read whole before anything is written); null for none.
+  const char* edits = nullptr;
 };
 
-// Fails the run where an output may not be written: a file of another kind is in its way, or
-// two are one file, however they are spelled ("the preview would replace the output").
+// Takes `path` as a file the run reads, which no output may take the place of under any name,
+// as it would be lost on a failure: the run fails where an output already checked by
+// RefuseOutputsInTheWay is that file, and so does one checked later.
+void TakeAsRead(const char* path);
+
+// Fails the run where an output may not be written: it is a file the run reads, a file of
+// another kind is in its way, or two are one file, however they are spelled ("the preview
+// would replace the output").
 void RefuseOutputsInTheWay(const std::vector<RunOutput>& outputs);
 
 // Writes every output or none, after RefuseOutputsInTheWay: the one way every output is written.

@@ -40,7 +40,8 @@ std::vector<Written> WrittenFiles(const Arguments& arguments, const std::vector<
   const Writes tilesKind = WritesTileSet(arguments.tilesKind);
   for (const std::string& tiles : tilesPaths) {
     written.push_back({tiles, "the tiles", true, tilesKind,
-                       arguments.tilesKind == TileKind::Sc4 ? "an SC4 tile set" : "a TVK tile set"});
+                       arguments.tilesKind == TileKind::Sc4 ? "an SC4 tile set" : "a TVK tile set",
+                       arguments.base});
   }
   if (arguments.metatileTable != nullptr) {
     written.push_back({arguments.metatileTable, "the table of --metatile-table", false,
@@ -66,12 +67,12 @@ void RefuseToReplaceRead(const std::vector<Written>& written, const char* read, 
 // No output may take the place of a file the run reads, nor of one another, nor of a tile set
 // where it writes no tiles.
 void RefuseToReplaceWhatIsRead(const Arguments& arguments, const std::vector<Written>& written) {
-  RefuseToReplaceRead(written, arguments.input, false);
-  if (arguments.base != nullptr) {
-    RefuseToReplaceRead(written, arguments.base, true);
-  }
-  if (arguments.palette != nullptr) {
-    RefuseToReplaceRead(written, arguments.palette, false);
+  std::vector<const char*> read = {arguments.input, arguments.base, arguments.palette};
+  read.insert(read.end(), arguments.sprites.begin(), arguments.sprites.end());
+  for (const char* path : read) {
+    if (path != nullptr) {
+      TakeAsRead(path);
+    }
   }
   RefuseOutputsInTheWay(OutputsOf(written));
 }
@@ -80,7 +81,7 @@ std::vector<RunOutput> OutputsOf(const std::vector<Written>& written) {
   std::vector<RunOutput> outputs;
   outputs.reserve(written.size());
   for (const Written& file : written) {
-    outputs.push_back({file.path, file.what, file.kind, file.writes, {}});
+    outputs.push_back({file.path, file.what, file.kind, file.writes, {}, file.edits});
   }
   return outputs;
 }
