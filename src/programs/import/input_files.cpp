@@ -10,6 +10,7 @@
 #include "command_line/reasons.h"
 #include "platform/file_system.h"
 #include "png/png_codec.h"
+#include "run_files/run_files.h"
 #include "tileset/sc4_format.h"
 #include "tileset/tile_set_loader.h"
 #include "tileset/tvk_format.h"
@@ -65,6 +66,7 @@ void RefusePicture(const char* path, const std::vector<std::uint8_t>& bytes, con
 // words `tooLarge` gives where they are not null, else as one of `formats`.
 std::vector<std::uint8_t> ReadWhole(const char* path, std::size_t limit, TileFormats formats,
                                     const char* tooLarge) {
+  TakeAsRead(path);
   std::vector<std::uint8_t> bytes;
   FileFault fault;
   switch (ReadWholeFile(path, limit, bytes, fault)) {
