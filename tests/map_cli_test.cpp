@@ -968,9 +968,11 @@ TEST_F(MapCliTest, TakesAWindowOfABiggerMapForEveryFormat) {
        "--window 0,0: the picture is 20 x 10 cells, smaller than the window of 32 x 24 cells"},
       {{"--window", "3", Path("small.png")},
        "--window takes COL,ROW, the cell the window of 32 x 24 cells starts at, or COL,ROW,WxH for a window "
-       "of W x H cells (at least 32 x 24), not '3'"},
-      {{"--window", "0,0,31x24", Path("small.png")}, "(at least 32 x 24), not '0,0,31x24'"},
-      {{"--window", "0,0,32x", Path("small.png")}, "(at least 32 x 24), not '0,0,32x'"},
+       "of W x H cells (COL and ROW at most 256, W x H from 32 x 24 to 256 x 256), not '3'"},
+      {{"--window", "0,0,31x24", Path("small.png")}, "to 256 x 256), not '0,0,31x24'"},
+      {{"--window", "0,0,32x", Path("small.png")}, "to 256 x 256), not '0,0,32x'"},
+      {{"--window", "0,0,65536x24", Path("small.png")}, "to 256 x 256), not '0,0,65536x24'"},
+      {{"--window", "257,0", Path("small.png")}, "(COL and ROW at most 256, W x H from"},
       {{"--window", "9,0,40x30", "--scale", "2", Path("level.png")},
        "--window 9,0,40x30 passes the picture's edge: the picture is 48 x 40 cells, so a window of 40 x 30 "
        "cells "
