@@ -19,7 +19,7 @@
 // The most bytes an input is read of.
 inline constexpr std::size_t kMaxInputBytes = std::size_t{64} << 20u;
 
-// Every file the run reads is taken as read (TakeAsRead) first.
+// The whole file at `path`, taken as read (TakeAsRead) first.
 std::vector<std::uint8_t> ReadInputFile(const char* path);
 
 // The text style of a program's format, whose enumeration names its text formats Asm, Sdas,

@@ -72,7 +72,7 @@ NameTable FromTiled(const Arguments& arguments, TiledSyntax syntax, const std::v
               arguments.input);
   }
   if (const std::string tileset = CheckTileset(arguments.input, map); !tileset.empty()) {
-    RefuseToReplaceRead(written, tileset.c_str(), false);
+    RefuseToReplaceRead(written, tileset.c_str());
   }
   if (arguments.window) {
     RefuseWindowPastTheEdge(arguments, map.width, map.height, "the map");
@@ -104,7 +104,7 @@ NameTable FromTiled(const Arguments& arguments, TiledSyntax syntax, const std::v
 // A file that a map or a tileset names, read whole where it may be read: it must not be one the
 // run writes.
 std::vector<std::uint8_t> ReadNamedFile(const std::string& path, const std::vector<Written>& written) {
-  RefuseToReplaceRead(written, path.c_str(), false);
+  RefuseToReplaceRead(written, path.c_str());
   return ReadInputFile(path.c_str());
 }
 

@@ -54,11 +54,10 @@ std::vector<Written> WrittenFiles(const Arguments& arguments, const std::vector<
   return written;
 }
 
-// No output may take the place of a file the run reads, which would be lost on a failure; but
-// the tiles may be the base, which is read whole before anything is written.
-void RefuseToReplaceRead(const std::vector<Written>& written, const char* read, bool base) {
+// No output may take the place of a file the run reads, which would be lost on a failure.
+void RefuseToReplaceRead(const std::vector<Written>& written, const char* read) {
   for (const Written& output : written) {
-    if (!(base && output.tiles) && AreSameFile(output.path.c_str(), read)) {
+    if (AreSameFile(output.path.c_str(), read)) {
       Fail(output.path.c_str(), (std::string(output.what) + " would replace a file the run reads").c_str());
     }
   }

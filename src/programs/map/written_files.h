@@ -19,9 +19,8 @@ std::vector<std::string> TilesPaths(const Arguments& arguments);
 
 std::vector<Written> WrittenFiles(const Arguments& arguments, const std::vector<std::string>& tilesPaths);
 
-// No output may take the place of a file the run reads, which would be lost on a failure; but
-// the tiles may be the base, which is read whole before anything is written.
-void RefuseToReplaceRead(const std::vector<Written>& written, const char* read, bool base);
+// No output may take the place of a file the run reads, which would be lost on a failure.
+void RefuseToReplaceRead(const std::vector<Written>& written, const char* read);
 
 // No output may take the place of a file the run reads, nor of one another, nor of a file of
 // another kind.
