@@ -349,12 +349,11 @@ TEST_F(MapCliTest, WritesNoOutputOverAFileItReads) {
       {withSprites(Path("hero.png"), {Path("screen.png"), Path("out.rom")}),
        "hero.png: the picture of --show-clashes would replace a file the run reads"},
   };
-#ifdef _WIN32
-  // Windows takes a name in any case for the same file.
-  cases.push_back(
-      {withSprites(Path("HERO.PNG"), {"--tiles", Path("out.sc4"), Path("screen.png"), Path("out.nam")}),
-       "HERO.PNG: the picture of --show-clashes would replace a file the run reads"});
-#endif
+  if (kNamesIgnoreCase) { // the sheet under another letter case is the sheet still
+    cases.push_back(
+        {withSprites(Path("HERO.PNG"), {"--tiles", Path("out.sc4"), Path("screen.png"), Path("out.nam")}),
+         "HERO.PNG: the picture of --show-clashes would replace a file the run reads"});
+  }
   const Bytes tileset = ReadBytes(Path("t.tsx"));
   for (const Case& c : cases) {
     SCOPED_TRACE(c.args.back());
