@@ -868,6 +868,8 @@ TEST_F(ImportCliTest, WritesOverTheBaseButNeverOverTheInput) {
   const Bytes picture = RgbaPng(128, 8, [](int x, int) { return x < 4 ? kRed : kNone; });
   WriteBytes(Path("picture.sc4"), picture);
   WriteBytes(Path("tiles.sc4"), SampleSc4());
+  WriteBytes(Path("font.sc4"), SampleSc4());
+  WriteBytes(Path("tiles.tvk"), ExpectedTvk(SampleSc4()));
   const RunOutcome edit =
       RunImport({"--fit", "--base", Path("tiles.sc4"), Path("picture.sc4"), Path("tiles.sc4")});
   EXPECT_EQ(edit.err,
@@ -896,6 +898,14 @@ TEST_F(ImportCliTest, WritesOverTheBaseButNeverOverTheInput) {
        Path("tiles.sc4") + ": the picture of --show-clashes would replace the output"},
       {{"--show-clashes", Path("new.sc4"), Path("picture.sc4"), Path("new.sc4")},
        Path("new.sc4") + ": the picture of --show-clashes would replace the output"},
+      // Only the base is written over; the palette's tile set stays, the base given or not.
+      {{"--fit", "--palette", Path("tiles.sc4"), "--base", Path("font.sc4"), Path("picture.sc4"),
+        Path("tiles.sc4")},
+       Path("tiles.sc4") + ": the output would replace a file the run reads"},
+      {{"--fit", "--palette", Path("tiles.sc4"), Path("picture.sc4"), Path("./tiles.sc4")},
+       Path("./tiles.sc4") + ": the output would replace a file the run reads"},
+      {{"--palette", Path("tiles.tvk"), Path("tiles.sc4"), Path("tiles.tvk")},
+       Path("tiles.tvk") + ": the output would replace a file the run reads"},
   };
   for (const auto& [args, reason] : cases) {
     const RunOutcome run = RunImport(args);
@@ -904,7 +914,8 @@ TEST_F(ImportCliTest, WritesOverTheBaseButNeverOverTheInput) {
   }
   EXPECT_EQ(ReadBytes(Path("picture.sc4")), picture);
   EXPECT_EQ(ReadBytes(Path("tiles.sc4")), base);
-  EXPECT_EQ(NamesIn(dir_), (std::vector<std::string>{"picture.sc4", "tiles.sc4"}));
+  EXPECT_EQ(ReadBytes(Path("tiles.tvk")), ExpectedTvk(SampleSc4()));
+  EXPECT_EQ(NamesIn(dir_), (std::vector<std::string>{"font.sc4", "picture.sc4", "tiles.sc4", "tiles.tvk"}));
 }
 
 TEST_F(ImportCliTest, RefusesWrongUsageWithTheUsageLine) {

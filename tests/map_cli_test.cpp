@@ -309,11 +309,24 @@ TEST_F(MapCliTest, WritesNoOutputOverAFileItReads) {
                            TmxLayer("l", "1,2,3,\n4,5,6"),
                        R"(orientation="orthogonal" width="3" height="2" tilewidth="8" tileheight="8")"));
   WriteBytes(Path("map.png"), Png(DrawMap(Bricks(), 4, 2, [](int cell) { return cell; }).picture));
+  WriteBytes(Path("screen.png"), Png(DrawMap(Bricks(), 32, 24, [](int cell) { return cell % 100; }).picture));
+  const Bytes sheet = ReadBytes(std::string(ZANDREL_EXAMPLES) + "/hero.png");
+  WriteBytes(Path("hero.png"), sheet);
+  ASSERT_TRUE(fs::create_directory(Path("sub")));
+  // A sprite sheet whose colours the palette keeps is read as the picture is, so the picture of
+  // --show-clashes, a PNG picture too, may not take its place under any name.
+  const std::vector<std::string> sprites = {"--palette", "auto", "--sprites", Path("hero.png"),
+                                            "--show-clashes"};
+  const auto withSprites = [&sprites](const std::string& shown, std::vector<std::string> args) {
+    args.insert(args.begin(), sprites.begin(), sprites.end());
+    args.insert(args.begin() + static_cast<std::ptrdiff_t>(sprites.size()), shown);
+    return args;
+  };
   struct Case {
     std::vector<std::string> args;
     std::string reason;
   };
-  const Case cases[] = {
+  std::vector<Case> cases = {
       // Its kind is told before the map is read.
       {{"--format", "nam", Path("map.tmx"), Path("t.tsx")},
        "is a Tiled tileset, not a name table; remove it first to replace it"},
@@ -328,15 +341,33 @@ TEST_F(MapCliTest, WritesNoOutputOverAFileItReads) {
        "the picture of --show-clashes would replace " + Path("bricks.sc4") + ", the palette file"},
       {{"--base", Path("bricks.sc4"), "--show-clashes", Path("t.png"), Path("map.tmx"), Path("out.nam")},
        "the picture of --show-clashes would replace " + Path("t.png") + ", a file the map names"},
+      {withSprites(Path("hero.png"), {"--tiles", Path("out.sc4"), Path("screen.png"), Path("out.nam")}),
+       "hero.png: the picture of --show-clashes would replace " + Path("hero.png") + ", a sprite sheet"},
+      {withSprites(Path("sub/../hero.png"),
+                   {"--tiles", Path("out.sc4"), Path("screen.png"), Path("out.nam")}),
+       "hero.png: the picture of --show-clashes would replace " + Path("hero.png") + ", a sprite sheet"},
+      {withSprites(Path("hero.png"), {"--format", "bload", Path("screen.png"), Path("out.bin")}),
+       "hero.png: the picture of --show-clashes would replace " + Path("hero.png") + ", a sprite sheet"},
+      {withSprites(Path("hero.png"), {Path("screen.png"), Path("out.rom")}),
+       "hero.png: the picture of --show-clashes would replace " + Path("hero.png") + ", a sprite sheet"},
   };
+  if (kNamesIgnoreCase) { // the sheet under another letter case is the sheet still
+    cases.push_back(
+        {withSprites(Path("HERO.PNG"), {"--tiles", Path("out.sc4"), Path("screen.png"), Path("out.nam")}),
+         "HERO.PNG: the picture of --show-clashes would replace " + Path("hero.png") + ", a sprite sheet"});
+  }
   const Bytes tileset = ReadBytes(Path("t.tsx"));
   for (const Case& c : cases) {
+    SCOPED_TRACE(c.args.back());
     SCOPED_TRACE(c.reason);
     const RunOutcome run = RunMap(c.args);
     EXPECT_EQ(run.status, 1);
     EXPECT_NE(run.err.find(c.reason), std::string::npos) << run.err;
-    EXPECT_FALSE(fs::exists(Path("out.nam")));
+    for (const char* name : {"out.nam", "out.sc4", "out.bin", "out.rom"}) {
+      EXPECT_FALSE(fs::exists(Path(name))) << name;
+    }
   }
+  EXPECT_EQ(ReadBytes(Path("hero.png")), sheet);
   EXPECT_EQ(ReadBytes(Path("t.tsx")), tileset);
   EXPECT_EQ(ReadBytes(Path("bricks.sc4")), ReadBytes(std::string(ZANDREL_EXAMPLES) + "/bricks.sc4"));
 }
@@ -515,7 +546,9 @@ TEST_F(MapCliTest, RefusesBadInputWritingNothing) {
        "more than the 4096 x 3072 allowed: at most 32 x 24 cells of 128 x 128 at --scale 16, a whole screen"},
       {{"full.png"}, "needs 320 tiles; there is room for 256; --banks 3 gives each third of the screen 256"},
       {{"many.png", "--banks", "3"}, "--banks 3 is for a whole screen"},
-      {{"small.png", "--banks", "3"}, "the map is 16 x 16 cells; --banks 3"},
+      {{"small.png", "--banks", "3"}, "the picture is 16 x 16 cells; --banks 3"},
+      {{"csv.tmx", "--banks", "3"},
+       "the map is 3 x 2 cells; --banks 3 is for a whole screen of 32 x 24 cells"},
       {{"many.png"}, "needs 320 tiles; there is room for 256"},
       {{"uneven.png", "--scale", "2"}, "pixel (5, 3) differs from pixel (4, 2), but at --scale 2"},
       {{"clash.png"}, "cell (1, 0), line 4 from pixel (8, 4) holds indices"},
@@ -534,10 +567,12 @@ TEST_F(MapCliTest, RefusesBadInputWritingNothing) {
       {{"cut.tmj"}, "JSON"},
       {{"huge.tmx"}, "256"},
       {{"large.png"}, "large.png: 67108865 bytes; an input may have at most 67108864 (64 MiB)"},
-      {{"small.png", "--format", "bload"}, "the map is 16 x 16 cells; a bload screen is 32 x 24"},
+      {{"small.png", "--format", "bload"}, "the picture is 16 x 16 cells; a bload screen is 32 x 24"},
+      {{"small.png", "--banks", "3", "--format", "bload"},
+       "the picture is 16 x 16 cells; a bload screen is 32 x 24"},
       {{"screen.tmx", "--format", "bload"}, "a bload screen of a Tiled map needs --base TILES"},
       {{"small.png", "--format", "rom", "--pack", "zx0"},
-       "the map is 16 x 16 cells; a cartridge's screen is 32 x 24"},
+       "the picture is 16 x 16 cells; a cartridge's screen is 32 x 24"},
       {{"screen.tmx", "--format", "rom"}, "a cartridge's screen of a Tiled map needs --base TILES"},
       {{"small.png", "--format", "rom", "--pack", "zx7"}, "--pack takes zx0 or zx0-classic, not 'zx7'"},
       {{"csv.tmx", "--tiles", "t.sc4"}, "--tiles for a Tiled map needs --base TILES"},
@@ -925,21 +960,25 @@ TEST_F(MapCliTest, TakesAWindowOfABiggerMapForEveryFormat) {
   };
   const Case cases[] = {
       {{"--window", "17,0", "--scale", "2", Path("level.png")},
-       "--window 17,0 passes the map's edge: the map is 48 x 40 cells, so a window of 32 x 24 cells starts "
+       "--window 17,0 passes the picture's edge: the picture is 48 x 40 cells, so a window of 32 x 24 cells "
+       "starts "
        "at "
        "most at 16,16"},
-      {{"--window", "0,17", "--scale", "2", Path("level.png")}, "--window 0,17 passes the map's edge"},
+      {{"--window", "0,17", "--scale", "2", Path("level.png")}, "--window 0,17 passes the picture's edge"},
       {{"--window", "16,17", "--banks", "3", Path("layers.tmx")}, "--window 16,17 passes the map's edge"},
       {{"--window", "17,16", Path("numbers.tmx")}, "--window 17,16 passes the map's edge"},
       {{"--window", "0,0", Path("small.png")},
-       "--window 0,0: the map is 20 x 10 cells, smaller than the window of 32 x 24 cells"},
+       "--window 0,0: the picture is 20 x 10 cells, smaller than the window of 32 x 24 cells"},
       {{"--window", "3", Path("small.png")},
        "--window takes COL,ROW, the cell the window of 32 x 24 cells starts at, or COL,ROW,WxH for a window "
-       "of W x H cells (at least 32 x 24), not '3'"},
-      {{"--window", "0,0,31x24", Path("small.png")}, "(at least 32 x 24), not '0,0,31x24'"},
-      {{"--window", "0,0,32x", Path("small.png")}, "(at least 32 x 24), not '0,0,32x'"},
+       "of W x H cells (COL and ROW at most 256, W x H from 32 x 24 to 256 x 256), not '3'"},
+      {{"--window", "0,0,31x24", Path("small.png")}, "to 256 x 256), not '0,0,31x24'"},
+      {{"--window", "0,0,32x", Path("small.png")}, "to 256 x 256), not '0,0,32x'"},
+      {{"--window", "0,0,65536x24", Path("small.png")}, "to 256 x 256), not '0,0,65536x24'"},
+      {{"--window", "257,0", Path("small.png")}, "(COL and ROW at most 256, W x H from"},
       {{"--window", "9,0,40x30", "--scale", "2", Path("level.png")},
-       "--window 9,0,40x30 passes the map's edge: the map is 48 x 40 cells, so a window of 40 x 30 cells "
+       "--window 9,0,40x30 passes the picture's edge: the picture is 48 x 40 cells, so a window of 40 x 30 "
+       "cells "
        "starts "
        "at most at 8,10"},
       {{"--window", "3,-1", Path("small.png")}, "--window takes COL,ROW"},
@@ -1177,13 +1216,13 @@ TEST_F(MapCliTest, RefusesMetatilesThatDoNotFitTheLevelWritingNothing) {
   };
   const Case cases[] = {
       {{"--metatiles", "2x1", "--metatile-table", Path("out.bin"), png},
-       "--metatiles 2x1: the map of 48 x 40 cells holds " + std::to_string(pairs.size()) +
+       "--metatiles 2x1: the picture of 48 x 40 cells holds " + std::to_string(pairs.size()) +
            " different metatiles of 2 x 1 tiles; a byte numbers at most 256; --max-tiles N, with fewer "
            "tiles"},
       {{"--metatiles", "2x2", "--metatile-table", Path("out.bin"), Path("level.tmx")},
        "--metatiles 2x2: the map is 3 x 2 cells, no whole number of metatiles of 2 x 2 cells"},
       {{"--metatiles", "5x4", "--metatile-table", Path("out.bin"), png},
-       "--metatiles 5x4: the map is 48 x 40 cells, no whole number of metatiles of 5 x 4 cells"},
+       "--metatiles 5x4: the picture is 48 x 40 cells, no whole number of metatiles of 5 x 4 cells"},
       {{"--metatiles", "2x2", "--window", "0,0", "--metatile-table", Path("out.bin"), "--palette", "auto",
         png},
        ""},
@@ -1430,10 +1469,10 @@ TEST_F(MapCliTest, ToldWhatIsWrongWithTheInputBeforeTheOptions) {
       {{"odd.tmx", "--max-tiles", "4"}, "31"},
       {{"objects.tmx", "--palette", "auto"}, "tile layer"},
       {{"objects.tmx", "--show-clashes", "shown.png"}, "tile layer"},
-      {{"sixteen.png", "--format", "rom"}, "the map is 4 x 2 cells; a cartridge's screen is 32 x 24"},
+      {{"sixteen.png", "--format", "rom"}, "the picture is 4 x 2 cells; a cartridge's screen is 32 x 24"},
       {{"sixteen.png", "--format", "bload", "--palette", "auto"},
-       "the map is 4 x 2 cells; a bload screen is 32 x 24"},
-      {{"sixteen.png", "--banks", "3"}, "the map is 4 x 2 cells; --banks 3 is for a whole screen"},
+       "the picture is 4 x 2 cells; a bload screen is 32 x 24"},
+      {{"sixteen.png", "--banks", "3"}, "the picture is 4 x 2 cells; --banks 3 is for a whole screen"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.args[0] + " " + c.args[1]);

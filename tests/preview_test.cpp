@@ -209,6 +209,9 @@ TEST_F(PreviewTest, RefusesWrongUsageWithTheUsageLine) {
       {{}, "missing INPUT and OUTPUT.png"},
       {{in}, "missing OUTPUT.png"},
       {{"--scale", "2", in}, "missing OUTPUT.png"},
+      // A path taken for the scale is refused as a scale, not as a path that is missing.
+      {{"--scale", in, out}, kBadScale + "'" + in + "'"},
+      {{"--scale", "17", in}, kBadScale + "'17'"},
       {{in, out, "third"}, "one path too many: 'third'"},
       {{in, out, "--scale"}, "--scale needs a whole number from 1 to 16"},
       {{"--scale", "", in, out}, "--scale needs a whole number from 1 to 16"},

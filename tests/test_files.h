@@ -9,16 +9,19 @@
 using Bytes = std::vector<std::uint8_t>;
 
 // The device that takes any bytes and keeps none; how a line of the programs' output ends
-// (standard output and error are in text mode on Windows); and whether a directory opens
-// for reading, as it does on POSIX systems and Windows refuses for lack of access.
+// (standard output and error are in text mode on Windows); whether a directory opens for
+// reading, as it does on POSIX systems and Windows refuses for lack of access; and whether a
+// name in another letter case names the same file, as on Windows.
 #ifdef _WIN32
 inline constexpr const char* kNullDevice = "NUL";
 inline const std::string kNewline = "\r\n";
 inline constexpr bool kDirectoriesOpen = false;
+inline constexpr bool kNamesIgnoreCase = true;
 #else
 inline constexpr const char* kNullDevice = "/dev/null";
 inline const std::string kNewline = "\n";
 inline constexpr bool kDirectoriesOpen = true;
+inline constexpr bool kNamesIgnoreCase = false;
 #endif
 
 // Paths here are UTF-8 on every system, as the programs take them.

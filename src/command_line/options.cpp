@@ -23,6 +23,9 @@ void TakeValue(const Option& option, const char* value, const char*& slot) {
   if (option.needs != nullptr && *value == '\0') {
     FailUsage((std::string(option.name) + " needs " + option.needs).c_str(), nullptr);
   }
+  if (option.takes != nullptr && !option.takes(value)) {
+    FailUsage((std::string(option.name) + " takes " + option.needs + ", not").c_str(), value);
+  }
   slot = value;
 }
 

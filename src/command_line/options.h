@@ -13,6 +13,10 @@ struct Option {
   const char* needs;       // what its value must be, as in "--scale needs a whole number from 1 to 16";
                            // null for a switch
   bool repeatable = false; // may be given more than once, each value kept
+  // Where given, whether the option takes a value: any other is refused as soon as it is read
+  // ("--scale takes NEEDS, not 'VALUE'"), so that a path taken for the value is told as the value
+  // it cannot be, not as a path that is missing.
+  bool (*takes)(const char* value) = nullptr;
 };
 
 // The command line as read.

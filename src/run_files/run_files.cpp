@@ -7,8 +7,50 @@
 #include "tileset/sc4_format.h"
 #include "tileset/tvk_format.h"
 
+namespace {
+
+// An output checked, which every file read later is held against.
+struct Checked {
+  std::string path;
+  std::string role;
+  std::string edits; // empty for none
+};
+
+// The files of the run known so far: those read, and the outputs checked.
+struct KnownFiles {
+  std::vector<std::string> read;
+  std::vector<Checked> outputs;
+};
+
+KnownFiles& Known() {
+  static KnownFiles known;
+  return known;
+}
+
+// Whether writing `output` would lose the file `read`: it is that file, and not the one it is
+// written over in place.
+bool WouldReplace(const char* output, const std::string& edits, const char* read) {
+  return AreSameFile(output, read) && (edits.empty() || !AreSameFile(edits.c_str(), read));
+}
+
+[[noreturn]] void FailReplacingRead(const char* output, const std::string& role) {
+  Fail(output, (role + " would replace a file the run reads").c_str());
+}
+
+} // namespace
+
+void TakeAsRead(const char* path) {
+  for (const Checked& output : Known().outputs) {
+    if (WouldReplace(output.path.c_str(), output.edits, path)) {
+      FailReplacingRead(output.path.c_str(), output.role);
+    }
+  }
+  Known().read.emplace_back(path);
+}
+
 std::optional<Reason> ReadInput(const char* path, std::vector<std::uint8_t>& bytes, const char* atMost,
                                 std::optional<TileFormats> formats) {
+  TakeAsRead(path);
   FileFault fault;
   const ReadResult result = ReadWholeFile(path, kMaxInputBytes, bytes, fault);
   if (result == ReadResult::Read) {
@@ -106,6 +148,13 @@ std::optional<Reason> InTheWay(const char* path, const Writes& writes, const cha
 void RefuseOutputsInTheWay(const std::vector<RunOutput>& outputs) {
   for (std::size_t i = 0; i < outputs.size(); ++i) {
     const char* path = outputs[i].path.c_str();
+    const std::string edits = outputs[i].edits == nullptr ? "" : outputs[i].edits;
+    for (const std::string& read : Known().read) {
+      if (WouldReplace(path, edits, read.c_str())) {
+        FailReplacingRead(path, outputs[i].role);
+      }
+    }
+    Known().outputs.push_back({outputs[i].path, outputs[i].role, edits});
     for (std::size_t j = 0; j < i; ++j) {
       if (AreOneOutput(path, outputs[j].path.c_str())) {
         Fail(path, (std::string(outputs[i].role) + " would replace " + outputs[j].role).c_str());

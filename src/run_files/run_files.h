@@ -23,7 +23,7 @@ inline constexpr std::size_t kMaxInputBytes = std::size_t{64} << 20u;
 static_assert(kMaxInputBytes == 67108864, "the words below name the limit");
 inline constexpr char kInputAtMost[] = "an input may have at most 67108864 (64 MiB)";
 
-// Reads the input at `path` whole, up to kMaxInputBytes. A larger one fails the run with its
+// Reads the input at `path` whole, up to kMaxInputBytes, taken as read (TakeAsRead) first. A larger one fails the run with its
 // size and `atMost`: "70000000 bytes; ...", or "more than 67108864 bytes; ..." for a stream.
 // Where a program takes tile sets of `formats`, a file whose size cannot be measured (a
 // directory) is told of them as one of the wrong size is, and so is a larger one where
@@ -86,10 +86,19 @@ struct RunOutput {
   std::string what; // what it is to a file in its way: "a PNG picture"
   Writes writes;
   std::vector<std::uint8_t> bytes;
+  // The one file the run reads that it may take the place of, as it is written over in place
+  // (the base, read whole before anything is written); null for none.
+  const char* edits = nullptr;
 };
 
-// Fails the run where an output may not be written: a file of another kind is in its way, or
-// two are one file, however they are spelled ("the preview would replace the output").
+// Takes `path` as a file the run reads, which no output may take the place of under any name,
+// as it would be lost on a failure: the run fails where an output already checked by
+// RefuseOutputsInTheWay is that file, and so does one checked later.
+void TakeAsRead(const char* path);
+
+// Fails the run where an output may not be written: it is a file the run reads, a file of
+// another kind is in its way, or two are one file, however they are spelled ("the preview
+// would replace the output").
 void RefuseOutputsInTheWay(const std::vector<RunOutput>& outputs);
 
 // Writes every output or none, after RefuseOutputsInTheWay: the one way every output is written.

@@ -125,7 +125,8 @@ std::vector<RunOutput> PlannedOutputs(const Arguments& arguments) {
                                      "the output",
                                      arguments.format == TileKind::Sc4 ? "an SC4 tile set" : "a TVK tile set",
                                      WritesTileSet(arguments.format),
-                                     {}}};
+                                     {},
+                                     arguments.base}};
   if (arguments.clashPicture != nullptr) {
     outputs.push_back({arguments.clashPicture,
                        "the picture of --show-clashes",

@@ -131,7 +131,11 @@ void ReadLevelOptions(const CommandLine& line, Arguments& arguments) {
     if (!ReadPair(place.c_str(), ',', 0, kMaxMapSide, window.column, window.row) ||
         (size != nullptr && (!ReadPair(size + 1, 'x', 1, kMaxMapSide, window.width, window.height) ||
                              window.width < kScreenWidth || window.height < kScreenHeight))) {
-      FailUsage((std::string("--window takes ") + kWindowNeeds + " (at least 32 x 24), not").c_str(), text);
+      const std::string most = std::to_string(kMaxMapSide);
+      FailUsage((std::string("--window takes ") + kWindowNeeds + " (COL and ROW at most " + most +
+                 ", W x H from 32 x 24 to " + most + " x " + most + "), not")
+                    .c_str(),
+                text);
     }
     arguments.window = window;
   }

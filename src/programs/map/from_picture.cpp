@@ -146,7 +146,7 @@ void RefuseAnotherScreenSize(const Arguments& arguments, const MapSource& source
   if (table.width == kScreenWidth && table.height == kScreenHeight) {
     return;
   }
-  RefuseAnotherScreen(arguments, table, true);
+  RefuseAnotherScreen(arguments, table, true, Whole(source));
   Fail(arguments.input,
        NamesRefusal(source, NamesResult::NotAScreen, NamesFault{}, table.width, table.height).c_str());
 }
@@ -222,18 +222,19 @@ void RefuseUnsavedTile(const Arguments& arguments, const NameTable& table) {
 
 // A picture's window, where one is asked for; a picture that is no grid of cells is left whole
 // for the import to refuse as it refuses any.
-std::optional<DecodedImage> WindowOf(const Arguments& arguments, const DecodedImage& image, int scale) {
+std::optional<DecodedImage> WindowOf(const Arguments& arguments, const MapSource& source,
+                                     const DecodedImage& image, int scale) {
   const int side = kTileSide * scale;
   if (!arguments.window || image.width % side != 0 || image.height % side != 0) {
     return std::nullopt;
   }
-  RefuseWindowPastTheEdge(arguments, image.width / side, image.height / side);
+  RefuseWindowPastTheEdge(arguments, image.width / side, image.height / side, Whole(source));
   return WindowOfPicture(image, side, *arguments.window);
 }
 
 } // namespace
 
-void RefuseWindowPastTheEdge(const Arguments& arguments, int width, int height) {
+void RefuseWindowPastTheEdge(const Arguments& arguments, int width, int height, const char* whole) {
   if (!arguments.window || WindowFits(*arguments.window, width, height)) {
     return;
   }
@@ -245,11 +246,12 @@ void RefuseWindowPastTheEdge(const Arguments& arguments, int width, int height) 
     given += "," + std::to_string(window.width) + "x" + std::to_string(window.height);
   }
   if (width < window.width || height < window.height) {
-    Fail(arguments.input, ("--window " + given + ": the map is " + cells + ", smaller than the window of " +
-                           size + "; leave --window out for the whole map")
-                              .c_str());
+    Fail(arguments.input,
+         ("--window " + given + ": " + whole + " is " + cells + ", smaller than the window of " + size +
+          "; leave --window out for the whole of it")
+             .c_str());
   }
-  Fail(arguments.input, ("--window " + given + " passes the map's edge: the map is " + cells +
+  Fail(arguments.input, ("--window " + given + " passes " + whole + "'s edge: " + whole + " is " + cells +
                          ", so a window of " + size + " starts at most at " +
                          std::to_string(width - window.width) + "," + std::to_string(height - window.height))
                             .c_str());
@@ -302,10 +304,10 @@ std::vector<Levels> SpriteColours(const std::vector<const char*>& sheets) {
 // asked for.
 Made FromImage(const Arguments& arguments, const MapSource& source, const DecodedImage& whole, int scale) {
   RefuseUnsavedTiles(arguments);
-  const std::optional<DecodedImage> window = WindowOf(arguments, whole, scale);
+  const std::optional<DecodedImage> window = WindowOf(arguments, source, whole, scale);
   const DecodedImage& image = window ? *window : whole;
   if (const int side = kTileSide * scale; image.width % side == 0 && image.height % side == 0) {
-    RefuseBrokenMetatiles(arguments, image.width / side, image.height / side);
+    RefuseBrokenMetatiles(arguments, image.width / side, image.height / side, Whole(source));
   }
   RefuseAnotherScreenSize(arguments, source, image, scale);
   ImportOptions options;

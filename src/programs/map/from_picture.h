@@ -11,8 +11,9 @@
 
 std::optional<TileSet> BaseOf(const Arguments& arguments);
 
-// --window COL,ROW must lie within the map of `width` x `height` cells, or the run is refused.
-void RefuseWindowPastTheEdge(const Arguments& arguments, int width, int height);
+// --window COL,ROW must lie within the map of `width` x `height` cells, or the run is refused;
+// `whole` is what the refusal calls the map, "the map" or "the picture".
+void RefuseWindowPastTheEdge(const Arguments& arguments, int width, int height, const char* whole);
 
 // A map picture, drawn or decoded, into its name table and tiles, of its window where one is
 // asked for; `source` says which, for the messages.

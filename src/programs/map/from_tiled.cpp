@@ -75,15 +75,15 @@ NameTable FromTiled(const Arguments& arguments, TiledSyntax syntax, const std::v
     RefuseToReplaceRead(written, tileset.c_str(), "the Tiled tileset the map names", false);
   }
   if (arguments.window) {
-    RefuseWindowPastTheEdge(arguments, map.width, map.height);
+    RefuseWindowPastTheEdge(arguments, map.width, map.height, "the map");
     map.names = WindowOfNames(map.names, map.width, *arguments.window);
     map.width = arguments.window->width;
     map.height = arguments.window->height;
   }
   if (arguments.banks != 1 && (map.width != kScreenWidth || map.height != kScreenHeight)) {
-    Fail(arguments.input,
-         NamesRefusal({nullptr, nullptr}, NamesResult::NotAScreen, NamesFault{}, map.width, map.height)
-             .c_str());
+    Fail(arguments.input, ("the map is " + std::to_string(map.width) + " x " + std::to_string(map.height) +
+                           " cells; --banks 3 is for a whole screen of 32 x 24 cells")
+                              .c_str());
   }
   if (arguments.tiles != nullptr && arguments.base == nullptr) {
     FailUsage("--tiles for a Tiled map needs --base TILES, the tiles the map is laid out with", nullptr);

@@ -86,6 +86,7 @@ void MakeNames(const Arguments& arguments) {
   const std::vector<std::uint8_t> bytes = ReadInputFile(arguments.input);
   Made made;
   bool picture = HasPngSignature(bytes.data(), bytes.size());
+  const char* whole = picture ? "the picture" : "the map";
   if (picture) {
     made = FromPicture(arguments, bytes);
   } else if (const auto syntax = TiledSyntaxOfName(arguments.input)) {
@@ -95,8 +96,8 @@ void MakeNames(const Arguments& arguments) {
   } else {
     Fail(arguments.input, "is neither a PNG picture (no PNG signature) nor a Tiled map (.tmx, .tmj, .json)");
   }
-  RefuseAnotherScreen(arguments, made.table, picture);
-  const std::optional<Metatiles> metatiles = MetatilesOf(arguments, made.table, made.drawn);
+  RefuseAnotherScreen(arguments, made.table, picture, whole);
+  const std::optional<Metatiles> metatiles = MetatilesOf(arguments, made.table, made.drawn, whole);
   std::vector<RunOutput> outputs = OutputsOf(written);
   outputs[0].bytes = OutputBytes(arguments, made.table, metatiles);
   for (std::size_t bank = 0; bank < tilesPaths.size(); ++bank) {

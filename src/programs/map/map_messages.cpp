@@ -21,8 +21,6 @@ std::string Cell(int column, int row) { return "cell (" + Number(column) + ", " 
 
 std::string Place(const PixelPlace& place) { return "(" + Number(place.x) + ", " + Number(place.y) + ")"; }
 
-const char* Whole(const MapSource& source) { return source.scene != nullptr ? "the map" : "the picture"; }
-
 // Gid bits that flip or turn a tile, not part of its number.
 constexpr std::uint32_t kGidFlags = 0xF0000000u;
 
@@ -221,6 +219,8 @@ std::string MapPictureNote(const char* path, const MapSource& source, int scale,
   return text;
 }
 
+const char* Whole(const MapSource& source) { return source.scene != nullptr ? "the map" : "the picture"; }
+
 std::string NamesRefusal(const MapSource& source, NamesResult result, const NamesFault& fault, int width,
                          int height) {
   switch (result) {
@@ -231,7 +231,7 @@ std::string NamesRefusal(const MapSource& source, NamesResult result, const Name
       return "the map is " + Number(width * kTileSide) + " x " + Number(height * kTileSide) +
              " pixels; --banks 3 is for a whole screen of 256 x 192";
     }
-    return "the map is " + Number(width) + " x " + Number(height) +
+    return std::string(Whole(source)) + " is " + Number(width) + " x " + Number(height) +
            " cells; --banks 3 is for a whole screen of 32 x 24 cells";
   case NamesResult::TooManyTiles:
     break;

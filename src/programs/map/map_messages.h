@@ -18,6 +18,9 @@ struct MapSource {
 
 inline constexpr MapSource kPictureSource = {nullptr, nullptr};
 
+// What a message calls the map picture: "the picture", or "the map" drawn from its tilesets.
+const char* Whole(const MapSource& source);
+
 // What zandrel-map says of a picture it refuses, as lines "zandrel-map: PATH: WHAT" each
 // ending in a newline: a cell named by its column and row, a size by the grid it must be.
 // `scale` is the one the picture was read at.

@@ -95,7 +95,7 @@ std::vector<std::uint8_t> OutputBytes(const Arguments& arguments, const NameTabl
   return bytes;
 }
 
-void RefuseBrokenMetatiles(const Arguments& arguments, int width, int height) {
+void RefuseBrokenMetatiles(const Arguments& arguments, int width, int height, const char* whole) {
   if (arguments.metatileWidth == 0 ||
       (width % arguments.metatileWidth == 0 && height % arguments.metatileHeight == 0)) {
     return;
@@ -103,13 +103,14 @@ void RefuseBrokenMetatiles(const Arguments& arguments, int width, int height) {
   const std::string size =
       std::to_string(arguments.metatileWidth) + "x" + std::to_string(arguments.metatileHeight);
   Fail(arguments.input,
-       ("--metatiles " + size + ": the map is " + std::to_string(width) + " x " + std::to_string(height) +
-        " cells, no whole number of metatiles of " + std::to_string(arguments.metatileWidth) + " x " +
-        std::to_string(arguments.metatileHeight) + " cells")
+       ("--metatiles " + size + ": " + whole + " is " + std::to_string(width) + " x " +
+        std::to_string(height) + " cells, no whole number of metatiles of " +
+        std::to_string(arguments.metatileWidth) + " x " + std::to_string(arguments.metatileHeight) + " cells")
            .c_str());
 }
 
-std::optional<Metatiles> MetatilesOf(const Arguments& arguments, const NameTable& table, bool drawn) {
+std::optional<Metatiles> MetatilesOf(const Arguments& arguments, const NameTable& table, bool drawn,
+                                     const char* whole) {
   if (arguments.metatileWidth == 0) {
     return std::nullopt;
   }
@@ -123,12 +124,12 @@ std::optional<Metatiles> MetatilesOf(const Arguments& arguments, const NameTable
   case MetatilesResult::Made:
     return metatiles;
   case MetatilesResult::NotWhole:
-    RefuseBrokenMetatiles(arguments, table.width, table.height);
+    RefuseBrokenMetatiles(arguments, table.width, table.height, whole);
   case MetatilesResult::TooMany:
     break;
   }
   std::string reason = "--metatiles " + std::to_string(arguments.metatileWidth) + "x" +
-                       std::to_string(arguments.metatileHeight) + ": the map of " + cells + " holds " +
+                       std::to_string(arguments.metatileHeight) + ": " + whole + " of " + cells + " holds " +
                        std::to_string(count) + " different metatiles of " + block +
                        " tiles; a byte numbers at most 256";
   if (drawn) {
@@ -144,7 +145,8 @@ std::vector<std::uint8_t> MetatileTableBytes(const Arguments& arguments, const M
 
 // A BLOAD screen or a cartridge's is the whole screen, and shows the picture's tiles only where
 // there are any.
-void RefuseAnotherScreen(const Arguments& arguments, const NameTable& table, bool picture) {
+void RefuseAnotherScreen(const Arguments& arguments, const NameTable& table, bool picture,
+                         const char* whole) {
   if (arguments.format != NamesFormat::Bload && arguments.format != NamesFormat::Rom) {
     return;
   }
@@ -152,8 +154,8 @@ void RefuseAnotherScreen(const Arguments& arguments, const NameTable& table, boo
   if ((table.width != kScreenWidth || table.height != kScreenHeight) &&
       !(arguments.format == NamesFormat::Rom && IsLevel(table))) {
     Fail(arguments.input,
-         ("the map is " + std::to_string(table.width) + " x " + std::to_string(table.height) + " cells; " +
-          screen + " is 32 x 24, which --window COL,ROW takes from a cell of a bigger map")
+         (std::string(whole) + " is " + std::to_string(table.width) + " x " + std::to_string(table.height) +
+          " cells; " + screen + " is 32 x 24, which --window COL,ROW takes from a cell of a bigger map")
              .c_str());
   }
   if (!picture && arguments.base == nullptr) {

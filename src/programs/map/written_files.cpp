@@ -44,7 +44,8 @@ std::vector<Written> WrittenFiles(const Arguments& arguments, const std::vector<
   const Writes tilesKind = WritesTileSet(arguments.tilesKind);
   for (const std::string& tiles : tilesPaths) {
     written.push_back({tiles, "the tiles", true, tilesKind,
-                       arguments.tilesKind == TileKind::Sc4 ? "an SC4 tile set" : "a TVK tile set"});
+                       arguments.tilesKind == TileKind::Sc4 ? "an SC4 tile set" : "a TVK tile set",
+                       arguments.base});
   }
   if (arguments.metatileTable != nullptr) {
     written.push_back({arguments.metatileTable, "the table of --metatile-table", false,
@@ -78,6 +79,17 @@ void RefuseToReplaceWhatIsRead(const Arguments& arguments, const std::vector<Wri
   if (arguments.palette != nullptr) {
     RefuseToReplaceRead(written, arguments.palette, "the palette file", false);
   }
+  for (const char* sheet : arguments.sprites) {
+    RefuseToReplaceRead(written, sheet, "a sprite sheet", false);
+  }
+  // Held against every output checked below, and every file read later against them.
+  std::vector<const char*> read = {arguments.input, arguments.base, arguments.palette};
+  read.insert(read.end(), arguments.sprites.begin(), arguments.sprites.end());
+  for (const char* path : read) {
+    if (path != nullptr) {
+      TakeAsRead(path);
+    }
+  }
   RefuseOutputsInTheWay(OutputsOf(written));
 }
 
@@ -85,7 +97,7 @@ std::vector<RunOutput> OutputsOf(const std::vector<Written>& written) {
   std::vector<RunOutput> outputs;
   outputs.reserve(written.size());
   for (const Written& file : written) {
-    outputs.push_back({file.path, file.what, file.kind, file.writes, {}});
+    outputs.push_back({file.path, file.what, file.kind, file.writes, {}, file.edits});
   }
   return outputs;
 }

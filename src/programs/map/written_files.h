@@ -10,8 +10,9 @@ struct Written {
   std::string path;
   const char* what;
   bool tiles;
-  Writes writes;    // what it is, for the rule of what it may replace
-  std::string kind; // what a file of another kind in its way is told it is
+  Writes writes;               // what it is, for the rule of what it may replace
+  std::string kind;            // what a file of another kind in its way is told it is
+  const char* edits = nullptr; // for the tiles, the base, which they may be written over
 };
 
 std::vector<std::string> TilesPaths(const Arguments& arguments);
