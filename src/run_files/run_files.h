@@ -23,11 +23,12 @@ inline constexpr std::size_t kMaxInputBytes = std::size_t{64} << 20u;
 static_assert(kMaxInputBytes == 67108864, "the words below name the limit");
 inline constexpr char kInputAtMost[] = "an input may have at most 67108864 (64 MiB)";
 
-// Reads the input at `path` whole, up to kMaxInputBytes, taken as read (TakeAsRead) first. A larger one fails the run with its
-// size and `atMost`: "70000000 bytes; ...", or "more than 67108864 bytes; ..." for a stream.
-// Where a program takes tile sets of `formats`, a file whose size cannot be measured (a
-// directory) is told of them as one of the wrong size is, and so is a larger one where
-// `atMost` is null: "its size cannot be measured (Is a directory); an SC4 file has ...".
+// Reads the input at `path` whole, up to kMaxInputBytes, taken as read (TakeAsRead) first. A
+// larger one fails the run with its size and `atMost`: "70000000 bytes; ...", or "more than
+// 67108864 bytes; ..." for a stream. Where a program takes tile sets of `formats`, a file whose
+// size cannot be measured (a directory) is told of them as one of the wrong size is, and so is
+// a larger one where `atMost` is null: "its size cannot be measured (Is a directory); an SC4
+// file has ...".
 std::vector<std::uint8_t> ReadInputFile(const char* path, const char* atMost = kInputAtMost,
                                         std::optional<TileFormats> formats = std::nullopt);
 
