@@ -15,6 +15,11 @@
 
 namespace {
 
+// The bytes of stack the routines' comments give: every routine, and zandrel_show_tiles of
+// packed tables, which calls the unpacker.
+constexpr int kRoutineStack = 88;
+constexpr int kShowTilesStack = 104;
+
 // Bytes the step writes to video memory at `at`.
 struct Written {
   std::size_t at;
@@ -269,6 +274,103 @@ TEST_F(Z80RuntimeTest, WritesVideoMemoryThePaletteAndScreenFour) {
        Held(Part(bricks, 0, 32)), screen4, false},
   };
   Check(steps, data, expected);
+}
+
+// A step that calls `call` with interrupts off and writes the bytes of stack it took, its
+// return address included, into video memory at 3FFFh, where the test reads them: the 256
+// bytes below SP are filled with A5h before the call, and the deepest one changed is found
+// after it (register 14 set to 0 first, as a write that ended at 3FFFh left it 1).
+std::string StackStep(const std::string& id, const std::string& call, const std::string& hl,
+                      const std::string& de, const std::string& bc, const std::string& a = "") {
+  const std::string fill = "        ld hl,0\n        add hl,sp\n        dec h\n        ld b,0\nfill_" + id +
+                           ":\n        ld (hl),0A5h\n        inc hl\n        djnz fill_" + id + "\n";
+  const std::string measure =
+      "        ld hl,0\n        add hl,sp\n        dec h\n        ld c,0\nscan_" + id +
+      ":\n        ld a,(hl)\n        cp 0A5h\n        jr nz,found_" + id +
+      "\n        inc hl\n        inc c\n        jr nz,scan_" + id + "\nfound_" + id +
+      ":\n        xor a\n        sub c\n        ld b,a\n        ld a,(0007h)\n"
+      "        inc a\n        ld c,a\n        xor a\n        out (c),a\n        ld a,8Eh\n"
+      "        out (c),a\n        ld a,0FFh\n        out (c),a\n"
+      "        ld a,7Fh\n        out (c),a\n        dec c\n        nop\n"
+      "        out (c),b\n";
+  std::string step = CallStep(call, false, hl, de, bc, a);
+  const std::string end = "        ld (0C001h),a\n";
+  step.insert(step.size() - end.size(), measure);
+  return fill + step;
+}
+
+// No routine takes more of the stack than its comment says: the unpackers on every case of
+// both stream versions, the tile set shown from packed tables through them, and the rest.
+struct StackCall {
+  std::string what;
+  std::string step;
+  int most; // bytes of stack
+};
+
+class Z80StackTest : public Z80RuntimeTest {
+protected:
+  // Runs the calls in one cartridge of `data`.
+  void ExpectAtMost(const std::vector<StackCall>& calls, const std::string& data) {
+    std::string steps;
+    for (const StackCall& call : calls) {
+      steps += call.step;
+    }
+    const CartridgeRun run = RunCartridge(steps, data, "pasmo", Path("cartridge"));
+    ASSERT_EQ(run.fault, "");
+    ASSERT_EQ(run.steps.size(), calls.size() + 1);
+    for (std::size_t i = 0; i < calls.size(); ++i) {
+      const int taken = run.steps[i + 1].vram[0x3FFF];
+      EXPECT_GT(taken, 0) << calls[i].what << ": no stack measured";
+      EXPECT_LE(taken, calls[i].most) << calls[i].what << " takes " << taken << " bytes of stack";
+    }
+  }
+};
+
+TEST_F(Z80StackTest, TakesNoMoreStackInTheUnpackersThanTheySay) {
+  const std::pair<Zx0Version, const char*> versions[] = {{Zx0Version::Current, "zandrel_zx0"},
+                                                         {Zx0Version::Classic, "zandrel_zx0_classic"}};
+  for (const auto& [version, routine] : versions) {
+    SCOPED_TRACE(routine);
+    std::vector<StackCall> calls;
+    std::string data;
+    int n = 0;
+    for (const UnpackCase& unpack : UnpackCases()) {
+      const Bytes stream = PackZx0(unpack.bytes.data(), unpack.bytes.size(), version);
+      const std::string label = "stream_" + std::to_string(n);
+      data += DataLines(label, stream);
+      calls.push_back(
+          {std::string(unpack.what) + " into video memory",
+           StackStep("v" + std::to_string(n), std::string(routine) + "_vram", label, Address(unpack.at), ""),
+           kRoutineStack});
+      calls.push_back({std::string(unpack.what) + " into RAM",
+                       StackStep("r" + std::to_string(n), std::string(routine) + "_ram", label, "0C200h", ""),
+                       kRoutineStack});
+      ++n;
+    }
+    ExpectAtMost(calls, data);
+  }
+}
+
+TEST_F(Z80StackTest, TakesNoMoreStackToShowTheTilesThanItSays) {
+  const Bytes font = ReadBytes(ZANDREL_EXAMPLES "/font.sc4");
+  const Bytes patterns = Part(font, kSc4PatternsAt, 2048);
+  const Bytes colours = Part(font, kSc4ColoursAt, 2048);
+  const std::string data = DataLines("font", font) +
+                           DataLines("packed_patterns", PackZx0(patterns.data(), patterns.size())) +
+                           DataLines("packed_colours", PackZx0(colours.data(), colours.size())) +
+                           DataLines("packed_palette", PackZx0(font.data(), 32));
+  ExpectAtMost(
+      {
+          {"zandrel_vram_write", StackStep("w", "zandrel_vram_write", "font", "0", "4128"), kRoutineStack},
+          {"zandrel_palette", StackStep("p", "zandrel_palette", "font", "", ""), kRoutineStack},
+          {"zandrel_screen4", StackStep("s", "zandrel_screen4", "", "", "", "0"), kRoutineStack},
+          {"zandrel_show_tiles, raw",
+           StackStep("t", "zandrel_show_tiles", "font+32", "font+2080", "font", "0"), kRoutineStack},
+          {"zandrel_show_tiles, packed",
+           StackStep("z", "zandrel_show_tiles", "packed_patterns", "packed_colours", "packed_palette", "1"),
+           kShowTilesStack},
+      },
+      data);
 }
 
 // A sprite set's patterns, and its frames put into the attribute and colour tables: frames of

@@ -54,7 +54,8 @@
 ;   the 29 that MSX manuals give are the TMS9918's, which has no screen 4;
 ; - takes video addresses 0000h-3FFFh and sets register 14 (the address's bits 14-16) to 0 with
 ;   every address, as the BIOS does: a write or read past 3FFFh carries into it;
-; - uses no RAM but its stack (at most 88 bytes of it, zandrel_zx0_vram's buffer included).
+; - uses no RAM but its stack (at most 88 bytes of it, zandrel_zx0_vram's buffer included;
+;   104 for zandrel_show_tiles of packed tables, which calls the unpacker).
 
 zandrel_ports: equ 0006h ; the read port's number, then the write port's
 zandrel_read_port: equ zandrel_ports

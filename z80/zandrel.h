@@ -1,8 +1,9 @@
 /* zandrel's runtime for the MSX2, for SDCC (link z80/zandrel.s) and usable from a host compiler,
  * which sees the declarations only. Each function is the routine of z80/zandrel.asm of the same
  * name, documented there: the VDP's ports read at 0x0006 (see zandrel_dos_ports), interrupts left
- * as found (an interrupt handler must not set a video address while one runs), at most 88 bytes
- * of stack, video addresses 0x0000-0x3FFF with register 14 set to 0 with each. */
+ * as found (an interrupt handler must not set a video address while one runs), at most 90 bytes
+ * of stack (106 for zandrel_show_tiles of packed tables), video addresses 0x0000-0x3FFF with
+ * register 14 set to 0 with each. */
 #ifndef ZANDREL_H
 #define ZANDREL_H
 
