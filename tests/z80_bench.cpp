@@ -142,8 +142,8 @@ int main(int argc, char** argv) {
     }
   }
   data += DataLines("palette", Part(font, 0, 32));
-  steps += CallStep("zandrel_palette", true, "palette", "", "");
-  steps += CallStep("zandrel_screen4", true, "", "", "", "0");
+  steps += CallStep("zandrel_palette", false, "palette", "", "");
+  steps += CallStep("zandrel_screen4", false, "", "", "", "0");
   const Bytes patterns = Part(font, 32, 2048);
   const Bytes colours = Part(font, 2080, 2048);
   data += DataLines("font_patterns", PackZx0(patterns.data(), patterns.size())) +
@@ -221,8 +221,8 @@ int main(int argc, char** argv) {
     }
     std::printf("  %-24s %-27s %24.2f\n", version.vram, "mean ratio, the examples' 4", ratios / counted);
   }
-  std::printf("  %-40s %8.0f cycles\n", "zandrel_palette", cycles(step++));
-  std::printf("  %-40s %8.0f cycles\n", "zandrel_screen4", cycles(step++));
+  std::printf("  %-40s %8.0f cycles, interrupts off\n", "zandrel_palette", cycles(step++));
+  std::printf("  %-40s %8.0f cycles, interrupts off\n", "zandrel_screen4", cycles(step++));
   const double frame = 3579545.0 / 60;
   const double packedScreen = cycles(step++);
   const double rawScreen = cycles(step++);
