@@ -65,6 +65,17 @@ std::vector<int> ShotIndices(const Bytes& sc4, const std::string& base) {
   return indices;
 }
 
+// Runs openMSX under xvfb-run. Where a run ends with a failing status but without a word of
+// the test's scripts (whose every failure starts "msx_"), it is run once more: with many at
+// once, one has at times ended so just after its script's exit 0, its shots all taken.
+RunOutcome RunEmulator(const std::vector<std::string>& args, const RunOptions& options) {
+  const RunOutcome run = RunZandrel(args, options);
+  if (run.status == 0 || run.err.find("msx_") != std::string::npos) {
+    return run;
+  }
+  return RunZandrel(args, options);
+}
+
 } // namespace
 
 // The colour indices openMSX shows for the image at `bload`, 256 x 192, or empty where a shot
@@ -77,7 +88,7 @@ std::vector<int> ShownOnMsx(const std::string& bload, const Bytes& sc4, const st
   options.environment = {"ZANDREL_BLOAD=" + bload, "ZANDREL_SHOT=" + dir + "/shot", "ZANDREL_BORDERS=1 2",
                          "HOME=" + dir + "/home"};
   options.environment.insert(options.environment.end(), environment.begin(), environment.end());
-  const RunOutcome run = RunZandrel(
+  const RunOutcome run = RunEmulator(
       {"-a", ZANDREL_OPENMSX, "-machine", "C-BIOS_MSX2", "-script", ZANDREL_MSX_SCREEN_TCL}, options);
   EXPECT_EQ(run.status, 0) << run.out << run.err;
   return ShotIndices(sc4, dir + "/shot");
@@ -88,7 +99,7 @@ std::vector<int> ShownByCartridge(const std::string& rom, const Bytes& sc4, cons
   options.executable = ZANDREL_XVFB_RUN;
   options.environment = {"ZANDREL_DUMPS=" + dir + "/dump", "ZANDREL_SHOT=" + dir + "/shot",
                          "ZANDREL_SHOT_HALTED=1", "ZANDREL_BORDERS=1 2", "HOME=" + dir + "/home"};
-  const RunOutcome run = RunZandrel(
+  const RunOutcome run = RunEmulator(
       {"-a", ZANDREL_OPENMSX, "-machine", "C-BIOS_MSX2", "-cart", rom, "-script", ZANDREL_MSX_CARTRIDGE_TCL},
       options);
   EXPECT_EQ(run.status, 0) << run.out << run.err;
@@ -102,7 +113,7 @@ std::vector<std::vector<int>> ShownByCartridgePages(const std::string& rom, cons
   options.environment = {"ZANDREL_DUMPS=" + dir + "/dump", "ZANDREL_SHOT=" + dir + "/shot",
                          "ZANDREL_SHOT_PAGES=" + std::to_string(pages), "ZANDREL_BORDERS=1 2",
                          "HOME=" + dir + "/home"};
-  const RunOutcome run = RunZandrel(
+  const RunOutcome run = RunEmulator(
       {"-a", ZANDREL_OPENMSX, "-machine", "C-BIOS_MSX2", "-cart", rom, "-script", ZANDREL_MSX_CARTRIDGE_TCL},
       options);
   EXPECT_EQ(run.status, 0) << run.out << run.err;
