@@ -901,11 +901,11 @@ TEST_F(ImportCliTest, WritesOverTheBaseButNeverOverTheInput) {
       // Only the base is written over; the palette's tile set stays, the base given or not.
       {{"--fit", "--palette", Path("tiles.sc4"), "--base", Path("font.sc4"), Path("picture.sc4"),
         Path("tiles.sc4")},
-       Path("tiles.sc4") + ": the output would replace a file the run reads"},
+       Path("tiles.sc4") + ": the output would replace the palette file"},
       {{"--fit", "--palette", Path("tiles.sc4"), Path("picture.sc4"), Path("./tiles.sc4")},
-       Path("./tiles.sc4") + ": the output would replace a file the run reads"},
+       Path("./tiles.sc4") + ": the output would replace the palette file"},
       {{"--palette", Path("tiles.tvk"), Path("tiles.sc4"), Path("tiles.tvk")},
-       Path("tiles.tvk") + ": the output would replace a file the run reads"},
+       Path("tiles.tvk") + ": the output would replace the palette file"},
   };
   for (const auto& [args, reason] : cases) {
     const RunOutcome run = RunImport(args);

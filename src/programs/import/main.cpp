@@ -78,6 +78,10 @@ void RefuseToReplaceWhatIsRead(const Arguments& arguments) {
   if (AreSameFile(arguments.output, arguments.input)) {
     Fail(arguments.output, "the output would replace the input");
   }
+  // The base may be the output, edited in place; the palette file may not.
+  if (arguments.palette != nullptr && AreSameFile(arguments.output, arguments.palette)) {
+    Fail(arguments.output, "the output would replace the palette file");
+  }
   if (arguments.clashPicture == nullptr) {
     return;
   }
