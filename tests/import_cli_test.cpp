@@ -375,6 +375,15 @@ std::vector<BadInput> BadInputs() {
        },
        {"--base", "%/base.png", "%/in.png"},
        "%/base.png: a PNG picture; --base takes a tile set, an SC4 or a TVK file"},
+      {"a --base that is a picture of an SC4 file's size",
+       [file, good](const std::string& dir) {
+         file(good)(dir);
+         Bytes sized = good;
+         sized.resize(kSc4Size, 0);
+         WriteBytes(dir + "/base.png", sized);
+       },
+       {"--base", "%/base.png", "%/in.png"},
+       "%/base.png: a PNG picture; --base takes a tile set, an SC4 or a TVK file"},
       {"a --palette that is a JPEG picture",
        [file, good](const std::string& dir) {
          file(good)(dir);

@@ -95,9 +95,10 @@ Input ReadInput(const char* path) {
 TileSet ReadTileSetFile(const char* path, const char* option) {
   // Read whole as far as a picture goes, so that a picture given here is known for one.
   const std::vector<std::uint8_t> bytes = ReadInputFile(path, nullptr, TileFormats::Sc4OrTvk);
+  // First, as a picture may have an SC4 file's size.
+  RefusePicture(path, bytes, (std::string(option) + " takes a tile set, an SC4 or a TVK file").c_str());
   const std::optional<TileSet> tiles = TileSetOf(bytes);
   if (!tiles) {
-    RefusePicture(path, bytes, (std::string(option) + " takes a tile set, an SC4 or a TVK file").c_str());
     FailWrongFormat(path, bytes, TileFormats::Sc4OrTvk);
   }
   return *tiles;
