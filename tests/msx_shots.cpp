@@ -69,7 +69,7 @@ std::vector<int> ShotIndices(const Bytes& sc4, const std::string& base) {
 // the test's scripts (whose every failure starts "msx_"), it is run once more: with many at
 // once, one has at times ended so just after its script's exit 0, its shots all taken.
 RunOutcome RunEmulator(const std::vector<std::string>& args, const RunOptions& options) {
-  const RunOutcome run = RunZandrel(args, options);
+  RunOutcome run = RunZandrel(args, options);
   if (run.status == 0 || run.err.find("msx_") != std::string::npos) {
     return run;
   }
