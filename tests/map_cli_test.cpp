@@ -907,6 +907,14 @@ TEST_F(MapCliTest, ToldWhatIsWrongWithTheInputBeforeTheOptions) {
   RgbaImage sixteen = Msx2Lines(0);
   SetPixel(sixteen, 19, 10, {250, 5, 5, 255});
   WriteBytes(Path("sixteen.png"), Png(sixteen));
+  // Levels of 128 x 128 and 256 x 256 cells, whose names or metatiles alone pass a cartridge.
+  for (const int side : {1024, 2048}) {
+    RgbaImage level;
+    level.width = side;
+    level.height = side;
+    level.uRgba.assign(static_cast<std::size_t>(side) * static_cast<std::size_t>(side) * 4, 255);
+    WriteBytes(Path("level" + std::to_string(side) + ".png"), Png(level));
+  }
   struct Case {
     std::vector<std::string> args;
     const char* told;
@@ -921,6 +929,10 @@ TEST_F(MapCliTest, ToldWhatIsWrongWithTheInputBeforeTheOptions) {
       {{"sixteen.png", "--format", "bload", "--palette", "auto"},
        "the picture is 4 x 2 cells; a bload screen is 32 x 24"},
       {{"sixteen.png", "--banks", "3"}, "the picture is 4 x 2 cells; --banks 3 is for a whole screen"},
+      {{"level1024.png", "--format", "rom", "--palette", "auto"},
+       "the cartridge would take at least 19272 bytes, the level's 16384 names before any tile"},
+      {{"level2048.png", "--format", "rom", "--metatiles", "2x2", "--palette", "auto"},
+       "the cartridge would take at least 19272 bytes, the level's 16384 metatiles before any tile"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.args[0] + " " + c.args[1]);

@@ -173,6 +173,10 @@ Cartridge MetatileLevelCartridge(const std::uint8_t* vram, const std::vector<std
                         &level);
 }
 
+std::size_t LeastLevelCartridge(std::size_t levelBytes) {
+  return kLevelCartridgeCodeSize + kLevelRecordSize + 1 + levelBytes; // 1: the end of the list
+}
+
 std::string CartridgeTooLarge(std::size_t needed) {
   return "the cartridge would take " + std::to_string(needed) + " bytes, more than the " +
          std::to_string(kCartridgeSize) + " of a 16 KiB ROM";

@@ -57,5 +57,10 @@ Cartridge MetatileLevelCartridge(const std::uint8_t* vram, const std::vector<std
 // where given.
 Cartridge TileSetCartridge(const TileSet& tiles, std::optional<Zx0Version> pack);
 
+// The bytes a level's cartridge takes at the least, its code and the `levelBytes` of its names
+// or metatile numbers with no tile at all: past kCartridgeSize no cartridge of the level can be
+// made, whatever its tiles, which is known before they are made.
+std::size_t LeastLevelCartridge(std::size_t levelBytes);
+
 // Why a cartridge that needs `needed` bytes cannot be made, in a few words.
 std::string CartridgeTooLarge(std::size_t needed);

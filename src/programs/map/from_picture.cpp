@@ -137,12 +137,16 @@ void RefuseAnotherScreenSize(const Arguments& arguments, const MapSource& source
   // A cartridge of one bank scrolls through a level of at least a screen.
   const bool level = arguments.format == NamesFormat::Rom && arguments.banks == 1 &&
                      image.width >= kScreenWidth * side && image.height >= kScreenHeight * side;
-  if (!WholeScreen(arguments) || level || image.width % side != 0 || image.height % side != 0) {
+  if (!WholeScreen(arguments) || image.width % side != 0 || image.height % side != 0) {
     return;
   }
   NameTable table;
   table.width = image.width / side;
   table.height = image.height / side;
+  if (level) {
+    RefuseAnotherScreen(arguments, table, true, Whole(source)); // a level too large for one
+    return;
+  }
   if (table.width == kScreenWidth && table.height == kScreenHeight) {
     return;
   }

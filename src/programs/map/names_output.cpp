@@ -162,4 +162,17 @@ void RefuseAnotherScreen(const Arguments& arguments, const NameTable& table, boo
     FailUsage((screen + " of a Tiled map needs --base TILES, the tiles the map is laid out with").c_str(),
               nullptr);
   }
+  // A level's names alone may pass a cartridge: said before the palette and tiles are made.
+  if (arguments.format == NamesFormat::Rom && IsLevel(table)) {
+    const int cell = arguments.metatileWidth > 0 ? arguments.metatileWidth * arguments.metatileHeight : 1;
+    const auto names = static_cast<std::size_t>(table.width * table.height / cell);
+    const std::size_t least = LeastLevelCartridge(names);
+    if (least > kCartridgeSize) {
+      Fail(arguments.output,
+           ("the cartridge would take at least " + std::to_string(least) + " bytes, the level's " +
+            std::to_string(names) + (cell > 1 ? " metatiles" : " names") +
+            " before any tile, more than the " + std::to_string(kCartridgeSize) + " of a 16 KiB ROM")
+               .c_str());
+    }
+  }
 }
