@@ -496,12 +496,23 @@ bool HeldInTheReadOfTheOldBytes(int pid) {
   return number == "17";
 }
 
-// Whether the process is held on entry to a read (call 0 on x86-64).
-bool HeldInARead(int pid) {
-  std::ifstream call("/proc/" + std::to_string(pid) + "/syscall");
-  std::string number;
-  call >> number;
-  return number == "0";
+// Whether the process is held on entry to a read (call 0 on x86-64) of the file at `path`: a
+// read of another file, such as the sanitizers' of the process's own maps as it starts, may be
+// under way when it is looked at.
+auto HeldInAReadOf(const std::string& path) {
+  return [path](int pid) {
+    std::ifstream call("/proc/" + std::to_string(pid) + "/syscall");
+    std::string number;
+    std::string fd;
+    call >> number >> fd;
+    if (number != "0" || fd.empty()) {
+      return false;
+    }
+    std::error_code error;
+    const fs::path file = fs::read_symlink(
+        "/proc/" + std::to_string(pid) + "/fd/" + std::to_string(std::stoul(fd, nullptr, 16)), error);
+    return !error && fs::equivalent(file, path, error);
+  };
 }
 
 // An input that grows between its measure and its read is not taken as its first 4128 bytes.
@@ -510,7 +521,7 @@ TEST_F(ReplaceTest, RefusesAnInputThatGrewWhileItWasRead) {
   StartedRun started = StartZandrel(
       {Path("in.sc4"), Path("out.tvk")},
       Traced({"-P", Path("in.sc4"), "-e", "trace=read", "-e", "inject=read:delay_enter=300ms:when=1"}));
-  EXPECT_GT(AwaitHeld(started, HeldInARead), 0);
+  EXPECT_GT(AwaitHeld(started, HeldInAReadOf(Path("in.sc4"))), 0);
   {
     std::ofstream grow(Path("in.sc4"), std::ios::binary | std::ios::app);
     grow << "more";
