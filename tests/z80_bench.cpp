@@ -136,9 +136,11 @@ int main(int argc, char** argv) {
     for (const BenchTable& table : tables) {
       const std::string label = "stream_" + std::to_string(n++);
       data += DataLines(label, PackZx0(table.bytes.data(), table.bytes.size(), version.version));
-      steps += CallStep(version.vram, true, label, "0", "");
-      steps += CallStep(version.ram, true, label, "0C200h", "");
-      steps += CallStep("zandrel_vram_write", true, "0C200h", "0", std::to_string(table.bytes.size()));
+      // With interrupts off, as C-BIOS's frame interrupt costs some 500 cycles early in the run and
+      // some 6,500 later, which would favour whichever route or version came first.
+      steps += CallStep(version.vram, false, label, "0", "");
+      steps += CallStep(version.ram, false, label, "0C200h", "");
+      steps += CallStep("zandrel_vram_write", false, "0C200h", "0", std::to_string(table.bytes.size()));
     }
   }
   data += DataLines("palette", Part(font, 0, 32));
@@ -186,9 +188,10 @@ int main(int argc, char** argv) {
   }
   const long mark = run.steps[0].cycles; // the second mark's own cycles
   const auto cycles = [&](std::size_t step) { return static_cast<double>(run.steps[step].cycles - mark); };
-  std::printf("Emulated Z80 cycles (openMSX, C-BIOS MSX2, 3.58 MHz, wait states and interrupts included),\n");
-  std::printf(
-      "in screen 4 with the display and sprites on, every access to video memory in the VDP's time\n");
+  std::printf("Emulated Z80 cycles (openMSX, C-BIOS MSX2, 3.58 MHz, wait states included, interrupts on\n");
+  std::printf("unless a line says otherwise), ");
+  std::printf("in screen 4 with the display and sprites on, every access to video memory in the VDP's\n");
+  std::printf("time ");
   std::printf("(VDP.too_fast_vram_access_callback fails the run).\n");
   std::printf("Per byte written to video memory:\n");
   std::printf("  %-40s %8.1f\n", "otir (faster than the VDP takes)", cycles(1) / 2048);
@@ -198,7 +201,8 @@ int main(int argc, char** argv) {
   std::printf(
       "ZX0 into video memory, per byte, beside the two-pass route measured in the same run: our own\n");
   std::printf("unpacker into RAM (zandrel_zx0_ram, from ROM, not the fastest published one, which changes\n");
-  std::printf("its own code), then zandrel_vram_write; and the RAM unpacker alone:\n");
+  std::printf(
+      "its own code), then zandrel_vram_write; and the RAM unpacker alone; each with interrupts off:\n");
   std::printf("  %-24s %-27s %7s %9s %6s %8s\n", "", "", "direct", "two-pass", "ratio", "RAM only");
   std::size_t step = 4;
   for (const Version& version : versions) {
