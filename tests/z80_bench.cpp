@@ -188,11 +188,9 @@ int main(int argc, char** argv) {
   }
   const long mark = run.steps[0].cycles; // the second mark's own cycles
   const auto cycles = [&](std::size_t step) { return static_cast<double>(run.steps[step].cycles - mark); };
-  std::printf("Emulated Z80 cycles (openMSX, C-BIOS MSX2, 3.58 MHz, wait states included, interrupts on\n");
-  std::printf("unless a line says otherwise), ");
-  std::printf("in screen 4 with the display and sprites on, every access to video memory in the VDP's\n");
-  std::printf("time ");
-  std::printf("(VDP.too_fast_vram_access_callback fails the run).\n");
+  std::printf("Emulated Z80 cycles (openMSX, C-BIOS MSX2, 3.58 MHz, wait states included, interrupts on\n"
+              "unless a line says otherwise), in screen 4 with the display and sprites on, every access\n"
+              "to video memory in the VDP's time (VDP.too_fast_vram_access_callback fails the run).\n");
   std::printf("Per byte written to video memory:\n");
   std::printf("  %-40s %8.1f\n", "otir (faster than the VDP takes)", cycles(1) / 2048);
   std::printf("  %-40s %8.1f  (%.2f x otir)\n", "zandrel_vram_write", cycles(2) / 2048,
