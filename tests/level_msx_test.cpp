@@ -9,6 +9,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "png/png_codec.h"
@@ -30,6 +31,8 @@ constexpr int kRight = 0x80;
 // cell a frame, a window of metatiles as one of names.
 constexpr double kPress = 0.05;
 constexpr double kHold = 3;
+// A press of the joystick, whose host keys openMSX takes at its next frame.
+constexpr double kStickPress = 0.1;
 
 // Keys pressed or held, and where the window must be then.
 struct Step {
@@ -96,18 +99,28 @@ protected:
   // Plays the cartridge `rom` through `steps` and checks each screen: the window of `uNames`
   // (`width` cells across) over the tiles of `sc4` in every third, no access of video memory too
   // fast, and where `drawn` holds a picture of the level, each pixel its colour.
+  // With `joystick`, the steps' keys are the directions of the joystick in port 1 instead.
   void Play(const std::string& rom, const std::vector<Step>& steps, const Bytes& uNames, int width,
-            const Bytes& sc4, const DecodedImage* drawn) {
+            const Bytes& sc4, const DecodedImage* drawn, bool joystick = false) {
     std::string script;
     for (const Step& step : steps) {
-      if (step.keys != 0) {
+      if (step.keys != 0 && joystick) {
+        const std::pair<int, const char*> directions[] = {
+            {kUp, "up"}, {kDown, "down"}, {kLeft, "left"}, {kRight, "right"}};
+        std::string held;
+        for (const auto& [key, direction] : directions) {
+          held += (step.keys & key) != 0 ? std::string(held.empty() ? "" : " ") + direction : "";
+        }
+        script += "{stick {" + held + "} " + std::to_string(step.seconds) + "} ";
+      } else if (step.keys != 0) {
         script += "{key " + std::to_string(kCursorRow) + " " + std::to_string(step.keys) + " " +
                   std::to_string(step.seconds) + "} ";
       }
       script += "{dump} ";
     }
     fs::create_directories(Path("home"));
-    const std::string command = "HOME='" + Path("home") + "' ZANDREL_DUMPS='" + Path("shown") +
+    const std::string stick = joystick ? std::string("ZANDREL_XDOTOOL='") + ZANDREL_XDOTOOL + "' " : "";
+    const std::string command = stick + "HOME='" + Path("home") + "' ZANDREL_DUMPS='" + Path("shown") +
                                 "' ZANDREL_STEPS='" + script + "' '" + ZANDREL_XVFB_RUN + "' -a '" +
                                 ZANDREL_OPENMSX + "' -machine C-BIOS_MSX2 -cart '" + rom + "' -script '" +
                                 ZANDREL_MSX_LEVEL_TCL + "' >'" + Path("openmsx.log") + "' 2>&1";
@@ -184,6 +197,31 @@ TEST_F(LevelMsxTest, MovesTheWindowACellAPressAndWhileHeldToTheEdges) {
   DecodedImage drawn;
   const bool tiled = Rasterized(level, Path("tiled.png"), drawn);
   Play(Path("world.rom"), steps, uNames, kWidth, ReadBytes(Path("world.sc4")), tiled ? &drawn : nullptr);
+}
+
+// The joystick in port 1 moves the window as the cursor keys do, through the same BIOS call.
+TEST_F(LevelMsxTest, MovesTheWindowWithTheJoystick) {
+  if (std::string(ZANDREL_XDOTOOL).empty()) {
+    const char* ci = std::getenv("CI");
+    if (ci != nullptr && std::string(ci) == "true") {
+      FAIL() << "xdotool is missing";
+    }
+    GTEST_SKIP() << "xdotool is missing (scripts/setup tests installs it)";
+  }
+  const std::string level = std::string(ZANDREL_EXAMPLES) + "/world.tmx";
+  const RunOutcome rom = RunMap({level, Path("world.rom")});
+  ASSERT_EQ(rom.status, 0) << rom.err;
+  const RunOutcome names = RunMap({"--tiles", Path("world.sc4"), level, Path("world.nam")});
+  ASSERT_EQ(names.status, 0) << names.err;
+  const std::vector<Step> steps = {
+      {0, 0, 0, 0},
+      {kRight, kStickPress, 1, 0},
+      {kDown, kStickPress, 1, 1},
+      {kLeft | kUp, kStickPress, 0, 0},
+      {kRight | kDown, kHold, 96 - 32, 64 - 24},
+  };
+  Play(Path("world.rom"), steps, ReadBytes(Path("world.nam")), 96, ReadBytes(Path("world.sc4")), nullptr,
+       true);
 }
 
 // The same level as 2 x 2 metatiles and their table, a quarter of the bytes, shown the same at
