@@ -84,19 +84,12 @@ protected:
     return image.uPixels;
   }
 
-  // False where the emulator or the display it runs on is missing; CI installs them, so there
-  // the test fails instead.
-  static bool HasEmulator() {
+  void SetUp() override {
+    FileTest::SetUp();
     if (!std::string(ZANDREL_EMULATOR_MISSING).empty()) {
-      return false;
+      GTEST_SKIP() << ZANDREL_EMULATOR_MISSING;
     }
-    if (std::string(ZANDREL_OPENMSX).empty() || std::string(ZANDREL_XVFB_RUN).empty()) {
-      const char* ci = std::getenv("CI");
-      EXPECT_FALSE(ci != nullptr && std::string(ci) == "true")
-          << "openMSX or xvfb-run is missing (scripts/setup tests installs them)";
-      return false;
-    }
-    return true;
+    SKIP_OR_FAIL_WHERE_MISSING(MissingEmulator());
   }
 
   // Every pixel shown must be the preview's of the tile set in `sc4Path`.
@@ -144,9 +137,6 @@ void PrintTo(const ShownCase& c, std::ostream* out) { *out << c.input << " " << 
 class ExportMsxShownTest : public ExportMsxTest, public ::testing::WithParamInterface<ShownCase> {};
 
 TEST_P(ExportMsxShownTest, ShowsTheImageAsThePreviewDrawsItWithSpritesEnabled) {
-  if (!HasEmulator()) {
-    GTEST_SKIP() << "no emulator";
-  }
   const ShownCase& c = GetParam();
   const std::string input = c.input;
   Bytes sc4 =
@@ -185,17 +175,9 @@ INSTANTIATE_TEST_SUITE_P(TileSets, ExportMsxShownTest, ::testing::ValuesIn(Shown
 // A C program of the exported tables and the runtime for SDCC, with a start-up of its own
 // (msx_rom_crt0.s): zandrel_show_tiles shows the tile set, its tables raw and packed.
 TEST_F(ExportMsxTest, ShowsTheTileSetFromACProgramThroughTheRuntime) {
-  if (!HasEmulator()) {
-    GTEST_SKIP() << "no emulator";
-  }
   for (const char* tool : {ZANDREL_SDCC, ZANDREL_SDASZ80, ZANDREL_SDLDZ80, ZANDREL_MAKEBIN}) {
-    if (std::string(tool).empty()) {
-      const char* ci = std::getenv("CI");
-      if (ci != nullptr && std::string(ci) == "true") {
-        FAIL() << "sdcc is missing (scripts/setup tests installs it)";
-      }
-      GTEST_SKIP() << "sdcc is missing (scripts/setup tests installs it)";
-    }
+    SKIP_OR_FAIL_WHERE_MISSING(std::string(tool).empty() ? "sdcc is missing (scripts/setup tests installs it)"
+                                                         : "");
   }
   Bytes sc4 = RandomSc4(22);
   GiveDistinctColours(sc4);
@@ -233,17 +215,9 @@ TEST_F(ExportMsxTest, ShowsTheTileSetFromACProgramThroughTheRuntime) {
 // The loaders of doc/export.md as they stand there, for assembler and for C, each of packed
 // tables and the runtime, built as the page builds them.
 TEST_F(ExportMsxTest, ShowsTheTileSetThroughTheLoadersOfExportMd) {
-  if (!HasEmulator()) {
-    GTEST_SKIP() << "no emulator";
-  }
   for (const char* tool : {ZANDREL_PASMO, ZANDREL_SDCC, ZANDREL_SDASZ80, ZANDREL_SDLDZ80, ZANDREL_MAKEBIN}) {
-    if (std::string(tool).empty()) {
-      const char* ci = std::getenv("CI");
-      if (ci != nullptr && std::string(ci) == "true") {
-        FAIL() << tool << " is missing (scripts/setup tests installs it)";
-      }
-      GTEST_SKIP() << "pasmo or sdcc is missing (scripts/setup tests installs them)";
-    }
+    SKIP_OR_FAIL_WHERE_MISSING(
+        std::string(tool).empty() ? "pasmo or sdcc is missing (scripts/setup tests installs them)" : "");
   }
   Bytes sc4 = ReadBytes(ZANDREL_EXAMPLES "/bricks.sc4");
   GiveDistinctColours(sc4);

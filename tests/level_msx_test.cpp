@@ -80,14 +80,9 @@ protected:
     if (!std::string(ZANDREL_EMULATOR_MISSING).empty()) {
       GTEST_SKIP() << ZANDREL_EMULATOR_MISSING;
     }
-    if (std::string(ZANDREL_OPENMSX).empty() || std::string(ZANDREL_XVFB_RUN).empty()) {
-      // CI installs them, so there the test never skips.
-      const char* ci = std::getenv("CI");
-      if (ci != nullptr && std::string(ci) == "true") {
-        FAIL() << "openmsx or xvfb-run is missing";
-      }
-      GTEST_SKIP() << "openmsx or xvfb-run is missing (scripts/setup tests installs them)";
-    }
+    SKIP_OR_FAIL_WHERE_MISSING(std::string(ZANDREL_OPENMSX).empty() || std::string(ZANDREL_XVFB_RUN).empty()
+                                   ? "openmsx or xvfb-run is missing (scripts/setup tests installs them)"
+                                   : "");
   }
 
   static RunOutcome RunMap(const std::vector<std::string>& args) {
@@ -201,13 +196,8 @@ TEST_F(LevelMsxTest, MovesTheWindowACellAPressAndWhileHeldToTheEdges) {
 
 // The joystick in port 1 moves the window as the cursor keys do, through the same BIOS call.
 TEST_F(LevelMsxTest, MovesTheWindowWithTheJoystick) {
-  if (std::string(ZANDREL_XDOTOOL).empty()) {
-    const char* ci = std::getenv("CI");
-    if (ci != nullptr && std::string(ci) == "true") {
-      FAIL() << "xdotool is missing";
-    }
-    GTEST_SKIP() << "xdotool is missing (scripts/setup tests installs it)";
-  }
+  SKIP_OR_FAIL_WHERE_MISSING(
+      std::string(ZANDREL_XDOTOOL).empty() ? "xdotool is missing (scripts/setup tests installs it)" : "");
   const std::string level = std::string(ZANDREL_EXAMPLES) + "/world.tmx";
   const RunOutcome rom = RunMap({level, Path("world.rom")});
   ASSERT_EQ(rom.status, 0) << rom.err;

@@ -61,13 +61,7 @@ protected:
     if (!std::string(ZANDREL_EMULATOR_MISSING).empty()) {
       GTEST_SKIP() << ZANDREL_EMULATOR_MISSING;
     }
-    if (std::string(ZANDREL_OPENMSX).empty() || std::string(ZANDREL_XVFB_RUN).empty()) {
-      const char* ci = std::getenv("CI");
-      if (ci != nullptr && std::string(ci) == "true") {
-        FAIL() << "openMSX or xvfb-run is missing (scripts/setup tests installs them)";
-      }
-      GTEST_SKIP() << "openMSX or xvfb-run is missing (scripts/setup tests installs them)";
-    }
+    SKIP_OR_FAIL_WHERE_MISSING(MissingEmulator());
     FileTest::SetUp();
   }
 

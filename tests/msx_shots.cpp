@@ -78,6 +78,12 @@ RunOutcome RunEmulator(const std::vector<std::string>& args, const RunOptions& o
 
 } // namespace
 
+std::string MissingEmulator() {
+  return std::string(ZANDREL_OPENMSX).empty() || std::string(ZANDREL_XVFB_RUN).empty()
+             ? "openMSX or xvfb-run is missing (scripts/setup tests installs them)"
+             : "";
+}
+
 // The colour indices openMSX shows for the image at `bload`, 256 x 192, or empty where a shot
 // holds a colour of no index.
 std::vector<int> ShownOnMsx(const std::string& bload, const Bytes& sc4, const std::string& dir,

@@ -8,6 +8,9 @@
 // A screen-4 BLOAD image on the emulated MSX2: openMSX with the C-BIOS ROMs shows it as
 // SCREEN 4:BLOAD"FILE",S:COLOR=RESTORE would (msx_screen.tcl), sprites enabled.
 
+// What of openMSX and xvfb-run, which the shots need, this host lacks, or empty.
+std::string MissingEmulator();
+
 // The colour indices openMSX shows for the image at `bload`, 256 x 192 row by row, told by the
 // palette that starts `sc4` (16 colours that all differ), shot in the directory `dir`; empty,
 // with a failure added, where a shot holds a colour of no index.

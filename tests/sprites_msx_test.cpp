@@ -95,13 +95,7 @@ protected:
     if (!std::string(ZANDREL_EMULATOR_MISSING).empty()) {
       GTEST_SKIP() << ZANDREL_EMULATOR_MISSING;
     }
-    if (std::string(ZANDREL_OPENMSX).empty() || std::string(ZANDREL_XVFB_RUN).empty()) {
-      const char* ci = std::getenv("CI");
-      if (ci != nullptr && std::string(ci) == "true") {
-        FAIL() << "openMSX or xvfb-run is missing (scripts/setup tests installs them)";
-      }
-      GTEST_SKIP() << "openMSX or xvfb-run is missing (scripts/setup tests installs them)";
-    }
+    SKIP_OR_FAIL_WHERE_MISSING(MissingEmulator());
   }
 
   Tables Made(const SampleSheet& sheet) {
@@ -432,13 +426,10 @@ TEST_F(SpritesMsxTest, ShowsTheHeroThroughTheLoadersOfSpritesMd) {
   const std::string programs = std::filesystem::path(ZANDREL_SPRITES_EXE).parent_path().string();
   const char* path = std::getenv("PATH");
   shell.environment = {"PATH=" + programs + ":" + (path != nullptr ? path : "/usr/bin:/bin")};
-  if (RunZandrel({"-c", "command -v pasmo sdcc sdasz80 sdldz80 makebin"}, shell).status != 0) {
-    const char* ci = std::getenv("CI");
-    if (ci != nullptr && std::string(ci) == "true") {
-      FAIL() << "pasmo or sdcc is missing (scripts/setup tests installs them)";
-    }
-    GTEST_SKIP() << "pasmo or sdcc is missing (scripts/setup tests installs them)";
-  }
+  SKIP_OR_FAIL_WHERE_MISSING(
+      RunZandrel({"-c", "command -v pasmo sdcc sdasz80 sdldz80 makebin"}, shell).status != 0
+          ? "pasmo or sdcc is missing (scripts/setup tests installs them)"
+          : "");
   std::filesystem::copy(ZANDREL_EXAMPLES, Path("examples"), std::filesystem::copy_options::recursive);
   const PageSection section = SectionOfSpritesMd("## On the MSX");
   ASSERT_FALSE(section.commands.empty());

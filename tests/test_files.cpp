@@ -1,10 +1,16 @@
 #include "test_files.h"
 
 #include <algorithm>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
 #include <random>
+
+bool RunsInCi() {
+  const char* ci = std::getenv("CI");
+  return ci != nullptr && std::string(ci) == "true";
+}
 
 Bytes ReadBytes(const std::string& path) {
   std::ifstream in(std::filesystem::u8path(path), std::ios::binary);

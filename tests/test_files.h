@@ -53,6 +53,23 @@ Bytes ExpectedTvk(const Bytes& sc4);
 // The names in `dir`, sorted, without "." and "..".
 std::vector<std::string> NamesIn(const std::string& dir);
 
+// Whether the tests run in CI (CI=true), which installs every tool they use.
+bool RunsInCi();
+
+// Where `missing` names a tool the test needs and this host lacks, skips the test saying so; in
+// CI, which installs every tool, fails it instead, so that no test is skipped there for want of
+// one. In a test or its fixture's SetUp, whose rest it ends.
+#define SKIP_OR_FAIL_WHERE_MISSING(missing)                                                                  \
+  do {                                                                                                       \
+    const std::string zandrelMissing = (missing);                                                            \
+    if (!zandrelMissing.empty()) {                                                                           \
+      if (RunsInCi()) {                                                                                      \
+        FAIL() << zandrelMissing;                                                                            \
+      }                                                                                                      \
+      GTEST_SKIP() << zandrelMissing;                                                                        \
+    }                                                                                                        \
+  } while (false)
+
 // A fixture with an empty directory of its own, removed with everything in it afterwards.
 class FileTest : public ::testing::Test {
 protected:

@@ -68,15 +68,7 @@ protected:
     if (!std::string(ZANDREL_EMULATOR_MISSING).empty()) {
       GTEST_SKIP() << ZANDREL_EMULATOR_MISSING;
     }
-    const std::string missing = MissingCartridgeTool();
-    if (!missing.empty()) {
-      // CI installs them, so there the test never skips.
-      const char* ci = std::getenv("CI");
-      if (ci != nullptr && std::string(ci) == "true") {
-        FAIL() << missing;
-      }
-      GTEST_SKIP() << missing;
-    }
+    SKIP_OR_FAIL_WHERE_MISSING(MissingCartridgeTool());
   }
 
   // Runs the steps and checks each against what it must leave, from the state of step 0.

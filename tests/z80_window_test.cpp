@@ -20,14 +20,7 @@ protected:
     if (!std::string(ZANDREL_EMULATOR_MISSING).empty()) {
       GTEST_SKIP() << ZANDREL_EMULATOR_MISSING;
     }
-    const std::string missing = MissingCartridgeTool();
-    if (!missing.empty()) {
-      const char* ci = std::getenv("CI");
-      if (ci != nullptr && std::string(ci) == "true") {
-        FAIL() << missing;
-      }
-      GTEST_SKIP() << missing;
-    }
+    SKIP_OR_FAIL_WHERE_MISSING(MissingCartridgeTool());
   }
 };
 
@@ -197,13 +190,8 @@ TEST_F(Z80WindowTest, PutsTheWindowOfALevelOfMetatilesIntoTheNameTable) {
 // registers and on the stack, which each function removes, and the same names shown.
 TEST_F(Z80WindowTest, PutsTheWindowsFromACProgram) {
   for (const char* tool : {ZANDREL_SDCC, ZANDREL_SDASZ80, ZANDREL_SDLDZ80, ZANDREL_MAKEBIN}) {
-    if (std::string(tool).empty()) {
-      const char* ci = std::getenv("CI");
-      if (ci != nullptr && std::string(ci) == "true") {
-        FAIL() << "sdcc is missing (scripts/setup tests installs it)";
-      }
-      GTEST_SKIP() << "sdcc is missing (scripts/setup tests installs it)";
-    }
+    SKIP_OR_FAIL_WHERE_MISSING(std::string(tool).empty() ? "sdcc is missing (scripts/setup tests installs it)"
+                                                         : "");
   }
   const Bytes names = Level(40, 30, 7);
   const Bytes numbers = Level(24, 20, 8);
