@@ -3,8 +3,9 @@
 # pasmo and z80asm assemble the runtime without a word to the same bytes; z80/zandrel.s holds,
 # before its C functions, exactly what z80/sdas.awk makes of zandrel.asm, which sdasz80 assembles
 # without a word to those bytes too; zandrel.h compiles in sdcc and in the host's C and C++
-# compilers at their strictest; src/cartridge/cartridge_code.cpp and sprite_cartridge_code.cpp hold
-# what z80/cartridge_code.sh makes of z80/cartridge.asm and z80/sprites_cartridge.asm.
+# compilers at their strictest; src/cartridge/cartridge_code.cpp, sprite_cartridge_code.cpp and
+# level_cartridge_code.cpp hold what z80/cartridge_code.sh makes of z80/cartridge.asm,
+# z80/sprites_cartridge.asm and z80/level_cartridge.asm.
 #   z80_sources_test.sh SOURCE_DIR WORK CC CXX
 # A missing tool skips the test (status 77), except where CI=true, which fails it instead.
 set -euo pipefail
@@ -68,10 +69,10 @@ cp uses.c uses.cpp
 bash "$z80/cartridge_code.sh" >cartridge_code.cpp 2>cartridge_code.log || fail "cartridge_code.sh: $(cat cartridge_code.log)"
 diff -u cartridge_code.cpp "$source_dir/src/cartridge/cartridge_code.cpp" >code.diff ||
   fail "src/cartridge/cartridge_code.cpp is not z80/cartridge.asm (run z80/cartridge_code.sh): $(cat code.diff)"
-bash "$z80/level_cartridge_code.sh" >level_cartridge_code.cpp 2>level_cartridge_code.log ||
-  fail "level_cartridge_code.sh: $(cat level_cartridge_code.log)"
+bash "$z80/cartridge_code.sh" level >level_cartridge_code.cpp 2>cartridge_code.log ||
+  fail "cartridge_code.sh level: $(cat cartridge_code.log)"
 diff -u level_cartridge_code.cpp "$source_dir/src/cartridge/level_cartridge_code.cpp" >level_code.diff ||
-  fail "src/cartridge/level_cartridge_code.cpp is not z80/level_cartridge.asm (run z80/level_cartridge_code.sh): $(cat level_code.diff)"
+  fail "src/cartridge/level_cartridge_code.cpp is not z80/level_cartridge.asm (run z80/cartridge_code.sh level): $(cat level_code.diff)"
 bash "$z80/cartridge_code.sh" sprites >sprite_cartridge_code.cpp 2>cartridge_code.log ||
   fail "cartridge_code.sh sprites: $(cat cartridge_code.log)"
 diff -u sprite_cartridge_code.cpp "$source_dir/src/cartridge/sprite_cartridge_code.cpp" >code.diff ||

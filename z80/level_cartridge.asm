@@ -10,7 +10,7 @@
 ; metatiles, their numbers' address and width in metatiles, the last column and row in cells,
 ; and their table's address), then the list (z80/load_tables.asm's), its tables, and the
 ; level's names (or its metatiles' numbers and table), row by row.
-; src/cartridge/level_cartridge_code.cpp holds these bytes as z80/level_cartridge_code.sh makes
+; src/cartridge/level_cartridge_code.cpp holds these bytes as z80/cartridge_code.sh level makes
 ; them, and the tests check that they stay so.
         org 4000h
         db 41h,42h                      ; "AB"

@@ -1,4 +1,4 @@
-// z80/level_cartridge.asm as pasmo assembles it, at 4000h, made by z80/level_cartridge_code.sh.
+// z80/level_cartridge.asm as pasmo assembles it, at 4000h, made by z80/cartridge_code.sh.
 #include "cartridge/level_cartridge_code.h"
 
 // clang-format off
