@@ -82,14 +82,6 @@ void RefuseToReplaceWhatIsRead(const Arguments& arguments, const std::vector<Wri
   for (const char* sheet : arguments.sprites) {
     RefuseToReplaceRead(written, sheet, "a sprite sheet", false);
   }
-  // Held against every output checked below, and every file read later against them.
-  std::vector<const char*> read = {arguments.input, arguments.base, arguments.palette};
-  read.insert(read.end(), arguments.sprites.begin(), arguments.sprites.end());
-  for (const char* path : read) {
-    if (path != nullptr) {
-      TakeAsRead(path);
-    }
-  }
   RefuseOutputsInTheWay(OutputsOf(written));
 }
 
