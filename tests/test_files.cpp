@@ -7,6 +7,17 @@
 #include <iterator>
 #include <random>
 
+void ExpectSameBytes(const Bytes& got, const Bytes& want, const std::string& what) {
+  ASSERT_EQ(got.size(), want.size()) << "bytes of " << what;
+  int differ = 0;
+  for (std::size_t at = 0; at < want.size(); ++at) {
+    if (got[at] != want[at] && differ++ < 5) {
+      ADD_FAILURE() << what << " at " << at << " holds " << int{got[at]} << ", not " << int{want[at]};
+    }
+  }
+  EXPECT_EQ(differ, 0) << "bytes of " << what << " differ";
+}
+
 bool RunsInCi() {
   const char* ci = std::getenv("CI");
   return ci != nullptr && std::string(ci) == "true";

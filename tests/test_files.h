@@ -50,6 +50,10 @@ Bytes SampleSc4();
 // The TVK file for `sc4`, built pixel by pixel and field by field.
 Bytes ExpectedTvk(const Bytes& sc4);
 
+// Fails the test where `got` differs from `want`, naming the first five bytes that do, at their
+// offsets in `what` ("video memory at 6144 holds 3, not 4"), then how many bytes of it differ.
+void ExpectSameBytes(const Bytes& got, const Bytes& want, const std::string& what);
+
 // The names in `dir`, sorted, without "." and "..".
 std::vector<std::string> NamesIn(const std::string& dir);
 

@@ -89,14 +89,7 @@ protected:
         std::copy(write.bytes.begin(), write.bytes.end(),
                   vram.begin() + static_cast<std::ptrdiff_t>(write.at));
       }
-      int differ = 0;
-      for (std::size_t at = 0; at < vram.size(); ++at) {
-        if (after.vram[at] != vram[at] && differ++ < 5) {
-          ADD_FAILURE() << "video memory at " << at << " holds " << int{after.vram[at]} << ", not "
-                        << int{vram[at]};
-        }
-      }
-      EXPECT_EQ(differ, 0) << "bytes of video memory differ";
+      ExpectSameBytes(after.vram, vram, "video memory");
       EXPECT_EQ(after.palette, expected[i].palette.empty() ? before.palette : expected[i].palette);
       for (const auto& [reg, value] : expected[i].registers) {
         EXPECT_EQ(after.registers[static_cast<std::size_t>(reg)], value) << "register " << reg;

@@ -88,14 +88,7 @@ TEST_F(Z80WindowTest, PutsTheWindowOfALevelIntoTheNameTable) {
         }
       }
       const CartridgeStep& after = run.steps[i + 1];
-      int differ = 0;
-      for (std::size_t at = 0; at < vram.size(); ++at) {
-        if (after.vram[at] != vram[at] && differ++ < 5) {
-          ADD_FAILURE() << "video memory at " << at << " holds " << int{after.vram[at]} << ", not "
-                        << int{vram[at]};
-        }
-      }
-      EXPECT_EQ(differ, 0) << "bytes of video memory differ";
+      ExpectSameBytes(after.vram, vram, "video memory");
       EXPECT_EQ(after.palette, run.steps[i].palette);
       EXPECT_EQ(after.iffAfter, after.iffBefore) << "the interrupts are not left as they were";
     }
@@ -172,14 +165,7 @@ TEST_F(Z80WindowTest, PutsTheWindowOfALevelOfMetatilesIntoTheNameTable) {
       }
     }
     const CartridgeStep& after = run.steps[step];
-    int differ = 0;
-    for (std::size_t at = 0; at < vram.size(); ++at) {
-      if (after.vram[at] != vram[at] && differ++ < 5) {
-        ADD_FAILURE() << "video memory at " << at << " holds " << int{after.vram[at]} << ", not "
-                      << int{vram[at]};
-      }
-    }
-    EXPECT_EQ(differ, 0) << "bytes of video memory differ";
+    ExpectSameBytes(after.vram, vram, "video memory");
     EXPECT_EQ(after.iffAfter, after.iffBefore) << "the interrupts are not left as they were";
   }
   EXPECT_EQ(step + 1, run.steps.size());
