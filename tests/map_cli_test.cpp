@@ -966,16 +966,13 @@ TEST_F(MapCliTest, FindsTheScaleOfAWholeScreen) {
       RunMap({Path("screen.png"), Path("third.nam"), "--banks", "3", "--tiles", Path("third.sc4")});
   EXPECT_EQ(third.status, 0) << third.err;
   // Noise of 2 x 2 squares, which at scale 1 is refused.
-  const Bytes noise = NoisePng(32, 24, 7);
-  DecodedImage small;
-  PngFault fault;
-  ASSERT_EQ(DecodePng(noise.data(), noise.size(), 256, 192, small, fault), PngResult::Done) << fault.reason;
+  const RgbaImage small = NoiseImage(256, 192, 7);
   RgbaImage doubled;
   doubled.width = 512;
   doubled.height = 384;
   for (int y = 0; y < 384; ++y) {
     for (int x = 0; x < 512; ++x) {
-      const std::uint8_t* pixel = small.uPixels.data() + static_cast<std::size_t>((y / 2) * 256 + x / 2) * 4;
+      const std::uint8_t* pixel = small.uRgba.data() + static_cast<std::size_t>((y / 2) * 256 + x / 2) * 4;
       doubled.uRgba.insert(doubled.uRgba.end(), pixel, pixel + 4);
     }
   }

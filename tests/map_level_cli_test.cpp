@@ -252,19 +252,14 @@ TEST_F(MapCliTest, WritesAWholeLevelOverOneTileSet) {
   }
   // 40 x 8 cells of noise repeated four times down: a level of 320 different tiles in every
   // third, merged to 256 over all of it, on a palette of its own, alike wherever they repeat.
-  const Bytes noise = NoisePng(40, 8, 5);
-  DecodedImage band;
-  PngFault fault;
-  ASSERT_EQ(DecodePng(noise.data(), noise.size(), 320, 64, band, fault), PngResult::Done) << fault.reason;
+  const RgbaImage band = NoiseImage(320, 64, 5);
   RgbaImage repeated;
   repeated.width = 320;
   repeated.height = 256;
   for (int copy = 0; copy < 4; ++copy) {
-    repeated.uRgba.insert(repeated.uRgba.end(), band.uPixels.begin(), band.uPixels.end());
+    repeated.uRgba.insert(repeated.uRgba.end(), band.uRgba.begin(), band.uRgba.end());
   }
-  Bytes png;
-  ASSERT_EQ(EncodePng(repeated, png, fault), PngResult::Done) << fault.reason;
-  WriteBytes(Path("noise.png"), png);
+  WriteBytes(Path("noise.png"), Png(repeated));
   const RunOutcome merged = RunMap({"--palette", "auto", "--max-tiles", "256", "--tiles", Path("noise.sc4"),
                                     Path("noise.png"), Path("noise.nam")});
   ASSERT_EQ(merged.status, 0) << merged.err;
